@@ -1,0 +1,35 @@
+#pragma once
+// What every test gets: a fresh copy of the program folder, a private settings store and ODBC files,
+// the pinned locale (en_GB) and clock, and the offscreen QApplication (made by the test main).
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// The fixed "now" every test starts with: Monday 14 June 2004, 10:30.
+QDateTime FixedNow();
+
+// The program folder laid out by the build (build/bin), as the environment names it.
+QString BuildBin();
+
+class TestEnv : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The test's own copy of the program folder; ends with "/".
+    QString appPath() const { return appPath_; }
+    // A path inside the test's private scratch folder (not the program folder).
+    QString scratch(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+    QString appPath_;
+};
+
+// Copies a folder tree; returns false on the first failure.
+bool CopyTree(const QString& from, const QString& to);
+
+} // namespace testsupport

@@ -1,0 +1,14 @@
+// The test main: an offscreen QApplication for the whole run, the pinned locale, then GoogleTest.
+#include "platform/runtime/Runtime.h"
+#include <QApplication>
+#include <QLocale>
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QApplication app(argc, argv);
+    vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
