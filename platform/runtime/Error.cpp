@@ -14,6 +14,33 @@ EndAction& endAction() {
 }
 } // namespace
 
+QString StandardDescription(int number) {
+    switch (number) {
+    case err::InvalidProcedureCall:
+        return QStringLiteral("Invalid procedure call or argument");
+    case err::Overflow:
+        return QStringLiteral("Overflow");
+    case err::DivisionByZero:
+        return QStringLiteral("Division by zero");
+    case err::TypeMismatch:
+        return QStringLiteral("Type mismatch");
+    case err::BadFileName:
+        return QStringLiteral("Bad file name or number");
+    case err::FileNotFound:
+        return QStringLiteral("File not found");
+    case err::PathNotFound:
+        return QStringLiteral("Path not found");
+    case err::InvalidUseOfNull:
+        return QStringLiteral("Invalid use of Null");
+    default:
+        return QString();
+    }
+}
+
+void Raise(int number) {
+    throw Error(number, StandardDescription(number));
+}
+
 Error toError(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -24,11 +51,13 @@ Error toError(std::exception_ptr e) {
     } catch (const std::exception& ex) {
         return Error(5, QString::fromUtf8(ex.what()));
     } catch (...) {
-        return Error(5, QStringLiteral("Invalid procedure call or argument"));
+        return Error(err::InvalidProcedureCall, StandardDescription(err::InvalidProcedureCall));
     }
 }
 
-void SetReporter(Reporter r) { reporter() = std::move(r); }
+void SetReporter(Reporter r) {
+    reporter() = std::move(r);
+}
 
 bool Step(const std::function<void()>& step) {
     try {
@@ -55,7 +84,9 @@ bool TrySilently(const std::function<void()>& step) {
     }
 }
 
-void SetEndAction(EndAction action) { endAction() = std::move(action); }
+void SetEndAction(EndAction action) {
+    endAction() = std::move(action);
+}
 
 void EndProgram(int code) {
     if (endAction())

@@ -15,7 +15,9 @@ struct Error : std::runtime_error {
 
 // Numbers the program reacts to.
 namespace err {
+constexpr int InvalidProcedureCall = 5;
 constexpr int Overflow = 6;
+constexpr int DivisionByZero = 11;
 constexpr int TypeMismatch = 13;
 constexpr int InvalidUseOfNull = 94;
 constexpr int BadFileName = 52;
@@ -35,6 +37,11 @@ constexpr int Resources2 = 32768;
 constexpr int TreeMissingParent = 35601;
 constexpr int TreeDuplicateKey = 35602;
 } // namespace err
+
+// The old runtime's own text for one of its error numbers ("Type mismatch" for 13); empty when unknown.
+QString StandardDescription(int number);
+// Raises the error with its standard text.
+[[noreturn]] void Raise(int number);
 
 // Turns whatever a step threw into an Error; standard exceptions become number 5 with their text.
 Error toError(std::exception_ptr e);

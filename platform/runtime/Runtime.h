@@ -23,13 +23,13 @@ QDateTime Now();
 QDate Today();
 
 // ---- conversions ----
-double Val(const QString& s);                 // leading number: "0012" is 12, "12abc" 12, "abc" 0
-bool IsNumeric(const Value& v);               // numbers, and text in the locale's number or currency form
-bool IsDate(const Value& v);                  // dates, and text in the short date or "dd/mm/yyyy" form
-QDateTime CDate(const Value& v);              // raises 13 when not a date; Null raises 94
-Currency CCur(const Value& v);                // raises 13 when not numeric; Null raises 94
-int16_t CInt(const Value& v);                 // rounds half to even; raises 6 outside -32768..32767
-int32_t CLng(const Value& v);                 // rounds half to even; raises 6 outside 32-bit range
+double Val(const QString& s);    // leading number: "0012" is 12, "12abc" 12, "abc" 0
+bool IsNumeric(const Value& v);  // numbers, and text in the locale's number or currency form
+bool IsDate(const Value& v);     // dates, and text in the short date or "dd/mm/yyyy" form
+QDateTime CDate(const Value& v); // raises 13 when not a date; Null raises 94
+Currency CCur(const Value& v);   // raises 13 when not numeric; Null raises 94
+int16_t CInt(const Value& v);    // rounds half to even; raises 6 outside -32768..32767
+int32_t CLng(const Value& v);    // rounds half to even; raises 6 outside 32-bit range
 double CDbl(const Value& v);
 QString CStr(const Value& v);
 
