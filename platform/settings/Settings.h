@@ -1,0 +1,20 @@
+#pragma once
+// The per-user settings store: text values addressed by application, section and key, kept in one INI
+// file per application under the user's configuration folder. Nothing is held in memory between calls,
+// so every read sees the latest write, and the folder is looked up at every call (tests move it).
+// Sections and keys are matched without regard to case, as the old store did.
+#include <QString>
+
+namespace settings {
+
+// <$XDG_CONFIG_HOME or ~/.config>/<app>/<app>.ini
+QString UserStorePath(const QString& app);
+
+// The stored text, or `defaultValue` when the key is absent.
+QString GetValue(const QString& app, const QString& section, const QString& key, const QString& defaultValue);
+
+// Stores the text, creating the key when missing. Raises platform::Error 5 when the store cannot be
+// written or the key is empty.
+void SaveValue(const QString& app, const QString& section, const QString& key, const QString& value);
+
+} // namespace settings

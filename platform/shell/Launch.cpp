@@ -1,0 +1,122 @@
+#include "platform/shell/Launch.h"
+#include "platform/runtime/Error.h"
+#include "platform/shell/Files.h"
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace shell {
+namespace {
+
+constexpr int CannotStart = 5;
+constexpr int QueryTimeoutMs = 5000;
+
+bool StartDetached(const QString& program, const QStringList& args, const QString& workingDir) {
+    return QProcess::startDetached(program, args, workingDir);
+}
+
+// True when the desktop says that no application handles the file's type; false also when it
+// cannot be asked, so that the opener gets its chance.
+bool NoDesktopHandler(const QString& file) {
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+    if (xdgMime.isEmpty())
+        return false;
+    QProcess query;
+    query.start(xdgMime, {"query", "default", QMimeDatabase().mimeTypeForFile(file).name()});
+    if (!query.waitForFinished(QueryTimeoutMs) || query.exitStatus() != QProcess::NormalExit)
+        return false;
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed().isEmpty();
+}
+
+QString DesktopOpener(const QString& file) {
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    return opener.isEmpty() || NoDesktopHandler(file) ? QString() : opener;
+}
+
+Starter& CurrentStarter() {
+    static Starter starter = StartDetached;
+    return starter;
+}
+
+OpenerLookup& CurrentLookup() {
+    static OpenerLookup lookup = DesktopOpener;
+    return lookup;
+}
+
+QString FindProgram(const QString& program) {
+    if (program.contains('/'))
+        return QFileInfo(program).isFile() && QFileInfo(program).isExecutable() ? program : QString();
+    return QStandardPaths::findExecutable(program);
+}
+
+QString FolderOf(const QString& file) {
+    return QFileInfo(file).absolutePath();
+}
+
+} // namespace
+
+void SetStarter(Starter starter) {
+    CurrentStarter() = starter ? std::move(starter) : StartDetached;
+}
+
+void SetOpenerLookup(OpenerLookup lookup) {
+    CurrentLookup() = lookup ? std::move(lookup) : DesktopOpener;
+}
+
+void StartProgram(const QString& program, const QStringList& args, const QString& workingDir) {
+    const QString found = FindProgram(program);
+    if (found.isEmpty())
+        throw platform::Error(err::FileNotFound, "File not found");
+    if (!CurrentStarter()(found, args, workingDir))
+        throw platform::Error(CannotStart, "Invalid procedure call or argument");
+}
+
+void OpenWithProgram(const QString& program, const QString& document) {
+    StartProgram(program, {document}, FolderOf(document));
+}
+
+int OpenDocument(const QString& document, const QString& workingDir) {
+    if (!FileExists(document) && !FolderExists(document))
+        return SE_ERR_FNF;
+    const QString opener = CurrentLookup()(document);
+    if (opener.isEmpty())
+        return SE_ERR_NOASSOC;
+    const QString folder = workingDir.isEmpty() ? FolderOf(document) : workingDir;
+    return CurrentStarter()(opener, {document}, folder) ? ShellStarted : SE_ERR_ACCESSDENIED;
+}
+
+QString HelpDocument(const QString& helpFile) {
+    const QFileInfo info(QString(helpFile).replace('\\', '/'));
+    const QString base = info.absolutePath() + "/" + info.completeBaseName();
+    for (const QString& candidate : {base + ".html", base + ".htm", base + "/index.html"}) {
+        const QString found = ResolvePath(candidate);
+        if (FileExists(found))
+            return found;
+    }
+    return QString();
+}
+
+void ShowHelp(const QString& helpFile, int command) {
+    if (command == HELP_QUIT)
+        return;
+    const QString page = HelpDocument(helpFile);
+    if (page.isEmpty())
+        throw platform::Error(err::FileNotFound, "File not found");
+    if (OpenDocument(page) <= 32)
+        throw platform::Error(CannotStart, "Invalid procedure call or argument");
+}
+
+void PlaySoundFile(const QString& file) {
+    if (!FileExists(file))
+        return;
+    for (const char* player : {"paplay", "aplay", "pw-play"}) {
+        const QString found = QStandardPaths::findExecutable(player);
+        if (!found.isEmpty()) {
+            CurrentStarter()(found, {file}, QString());
+            return;
+        }
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,107 @@
+#include "platform/shell/TempFiles.h"
+#include "platform/shell/Files.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <memory>
+#include <sys/stat.h>
+
+namespace shell {
+namespace {
+
+const QString Prefix = QStringLiteral("KSV");
+constexpr quint32 NameSpace = 0x10000; // the four hexadecimal digits of the old naming
+// Every user's copies share the root, as they share the system temp folder; each copy's folder is its own.
+constexpr mode_t SharedMode = 01777;
+constexpr mode_t PrivateMode = 0700;
+
+QString WithSlash(const QString& folder) {
+    return folder.endsWith('/') ? folder : folder + "/";
+}
+
+bool ProcessRuns(qint64 pid) {
+    return pid > 0 && QFileInfo::exists("/proc/" + QString::number(pid));
+}
+
+// A folder "<pid>-<random>" whose process is gone.
+bool IsOrphan(const QString& name) {
+    bool ok = false;
+    const qint64 pid = name.section('-', 0, 0).toLongLong(&ok);
+    return ok && name.contains('-') && !ProcessRuns(pid);
+}
+
+// Deletes the prefixed files of `folder`, then the folder itself when nothing else is left in it.
+void ClearFolder(const QString& folder, const std::function<void()>& afterEach) {
+    for (const QString& name : ListFolder(folder, Prefix + "*")) {
+        QFile::remove(folder + name);
+        if (afterEach)
+            afterEach();
+    }
+    QDir().rmdir(folder);
+}
+
+} // namespace
+
+QString TempRoot() {
+    const QString root = WithSlash(QDir::tempPath()) + "Kavo/";
+    if (QDir().mkpath(root))
+        ::chmod(QFile::encodeName(root).constData(), SharedMode); // only works for its owner; enough
+    return root;
+}
+
+TempFiles::TempFiles(const QString& root) : root_(WithSlash(root)) {}
+
+QString TempFiles::Folder() {
+    if (folder_.isEmpty()) {
+        const QString name = QString("%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+        folder_ = root_ + name + "/";
+    }
+    if (QDir().mkpath(folder_))
+        ::chmod(QFile::encodeName(folder_).constData(), PrivateMode);
+    return folder_;
+}
+
+QString TempFiles::MakeTempFile() {
+    const QString folder = Folder();
+    const quint32 first = QRandomGenerator::global()->bounded(NameSpace);
+    for (quint32 i = 0; i < NameSpace; ++i) {
+        const quint32 unique = (first + i) % NameSpace;
+        if (unique == 0)
+            continue;
+        QFile file(folder + Prefix + QString::number(unique, 16).toUpper() + ".tmp");
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file.fileName();
+        if (!FolderExists(folder))
+            return QString();
+    }
+    return QString();
+}
+
+int TempFiles::CountTempFiles() {
+    return static_cast<int>(ListFolder(Folder(), Prefix + "*.tmp").size());
+}
+
+void TempFiles::CleanTempFiles(const std::function<void()>& afterEach) {
+    ClearFolder(Folder(), afterEach);
+    for (const QString& name : QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (IsOrphan(name))
+            ClearFolder(root_ + name + "/", {});
+    }
+}
+
+TempFiles& ThisCopy() {
+    // Follows the system temp folder should it change (tests give each case its own).
+    static std::unique_ptr<TempFiles> copy;
+    static QString root;
+    if (!copy || root != TempRoot()) {
+        root = TempRoot();
+        copy = std::make_unique<TempFiles>(root);
+    }
+    return *copy;
+}
+
+} // namespace shell

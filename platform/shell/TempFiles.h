@@ -1,0 +1,41 @@
+#pragma once
+// Temporary files: empty files named "KSV" + up to four hexadecimal digits + ".tmp". Every running copy
+// of the program keeps them in a folder of its own inside TempRoot() (<system temp>/Kavo/<pid>-<random>/),
+// so one copy's clean-up never deletes another's files.
+#include <QString>
+#include <functional>
+
+namespace shell {
+
+// <system temp>/Kavo/ with its trailing "/", created when missing (the system temp folder honours
+// TMPDIR and is looked up at each call).
+QString TempRoot();
+
+class TempFiles {
+public:
+    // Keeps the files of one copy inside `root` (normally TempRoot()).
+    explicit TempFiles(const QString& root);
+
+    // This copy's folder with its trailing "/"; chosen and created on first use, kept afterwards.
+    QString Folder();
+
+    // A new empty file with a unique name in Folder(); its full path, or "" when none could be made.
+    QString MakeTempFile();
+
+    // Files of Folder() named "KSV*.tmp".
+    int CountTempFiles();
+
+    // Deletes every "KSV*" file of Folder() (any extension), calling `afterEach` after each attempt
+    // (files that cannot be deleted are skipped), then removes the folder when it is empty. Also clears
+    // the folders that copies no longer running left behind. Never raises.
+    void CleanTempFiles(const std::function<void()>& afterEach = {});
+
+private:
+    QString root_;
+    QString folder_;
+};
+
+// The temporary files of this running copy, inside TempRoot().
+TempFiles& ThisCopy();
+
+} // namespace shell
