@@ -1,7 +1,7 @@
 -- The user database as it ships: every table, the shipped rows and the saved queries.
 --
 -- Storage conventions the database layer relies on:
---   * column types carry the old engine's names (LONG, DOUBLE, CURRENCY, DATETIME, YESNO, TEXT(n), MEMO);
+--   * column types carry the old engine's names (LONG, DOUBLE, CURRENCY, DATETIME, YESNO, TEXT(n), LONGTEXT);
 --     an INTEGER PRIMARY KEY AUTOINCREMENT column is the automatic number, so keys are never reused;
 --   * dates are ISO text, money is REAL, Yes/No is 0/1, text compares without regard to case;
 --   * saved queries live in SavedQueries; one may name another as a table, and the layer puts the
@@ -36,7 +36,7 @@ CREATE TABLE Contacts (
     Title TEXT(255) COLLATE NOCASE,
     Identifier TEXT(255) COLLATE NOCASE,
     NextDate DATETIME,
-    Notes MEMO COLLATE NOCASE
+    Notes LONGTEXT COLLATE NOCASE
 );
 CREATE INDEX ContactsCompanyName ON Contacts (CompanyName);
 
@@ -47,7 +47,7 @@ CREATE TABLE Debts (
     DebtAmount CURRENCY DEFAULT 0,
     PaidAmount CURRENCY DEFAULT 0,
     "Amount Due" CURRENCY DEFAULT 0,
-    Description MEMO COLLATE NOCASE,
+    Description LONGTEXT COLLATE NOCASE,
     DebtDate DATETIME,
     DatePaid DATETIME,
     InvoiceNum TEXT(50) COLLATE NOCASE,
@@ -75,7 +75,7 @@ CREATE TABLE Templates (
     "Location&Name" TEXT(255) COLLATE NOCASE,
     DayRangeFrom LONG,
     DayRangeTo LONG,
-    Identifiers MEMO COLLATE NOCASE
+    Identifiers LONGTEXT COLLATE NOCASE
 );
 
 CREATE TABLE DefaultTemplates (

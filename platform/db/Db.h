@@ -1,6 +1,10 @@
 #pragma once
 // The database engine layer: the old data-access objects over SQLite. Every data operation opens the
 // database, works, and closes it; the file is complete on disk after Close (rollback journal).
+//
+// Databases opened on the same file at the same time share one SQLite connection, so that a write
+// through one never waits for a half-read recordset of another. Recordsets read their rows lazily:
+// RecordCount counts the rows visited so far, and all of them after MoveLast.
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <QStringList>
@@ -18,14 +22,13 @@ enum class FieldType { Counter, Long, Integer, Double, Currency, DateTime, YesNo
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 255; // characters, for Text
+    int size = 255; // characters for Text (0 for Memo); bytes of the value for the other types
     int position = 0;
 };
 
 class Database;
 class Recordset;
 class QueryDef;
-class TableDef;
 
 // The engine: log-on settings (kept for the callers, SQLite ignores them), opening, repair, compaction.
 class DBEngine {
@@ -34,36 +37,42 @@ public:
     static QString DefaultUser;
     static QString DefaultPassword;
     static void Idle() {}
-    // Opens an existing database file; 3049 when it is no database or damaged, 3044/3024 when missing.
+    // Opens an existing database file; 3049 when it is no database or damaged, 3024 when the file is
+    // missing, 3044 when its folder is.
     static std::unique_ptr<Database> OpenDatabase(const QString& path);
-    // Rebuilds a damaged file into a new one and swaps it in; raises 3049 when nothing can be saved.
+    // Creates an empty database file (with the table of saved queries); 3204 when the file exists.
+    static std::unique_ptr<Database> CreateDatabase(const QString& path);
+    // Checks the file and, when it is damaged, rebuilds what can be read into a new file and swaps it
+    // in; raises 3049 when nothing can be saved.
     static void RepairDatabase(const QString& path);
-    // Writes a compacted copy of `from` to `to` (VACUUM INTO); `to` must not exist.
+    // Writes a compacted copy of `from` to `to` (VACUUM INTO); `to` must not exist (3204).
     static void CompactDatabase(const QString& from, const QString& to);
 };
 
 class Database {
 public:
-    ~Database();
-    void Close();
+    ~Database();  // recordsets and queries still held keep working until they are closed
+    void Close(); // closes the recordsets and queries still open on it too
     QString Name() const;
-    // A table by name, or a saved query by name, or SQL text (SELECT ...). 3078 when no such table/query.
+    // A table by name, or a saved query by name, or SQL text (SELECT ...). 3078 when no such table/query,
+    // 3061 when the query has parameters.
     std::unique_ptr<Recordset> OpenRecordset(const QString& source);
-    // SQL text, or the name of a saved action query. Returns rows affected.
+    // The name of a saved action query, or SQL text. Returns rows affected.
     int Execute(const QString& sqlOrQueryName);
     int RecordsAffected() const;
 
     // Saved queries (table SavedQueries), found by name without regard to case.
     std::unique_ptr<QueryDef> QueryDefs(const QString& name); // 3265 when there is none
     QStringList QueryDefNames();                              // with their stored case
+    // An empty name makes a query that is not stored. 3012 when the name is taken.
     std::unique_ptr<QueryDef> CreateQueryDef(const QString& name, const QString& sql);
     void DeleteQueryDef(const QString& name); // 3265 when there is none
 
     // Tables.
-    QStringList TableNames(); // user tables, without SavedQueries and SQLite's own
+    QStringList TableNames();                           // user tables, without SavedQueries and SQLite's own
     std::vector<FieldDef> Fields(const QString& table); // 3078 when no such table
-    void CreateTable(const QString& name, const std::vector<FieldDef>& fields);
-    void DeleteTable(const QString& name); // 3078 when no such table
+    void CreateTable(const QString& name, const std::vector<FieldDef>& fields); // 3010 when it exists
+    void DeleteTable(const QString& name);                                      // 3078 when no such table
 
     sqlite3* handle() const;
 
@@ -84,7 +93,7 @@ public:
     // 3265 when the query declares no such parameter.
     void SetParameter(const QString& name, const Value& value);
     std::unique_ptr<Recordset> OpenRecordset(); // 3061 when a parameter is left unset
-    int Execute();
+    int Execute();                              // 3065 for a select query
 
     struct Impl;
     explicit QueryDef(std::unique_ptr<Impl> impl);
@@ -100,10 +109,10 @@ public:
 
     bool EOF_() const; // EOF is a macro of <cstdio>
     bool BOF() const;
-    long RecordCount() const; // rows visited so far; all rows after MoveLast
+    long RecordCount() const;       // rows visited so far; all rows after MoveLast
     double PercentPosition() const; // 0 to 100
     long AbsolutePosition() const;  // -1 at EOF/BOF
-    void MoveFirst();
+    void MoveFirst();               // 3021 when there is no row
     void MoveLast();
     void MoveNext(); // one step past the last row is allowed (EOF); another raises 3021
     void MovePrevious();
@@ -115,7 +124,7 @@ public:
     Value Field(const QString& name) const; // without regard to case; 3265 when missing, 3021 at EOF
     Value Field(int index) const;
     // Sets a field of the row being edited or added; converts by column type (3421/13 on failure,
-    // 3163 when text is longer than its column).
+    // 3163 when text is longer than its column, 3020 without Edit or AddNew).
     void SetField(const QString& name, const Value& value);
     void SetField(int index, const Value& value);
 

@@ -1,0 +1,155 @@
+// The cost of one data operation as the windows run it (open, saved query with a parameter, read
+// every field of every row, close), through the database layer and through SQLite itself.
+#include "platform/db/Db.h"
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <sqlite3.h>
+#include <variant>
+
+namespace {
+
+constexpr int kContacts = 20000;
+constexpr int kDebtsPerContact = 5;
+const char* const kDebtsOfContact = "SELECT * FROM Debts WHERE ContactID = :Who";
+
+QString& DatabasePath() {
+    static QString path;
+    return path;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error);
+        std::exit(1);
+    }
+}
+
+// 20,000 contacts with 100,000 debts, laid out like the shipped user database.
+void MakeDatabase(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    Exec(db, "CREATE TABLE SavedQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)");
+    Exec(db,
+         "CREATE TABLE Contacts (ContactID INTEGER PRIMARY KEY AUTOINCREMENT, FirstName TEXT(255) COLLATE "
+         "NOCASE, LastName TEXT(255) COLLATE NOCASE, CompanyName TEXT(255) COLLATE NOCASE, NextDate "
+         "DATETIME)");
+    Exec(db,
+         "CREATE TABLE Debts (ID INTEGER PRIMARY KEY AUTOINCREMENT, ContactID LONG, Paid YESNO DEFAULT 0, "
+         "DebtAmount CURRENCY, PaidAmount CURRENCY, \"Amount Due\" CURRENCY, Description LONGTEXT COLLATE "
+         "NOCASE, DebtDate DATETIME, DatePaid DATETIME, InvoiceNum TEXT(50) COLLATE NOCASE, "
+         "DebtDateBackup DATETIME)");
+    Exec(db, "CREATE INDEX DebtsContactID ON Debts (ContactID)");
+    Exec(db, "BEGIN");
+    Exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+             "INSERT INTO Contacts (FirstName, LastName, CompanyName) "
+             "SELECT 'First' || i, 'Last' || i, 'Company ' || (i % 3000) FROM n");
+    Exec(db,
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+         "INSERT INTO Debts (ContactID, Paid, DebtAmount, PaidAmount, \"Amount Due\", Description, DebtDate, "
+         "InvoiceNum) SELECT i / 5 + 1, i % 2, 100.5 + i % 7, 10, 90.5 + i % 7, 'Note ' || i, "
+         "date('2004-06-14', '-' || (i % 400) || ' days'), 'INV' || i FROM n");
+    Exec(db, "COMMIT");
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO SavedQueries VALUES ('qGetAllDebts', ?1)", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, kDebtsOfContact, -1, SQLITE_STATIC);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+int NextContact() {
+    static int next = 0;
+    next = next % kContacts + 1;
+    return next;
+}
+
+void Layer(benchmark::State& state) {
+    long fields = 0;
+    for (auto _ : state) {
+        auto database = db::DBEngine::OpenDatabase(DatabasePath());
+        auto query = database->QueryDefs("qGetAllDebts");
+        query->SetParameter("Who", NextContact());
+        auto rs = query->OpenRecordset();
+        for (; !rs->EOF_(); rs->MoveNext())
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                fields += rs->Field(i).isNull() ? 0 : 1;
+        rs->Close();
+        database->Close();
+    }
+    benchmark::DoNotOptimize(fields);
+}
+
+using RawValue = std::variant<std::monostate, int64_t, double, QString>;
+
+void RawSqlite(benchmark::State& state) {
+    const QByteArray path = DatabasePath().toUtf8();
+    long fields = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, kDebtsOfContact, -1, &stmt, nullptr);
+        sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, ":Who"), NextContact());
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                RawValue v;
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    v = int64_t(sqlite3_column_int64(stmt, i));
+                    break;
+                case SQLITE_FLOAT:
+                    v = sqlite3_column_double(stmt, i);
+                    break;
+                case SQLITE_TEXT:
+                    v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i));
+                    break;
+                default:
+                    break;
+                }
+                fields += v.index() ? 1 : 0;
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    benchmark::DoNotOptimize(fields);
+}
+
+// Medians of several runs, so that a busy machine does not tilt the ratio.
+BENCHMARK(Layer)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RawSqlite)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps each benchmark's time per cycle so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                perCycle[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> perCycle;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    DatabasePath() = dir.filePath("bench.mdb");
+    MakeDatabase(DatabasePath());
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double layer = reporter.perCycle["Layer"];
+    const double raw = reporter.perCycle["RawSqlite"];
+    if (raw > 0)
+        std::printf("open-query-read-close: layer / raw SQLite = %.2f (target 1.5 or less)\n", layer / raw);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,375 @@
+#include "platform/db/Connection.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/SqlFunctions.h"
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace db::detail {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+// A connection that runs many different statements (an import builds one per row) keeps only so many
+// of them prepared, and remembers only so many lookups.
+constexpr int kMaxIdleStatements = 64;
+constexpr int kMaxRemembered = 512;
+
+template <typename Map, typename Key, typename Value>
+void Remember(Map& map, const Key& key, const Value& value) {
+    if (map.size() >= kMaxRemembered)
+        map.clear();
+    map.insert(key, value);
+}
+
+QHash<QString, std::weak_ptr<Connection>>& LiveConnections() {
+    static QHash<QString, std::weak_ptr<Connection>> live;
+    return live;
+}
+
+QHash<QString, std::shared_ptr<SavedQueryCache>>& SavedQueryCaches() {
+    static QHash<QString, std::shared_ptr<SavedQueryCache>> caches;
+    return caches;
+}
+
+QString FileKey(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+FileStamp StampOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Missing files and folders, folders and empty files fail before SQLite sees them.
+FileStamp CheckFile(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (QFileInfo(path).absoluteDir().exists())
+            Raise(code::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        Raise(code::InvalidPath, QStringLiteral("'%1' is not a valid path.").arg(path));
+    }
+    if (S_ISDIR(st.st_mode))
+        Raise(code::CannotOpen, QStringLiteral("Cannot open the file '%1'.").arg(path));
+    if (st.st_size == 0)
+        RaiseNotADatabase(path);
+    return StampOf(st);
+}
+
+sqlite3* OpenHandle(const QString& path, int flags) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        RaiseSqlite(nullptr, SQLITE_CANTOPEN, path);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Every row is written in a transaction of its own (the program uses none), and waiting for the
+    // disk each time would make an import of a few thousand rows take minutes. The file is still
+    // complete for every reader and copier after each write; only a power cut can cost a write.
+    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    RegisterOverrides(db);
+    return db;
+}
+
+// Loads the schema (which every query needs anyway) and learns whether saved queries are stored.
+bool LoadSchema(sqlite3* db, const QString& path) {
+    const int rc = sqlite3_table_column_metadata(db, "main", "SavedQueries", "Name", nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK || rc == SQLITE_ERROR)
+        return rc == SQLITE_OK;
+    sqlite3_close_v2(db);
+    RaiseSqlite(nullptr, rc, path);
+}
+
+bool IsBlankTail(const char* tail) {
+    for (; *tail; ++tail)
+        if (!QChar::isSpace(uchar(*tail)) && *tail != ';')
+            return false;
+    return true;
+}
+
+bool StartsWithWord(const QString& text, qsizetype at, QLatin1String word) {
+    if (text.size() < at + word.size() ||
+        QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive))
+        return false;
+    return text.size() == at + word.size() || !text[at + word.size()].isLetterOrNumber();
+}
+
+qsizetype SkipSpace(const QString& text, qsizetype at) {
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    return at;
+}
+
+QString QueryBody(const QString& sql) {
+    QString body = sql.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body.chop(1);
+    return body;
+}
+
+// Puts the common table expressions in front of `sql`, joining a WITH clause it already has.
+QString WithTables(const QStringList& names, const QStringList& bodies, const QString& sql) {
+    QString list;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        list += QuoteName(names[i]) + QStringLiteral(" AS (") + bodies[i] + QStringLiteral("), ");
+    qsizetype at = SkipSpace(sql, 0);
+    if (!StartsWithWord(sql, at, QLatin1String("WITH")))
+        return QStringLiteral("WITH ") + list.chopped(2) + QLatin1Char(' ') + sql;
+    at = SkipSpace(sql, at + 4);
+    if (StartsWithWord(sql, at, QLatin1String("RECURSIVE")))
+        at = SkipSpace(sql, at + 9);
+    return sql.left(at) + list + sql.mid(at);
+}
+
+} // namespace
+
+QString QuoteName(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+Connection::Connection(sqlite3* db, const QString& path, const FileStamp& stamp)
+    : db_(db), path_(path), stamp_(stamp) {}
+
+Connection::~Connection() {
+    for (auto& list : idle_)
+        for (sqlite3_stmt* stmt : list)
+            sqlite3_finalize(stmt);
+    for (auto it = borrowed_.cbegin(); it != borrowed_.cend(); ++it)
+        sqlite3_finalize(it.key());
+    sqlite3_close_v2(db_);
+}
+
+// Joins the saved queries known from an earlier connection to the unchanged file, and offers this
+// connection to later openers of the file while it lives.
+void Connection::Register(const QString& key, bool shared) {
+    auto& cache = SavedQueryCaches()[key];
+    if (!cache || !(cache->stamp == stamp_)) {
+        cache = std::make_shared<SavedQueryCache>();
+        cache->stamp = stamp_;
+    }
+    cache_ = cache;
+    if (shared)
+        LiveConnections().insert(key, weak_from_this());
+}
+
+std::shared_ptr<Connection> Connection::OpenChecked(const QString& path, bool shared) {
+    const FileStamp stamp = CheckFile(path);
+    const QString key = FileKey(path);
+    if (shared) {
+        // A file replaced since (restore, repair) gets a connection of its own.
+        if (auto live = LiveConnections().value(key).lock();
+            live && live->stamp_.device == stamp.device && live->stamp_.inode == stamp.inode)
+            return live;
+    }
+    sqlite3* db = OpenHandle(path, SQLITE_OPEN_READWRITE);
+    const bool hasSaved = LoadSchema(db, path);
+    std::shared_ptr<Connection> conn(new Connection(db, path, stamp));
+    conn->hasSavedQueries_ = hasSaved;
+    conn->Register(key, shared);
+    return conn;
+}
+
+std::shared_ptr<Connection> Connection::Shared(const QString& path) {
+    return OpenChecked(path, true);
+}
+
+std::shared_ptr<Connection> Connection::Private(const QString& path) {
+    return OpenChecked(path, false);
+}
+
+std::shared_ptr<Connection> Connection::Create(const QString& path) {
+    if (QFileInfo::exists(path))
+        Raise(code::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(path));
+    if (!QFileInfo(path).absoluteDir().exists())
+        Raise(code::InvalidPath, QStringLiteral("'%1' is not a valid path.").arg(path));
+    sqlite3* db = OpenHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    std::shared_ptr<Connection> conn(new Connection(db, path, FileStamp()));
+    conn->cache_ = std::make_shared<SavedQueryCache>();
+    conn->EnsureSavedQueriesTable();
+    conn->stamp_ = CheckFile(path);
+    conn->Register(FileKey(path), true);
+    return conn;
+}
+
+void Connection::RaiseLast(int rc) const {
+    RaiseSqlite(db_, rc, path_);
+}
+
+// The old engine's functions are registered when a statement first asks for one: most connections
+// never need them, and registering costs as much as a small query.
+int Connection::TryPrepare(const QByteArray& sql, sqlite3_stmt** stmt, const char** tail) {
+    const int rc =
+        sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, stmt, tail);
+    if (rc != SQLITE_ERROR || functionsRegistered_ ||
+        qstrncmp(sqlite3_errmsg(db_), "no such function: ", 18) != 0)
+        return rc;
+    RegisterFunctions(db_);
+    functionsRegistered_ = true;
+    return TryPrepare(sql, stmt, tail);
+}
+
+sqlite3_stmt* Connection::Prepare(const QByteArray& sql, QString* missingTable) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (const int rc = TryPrepare(sql, &stmt, &tail); rc != SQLITE_OK) {
+        const QString missing = MissingTableIn(QString::fromUtf8(sqlite3_errmsg(db_)));
+        if (!missingTable || missing.isEmpty())
+            RaiseLast(rc);
+        *missingTable = missing;
+        return nullptr;
+    }
+    if (!stmt)
+        Raise(code::InvalidStatement, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', "
+                                                     "'PROCEDURE', 'SELECT', or 'UPDATE'."));
+    if (!IsBlankTail(tail)) {
+        sqlite3_finalize(stmt);
+        Raise(code::TrailingCharacters, QStringLiteral("Characters found after end of SQL statement."));
+    }
+    borrowed_.insert(stmt, sql);
+    return stmt;
+}
+
+sqlite3_stmt* Connection::Borrow(const QString& sql, QString* missingTable) {
+    const QByteArray key = sql.toUtf8();
+    if (auto it = idle_.find(key); it != idle_.end() && !it->empty()) {
+        sqlite3_stmt* stmt = it->back();
+        it->pop_back();
+        --idleCount_;
+        borrowed_.insert(stmt, key);
+        return stmt;
+    }
+    return Prepare(key, missingTable);
+}
+
+void Connection::Return(sqlite3_stmt* stmt) {
+    const auto it = borrowed_.find(stmt);
+    if (it == borrowed_.end())
+        return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (idleCount_ < kMaxIdleStatements) {
+        idle_[it.value()].push_back(stmt);
+        ++idleCount_;
+    } else {
+        sqlite3_finalize(stmt);
+    }
+    borrowed_.erase(it);
+}
+
+sqlite3_stmt* Connection::BorrowExpanded(const QString& sql) {
+    if (const auto it = cache_->expanded.constFind(sql); it != cache_->expanded.cend())
+        return Borrow(*it);
+    QStringList names;
+    QStringList bodies;
+    QString text = sql;
+    for (;;) {
+        QString missing;
+        if (sqlite3_stmt* stmt = Borrow(text, &missing)) {
+            Remember(cache_->expanded, sql, text);
+            return stmt;
+        }
+        // A name used twice would be a query that uses itself.
+        const auto saved = names.contains(missing, Qt::CaseInsensitive) ? std::nullopt : FindSaved(missing);
+        if (!saved)
+            RaiseNotFound(missing);
+        names.prepend(missing);
+        bodies.prepend(QueryBody(saved->sql));
+        text = WithTables(names, bodies, sql);
+    }
+}
+
+bool Connection::Step(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    RaiseLast(rc);
+}
+
+int Connection::Run(const QString& sql, const std::vector<Cell>& args) {
+    StatementGuard stmt(*this, Borrow(sql));
+    for (size_t i = 0; i < args.size(); ++i)
+        BindCell(stmt.get(), int(i + 1), args[i]);
+    while (Step(stmt.get())) {
+    }
+    return sqlite3_changes(db_);
+}
+
+std::optional<SavedQuery> Connection::FindSaved(const QString& name) {
+    const QString key = name.toLower();
+    if (const auto it = cache_->byName.constFind(key); it != cache_->byName.cend())
+        return *it;
+    if (!hasSavedQueries_)
+        return std::nullopt;
+    StatementGuard stmt(*this, Borrow(QStringLiteral("SELECT Name, SQL FROM SavedQueries WHERE Name = ?1")));
+    BindCell(stmt.get(), 1, name);
+    std::optional<SavedQuery> found;
+    if (Step(stmt.get()))
+        found = SavedQuery{ToValue(ReadCell(stmt.get(), 0), Kind::Text).toString(),
+                           ToValue(ReadCell(stmt.get(), 1), Kind::Text).toString()};
+    Remember(cache_->byName, key, found);
+    return found;
+}
+
+void Connection::SavedQueriesChanged() {
+    cache_->byName.clear();
+    cache_->expanded.clear();
+}
+
+void Connection::EnsureSavedQueriesTable() {
+    if (hasSavedQueries_)
+        return;
+    Run(QStringLiteral("CREATE TABLE IF NOT EXISTS SavedQueries "
+                       "(Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)"));
+    hasSavedQueries_ = true;
+    SavedQueriesChanged();
+}
+
+int64_t Connection::ReserveKey(const QString& table, bool autoIncrement) {
+    auto scalar = [this](const QString& sql, const std::vector<Cell>& args) -> int64_t {
+        StatementGuard stmt(*this, Borrow(sql));
+        for (size_t i = 0; i < args.size(); ++i)
+            BindCell(stmt.get(), int(i + 1), args[i]);
+        return Step(stmt.get()) ? sqlite3_column_int64(stmt.get(), 0) : 0;
+    };
+    int64_t last = scalar(QStringLiteral("SELECT max(rowid) FROM ") + QuoteName(table), {});
+    if (autoIncrement)
+        last = std::max(last,
+                        scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), {table}));
+    const QString key = table.toLower();
+    const int64_t next = std::max(last, reserved_.value(key, 0)) + 1;
+    reserved_.insert(key, next);
+    return next;
+}
+
+void Connection::ReleaseKey(const QString& table, int64_t key, bool autoIncrement) {
+    if (!autoIncrement)
+        return;
+    // The key was handed out: the table's sequence moves past it so that no later row gets it.
+    Run(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2"), {table, key});
+    Run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"),
+        {table, key});
+}
+
+Connection& Session::Require() const {
+    if (!conn)
+        RaiseObjectInvalid();
+    return *conn;
+}
+
+void Session::Close() {
+    const std::set<Member*> open = std::move(members);
+    members.clear();
+    for (Member* member : open)
+        member->Detach();
+    conn.reset();
+}
+
+} // namespace db::detail

@@ -1,0 +1,271 @@
+#include "platform/db/DbErrors.h"
+#include "platform/db/Internal.h"
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+using namespace detail;
+
+QString DBEngine::SystemDB;
+QString DBEngine::DefaultUser;
+QString DBEngine::DefaultPassword;
+
+namespace {
+
+std::unique_ptr<Database> MakeDatabase(std::shared_ptr<Connection> conn, const QString& path) {
+    auto impl = std::make_unique<Database::Impl>();
+    impl->session = std::make_shared<Session>();
+    impl->session->conn = std::move(conn);
+    impl->name = path;
+    return std::make_unique<Database>(std::move(impl));
+}
+
+// SQL text rather than the name of a table or saved query.
+bool IsSelectText(const QString& source) {
+    for (const char* word : {"SELECT", "WITH", "VALUES"}) {
+        const qsizetype n = qsizetype(qstrlen(word));
+        if (source.size() > n && source.startsWith(QLatin1String(word), Qt::CaseInsensitive) &&
+            !source[n].isLetterOrNumber() && source[n] != QLatin1Char('_'))
+            return true;
+    }
+    return source.startsWith(QLatin1Char('('));
+}
+
+bool TableExists(Connection& conn, const QString& name) {
+    return sqlite3_table_column_metadata(conn.db(), "main", name.toUtf8().constData(), nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+struct TypeMapping {
+    FieldType type;
+    const char* declared;
+    int size;
+};
+
+constexpr TypeMapping kTypeMappings[] = {
+    {FieldType::Counter, "INTEGER PRIMARY KEY AUTOINCREMENT", 4},
+    {FieldType::Long, "LONG", 4},
+    {FieldType::Integer, "INTEGER", 2},
+    {FieldType::Double, "DOUBLE", 8},
+    {FieldType::Currency, "CURRENCY", 8},
+    {FieldType::DateTime, "DATETIME", 8},
+    {FieldType::YesNo, "YESNO", 1},
+    // LONGTEXT rather than MEMO: SQLite gives "MEMO" numeric affinity, which would turn "0012" into 12.
+    {FieldType::Memo, "LONGTEXT COLLATE NOCASE", 0},
+};
+
+QString ColumnDefinition(const FieldDef& field) {
+    QString type;
+    if (field.type == FieldType::Text)
+        type = QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(field.size > 0 ? field.size : 255);
+    for (const TypeMapping& mapping : kTypeMappings)
+        if (mapping.type == field.type)
+            type = QLatin1String(mapping.declared);
+    return QuoteName(field.name) + QLatin1Char(' ') + type;
+}
+
+FieldType FieldTypeOf(Kind kind) {
+    switch (kind) {
+    case Kind::Counter:
+        return FieldType::Counter;
+    case Kind::Long:
+        return FieldType::Long;
+    case Kind::Integer:
+        return FieldType::Integer;
+    case Kind::Double:
+        return FieldType::Double;
+    case Kind::Currency:
+        return FieldType::Currency;
+    case Kind::DateTime:
+        return FieldType::DateTime;
+    case Kind::YesNo:
+        return FieldType::YesNo;
+    case Kind::Memo:
+        return FieldType::Memo;
+    default:
+        return FieldType::Text;
+    }
+}
+
+FieldDef DescribeColumn(Connection& conn, const QString& table, sqlite3_stmt* info) {
+    FieldDef field;
+    field.position = sqlite3_column_int(info, 0);
+    field.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+    const auto declared = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
+    const ColumnType type = ParseDeclaredType(declared);
+    field.type = FieldTypeOf(type.kind);
+    int autoIncrement = 0;
+    if (sqlite3_column_int(info, 5) > 0 && qstricmp(declared, "INTEGER") == 0)
+        sqlite3_table_column_metadata(conn.db(), "main", table.toUtf8().constData(),
+                                      field.name.toUtf8().constData(), nullptr, nullptr, nullptr, nullptr,
+                                      &autoIncrement);
+    if (autoIncrement)
+        field.type = FieldType::Counter;
+    field.size = type.kind == Kind::Text ? type.size : 0;
+    for (const TypeMapping& mapping : kTypeMappings)
+        if (mapping.type == field.type)
+            field.size = mapping.size;
+    return field;
+}
+
+// A query opened directly, with no parameters given (3061 when it has any).
+std::unique_ptr<Recordset> OpenWithoutParameters(const std::shared_ptr<Session>& session,
+                                                 const QString& sql) {
+    StatementGuard stmt(*session->conn, session->conn->BorrowExpanded(sql));
+    BindParameters(stmt.get(), {});
+    return MakeRecordset(session, stmt.release());
+}
+
+QStringList FirstColumn(Connection& conn, const QString& sql) {
+    StatementGuard stmt(conn, conn.Borrow(sql));
+    QStringList values;
+    while (conn.Step(stmt.get()))
+        values << ToValue(ReadCell(stmt.get(), 0), Kind::Text).toString();
+    return values;
+}
+
+} // namespace
+
+// ---- DBEngine ----
+
+std::unique_ptr<Database> DBEngine::OpenDatabase(const QString& path) {
+    return MakeDatabase(Connection::Shared(path), path);
+}
+
+std::unique_ptr<Database> DBEngine::CreateDatabase(const QString& path) {
+    return MakeDatabase(Connection::Create(path), path);
+}
+
+void DBEngine::CompactDatabase(const QString& from, const QString& to) {
+    if (QFileInfo::exists(to))
+        Raise(code::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(to));
+    const auto conn = Connection::Private(from);
+    conn->Run(QStringLiteral("VACUUM INTO ?1"), {to});
+}
+
+// ---- Database ----
+
+Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+// Recordsets and queries still held keep the connection; Close ends them all at once.
+Database::~Database() = default;
+
+void Database::Close() {
+    d->session->Close();
+}
+
+QString Database::Name() const {
+    return d->name;
+}
+
+sqlite3* Database::handle() const {
+    return d->session->Require().db();
+}
+
+std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source) {
+    Connection& conn = d->session->Require();
+    const QString text = source.trimmed();
+    if (IsSelectText(text))
+        return OpenWithoutParameters(d->session, text);
+    if (TableExists(conn, text))
+        return MakeRecordset(d->session,
+                             conn.Borrow(QStringLiteral("SELECT *, _rowid_ FROM ") + QuoteName(text)), true);
+    const auto saved = conn.FindSaved(text);
+    if (!saved)
+        RaiseNotFound(text);
+    return OpenWithoutParameters(d->session, saved->sql);
+}
+
+int Database::Execute(const QString& sqlOrQueryName) {
+    Connection& conn = d->session->Require();
+    const auto saved = conn.FindSaved(sqlOrQueryName.trimmed());
+    StatementGuard stmt(conn, conn.BorrowExpanded(saved ? saved->sql : sqlOrQueryName));
+    BindParameters(stmt.get(), {});
+    d->recordsAffected = ExecuteAction(conn, stmt.get());
+    return d->recordsAffected;
+}
+
+int Database::RecordsAffected() const {
+    return d->recordsAffected;
+}
+
+std::unique_ptr<QueryDef> Database::QueryDefs(const QString& name) {
+    const auto saved = d->session->Require().FindSaved(name);
+    if (!saved)
+        RaiseItemNotFound();
+    auto impl = std::make_unique<QueryDef::Impl>();
+    impl->session = d->session;
+    impl->name = saved->name;
+    impl->sql = saved->sql;
+    impl->stored = true;
+    return std::make_unique<QueryDef>(std::move(impl));
+}
+
+QStringList Database::QueryDefNames() {
+    Connection& conn = d->session->Require();
+    if (!conn.HasSavedQueriesTable())
+        return {};
+    return FirstColumn(conn, QStringLiteral("SELECT Name FROM SavedQueries ORDER BY Name"));
+}
+
+std::unique_ptr<QueryDef> Database::CreateQueryDef(const QString& name, const QString& sql) {
+    Connection& conn = d->session->Require();
+    if (!name.isEmpty()) {
+        if (conn.FindSaved(name))
+            Raise(code::ObjectExists, QStringLiteral("Object '%1' already exists.").arg(name));
+        conn.EnsureSavedQueriesTable();
+        conn.Run(QStringLiteral("INSERT INTO SavedQueries (Name, SQL) VALUES (?1, ?2)"), {name, sql});
+        conn.SavedQueriesChanged();
+    }
+    auto impl = std::make_unique<QueryDef::Impl>();
+    impl->session = d->session;
+    impl->name = name;
+    impl->sql = sql;
+    impl->stored = !name.isEmpty();
+    return std::make_unique<QueryDef>(std::move(impl));
+}
+
+void Database::DeleteQueryDef(const QString& name) {
+    Connection& conn = d->session->Require();
+    if (!conn.FindSaved(name))
+        RaiseItemNotFound();
+    conn.Run(QStringLiteral("DELETE FROM SavedQueries WHERE Name = ?1"), {name});
+    conn.SavedQueriesChanged();
+}
+
+QStringList Database::TableNames() {
+    return FirstColumn(
+        d->session->Require(),
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                       "AND name <> 'SavedQueries' COLLATE NOCASE ORDER BY name COLLATE NOCASE"));
+}
+
+std::vector<FieldDef> Database::Fields(const QString& table) {
+    Connection& conn = d->session->Require();
+    if (!TableExists(conn, table))
+        RaiseNotFound(table);
+    StatementGuard info(conn, conn.Borrow(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteName(table))));
+    std::vector<FieldDef> fields;
+    while (conn.Step(info.get()))
+        fields.push_back(DescribeColumn(conn, table, info.get()));
+    return fields;
+}
+
+void Database::CreateTable(const QString& name, const std::vector<FieldDef>& fields) {
+    QStringList columns;
+    for (const FieldDef& field : fields)
+        columns << ColumnDefinition(field);
+    d->session->Require().Run(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteName(name), columns.join(", ")));
+}
+
+void Database::DeleteTable(const QString& name) {
+    Connection& conn = d->session->Require();
+    if (!TableExists(conn, name))
+        RaiseNotFound(name);
+    conn.Run(QStringLiteral("DROP TABLE ") + QuoteName(name));
+}
+
+} // namespace db

@@ -1,0 +1,160 @@
+// Opening, closing, repair and compaction of database files.
+#include "tests/db/DbFixture.h"
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+using namespace dbtest;
+using db::DBEngine;
+
+namespace {
+
+class EngineTest : public DbFixture {
+protected:
+    void WriteFile(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Overwrites one page in the middle of the file, as a damaged disk would.
+    void DamagePage(int page) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(page) * 4096);
+        f.write(QByteArray(4096, '\x55'));
+    }
+
+    // A file whose Debts rows fill several pages, the last of them damaged.
+    void FillDebtsAndDamageLastPage() {
+        {
+            auto database = Open();
+            database->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                              "INSERT INTO Debts (ContactID, InvoiceNum) SELECT 3, printf('X%d', i) FROM n");
+        }
+        DamagePage(int(QFileInfo(path()).size() / 4096) - 1);
+    }
+};
+
+TEST_F(EngineTest, OpeningWhatIsNoDatabaseRaisesItsError) {
+    const QString missingFolder = scratch("nowhere/x.mdb");
+    const QString empty = scratch("empty.mdb");
+    const QString text = scratch("notes.mdb");
+    const QString noise = scratch("noise.mdb");
+    WriteFile(empty, QByteArray());
+    WriteFile(text, "just some text\r\n");
+    WriteFile(noise, QByteArray(8192, '\x7f'));
+    const struct {
+        QString file;
+        int error;
+    } cases[] = {
+        {scratch("missing.mdb"), 3024},
+        {missingFolder, 3044},
+        {scratch(""), 3051},
+        {empty, 3049},
+        {text, 3049},
+        {noise, 3049},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf([&] { DBEngine::OpenDatabase(c.file); }), c.error) << c.file.toStdString();
+}
+
+TEST_F(EngineTest, MissingTableOrQueryRaises3078NamingIt) {
+    auto database = Open();
+    try {
+        database->OpenRecordset("Settings");
+        FAIL();
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number, 3078);
+        EXPECT_EQ(e.description, "Cannot find the input table or query 'Settings'.");
+    }
+    EXPECT_EQ(ErrorOf([&] { database->OpenRecordset("SELECT * FROM Contacts JOIN Nowhere"); }), 3078);
+    EXPECT_EQ(ErrorOf([&] { database->Execute("DELETE FROM Nowhere"); }), 3078);
+}
+
+TEST_F(EngineTest, FileIsCompleteOnDiskAfterClose) {
+    auto database = Open();
+    auto rs = database->OpenRecordset("Contacts");
+    rs->AddNew();
+    rs->SetField("FirstName", "Dora");
+    rs->Update();
+    database->Close();
+    EXPECT_FALSE(QFile::exists(path() + "-journal"));
+    EXPECT_FALSE(QFile::exists(path() + "-wal"));
+    // A byte copy of the file, as backup makes, holds the row.
+    const QString copy = scratch("copy.mdb");
+    ASSERT_TRUE(QFile::copy(path(), copy));
+    auto copied = DBEngine::OpenDatabase(copy);
+    EXPECT_EQ(
+        copied->OpenRecordset("SELECT FirstName FROM Contacts WHERE ContactID = 4")->Field(0).toString(),
+        "Dora");
+}
+
+TEST_F(EngineTest, ClosingTheDatabaseClosesItsRecordsets) {
+    // Dropping the database object without Close leaves its recordsets working.
+    auto kept = Open()->OpenRecordset("Contacts");
+    kept->MoveLast();
+    EXPECT_EQ(kept->Field("FirstName").toString(), "Cy");
+    auto database = Open();
+    auto rs = database->OpenRecordset("Contacts");
+    auto query = database->QueryDefs("qGetContact");
+    database->Close();
+    EXPECT_EQ(ErrorOf([&] { rs->Field(0); }), 3420);
+    EXPECT_EQ(ErrorOf([&] { query->OpenRecordset(); }), 3420);
+    EXPECT_EQ(ErrorOf([&] { database->OpenRecordset("Contacts"); }), 3420);
+}
+
+TEST_F(EngineTest, DatabasesOpenAtOnceDoNotLockEachOtherOut) {
+    auto reader = Open();
+    auto rows = reader->OpenRecordset("Contacts"); // half read: the first row only
+    auto writer = Open();
+    EXPECT_EQ(writer->Execute("UPDATE Contacts SET LastName = 'Zed' WHERE ContactID = 3"), 1);
+    writer->Close();
+    rows->MoveLast();
+    EXPECT_EQ(rows->Field("LastName").toString(), "Zed");
+}
+
+TEST_F(EngineTest, DamagedRowsRaise3049AndRepairKeepsWhatCanBeRead) {
+    FillDebtsAndDamageLastPage();
+    EXPECT_EQ(ErrorOf([&] {
+                  auto database = Open();
+                  auto rs = database->OpenRecordset("Debts");
+                  rs->MoveLast();
+              }),
+              3049);
+    DBEngine::RepairDatabase(path());
+    auto database = Open();
+    auto contacts = database->OpenRecordset("Contacts");
+    contacts->MoveLast();
+    EXPECT_EQ(contacts->RecordCount(), 3);
+    auto debts = database->OpenRecordset("Debts");
+    debts->MoveLast();
+    EXPECT_GT(debts->RecordCount(), 3);
+    EXPECT_LT(debts->RecordCount(), 403);
+    // Keys stay unique and saved queries survive the rebuild.
+    debts->AddNew();
+    EXPECT_GE(debts->Field("ID").toLong(), 404);
+    EXPECT_EQ(database->QueryDefNames().size(), 10);
+}
+
+TEST_F(EngineTest, RepairLeavesAHealthyFileAloneAndGivesUpOnNoise) {
+    const auto before = QFileInfo(path()).lastModified();
+    DBEngine::RepairDatabase(path());
+    EXPECT_EQ(QFileInfo(path()).lastModified(), before);
+    const QString noise = scratch("noise.mdb");
+    WriteFile(noise, QByteArray(8192, '\x7f'));
+    EXPECT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(noise); }), 3049);
+    EXPECT_TRUE(QFile::exists(noise));
+}
+
+TEST_F(EngineTest, CompactionWritesACopyWithTheSameRows) {
+    Open()->Execute("DELETE FROM Debts WHERE ID > 1");
+    const QString target = scratch("compact.mdb");
+    DBEngine::CompactDatabase(path(), target);
+    auto copy = DBEngine::OpenDatabase(target);
+    EXPECT_EQ(copy->OpenRecordset("SELECT count(*) FROM Debts")->Field(0).toLong(), 1);
+    EXPECT_EQ(copy->QueryDefNames(), Open()->QueryDefNames());
+    EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path(), target); }), 3204);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Moving through recordsets, and editing, adding and deleting through tables and saved queries.
+#include "tests/db/DbFixture.h"
+
+using namespace dbtest;
+using platform::Value;
+
+namespace {
+
+using RecordsetTest = DbFixture;
+
+std::unique_ptr<db::Recordset> OpenWith(db::Database& database, const QString& query,
+                                        const std::vector<std::pair<QString, Value>>& parameters) {
+    auto q = database.QueryDefs(query);
+    for (const auto& [name, value] : parameters)
+        q->SetParameter(name, value);
+    return q->OpenRecordset();
+}
+
+TEST_F(RecordsetTest, EmptyRecordsetIsAtBothEnds) {
+    auto database = Open();
+    auto rs = OpenWith(*database, "qGetContact", {{"Who", -1}});
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), 3021);
+    EXPECT_EQ(ErrorOf([&] { rs->MoveFirst(); }), 3021);
+    EXPECT_EQ(ErrorOf([&] { rs->Field("FirstName"); }), 3021);
+}
+
+TEST_F(RecordsetTest, MovingCountingAndPositions) {
+    auto database = Open();
+    auto rs = database->OpenRecordset("Debts");
+    EXPECT_FALSE(rs->BOF());
+    EXPECT_EQ(rs->RecordCount(), 1); // rows are read as they are reached
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    rs->MoveFirst();
+    QList<double> percents;
+    for (; !rs->EOF_(); rs->MoveNext())
+        percents << rs->PercentPosition();
+    for (double p : percents)
+        EXPECT_TRUE(p >= 0 && p <= 100) << p;
+    EXPECT_LT(percents.first(), percents.last());
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), 3021); // one step past the end only
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Field("InvoiceNum").toString(), "B1");
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_FALSE(rs->EOF_());
+    EXPECT_EQ(ErrorOf([&] { rs->MovePrevious(); }), 3021);
+}
+
+TEST_F(RecordsetTest, RequerySeesChangesAndStartsAgain) {
+    auto database = Open();
+    auto rs = database->OpenRecordset("Contacts With Debts");
+    rs->MoveLast();
+    database->Execute("UPDATE Debts SET Paid = 0 WHERE ContactID = 2 OR ID = 2");
+    database->Execute("INSERT INTO Debts (ContactID, Paid) VALUES (3, 0)");
+    rs->Requery();
+    EXPECT_EQ(rs->AbsolutePosition(), 0);
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 3);
+}
+
+TEST_F(RecordsetTest, FieldsByNameWithoutRegardToCaseAndByPosition) {
+    auto database = Open();
+    auto rs = OpenWith(*database, "qGetContact", {{"Who", 2}});
+    EXPECT_EQ(rs->FieldName(1), "FirstName");
+    EXPECT_EQ(rs->Field("firstname"), rs->Field(1));
+    EXPECT_EQ(rs->Field("LASTNAME").toString(), "Baker");
+    EXPECT_TRUE(rs->HasField("companyNAME"));
+    EXPECT_FALSE(rs->HasField("Title"));
+    EXPECT_EQ(ErrorOf([&] { rs->Field("Title"); }), 3265);
+    EXPECT_EQ(ErrorOf([&] { rs->Field(rs->FieldCount()); }), 3265);
+    EXPECT_EQ(rs->FieldCount(), 6); // the hidden row key of table recordsets never shows
+    EXPECT_EQ(database->OpenRecordset("Contacts")->FieldCount(), 6);
+}
+
+TEST_F(RecordsetTest, EditThroughAQueryWritesTheTableRow) {
+    auto database = Open();
+    auto rs = OpenWith(*database, "qGetOneDebt", {{"Who", 1}, {"Which", 2}});
+    rs->Edit();
+    rs->SetField("InvoiceNum", "A2x");
+    rs->SetField("paid", false);
+    EXPECT_EQ(rs->Field("InvoiceNum").toString(), "A2x"); // the edited value reads back before Update
+    rs->Update();
+    EXPECT_EQ(rs->Field("Paid"), Value(false));
+    EXPECT_EQ(Rows("SELECT InvoiceNum, Paid FROM Debts WHERE ID = 2"), "A2x|False");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE InvoiceNum = 'A2'"), "0");
+}
+
+TEST_F(RecordsetTest, AddThroughAnEmptyQueryWithTheKeyKnownAtOnce) {
+    auto database = Open();
+    auto rs = OpenWith(*database, "qGetContact", {{"Who", -1}});
+    rs->AddNew();
+    const int key = rs->Field("ContactID").toLong();
+    EXPECT_EQ(key, 4);
+    rs->SetField("FirstName", "Dora");
+    rs->Update();
+    EXPECT_EQ(Rows("SELECT ContactID, FirstName FROM Contacts WHERE ContactID = 4"), "4|Dora");
+    // A new row shows the values the table filled in by default once it is stored.
+    auto debt = OpenWith(*database, "qGetOneDebt", {{"Who", 4}, {"Which", 0}});
+    debt->AddNew();
+    EXPECT_TRUE(debt->Field("Paid").isNull());
+    debt->SetField("ContactID", key);
+    debt->Update();
+    debt->MoveLast();
+    EXPECT_EQ(debt->Field("Paid"), Value(false));
+    EXPECT_EQ(debt->Field("ContactID"), Value(key));
+}
+
+TEST_F(RecordsetTest, CancelledKeysAreNeverHandedOutAgain) {
+    auto database = Open();
+    auto rs = database->OpenRecordset("Contacts");
+    rs->AddNew();
+    EXPECT_EQ(rs->Field("ContactID").toLong(), 4);
+    rs->CancelUpdate();
+    rs->AddNew();
+    EXPECT_EQ(rs->Field("ContactID").toLong(), 5);
+    rs->Close(); // closing while adding cancels too
+    database->Execute("INSERT INTO Contacts (FirstName) VALUES ('Eve')");
+    EXPECT_EQ(Rows("SELECT max(ContactID) FROM Contacts"), "6");
+    rs = database->OpenRecordset("Contacts");
+    rs->AddNew();
+    EXPECT_EQ(ErrorOf([&] { rs->SetField("ContactID", 99); }), 3164);
+}
+
+TEST_F(RecordsetTest, DeletingThroughAQueryRemovesTheContactRow) {
+    auto database = Open();
+    auto rs = database->OpenRecordset("Contacts With Paid Debts");
+    EXPECT_EQ(rs->Field("FirstName").toString(), "Ann");
+    rs->Delete();
+    EXPECT_EQ(ErrorOf([&] { rs->Field("FirstName"); }), 3167);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(Rows("SELECT ContactID FROM Contacts"), "2;3");
+}
+
+TEST_F(RecordsetTest, DeletingEveryRowWhileWalking) {
+    auto database = Open();
+    auto rs = OpenWith(*database, "qGetAllDebts", {{"Who", 1}});
+    rs->MoveLast();
+    rs->MoveFirst();
+    while (!rs->EOF_()) {
+        rs->Delete();
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(Rows("SELECT ID FROM Debts"), "3");
+}
+
+TEST_F(RecordsetTest, RowsWithoutAKeyAreWrittenThroughTheirOwnValues) {
+    auto database = Open();
+    auto sent = OpenWith(*database, "qGetSentWhat", {{"Debt", 3}, {"Template", 7}});
+    sent->Edit();
+    sent->SetField("Date", QDate(2004, 6, 14));
+    sent->Update();
+    auto missing = OpenWith(*database, "qGetSentWhat", {{"Debt", 2}, {"Template", 7}});
+    missing->AddNew();
+    missing->SetField("DebtID", 2);
+    missing->SetField("TemplateID", 7);
+    missing->SetField("Date", "14/06/2004");
+    missing->Update();
+    auto first = OpenWith(*database, "qGetSentInfo+", {{"TheID", 1}});
+    first->Delete();
+    EXPECT_EQ(Rows("SELECT * FROM SentWhat ORDER BY DebtID"), "2|7|14/06/2004;3|7|14/06/2004");
+}
+
+TEST_F(RecordsetTest, TableRecordsetAddsEditsAndDeletes) {
+    auto database = Open();
+    auto rs = database->OpenRecordset("SentWhat");
+    rs->Edit();
+    rs->SetField("TemplateID", 8);
+    rs->Update();
+    rs->MoveNext();
+    rs->Delete();
+    rs->AddNew();
+    rs->SetField("DebtID", 9);
+    rs->Update();
+    rs->MoveLast();
+    EXPECT_EQ(rs->Field("DebtID").toLong(), 9);
+    EXPECT_EQ(Rows("SELECT DebtID, TemplateID FROM SentWhat"), "1|8;9|");
+}
+
+TEST_F(RecordsetTest, WritingNeedsEditOrAddNewAndOneBaseTable) {
+    auto database = Open();
+    auto rs = database->OpenRecordset("Contacts");
+    EXPECT_EQ(ErrorOf([&] { rs->SetField("FirstName", "x"); }), 3020);
+    EXPECT_EQ(ErrorOf([&] { rs->Update(); }), 3020);
+    auto joined =
+        database->OpenRecordset("SELECT c.FirstName, d.ID FROM Contacts c JOIN Debts d USING (ContactID)");
+    EXPECT_EQ(ErrorOf([&] { joined->Edit(); }), 3027);
+    auto sum = database->OpenRecordset("SELECT FirstName, 1 + 1 AS Two FROM Contacts");
+    sum->Edit();
+    EXPECT_EQ(ErrorOf([&] { sum->SetField("Two", 3); }), 3164);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// How values are converted when fields are set and read, tables defined, and text compared.
+#include "tests/db/DbFixture.h"
+
+using namespace dbtest;
+using platform::Currency;
+using platform::Value;
+
+namespace {
+
+using StorageTest = DbFixture;
+
+// Sets one field of debt 1 and returns what is stored (as SQLite holds it) and what reads back.
+struct Stored {
+    QString raw;
+    Value back;
+};
+
+Stored SetDebtField(db::Database& database, const QString& field, const Value& value) {
+    auto rs = database.OpenRecordset("SELECT * FROM Debts WHERE ID = 1");
+    rs->Edit();
+    rs->SetField(field, value);
+    rs->Update();
+    auto raw = database.OpenRecordset(
+        QString("SELECT typeof([%1]) || ':' || coalesce([%1], 'null') FROM Debts WHERE ID = 1").arg(field));
+    return {raw->Field(0).toString(),
+            database.OpenRecordset("SELECT * FROM Debts WHERE ID = 1")->Field(field)};
+}
+
+TEST_F(StorageTest, AssignedValuesAreConvertedByColumnType) {
+    const struct {
+        const char* field;
+        Value value;
+        const char* raw;
+        Value back;
+    } cases[] = {
+        {"DebtDate", Value("05/04/2001"), "text:2001-04-05", Value(QDate(2001, 4, 5))},
+        {"DebtDate", Value(QDate(2004, 6, 14)), "text:2004-06-14", Value(QDate(2004, 6, 14))},
+        {"DebtDate", Value(testsupport::FixedNow()), "text:2004-06-14 10:30:00",
+         Value(testsupport::FixedNow())},
+        {"DebtDate", Value(), "null:null", Value()},
+        {"DebtAmount", Value("£1,234.50"), "real:1234.5", Value(Currency::fromUnits(12345000))},
+        {"DebtAmount", Value(2.00005), "real:2.0001", Value(Currency::fromUnits(20001))},
+        {"DebtAmount", Value("7"), "integer:7", Value(Currency::fromUnits(70000))},
+        {"Paid", Value("True"), "integer:1", Value(true)},
+        {"Paid", Value("false"), "integer:0", Value(false)},
+        {"Paid", Value(-1), "integer:1", Value(true)},
+        {"Paid", Value("0"), "integer:0", Value(false)},
+        {"ContactID", Value("12"), "integer:12", Value(12)},
+        {"ContactID", Value(2.5), "integer:2", Value(2)}, // rounds half to even
+        {"Rate", Value("0.25"), "real:0.25", Value(0.25)},
+        {"InvoiceNum", Value(12), "text:12", Value("12")},
+        {"InvoiceNum", Value("0012"), "text:0012", Value("0012")},
+    };
+    auto database = Open();
+    for (const auto& c : cases) {
+        const Stored stored = SetDebtField(*database, c.field, c.value);
+        EXPECT_EQ(stored.raw, c.raw) << c.field << " " << c.value.toString().toStdString();
+        EXPECT_EQ(stored.back, c.back) << c.field << " " << c.value.toString().toStdString();
+    }
+}
+
+TEST_F(StorageTest, ValuesThatDoNotConvertRaiseTheirErrors) {
+    const struct {
+        const char* field;
+        Value value;
+        int error;
+    } cases[] = {
+        {"DebtDate", Value("31/02/2004"), 3421},
+        {"DebtDate", Value(""), 3421},
+        {"DebtDate", Value(true), 13},
+        {"DebtAmount", Value("lots"), 3421},
+        {"DebtAmount", Value(QDate(2004, 1, 1)), 13},
+        {"Paid", Value("maybe"), 3421},
+        {"ContactID", Value("1x"), 3421},
+        {"InvoiceNum", Value("12345678901"), 3163},
+        {"ID", Value(5), 3164},
+    };
+    auto database = Open();
+    auto rs = database->OpenRecordset("Debts");
+    rs->Edit();
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf([&] { rs->SetField(c.field, c.value); }), c.error) << c.field;
+    rs->SetField("InvoiceNum", "1234567890"); // exactly as long as the column
+    rs->Update();
+}
+
+TEST_F(StorageTest, TablesAreCreatedListedAndDeleted) {
+    using db::FieldType;
+    auto database = Open();
+    database->CreateTable("Temp", {{"ID", FieldType::Counter},
+                                   {"Name", FieldType::Text, 20},
+                                   {"Owed", FieldType::Currency},
+                                   {"When", FieldType::DateTime},
+                                   {"Done", FieldType::YesNo},
+                                   {"Notes", FieldType::Memo},
+                                   {"Count", FieldType::Long},
+                                   {"Rate", FieldType::Double}});
+    EXPECT_EQ(ErrorOf([&] { database->CreateTable("temp", {{"x", FieldType::Long}}); }), 3010);
+    EXPECT_TRUE(database->TableNames().contains("Temp"));
+    EXPECT_FALSE(database->TableNames().contains("SavedQueries"));
+    const auto fields = database->Fields("TEMP");
+    ASSERT_EQ(fields.size(), 8u);
+    const FieldType types[] = {FieldType::Counter, FieldType::Text, FieldType::Currency, FieldType::DateTime,
+                               FieldType::YesNo,   FieldType::Memo, FieldType::Long,     FieldType::Double};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(fields[i].position, i);
+        EXPECT_EQ(fields[i].type, types[i]) << fields[i].name.toStdString();
+    }
+    EXPECT_EQ(fields[1].name, "Name");
+    EXPECT_EQ(fields[1].size, 20);
+    // Memo text stays text, however numeric it looks.
+    auto rs = database->OpenRecordset("Temp");
+    rs->AddNew();
+    EXPECT_EQ(rs->Field("ID").toLong(), 1);
+    rs->SetField("Notes", "0012");
+    rs->Update();
+    EXPECT_EQ(Scalar("SELECT Notes FROM Temp").toString(), "0012");
+    EXPECT_EQ(ErrorOf([&] { rs->SetField("Name", QString(21, 'x')); }), 3020);
+    rs->Close();
+    database->DeleteTable("Temp");
+    EXPECT_EQ(ErrorOf([&] { database->DeleteTable("Temp"); }), 3078);
+    EXPECT_EQ(ErrorOf([&] { database->Fields("Temp"); }), 3078);
+}
+
+TEST_F(StorageTest, TextComparesGroupsAndSortsWithoutRegardToCase) {
+    auto database = Open();
+    database->Execute("UPDATE Contacts SET LastName = 'Müller' WHERE ContactID = 1");
+    database->Execute("UPDATE Contacts SET LastName = 'MÜLLER' WHERE ContactID = 2");
+    EXPECT_EQ(Rows("SELECT count(*) FROM Contacts WHERE FirstName = 'ANN'"), "1");
+    EXPECT_EQ(Rows("SELECT CompanyName, count(*) FROM Contacts GROUP BY CompanyName ORDER BY 1"),
+              "Acme|2;Zeta|1");
+    EXPECT_EQ(Rows("SELECT count(DISTINCT LastName) FROM Contacts"), "2");
+    EXPECT_EQ(Rows("SELECT FirstName FROM Contacts ORDER BY CompanyName DESC, FirstName"), "Cy;Ann;Bob");
+}
+
+} // namespace
