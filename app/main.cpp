@@ -1,10 +1,12 @@
+// The program: the application object, the start, then the window events.
+#include "core/Startup.h"
+#include "frame/MDI.h"
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Kavo Solvanto");
-    w.show();
+    InstallStartWindows();
+    Solvanto_Source::Main(Solvanto_Source::CommandLineOf(QApplication::arguments()),
+                          QApplication::applicationFilePath());
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "tests/support/TestEnv.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Form.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,11 @@ void TestEnv::SetUp() {
     vb::SetClock(FixedNow());
 }
 
-void TestEnv::TearDown() { vb::SetClock(QDateTime()); }
+void TestEnv::TearDown() {
+    // Windows loaded by one test must not leak into the next.
+    ui::DestroyAllForms();
+    vb::SetClock(QDateTime());
+}
 
 QString TestEnv::scratch(const QString& name) const { return dir_.path() + "/scratch/" + name; }
 

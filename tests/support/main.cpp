@@ -1,5 +1,6 @@
 // The test main: an offscreen QApplication for the whole run, the pinned locale, then GoogleTest.
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Modal.h"
 #include <QApplication>
 #include <QLocale>
 #include <gmock/gmock.h>
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     ::testing::InitGoogleMock(&argc, argv);
+    // A question no script answers fails the test that asked it, in every test program.
+    ui::SetUnansweredReporter(
+        [](const QString& question) { ADD_FAILURE() << "Nobody answered the " << question.toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,103 @@
+#include "core/Placement.h"
+#include "core/Registry.h"
+#include "core/ThreeD.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Mdi.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/StatusBar.h"
+
+namespace Solvanto_Source {
+
+void SetStatusText(const QString& text) {
+    if (text.isEmpty() && ui::MousePointer() == ui::vbHourglass)
+        return;
+    ui::MdiFrame* frame = ui::MainFrame();
+    ui::StatusBar* bar = frame ? frame->StatusPanelBar() : nullptr;
+    ui::StatusPanel* panel = bar ? bar->Find(QStringLiteral("DOING")) : nullptr;
+    if (!panel)
+        return;
+    panel->SetText(text);
+    ui::DoEvents();
+}
+
+void CenterChild(ui::Form& window) {
+    platform::TrySilently([&] {
+        ui::MdiFrame* frame = ui::MainFrame();
+        if (frame && frame->WindowState() != ui::vbMinimized && frame->AutoCenterChildren())
+            ThreeD::CenterInParent(*frame, window);
+    });
+}
+
+void HideForm(ui::Form& window) {
+    window.Hide();
+    ui::DoEvents();
+}
+
+} // namespace Solvanto_Source
+
+namespace WINDOWS {
+
+namespace {
+
+// Positions and sizes are kept as the text of a single-precision number.
+QString singleText(double value) {
+    return vb::CStr(platform::Value(double(float(value))));
+}
+double single(const QString& text) {
+    return double(float(vb::CDbl(platform::Value(text))));
+}
+
+void savePosition(ui::Form& window) {
+    const QString name = window.Name();
+    const int state = window.WindowState();
+    platform::Step([&] { Registry::SaveSetting(name + "WindowState", QString::number(state)); });
+    if (state == ui::vbMaximized)
+        return;
+    platform::Step([&] { Registry::SaveSetting(name + "Top", singleText(window.Top())); });
+    platform::Step([&] { Registry::SaveSetting(name + "Left", singleText(window.Left())); });
+    platform::Step([&] { Registry::SaveSetting(name + "Width", singleText(window.Width())); });
+    platform::Step([&] { Registry::SaveSetting(name + "Height", singleText(window.Height())); });
+}
+
+// A child of the frame reads its state as a number with the default 2; one that cannot be read
+// counts as maximised. Other windows are maximised only when "2" itself is stored.
+bool storedMaximised(ui::Form& window) {
+    const QString key = window.Name() + "WindowState";
+    bool maximised = window.MDIChild();
+    platform::Step([&] {
+        maximised = window.MDIChild() ? vb::CDbl(platform::Value(Registry::GetSetting(key, "2"))) == 2
+                                      : Registry::GetSetting(key) == QLatin1String("2");
+    });
+    return maximised;
+}
+
+void restorePosition(ui::Form& window) {
+    const QString name = window.Name();
+    if (storedMaximised(window)) {
+        platform::Step([&] { window.SetWindowState(ui::vbMaximized); });
+        return;
+    }
+    QString top;
+    platform::Step([&] { top = Registry::GetSetting(name + "Top"); });
+    if (top.isEmpty()) {
+        ThreeD::CenterOnScreen(window);
+        return;
+    }
+    // A window is placed in its normal state: a maximised one cannot be moved.
+    platform::Step([&] { window.SetWindowState(ui::vbNormal); });
+    platform::Step([&] { window.SetTop(single(top)); });
+    platform::Step([&] { window.SetLeft(single(Registry::GetSetting(name + "Left"))); });
+    platform::Step([&] { window.SetWidth(single(Registry::GetSetting(name + "Width"))); });
+    platform::Step([&] { window.SetHeight(single(Registry::GetSetting(name + "Height"))); });
+}
+
+} // namespace
+
+void SaveRestoreFormPosition(ui::Form& window, bool save) {
+    if (save)
+        savePosition(window);
+    else
+        restorePosition(window);
+}
+
+} // namespace WINDOWS

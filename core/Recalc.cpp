@@ -1,0 +1,57 @@
+#include "core/Recalc.h"
+#include "core/Globals.h"
+#include "platform/db/Db.h"
+#include <QStringList>
+#include <vector>
+
+namespace Solvanto_Source {
+
+namespace {
+
+// The upkeep action queries shipped in the user database, in the order they must run.
+const QStringList UpkeepQueries = {
+    QStringLiteral("Update Amounts"),        QStringLiteral("Calculate Amounts"),
+    QStringLiteral("Update Paid Amounts"),   QStringLiteral("Update Paid Amounts 2"),
+    QStringLiteral("Update Identifiers"),    QStringLiteral("Update Paids"),
+    QStringLiteral("Update Address Fields"), QStringLiteral("Delete Bad Invoices"),
+};
+
+// The keys are read in full before any deletion, so that no deletion disturbs the walk.
+std::vector<platform::Value> OrphanDebtIds(db::Database& database) {
+    std::vector<platform::Value> ids;
+    auto orphans = database.OpenRecordset(QStringLiteral("Debts Without Matching Contacts"));
+    for (; !orphans->EOF_(); orphans->MoveNext())
+        ids.push_back(orphans->Field(QStringLiteral("ID")));
+    orphans->Close();
+    return ids;
+}
+
+// One query opening per debt, through the saved query that finds a debt by its key.
+void DeleteOrphanDebts(db::Database& database) {
+    const std::vector<platform::Value> ids = OrphanDebtIds(database);
+    auto getDebt = database.QueryDefs(QStringLiteral("qGetADebt"));
+    for (const platform::Value& id : ids) {
+        getDebt->SetParameter(QStringLiteral("Which"), id);
+        auto debt = getDebt->OpenRecordset();
+        while (!debt->EOF_()) {
+            debt->Delete();
+            debt->MoveNext();
+        }
+        debt->Close();
+    }
+}
+
+} // namespace
+
+void RecalculateDatabase() {
+    std::unique_ptr<db::Database> database;
+    platform::TrySilently([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    if (!database)
+        return;
+    for (const QString& query : UpkeepQueries)
+        platform::TrySilently([&] { database->Execute(query); });
+    platform::TrySilently([&] { DeleteOrphanDebts(*database); });
+    platform::TrySilently([&] { database->Close(); });
+}
+
+} // namespace Solvanto_Source

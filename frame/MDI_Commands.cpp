@@ -1,0 +1,293 @@
+// The frame's toolbar, its enabling pass, the start window and the menu commands the frame carries out
+// itself.
+#include "core/Backup.h"
+#include "core/Globals.h"
+#include "core/Msg.h"
+#include "core/Registry.h"
+#include "core/Startup.h"
+#include "core/ThreeD.h"
+#include "core/frmSplash.h"
+#include "frame/MDI.h"
+#include "options/frmDetails.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Value.h"
+#include <QMainWindow>
+#include <QStyle>
+#include <QToolBar>
+#include <map>
+
+namespace {
+
+using platform::Step;
+using platform::TrySilently;
+
+struct ButtonDesign {
+    const char* key;
+    const char* tip;
+    int picture;
+};
+
+// In toolbar order.
+const ButtonDesign Buttons[] = {
+    {"CLOSE", "Close Active Window", 1},
+    {"NEW", "New Debt / Person", 6},
+    {"SAVE", "Save", 12},
+    {"CUT", "Cut", 4},
+    {"COPY", "Copy", 3},
+    {"PASTE", "Paste", 7},
+    {"DELETE", "Delete \\ Clear", 5},
+    {"FIND_PERSON", "Find a Person in a Company", 2},
+    {"FIND_DEBT", "Find the Largest Debt", 8},
+    {"MAIN", "Main Window", 14},
+    {"CLIENT", "Client Database", 11},
+    {"EXPLORER", "Debt Explorer", 13},
+    {"DEBTORS", "Debt Tracker", 10},
+    {"GRAPHS", "Graphs", 9},
+};
+
+// The frame's pictures, numbered from 1 as the buttons name them.
+const std::pair<const char*, QStyle::StandardPixmap> Pictures[] = {
+    {"window-close", QStyle::SP_DialogCloseButton},
+    {"edit-find", QStyle::SP_FileDialogContentsView},
+    {"edit-copy", QStyle::SP_FileDialogDetailedView},
+    {"edit-cut", QStyle::SP_DialogDiscardButton},
+    {"edit-delete", QStyle::SP_TrashIcon},
+    {"document-new", QStyle::SP_FileIcon},
+    {"edit-paste", QStyle::SP_DialogApplyButton},
+    {"go-top", QStyle::SP_ArrowUp},
+    {"x-office-presentation", QStyle::SP_ComputerIcon},
+    {"mail-send", QStyle::SP_FileDialogListView},
+    {"x-office-address-book", QStyle::SP_DirHomeIcon},
+    {"document-save", QStyle::SP_DialogSaveButton},
+    {"system-file-manager", QStyle::SP_DirOpenIcon},
+    {"go-home", QStyle::SP_DesktopIcon},
+};
+
+const QStringList AllButtons = [] {
+    QStringList keys;
+    for (const ButtonDesign& b : Buttons)
+        keys << QString::fromLatin1(b.key);
+    return keys;
+}();
+
+// Which buttons each active child window enables; any other child gets the last rule.
+QStringList EnabledButtonsFor(const QString& child) {
+    static const std::map<QString, QStringList> rules = {
+        {QString(), {"GRAPHS", "MAIN", "CLIENT", "DEBTORS", "EXPLORER"}},
+        {"frmDebtors", {"GRAPHS", "MAIN", "CLIENT", "CLOSE", "EXPLORER"}},
+        {"frmSelectTemplates", {"GRAPHS", "MAIN", "CLIENT", "CLOSE", "EXPLORER"}},
+        {"frmGraphs", {"MAIN", "CLIENT", "DEBTORS", "CLOSE", "COPY", "PASTE", "EXPLORER"}},
+        {"frmMain", {"GRAPHS", "CLIENT", "DEBTORS", "CLOSE", "EXPLORER"}},
+        {"frmExplorerStyle", {"GRAPHS", "MAIN", "CLIENT", "DEBTORS", "CLOSE"}},
+        {"frmImport", {}},
+        {"frmImportXA", {}},
+    };
+    if (child == QLatin1String("frmClient")) {
+        QStringList all = AllButtons;
+        all.removeAll(QStringLiteral("CLIENT"));
+        return all;
+    }
+    const auto rule = rules.find(child);
+    if (rule != rules.end())
+        return rule->second;
+    return {"GRAPHS", "MAIN", "CLIENT", "DEBTORS", "CLOSE", "EXPLORER"};
+}
+
+// The windows a user may choose to open at start-up, by their exact names. Each control centre adds
+// its window here as it joins the program.
+std::function<ui::Form&()> StartWindowNamed(const QString& name) {
+    static const std::map<QString, std::function<ui::Form&()>> windows = {};
+    const auto window = windows.find(name);
+    return window == windows.end() ? nullptr : window->second;
+}
+
+} // namespace
+
+// ---- building ----
+
+void MDI::BuildToolbar() {
+    for (const auto& [theme, standard] : Pictures)
+        ImageList1.ListImages().Add(
+            QString(),
+            QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(standard)).pixmap(16));
+    Toolbar1.SetImageSource([this](int index) { return ImageList1.Icon(index); });
+    for (const ButtonDesign& b : Buttons)
+        Toolbar1.Add(QString::fromLatin1(b.key), QString::fromLatin1(b.tip), b.picture);
+    Toolbar1.ButtonClick = [this](ui::ToolbarButton& Button) { Toolbar1_ButtonClick(Button); };
+    band2_ = new QToolBar(MainWindow());
+    band2_->setObjectName(QStringLiteral("ProgressBand"));
+    band2_->addWidget(ProgressBar1.widget());
+    MainWindow()->addToolBar(band2_);
+}
+
+void MDI::WireMenus() {
+    mnuFile.Click = [this] { mnuFileClose.SetEnabled(ActiveChild() != nullptr); };
+    mnuFilePassword.Click = [this] { DoLogin(QStringLiteral("Change")); };
+    mnuFileClose.Click = [this] { mnuFileClose_Click(); };
+    mnuFileExit.Click = [this] { mnuFileExit_Click(); };
+    mnuViewFocusStyle.Click = [this](int Index) { mnuViewFocusStyle_Click(Index); };
+    mnuViewDebtClients.Click = [this] { mnuViewDebtClients_Click(); };
+    mnuViewStatusBar.Click = [this] {
+        ToggleCheck(mnuViewStatusBar);
+        StatusBar1.SetVisible(mnuViewStatusBar.Checked());
+    };
+    mnuViewToolBar.Click = [this] {
+        ToggleCheck(mnuViewToolBar);
+        Toolbar1.SetVisible(mnuViewToolBar.Checked());
+    };
+    mnuOptionsMDName.Click = [] { ui::Get<frmDetails>().Show(ui::vbModal); };
+    // The design's marks, kept when a stored view setting cannot be read.
+    for (ui::Menu* checked : {&mnuViewStatusBar, &mnuViewToolBar, &mnuViewFocusStyle[0], &mnuOptionsAutoText})
+        checked->SetChecked(true);
+    mnuOptionsAutoText.Click = [this] { ToggleCheck(mnuOptionsAutoText); };
+    mnuBackupRestore.Click = [] { core::BackupOrRestore(); };
+    mnuWindow.Click = [this] { mnuWindowCenter.SetEnabled(ActiveChild() != nullptr); };
+    mnuWindow.SetWindowList(*this);
+    mnuWindowsArrange.Click = [this](int Index) { Arrange(Index); };
+    mnuWindowCenter.Click = [this] {
+        if (ui::Form* child = ActiveChild())
+            ThreeD::CenterInParent(*this, *child);
+    };
+    mnuWindowAutoCenter.Click = [this] { ToggleCheck(mnuWindowAutoCenter); };
+    for (ui::Menu* popupOnly : {&mnuOptionsSep2, &mnuOptionsKillAll, &mnuOptionsKillAllDebts})
+        popupOnly->SetVisible(false);
+}
+
+void MDI::ToggleCheck(ui::Menu& entry) {
+    entry.SetChecked(!entry.Checked());
+}
+
+// ---- menu commands ----
+
+void MDI::mnuFileClose_Click() {
+    if (ui::Form* child = ActiveChild())
+        child->Unload();
+}
+
+// Closing the frame asks every child first; once it has gone, the program ends without waiting.
+void MDI::mnuFileExit_Click() {
+    if (Unload())
+        platform::EndProgram(0);
+}
+
+void MDI::mnuViewFocusStyle_Click(int Index) {
+    mnuViewFocusStyle[Index].SetChecked(true);
+    mnuViewFocusStyle[1 - Index].SetChecked(false);
+}
+
+void MDI::mnuViewDebtClients_Click() {
+    ToggleCheck(mnuViewDebtClients);
+}
+
+// ---- the enabling pass ----
+
+void MDI::DoTheToolBar() {
+    ui::ToolbarButton& findPerson = Toolbar1.Buttons(QStringLiteral("FIND_PERSON"));
+    if (findPerson.Tag().isEmpty())
+        CheckFindPerson(findPerson);
+    ApplyButtonRule(ActiveChildName());
+    if (findPerson.Enabled())
+        findPerson.SetEnabled(platform::Value(findPerson.Tag()).toBool());
+    FollowButtonsInMenus();
+    if (ProgressBar1.widget()->parent() != band2_)
+        band2_->addWidget(ProgressBar1.widget());
+}
+
+void MDI::ApplyButtonRule(const QString& activeChild) {
+    const QStringList enabled = EnabledButtonsFor(activeChild);
+    for (const QString& key : AllButtons)
+        Toolbar1.Buttons(key).SetEnabled(enabled.contains(key));
+}
+
+void MDI::FollowButtonsInMenus() {
+    const std::pair<ui::Menu*, const char*> follow[] = {
+        {&mnuEditCut, "CUT"},
+        {&mnuEditCopy, "COPY"},
+        {&mnuEditPaste, "PASTE"},
+        {&mnuEditDelete, "DELETE"},
+        {&mnuFileNew, "NEW"},
+        {&mnuFileSave, "SAVE"},
+        {&mnuOptionsFindPerson, "FIND_PERSON"},
+        {&mnuOptionsFind, "FIND_DEBT"},
+    };
+    for (const auto& [entry, key] : follow)
+        entry->SetEnabled(Toolbar1.Buttons(QString::fromLatin1(key)).Enabled());
+}
+
+// Whether the database holds a person within a company, tested once per run. The test waits until the
+// start has checked the chosen database, so that it never reports on a file the check will refuse.
+void MDI::CheckFindPerson(ui::ToolbarButton& Button) {
+    if (core::DatabasePath.isEmpty() || !databaseChecked_)
+        return;
+    ThreeD::BusyPointer();
+    Button.SetTag(QStringLiteral("False"));
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> names;
+    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    Step([&] {
+        names = Solvanto_Source::Object(database).QueryDefs(QStringLiteral("qName"))->OpenRecordset();
+    });
+    Step([&] {
+        Button.SetTag(Solvanto_Source::Object(names).EOF_() ? QStringLiteral("False")
+                                                            : QStringLiteral("True"));
+    });
+    Step([&] {
+        names.reset();
+        Solvanto_Source::Object(database).Close();
+    });
+    ThreeD::DefaultPointer();
+}
+
+// ---- toolbar commands ----
+
+void MDI::Toolbar1_ButtonClick(ui::ToolbarButton& Button) {
+    const QString key = Button.Key();
+    if (key == QLatin1String("CLOSE")) {
+        if (ProgressBar1.Value() != 0)
+            Button.SetEnabled(false);
+        else
+            mnuFileClose_Click();
+        return;
+    }
+    const std::map<QString, ui::Menu*> commands = {
+        {"SAVE", &mnuFileSave},
+        {"CUT", &mnuEditCut},
+        {"COPY", &mnuEditCopy},
+        {"PASTE", &mnuEditPaste},
+        {"DELETE", &mnuEditDelete},
+        {"FIND_PERSON", &mnuOptionsFindPerson},
+        {"FIND_DEBT", &mnuOptionsFindLargest},
+        {"MAIN", &mnuWindowMain},
+        {"CLIENT", &mnuWindowDatabase},
+        {"EXPLORER", &mnuControlExplorer},
+        {"DEBTORS", &mnuWindowTracker},
+        {"GRAPHS", &mnuWindowGraphs},
+        {"NEW", nullptr}, // a new debt or person: the client database's own buttons
+    };
+    const auto command = commands.find(key);
+    if (command == commands.end()) {
+        msg::ShowMessage(QStringLiteral("Unknown Button"), ui::vbOKOnly, core::AppTitle);
+        return;
+    }
+    if (command->second && command->second->Click)
+        command->second->Click();
+}
+
+// ---- the start window ----
+
+QString MDI::ShowStartWindow(bool ReturnName) {
+    QString name;
+    TrySilently([&] { name = Registry::GetSetting(QStringLiteral("StartWindow"), QString()); });
+    if (!ReturnName)
+        TrySilently([&] { OpenStartWindow(name); });
+    TrySilently(Solvanto_Source::UnloadSplash);
+    return ReturnName ? name : QString();
+}
+
+void MDI::OpenStartWindow(const QString& name) {
+    if (const auto open = StartWindowNamed(name)) {
+        ui::Form& window = open();
+        window.Show();
+        window.ZOrder();
+    }
+}

@@ -1,0 +1,92 @@
+// The first run for a user of the computer: sample data, the sender details and the offer of a tour.
+#include "core/Globals.h"
+#include "core/Msg.h"
+#include "core/Registry.h"
+#include "core/Startup.h"
+#include "core/ThreeD.h"
+#include "frame/MDI.h"
+#include "options/frmDetails.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Pointer.h"
+#include <cmath>
+#include <random>
+
+namespace {
+
+using platform::Step;
+using Solvanto_Source::Object;
+
+// Random fractions in [0, 1), seeded once from the time of day.
+class Draws {
+public:
+    Draws() : engine_(unsigned(vb::Now().time().msecsSinceStartOfDay() / 1000)) {}
+    double next() { return fraction_(engine_); }
+
+private:
+    std::mt19937 engine_;
+    std::uniform_real_distribution<double> fraction_{0.0, 1.0};
+};
+
+// A debt of up to 99 days, of 50.00 to 20050.00, with an invoice number from 23 to 100021.
+void AddSampleDebt(db::Recordset& debts, const platform::Value& contactId, Draws& draw) {
+    debts.AddNew();
+    debts.SetField(QStringLiteral("ContactID"), contactId);
+    debts.SetField(QStringLiteral("DebtDate"), vb::Today().addDays(-int(draw.next() * 100)));
+    const double amount = std::nearbyint((draw.next() * 20000 + 50) * 100) / 100;
+    debts.SetField(QStringLiteral("DebtAmount"), platform::Currency::fromDouble(amount));
+    debts.SetField(QStringLiteral("PaidAmount"), platform::Currency{});
+    debts.SetField(QStringLiteral("Amount Due"), platform::Currency::fromDouble(amount));
+    debts.SetField(QStringLiteral("InvoiceNum"), QString::number(int(draw.next() * 99999 + 23)));
+    debts.Update();
+}
+
+} // namespace
+
+void MDI::DoFirstTime() {
+    DoSampleData();
+    ui::Get<frmDetails>().Show(ui::vbModal);
+    msg::ShowMessage(QStringLiteral("This is the first time that you have run the program\r\n\r\n"
+                                    "Would you like a tour of the program?"),
+                     ui::vbYesNo + ui::vbQuestion, core::AppTitle);
+    if (core::MsgResult == ui::vbYes && mnuHelpTour.Click)
+        mnuHelpTour.Click();
+    Registry::SaveSetting(QStringLiteral("FirstTime"), QStringLiteral("False"));
+}
+
+void MDI::DoSampleData() {
+    Draws draw;
+    ThreeD::BusyPointer();
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> contacts, debts;
+    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    Step([&] { Object(database).Execute(QStringLiteral("qSampleData")); });
+    Step([&] {
+        contacts = Object(database).OpenRecordset(QStringLiteral("Contacts"));
+        debts = Object(database).OpenRecordset(QStringLiteral("Debts"));
+    });
+    Step([&] {
+        if (Object(contacts).EOF_())
+            return;
+        contacts->MoveLast();
+        contacts->MoveFirst();
+        ProgressBar1.SetValue(0);
+        ProgressBar1.SetVisible(true);
+        ui::DoEvents();
+    });
+    bool more = contacts && debts;
+    while (more && !contacts->EOF_()) {
+        Step([&] { ProgressBar1.SetValue(int(contacts->PercentPosition())); });
+        const int count = int(draw.next() * 10 + 1) + 1;
+        for (int i = 0; i < count; ++i)
+            Step([&] { AddSampleDebt(*debts, contacts->Field(QStringLiteral("ContactID")), draw); });
+        more = Step([&] { contacts->MoveNext(); });
+    }
+    Step([&] { ProgressBar1.SetValue(0); });
+    Step([&] {
+        debts.reset();
+        contacts.reset();
+        Object(database).Close();
+    });
+    ThreeD::DefaultPointer();
+}

@@ -1,0 +1,142 @@
+#include "options/frmReminder.h"
+#include "core/Globals.h"
+#include "core/Placement.h"
+#include "core/Startup.h"
+#include "core/ThreeD.h"
+#include "core/frmSelectDate.h"
+#include "frame/MDI.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/TextBox.h"
+
+namespace {
+
+using platform::Step;
+
+// A missing part of a name contributes nothing.
+QString NameText(const platform::Value& v) {
+    return v.isNull() ? QString() : vb::CStr(v);
+}
+
+// A company in company focus, else the person; a missing first name leaves its blank. A contact
+// without a company cannot stand for one.
+QString EntryText(const db::Recordset& row, bool companyFocus) {
+    if (companyFocus)
+        return row.Field(QStringLiteral("CompanyName")).toString();
+    return NameText(row.Field(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
+           NameText(row.Field(QStringLiteral("LastName")));
+}
+
+bool CompanyFocus() {
+    return !ui::IsLoaded<MDI>() || ui::Get<MDI>().mnuViewFocusStyle[0].Checked();
+}
+
+} // namespace
+
+frmReminder::frmReminder()
+    : Form(QStringLiteral("frmReminder")),
+      Label1(this, "The Following is a list of Clients who you have not yet contacted!"), lstReminder(this),
+      cmdChangeDate(this, "&Change Date"), cmdRemove(this, "&Erase Reminder Date"),
+      cmdCancel(this, "&Close") {
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    SetCaption(QStringLiteral("Reminder"));
+    SetWidth(6900);
+    SetHeight(3900);
+    Label1.Move(120, 120, 6540, 300);
+    Label1.SetAlignment(ui::vbCenter);
+    Label1.SetFont(QFont(QStringLiteral("MS Sans Serif")));
+    Label1.SetFontSize(9.75);
+    Label1.SetFontBold(true);
+    lstReminder.Move(120, 540, 4455, 2760);
+    cmdChangeDate.Move(4740, 540, 1935, 375);
+    cmdRemove.Move(4740, 1020, 1935, 375);
+    cmdCancel.Move(4740, 1500, 1935, 375);
+    cmdCancel.SetCancel(true);
+    cmdChangeDate.Click = [this] { cmdChangeDate_Click(); };
+    cmdRemove.Click = [this] { cmdRemove_Click(); };
+    cmdCancel.Click = [this] { Unload(); };
+}
+
+void frmReminder::Form_Load() {
+    ShowOrClose();
+}
+
+// The window stays only while someone is listed.
+void frmReminder::ShowOrClose() {
+    LoadReminders();
+    if (lstReminder.ListCount() == 0) {
+        Unload();
+        return;
+    }
+    lstReminder.SetListIndex(0);
+    if (ui::IsLoaded<MDI>())
+        ThreeD::CenterInParent(ui::Get<MDI>(), *this);
+}
+
+void frmReminder::LoadReminders() {
+    ThreeD::BusyPointer();
+    Solvanto_Source::SetStatusText(QStringLiteral("Checking for Reminders..."));
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> due;
+    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    Step([&] {
+        due =
+            Solvanto_Source::Object(database).QueryDefs(QStringLiteral("qGetOverdueDates"))->OpenRecordset();
+    });
+    lstReminder.Clear();
+    for (bool more = bool(due); more && !due->EOF_();) {
+        Step([&] {
+            lstReminder.AddItem(EntryText(*due, CompanyFocus()));
+            lstReminder.SetItemData(lstReminder.NewIndex(), due->Field(QStringLiteral("ContactID")).toLong());
+        });
+        more = Step([&] { due->MoveNext(); });
+    }
+    Step([&] {
+        due.reset();
+        if (database)
+            database->Close();
+    });
+    ThreeD::DefaultPointer();
+    Solvanto_Source::SetStatusText(QString());
+}
+
+// Moves the chosen contact's next contact date with the date dialog; Cancel there writes nothing.
+void frmReminder::cmdChangeDate_Click() {
+    WithChosenContact([this](db::Recordset& contact) {
+        SetTag(QString());
+        const platform::Value next = contact.Field(QStringLiteral("NextDate"));
+        const QString answer = frmSelectDate::Ask(*this, next.isNull() ? QString() : next.toString());
+        if (answer.isEmpty())
+            return;
+        contact.Edit();
+        contact.SetField(QStringLiteral("NextDate"), answer);
+        contact.Update();
+    });
+}
+
+// Clears the chosen contact's next contact date; the contact and its debts stay.
+void frmReminder::cmdRemove_Click() {
+    WithChosenContact([](db::Recordset& contact) {
+        contact.Edit();
+        contact.SetField(QStringLiteral("NextDate"), platform::Value());
+        contact.Update();
+    });
+}
+
+// Changes the chosen contact's row, then lists again: a contact no longer due drops out.
+void frmReminder::WithChosenContact(const std::function<void(db::Recordset& contact)>& change) {
+    ThreeD::BusyPointer();
+    const int index = lstReminder.ListIndex();
+    if (index >= 0) {
+        Step([&] {
+            const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+            const auto query = database->QueryDefs(QStringLiteral("qGetContact"));
+            query->SetParameter(QStringLiteral("Who"), lstReminder.ItemData(index));
+            const auto contact = query->OpenRecordset();
+            if (!contact->EOF_())
+                change(*contact);
+        });
+    }
+    ShowOrClose();
+    ThreeD::DefaultPointer();
+}

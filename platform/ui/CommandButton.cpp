@@ -1,0 +1,99 @@
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/Colors.h"
+#include <QApplication>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace ui {
+
+namespace {
+
+QShortcut* makeShortcut(QWidget* button, Qt::Key key) {
+    auto* s = new QShortcut(QKeySequence(key), button);
+    s->setContext(Qt::WindowShortcut);
+    s->setEnabled(false);
+    return s;
+}
+
+} // namespace
+
+CommandButton::CommandButton(QWidget* parent, const QString& caption)
+    : Control(new QPushButton, parent, vbButtonText, vbButtonFace) {
+    button()->setText(caption);
+    button()->setAutoDefault(false);
+    connect(button(), &QPushButton::clicked, this, [this] {
+        if (Click)
+            userEvent(Click);
+    });
+    enter_ = makeShortcut(button(), Qt::Key_Return);
+    keypadEnter_ = makeShortcut(button(), Qt::Key_Enter);
+    escape_ = makeShortcut(button(), Qt::Key_Escape);
+    for (QShortcut* s : {enter_, keypadEnter_, escape_})
+        connect(s, &QShortcut::activated, this, [this] { keyPressed(); });
+}
+
+QPushButton* CommandButton::button() const {
+    return static_cast<QPushButton*>(widget());
+}
+
+QString CommandButton::Caption() const {
+    return button()->text();
+}
+void CommandButton::SetCaption(const QString& caption) {
+    button()->setText(caption);
+}
+
+void CommandButton::SetDefault(bool isDefault) {
+    if (isDefault)
+        clearOthers(&CommandButton::isDefault_, &CommandButton::SetDefault);
+    isDefault_ = isDefault;
+    button()->setDefault(isDefault);
+    enter_->setEnabled(isDefault);
+    keypadEnter_->setEnabled(isDefault);
+}
+
+void CommandButton::SetCancel(bool isCancel) {
+    if (isCancel)
+        clearOthers(&CommandButton::isCancel_, &CommandButton::SetCancel);
+    isCancel_ = isCancel;
+    escape_->setEnabled(isCancel);
+}
+
+void CommandButton::clearOthers(bool CommandButton::*role, void (CommandButton::*set)(bool)) {
+    for (Control* c : ControlsIn(widget()->window())) {
+        auto* other = dynamic_cast<CommandButton*>(c);
+        if (other && other != this && other->*role)
+            (other->*set)(false);
+    }
+}
+
+void CommandButton::SetValue(bool pressed) {
+    if (pressed)
+        Press();
+}
+
+void CommandButton::Press() {
+    if (Click)
+        Click();
+}
+
+void CommandButton::SetPicture(const QPixmap& picture) {
+    button()->setIcon(QIcon(picture));
+    button()->setIconSize(picture.size());
+}
+
+// Enter or Esc reached the window: a button with the focus takes Enter itself.
+void CommandButton::keyPressed() {
+    QWidget* target = widget();
+    QWidget* focus = QApplication::focusWidget();
+    if (isDefault_ && focus && focus != target && focus->window() == target->window()) {
+        if (dynamic_cast<CommandButton*>(ControlOf(focus)))
+            target = focus;
+    }
+    if (!target->isVisible() || !target->isEnabled())
+        return;
+    if (auto* pressed = dynamic_cast<CommandButton*>(ControlOf(target)); pressed && pressed->Click)
+        userEvent(pressed->Click);
+}
+
+} // namespace ui

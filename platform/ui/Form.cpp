@@ -1,0 +1,460 @@
+#include "platform/ui/Form.h"
+#include "platform/ui/Mdi.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Twips.h"
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QWindow>
+#include <algorithm>
+
+namespace ui {
+
+// The handlers are protected; the activation bookkeeping below calls them from outside the class.
+struct FormAccess {
+    static void activate(Form& f) { f.Form_Activate(); }
+    static void deactivate(Form& f) { f.Form_Deactivate(); }
+    static void load(Form& f) { f.Form_Load(); }
+    static void setLoaded(Form& f, bool loaded) { f.loaded_ = loaded; }
+    static void destroy(Form& f) { f.destroy(); }
+};
+
+namespace {
+
+struct Entry {
+    std::type_index type;
+    Form* form;
+};
+
+std::vector<Entry>& registry() {
+    static std::vector<Entry> r;
+    return r;
+}
+
+void forget(Form* form) {
+    auto& r = registry();
+    r.erase(std::remove_if(r.begin(), r.end(), [form](const Entry& e) { return e.form == form; }), r.end());
+}
+
+// Which top-level window is active. Activation follows the program's own shows and hides, so it is
+// the same under every window system; the window system's activation only adds the user's switches.
+class TopActivation {
+public:
+    Form* current() const { return current_; }
+
+    void activate(Form* form) {
+        if (current_ == form)
+            return;
+        QPointer<Form> old = current_;
+        current_ = form;
+        history_.erase(std::remove(history_.begin(), history_.end(), form), history_.end());
+        history_.push_back(form);
+        if (old && old->IsLoaded())
+            FormAccess::deactivate(*old);
+        if (current_ == form && form->IsLoaded())
+            FormAccess::activate(*form);
+    }
+
+    void hidden(Form* form) {
+        history_.erase(std::remove(history_.begin(), history_.end(), form), history_.end());
+        if (current_ != form)
+            return;
+        Form* next = nullptr;
+        for (auto it = history_.rbegin(); it != history_.rend() && !next; ++it)
+            if (*it && (*it)->IsLoaded() && (*it)->Visible())
+                next = *it;
+        if (next) {
+            activate(next);
+        } else {
+            current_ = nullptr;
+            if (form->IsLoaded())
+                FormAccess::deactivate(*form);
+        }
+    }
+
+    std::vector<QPointer<Form>> modal; // modal windows on screen, innermost last
+
+private:
+    QPointer<Form> current_;
+    std::vector<QPointer<Form>> history_;
+};
+
+TopActivation& tops() {
+    static TopActivation t;
+    return t;
+}
+
+// On a real window system the user also switches windows; the offscreen platform delivers window
+// activation late and out of order, so there only the program's own shows and hides count.
+void followWindowSystem() {
+    static bool connected = false;
+    if (connected || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    connected = true;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* window) {
+        if (!window)
+            return;
+        const bool modalOpen = !tops().modal.empty();
+        for (Form* f : LoadedForms()) {
+            const bool blocked = modalOpen && tops().modal.back() != f;
+            if (!f->MDIChild() && f->Outer()->windowHandle() == window && !blocked) {
+                Guard([f] { tops().activate(f); });
+                return;
+            }
+        }
+    });
+}
+
+} // namespace
+
+QWidget* Form::makeOuter(Form* form, Kind kind) {
+    switch (kind) {
+    case Kind::MdiChild: {
+        MdiFrame* frame = MainFrame();
+        if (!frame)
+            throw platform::Error(formerr::NoFrame, QStringLiteral("No MDI form available to load"));
+        return frame->adoptChild(*form);
+    }
+    case Kind::Frame: {
+        auto* main = new QMainWindow;
+        main->setCentralWidget(form);
+        return main;
+    }
+    case Kind::TopLevel:
+        break;
+    }
+    return form;
+}
+
+Form::Form(const QString& name, Kind kind) : name_(name), kind_(kind) {
+    outer_ = makeOuter(this, kind);
+    if (outer_ != this)
+        outer_->installEventFilter(this);
+}
+
+Form::~Form() {
+    forget(this);
+    if (outer_ != this && outer_)
+        outer_->removeEventFilter(this);
+}
+
+QString Form::Caption() const {
+    return outer_->windowTitle();
+}
+void Form::SetCaption(const QString& caption) {
+    outer_->setWindowTitle(caption);
+}
+
+QRect Form::outerRect() const {
+    return outer_->isWindow() ? outer_->frameGeometry() : outer_->geometry();
+}
+
+double Form::Left() const {
+    return toTwips(outerRect().x());
+}
+double Form::Top() const {
+    return toTwips(outerRect().y());
+}
+double Form::Width() const {
+    return toTwips(outerRect().width());
+}
+double Form::Height() const {
+    return toTwips(outerRect().height());
+}
+double Form::ScaleWidth() const {
+    return toTwips(width());
+}
+double Form::ScaleHeight() const {
+    return toTwips(height());
+}
+
+void Form::requireNormalState() const {
+    if (!outer_->isHidden() && WindowState() != vbNormal)
+        throw platform::Error(formerr::NotInNormalState,
+                              QStringLiteral("A form can't be moved or sized while minimized or maximized"));
+}
+
+void Form::SetLeft(double twips) {
+    requireNormalState();
+    outer_->move(toPx(twips), outerRect().y());
+}
+
+void Form::SetTop(double twips) {
+    requireNormalState();
+    outer_->move(outerRect().x(), toPx(twips));
+}
+
+// Width and Height are outer sizes; the frame around a top-level window is not the widget's own.
+void Form::SetWidth(double twips) {
+    requireNormalState();
+    const int frame = outerRect().width() - outer_->width();
+    outer_->resize(std::max(0, toPx(twips) - frame), outer_->height());
+}
+
+void Form::SetHeight(double twips) {
+    requireNormalState();
+    const int frame = outerRect().height() - outer_->height();
+    outer_->resize(outer_->width(), std::max(0, toPx(twips) - frame));
+}
+
+int Form::WindowState() const {
+    if (outer_->isHidden())
+        return pendingState_;
+    if (outer_->isMinimized())
+        return vbMinimized;
+    return outer_->isMaximized() ? vbMaximized : vbNormal;
+}
+
+// A hidden window keeps the state until it is shown: a hidden MDI sub-window would show itself.
+void Form::SetWindowState(int state) {
+    if (state < vbNormal || state > vbMaximized)
+        throw platform::Error(380, QStringLiteral("Invalid property value"));
+    pendingState_ = state;
+    if (outer_->isHidden())
+        return;
+    if (state == vbMaximized)
+        outer_->showMaximized();
+    else if (state == vbMinimized)
+        outer_->showMinimized();
+    else
+        outer_->showNormal();
+}
+
+bool Form::Visible() const {
+    return loaded_ && !outer_->isHidden();
+}
+
+void Form::requireLoaded() const {
+    if (!loaded_)
+        throw platform::Error(formerr::Unloaded, QStringLiteral("Object was unloaded"));
+}
+
+void Form::makeVisible() {
+    if (!outer_->isHidden())
+        return;
+    if (pendingState_ == vbMaximized)
+        outer_->showMaximized();
+    else if (pendingState_ == vbMinimized)
+        outer_->showMinimized();
+    else
+        outer_->show();
+}
+
+void Form::activate() {
+    if (MDIChild()) {
+        if (MdiFrame* frame = MainFrame())
+            frame->activateChild(*this);
+    } else {
+        tops().activate(this);
+    }
+}
+
+void Form::Show(int modal) {
+    requireLoaded();
+    if (modal != vbModeless) {
+        showModal();
+        return;
+    }
+    makeVisible();
+    ZOrder();
+}
+
+void Form::showModal() {
+    if (!outer_->isHidden())
+        throw platform::Error(formerr::AlreadyShown,
+                              QStringLiteral("Form already displayed; can't show modally"));
+    QPointer<Form> self(this);
+    outer_->setWindowModality(Qt::ApplicationModal);
+    auto& modal = tops().modal;
+    modal.push_back(this);
+    struct Restore {
+        QPointer<Form>& self;
+        std::vector<QPointer<Form>>& modal;
+        ~Restore() {
+            modal.erase(std::remove(modal.begin(), modal.end(), self), modal.end());
+            if (self)
+                self->outer_->setWindowModality(Qt::NonModal);
+        }
+    } restore{self, modal};
+    makeVisible();
+    ZOrder();
+    if (self && Visible())
+        Modal().ModalForm(*this);
+}
+
+void Form::Hide() {
+    if (outer_->isHidden())
+        return;
+    pendingState_ = WindowState();
+    outer_->hide();
+}
+
+void Form::ZOrder() {
+    if (!loaded_ || outer_->isHidden())
+        return;
+    outer_->raise();
+    if (outer_->isWindow())
+        outer_->activateWindow();
+    activate();
+}
+
+bool Form::AskToClose(int mode) {
+    int cancel = 0;
+    Form_QueryUnload(cancel, mode);
+    return cancel == 0;
+}
+
+bool Form::RunUnload() {
+    int cancel = 0;
+    Form_Unload(cancel);
+    return cancel == 0;
+}
+
+bool Form::Unload(int mode) {
+    if (!loaded_ || unloading_)
+        return true;
+    unloading_ = true;
+    bool closed = false;
+    try {
+        closed = AskToClose(mode) && RunUnload();
+    } catch (...) {
+        unloading_ = false;
+        throw;
+    }
+    unloading_ = false;
+    if (closed)
+        destroy();
+    return closed;
+}
+
+// The registry forgets the window at once, so that the next use creates a fresh one even before the
+// event loop has deleted this one.
+void Form::destroy() {
+    loaded_ = false;
+    forget(this);
+    outer_->hide();
+    onHidden();
+    outer_->deleteLater();
+}
+
+void Form::onHidden() {
+    if (MDIChild()) {
+        if (MdiFrame* frame = MainFrame())
+            frame->childHidden(*this);
+    } else {
+        tops().hidden(this);
+    }
+    emit hidden();
+}
+
+bool Form::handleOuterEvent(QEvent* e) {
+    if (e->type() == QEvent::Close && loaded_) {
+        bool closed = false;
+        Guard([&] { closed = Unload(vbFormControlMenu); });
+        if (!closed)
+            e->ignore();
+        return true;
+    }
+    if (e->type() == QEvent::Hide && loaded_ && outer_->isHidden())
+        Guard([this] { onHidden(); });
+    return false;
+}
+
+bool Form::event(QEvent* e) {
+    if (outer_ == this && (e->type() == QEvent::Close || e->type() == QEvent::Hide)) {
+        if (handleOuterEvent(e))
+            return true;
+    }
+    return QWidget::event(e);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == outer_ && outer_ != this)
+        return handleOuterEvent(e);
+    return QWidget::eventFilter(watched, e);
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (loaded_ && !unloading_)
+        Guard([this] { Form_Resize(); });
+}
+
+QMenuBar* Form::MenuBar() {
+    if (!menuBar_) {
+        menuBar_ = new QMenuBar(this);
+        if (layout())
+            layout()->setMenuBar(menuBar_);
+    }
+    return menuBar_;
+}
+
+void Guard(const std::function<void()>& handler) {
+    platform::Step(handler);
+}
+
+namespace detail {
+
+Form* find(std::type_index type) {
+    for (const Entry& e : registry())
+        if (e.type == type)
+            return e.form;
+    return nullptr;
+}
+
+// Registers the new window before its load runs, so that the load (and anything it calls) finds it.
+void adopt(std::type_index type, Form* form) {
+    followWindowSystem();
+    registry().push_back({type, form});
+    FormAccess::setLoaded(*form, true);
+    try {
+        FormAccess::load(*form);
+    } catch (...) {
+        if (form->IsLoaded())
+            FormAccess::destroy(*form);
+        throw;
+    }
+    const MdiFrame* frame = MainFrame();
+    if (form->IsLoaded() && form->MDIChild() && frame && frame->AutoShowChildren)
+        form->Show();
+}
+
+} // namespace detail
+
+Form* FindForm(const QString& name) {
+    for (const Entry& e : registry())
+        if (e.form->Name() == name)
+            return e.form;
+    return nullptr;
+}
+
+std::vector<Form*> LoadedForms() {
+    std::vector<Form*> forms;
+    for (const Entry& e : registry())
+        forms.push_back(e.form);
+    return forms;
+}
+
+Form* ActiveForm() {
+    return tops().current();
+}
+
+// Every window counts as unloaded before the first goes, so that no activation runs on the way.
+void DestroyAllForms() {
+    const auto forms = LoadedForms();
+    for (Form* f : forms)
+        FormAccess::setLoaded(*f, false);
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        FormAccess::destroy(**it);
+    DeleteUnloadedForms();
+}
+
+void DeleteUnloadedForms() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace ui

@@ -1,0 +1,177 @@
+#pragma once
+// The base of every window, with the old lifetime: at most one instance per window, created (and its
+// load run) on first use, destroyed by unload and created afresh by the next use. Windows derive
+// from Form, build their controls in their constructor and override the Form_* handlers.
+//
+// A Form is the window's inner (client) area. Its outer window is the Form itself for a top-level
+// window, a sub-window of the frame's work area for an MDI child, or the frame's main window.
+#include "platform/runtime/Error.h"
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <typeindex>
+#include <vector>
+
+class QMenuBar;
+
+namespace ui {
+
+class MdiFrame;
+
+// Why a window is asked to close (the mode handed to Form_QueryUnload).
+constexpr int vbFormControlMenu = 0; // the user closed it
+constexpr int vbFormCode = 1;        // the program unloaded it
+constexpr int vbFormMDIForm = 4;     // its frame is closing
+
+// Window states.
+constexpr int vbNormal = 0;
+constexpr int vbMinimized = 1;
+constexpr int vbMaximized = 2;
+
+constexpr int vbModeless = 0;
+constexpr int vbModal = 1;
+
+// Error numbers of the old forms engine.
+namespace formerr {
+constexpr int NoFrame = 366;          // an MDI child loaded while no frame is
+constexpr int Unloaded = 364;         // show of a window that unloaded itself in its load
+constexpr int AlreadyShown = 400;     // modal show of a window that is already on screen
+constexpr int NotInNormalState = 384; // moved or sized while minimised or maximised
+} // namespace formerr
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { TopLevel, MdiChild, Frame };
+
+    ~Form() override;
+
+    const QString& Name() const { return name_; }
+    bool MDIChild() const { return kind_ == Kind::MdiChild; }
+    bool IsLoaded() const { return loaded_; }
+    // The outer window: this Form, its MDI sub-window, or the frame's main window.
+    QWidget* Outer() const { return outer_; }
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    const QString& Tag() const { return tag_; }
+    void SetTag(const QString& tag) { tag_ = tag; }
+
+    // Outer placement in twips; an MDI child's is relative to the frame's work area.
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    void SetLeft(double twips);
+    void SetTop(double twips);
+    void SetWidth(double twips);
+    void SetHeight(double twips);
+    // Inner size in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    int WindowState() const;
+    void SetWindowState(int state);
+    bool Visible() const;
+
+    // Shows the window; modal shows return when it is hidden or unloaded (through the modal seam).
+    // Raises 364 when the window unloaded itself in its load.
+    void Show(int modal = vbModeless);
+    void Hide();
+    // Asks the window (QueryUnload, then Unload) and destroys it; false when it refused.
+    bool Unload(int mode = vbFormCode);
+    // Brings the window to the front and makes it the active one.
+    void ZOrder();
+
+    // The window's menu bar; the frame's is its main window's.
+    virtual QMenuBar* MenuBar();
+
+signals:
+    // The window left the screen (hidden, or unloaded).
+    void hidden();
+
+protected:
+    explicit Form(const QString& name, Kind kind = Kind::TopLevel);
+
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    virtual void Form_QueryUnload(int& cancel, int mode) { (void)cancel, (void)mode; }
+    virtual void Form_Unload(int& cancel) { (void)cancel; }
+    virtual void Form_Resize() {}
+
+    // The two stages of closing; the frame asks and unloads its children within them.
+    virtual bool AskToClose(int mode);
+    virtual bool RunUnload();
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    friend class MdiFrame;
+    friend struct FormAccess;
+
+    static QWidget* makeOuter(Form* form, Kind kind);
+    bool handleOuterEvent(QEvent* e);
+    void requireLoaded() const;
+    void requireNormalState() const;
+    void makeVisible();
+    void showModal();
+    void activate();
+    void onHidden();
+    void destroy();
+    QRect outerRect() const;
+
+    QString name_;
+    Kind kind_;
+    QWidget* outer_ = nullptr;
+    QString tag_;
+    QMenuBar* menuBar_ = nullptr;
+    int pendingState_ = vbNormal;
+    bool loaded_ = false;
+    bool unloading_ = false;
+};
+
+// Runs an event handler for Qt: a failure goes to the program's error report and never escapes.
+void Guard(const std::function<void()>& handler);
+
+namespace detail {
+Form* find(std::type_index type);
+void adopt(std::type_index type, Form* form);
+} // namespace detail
+
+// The window of class T, created and loaded when it is not loaded.
+template <class T> T& Get() {
+    static_assert(std::is_base_of_v<Form, T>);
+    if (Form* f = detail::find(typeid(T)))
+        return static_cast<T&>(*f);
+    T* f = new T();
+    detail::adopt(typeid(T), f);
+    return *f;
+}
+
+template <class T> bool IsLoaded() {
+    return detail::find(typeid(T)) != nullptr;
+}
+
+// Unloads the window of class T when it is loaded; false when it refused.
+template <class T> bool Unload() {
+    Form* f = detail::find(typeid(T));
+    return !f || f->Unload();
+}
+
+// The loaded window with this exact name, or nullptr.
+Form* FindForm(const QString& name);
+// Every loaded window, in the order they were loaded.
+std::vector<Form*> LoadedForms();
+// The active top-level window (the frame, a dialog...), or nullptr.
+Form* ActiveForm();
+
+// Destroys every window at once, without asking and without their unload handlers (ending the
+// program, and between tests), then deletes them.
+void DestroyAllForms();
+// Deletes the windows that were unloaded; the event loop does so by itself, tests call this.
+void DeleteUnloadedForms();
+
+} // namespace ui

@@ -1,0 +1,468 @@
+#include "platform/ui/ListView.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/ItemViews.h"
+#include "platform/ui/ListText.h"
+#include "platform/ui/Twips.h"
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+Qt::Alignment columnAlignment(int alignment) {
+    switch (alignment) {
+    case lvwColumnLeft:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case lvwColumnRight:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case lvwColumnCenter:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    }
+}
+
+// Takes every item out of the tree, remembering which were selected and which had the focus.
+struct TakenItems {
+    QList<QTreeWidgetItem*> items;
+    QList<QTreeWidgetItem*> selected;
+    QTreeWidgetItem* current = nullptr;
+
+    explicit TakenItems(QTreeWidget* tree) : selected(tree->selectedItems()), current(tree->currentItem()) {
+        while (tree->topLevelItemCount() > 0)
+            items << tree->takeTopLevelItem(0);
+    }
+    void restore(QTreeWidget* tree) const {
+        tree->addTopLevelItems(items);
+        if (current)
+            tree->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+        for (QTreeWidgetItem* i : selected)
+            i->setSelected(true);
+    }
+};
+
+} // namespace
+
+// ---- ColumnHeader ----
+
+QString ColumnHeader::Text() const {
+    return view_.tree()->headerItem()->text(Index() - 1);
+}
+
+void ColumnHeader::SetText(const QString& text) {
+    view_.tree()->headerItem()->setText(Index() - 1, text);
+}
+
+double ColumnHeader::Width() const {
+    return toTwips(view_.tree()->header()->sectionSize(Index() - 1));
+}
+
+void ColumnHeader::SetWidth(double twips) {
+    view_.tree()->header()->resizeSection(Index() - 1, std::max(0, toPx(twips)));
+}
+
+void ColumnHeader::SetAlignment(int alignment) {
+    const Qt::Alignment a = columnAlignment(alignment);
+    alignment_ = alignment;
+    QTreeWidget* t = view_.tree();
+    const int column = Index() - 1;
+    t->headerItem()->setTextAlignment(column, a);
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        t->topLevelItem(i)->setTextAlignment(column, a);
+}
+
+int ColumnHeader::Index() const {
+    return view_.ColumnHeaders().IndexOf(this);
+}
+
+ColumnHeader& ColumnHeaderCollection::Add(const QString& key, const QString& text, double width,
+                                          int alignment, int index) {
+    if (index < 0 || index > Count() + 1)
+        RaiseControlError(ctlerr::IndexOutOfBounds);
+    columnAlignment(alignment);
+    const int pos = index == 0 ? Count() : index - 1;
+    ColumnHeader& column = insert(pos, std::make_unique<ColumnHeader>(view_, key), key);
+    QTreeWidget* t = view_.tree();
+    if (Count() > 1 && pos < Count() - 1) // a column put in between: later sub-items move along
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = t->topLevelItem(i);
+            for (int c = Count() - 1; c > pos; --c)
+                item->setText(c, item->text(c - 1));
+            item->setText(pos, QString());
+        }
+    view_.showColumns();
+    column.SetText(text);
+    column.SetWidth(width);
+    column.SetAlignment(alignment);
+    return column;
+}
+
+void ColumnHeaderCollection::Remove(int index) {
+    remove((*this)(index));
+}
+void ColumnHeaderCollection::Remove(const QString& key) {
+    remove((*this)(key));
+}
+
+void ColumnHeaderCollection::remove(ColumnHeader& column) {
+    const int pos = column.Index() - 1;
+    QTreeWidget* t = view_.tree();
+    QTreeWidgetItem* header = t->headerItem();
+    for (int c = pos; c < Count() - 1; ++c)
+        header->setText(c, header->text(c + 1));
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = t->topLevelItem(i);
+        for (int c = pos; c < Count() - 1; ++c)
+            item->setText(c, item->text(c + 1));
+    }
+    take(column, column.Key());
+    view_.showColumns();
+}
+
+void ColumnHeaderCollection::Clear() {
+    clearAll();
+    view_.showColumns();
+}
+
+// ---- ListItem ----
+
+ListItem::ListItem(ListView& view, const QString& key, QTreeWidgetItem* item, const ImageRef& icon,
+                   const ImageRef& smallIcon)
+    : view_(view), key_(key), icon_(icon), smallIcon_(smallIcon), item_(item) {
+    item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(this)));
+}
+
+QString ListItem::Text() const {
+    return item_->text(0);
+}
+
+void ListItem::SetText(const QString& text) {
+    item_->setText(0, text);
+    if (view_.SortKey() == 0)
+        view_.placeSorted(*this);
+}
+
+QString ListItem::SubItems(int index) const {
+    if (index < 1 || index >= view_.ColumnHeaders().Count())
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    return item_->text(index);
+}
+
+void ListItem::SetSubItems(int index, const QString& text) {
+    if (index < 1 || index >= view_.ColumnHeaders().Count())
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    item_->setText(index, text);
+    if (view_.SortKey() == index)
+        view_.placeSorted(*this);
+}
+
+void ListItem::SetIcon(const ImageRef& icon) {
+    view_.iconOf(view_.icons(), icon);
+    icon_ = icon;
+    view_.showIcon(*this);
+}
+
+void ListItem::SetSmallIcon(const ImageRef& icon) {
+    view_.iconOf(view_.smallIcons(), icon);
+    smallIcon_ = icon;
+    view_.showIcon(*this);
+}
+
+bool ListItem::Selected() const {
+    return item_->isSelected();
+}
+
+void ListItem::SetSelected(bool selected) {
+    QScopedValueRollback byCode(view_.byCode_, true);
+    QTreeWidget* t = view_.tree();
+    if (!selected)
+        item_->setSelected(false);
+    else if (!view_.MultiSelect())
+        t->setCurrentItem(item_, 0, QItemSelectionModel::ClearAndSelect);
+    else if (!t->currentItem())
+        t->setCurrentItem(item_, 0, QItemSelectionModel::Select);
+    else
+        item_->setSelected(true);
+}
+
+int ListItem::Index() const {
+    return view_.tree()->indexOfTopLevelItem(item_) + 1;
+}
+
+void ListItem::EnsureVisible() {
+    view_.tree()->scrollToItem(item_);
+}
+
+// ---- ListItemCollection ----
+
+ListItem& ListItemCollection::Add(const QString& key, const QString& text, const ImageRef& icon,
+                                  const ImageRef& smallIcon, int index) {
+    if (index < 0 || index > Count() + 1)
+        RaiseControlError(ctlerr::IndexOutOfBounds);
+    requireFreeKey(key);
+    view_.iconOf(view_.icons(), icon);
+    view_.iconOf(view_.smallIcons(), smallIcon);
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    MakeEditable(item);
+    for (const auto& column : view_.ColumnHeaders())
+        item->setTextAlignment(column->Index() - 1, columnAlignment(column->Alignment()));
+    ListItem& added = insert(Count(), std::make_unique<ListItem>(view_, key, item, icon, smallIcon), key);
+    int pos = index == 0 ? Count() - 1 : index - 1;
+    if (view_.Sorted())
+        pos = view_.sortedPosition(view_.sortText(item), nullptr);
+    QScopedValueRollback byCode(view_.byCode_, true);
+    view_.tree()->insertTopLevelItem(pos, item);
+    view_.showIcon(added);
+    return added;
+}
+
+ListItem& ListItemCollection::operator()(int index) const {
+    if (index < 1 || index > Count())
+        RaiseControlError(ctlerr::IndexOutOfBounds);
+    return *view_.itemOf(view_.tree()->topLevelItem(index - 1));
+}
+
+void ListItemCollection::Remove(int index) {
+    remove((*this)(index));
+}
+void ListItemCollection::Remove(const QString& key) {
+    remove((*this)(key));
+}
+
+void ListItemCollection::remove(ListItem& item) {
+    {
+        QScopedValueRollback byCode(view_.byCode_, true);
+        delete item.item();
+    }
+    take(item, item.Key());
+}
+
+void ListItemCollection::Clear() {
+    QScopedValueRollback byCode(view_.byCode_, true);
+    view_.tree()->clear();
+    clearAll();
+}
+
+// ---- ListView ----
+
+ListView::ListView(QWidget* parent)
+    : Control(new HookedTree, parent, vbWindowText, vbWindowBackground), columns_(*this), items_(*this) {
+    QTreeWidget* t = tree();
+    t->setRootIsDecorated(false);
+    t->setUniformRowHeights(true);
+    t->setAllColumnsShowFocus(true);
+    t->setItemDelegate(new LabelEditDelegate(t));
+    t->header()->setSectionsClickable(true);
+    t->header()->setStretchLastSection(false);
+    watch(t->viewport());
+    SetMultiSelect(false);
+    SetLabelEdit(lvwAutomatic);
+    showColumns();
+    setupEvents();
+}
+
+ListView::~ListView() = default;
+
+void ListView::setupEvents() {
+    auto* t = static_cast<HookedTree*>(tree());
+    connect(t, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (ListItem* i = itemOf(current); i && !byCode_ && !mouseDown_ && ItemClick)
+            userEvent([&] { ItemClick(*i); });
+    });
+    connect(t, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (ListItem* i = itemOf(item); i && ItemClick)
+            userEvent([&] { ItemClick(*i); });
+    });
+    connect(t->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section < columns_.Count() && ColumnClick)
+            userEvent([&] { ColumnClick(columns_(section + 1)); });
+    });
+    t->afterRelease = [this](QMouseEvent* e) {
+        mouseDown_ = false;
+        if (e->button() == Qt::LeftButton && Click)
+            userEvent(Click);
+    };
+    t->afterDoubleClick = [this](QMouseEvent* e) {
+        if (e->button() == Qt::LeftButton && DblClick)
+            userEvent(DblClick);
+    };
+    auto* delegate = static_cast<LabelEditDelegate*>(t->itemDelegate());
+    delegate->beforeEdit = [this] {
+        int cancel = 0;
+        if (BeforeLabelEdit)
+            userEvent([&] { BeforeLabelEdit(cancel); });
+        return cancel == 0;
+    };
+    delegate->afterEdit = [this](const QString& text) {
+        int cancel = 0;
+        if (AfterLabelEdit)
+            userEvent([&] { AfterLabelEdit(cancel, text); });
+        return cancel == 0;
+    };
+}
+
+QTreeWidget* ListView::tree() const {
+    return static_cast<QTreeWidget*>(widget());
+}
+
+ListItem* ListView::itemOf(const QTreeWidgetItem* item) const {
+    return item ? reinterpret_cast<ListItem*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+// Without column headers the list still shows the items' texts, in one column without a header.
+void ListView::showColumns() {
+    QTreeWidget* t = tree();
+    t->setColumnCount(std::max(1, columns_.Count()));
+    t->setHeaderHidden(columns_.Count() == 0);
+}
+
+QIcon ListView::iconOf(ImageList* list, const ImageRef& ref) const {
+    if (ref.IsEmpty())
+        return QIcon();
+    if (!list)
+        RaiseControlError(ctlerr::ImageListNotSet);
+    return list->Icon(ref);
+}
+
+// The report layout shows the small icon, or the large one when the item has no small icon.
+void ListView::showIcon(ListItem& item) const {
+    QIcon icon;
+    platform::TrySilently([&] {
+        icon =
+            item.SmallIcon().IsEmpty() ? iconOf(icons_, item.Icon()) : iconOf(smallIcons_, item.SmallIcon());
+    });
+    item.item()->setIcon(0, icon);
+}
+
+ListItem* ListView::SelectedItem() const {
+    return itemOf(tree()->currentItem());
+}
+
+void ListView::SetSelectedItem(ListItem* item) {
+    QScopedValueRollback byCode(byCode_, true);
+    if (item) {
+        tree()->setCurrentItem(item->item(), 0, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    tree()->clearSelection();
+    tree()->setCurrentItem(nullptr);
+}
+
+void ListView::SetMultiSelect(bool multi) {
+    multiSelect_ = multi;
+    tree()->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
+}
+
+void ListView::SetSorted(bool sorted) {
+    sorted_ = sorted;
+    sortAll();
+}
+
+void ListView::SetSortKey(int key) {
+    if (key < 0)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    sortKey_ = key;
+    sortAll();
+}
+
+void ListView::SetSortOrder(int order) {
+    if (order != lvwAscending && order != lvwDescending)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    sortOrder_ = order;
+    sortAll();
+}
+
+QString ListView::sortText(const QTreeWidgetItem* item) const {
+    return sortKey_ < tree()->columnCount() ? item->text(sortKey_) : QString();
+}
+
+bool ListView::sortsBefore(const QString& a, const QString& b) const {
+    const int c = CompareText(a, b);
+    return sortOrder_ == lvwAscending ? c < 0 : c > 0;
+}
+
+// Where an item with this sort text goes: after every other item it does not sort before.
+int ListView::sortedPosition(const QString& text, const QTreeWidgetItem* except) const {
+    QTreeWidget* t = tree();
+    int pos = 0;
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* other = t->topLevelItem(i);
+        if (other == except)
+            continue;
+        if (sortsBefore(text, sortText(other)))
+            break;
+        ++pos;
+    }
+    return pos;
+}
+
+// Moves an item whose sort text changed to its place in a sorted list.
+void ListView::placeSorted(ListItem& item) {
+    if (!sorted_)
+        return;
+    QTreeWidget* t = tree();
+    QScopedValueRollback byCode(byCode_, true);
+    const int pos = sortedPosition(sortText(item.item()), item.item());
+    if (pos == t->indexOfTopLevelItem(item.item()))
+        return;
+    TakenItems taken(t);
+    taken.items.removeOne(item.item());
+    taken.items.insert(pos, item.item());
+    taken.restore(t);
+}
+
+void ListView::sortAll() {
+    if (!sorted_)
+        return;
+    QTreeWidget* t = tree();
+    QScopedValueRollback byCode(byCode_, true);
+    TakenItems taken(t);
+    std::stable_sort(taken.items.begin(), taken.items.end(), [this](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return sortsBefore(sortText(a), sortText(b));
+    });
+    taken.restore(t);
+}
+
+void ListView::SetView(int view) {
+    if (view < lvwIcon || view > lvwReport)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    view_ = view;
+}
+
+void ListView::SetLabelEdit(int mode) {
+    if (mode != lvwAutomatic && mode != lvwManual)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    labelEdit_ = mode;
+    tree()->setEditTriggers(mode == lvwAutomatic
+                                ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                : QAbstractItemView::NoEditTriggers);
+}
+
+void ListView::StartLabelEdit() {
+    if (QTreeWidgetItem* item = tree()->currentItem())
+        tree()->editItem(item, 0);
+}
+
+ListItem* ListView::HitTest(float x, float y) const {
+    const QPoint at = tree()->viewport()->mapFrom(tree(), QPoint(toPx(x), toPx(y)));
+    return itemOf(tree()->itemAt(at));
+}
+
+// As in the tree view: the right button leaves the choice alone; a left press is a click in progress.
+bool ListView::mouseEvent(QObject*, QEvent* e) {
+    if (e->type() == QEvent::MouseMove)
+        return false;
+    const auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() == Qt::RightButton)
+        return true;
+    if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+        mouseDown_ = true;
+    return false;
+}
+
+} // namespace ui

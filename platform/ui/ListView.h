@@ -1,0 +1,206 @@
+#pragma once
+// The list view, in report layout: column headers (text, width in twips), keyed list items with
+// sub-items and icons from image lists, single or multiple selection, SelectedItem (the entry with the
+// focus, which need not be selected), sorting by one column's text without regard to case that stays
+// in force while Sorted is on, in-place editing of an item's text.
+// ItemClick runs when the user clicks an item or moves to one with the keys; ColumnClick when the user
+// clicks a column header.
+#include "platform/ui/Control.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/KeyedCollection.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ui {
+
+constexpr int lvwIcon = 0;
+constexpr int lvwSmallIcon = 1;
+constexpr int lvwList = 2;
+constexpr int lvwReport = 3;
+constexpr int lvwAscending = 0;
+constexpr int lvwDescending = 1;
+constexpr int lvwColumnLeft = 0;
+constexpr int lvwColumnRight = 1;
+constexpr int lvwColumnCenter = 2;
+constexpr int lvwAutomatic = 0;
+constexpr int lvwManual = 1;
+
+class ListView;
+
+class ColumnHeader {
+public:
+    ColumnHeader(ListView& view, const QString& key) : view_(view), key_(key) {}
+
+    const QString& Key() const { return key_; }
+    QString Text() const;
+    void SetText(const QString& text);
+    double Width() const;
+    void SetWidth(double twips);
+    int Alignment() const { return alignment_; }
+    void SetAlignment(int alignment);
+    // 1-based position; the column shows sub-item Index() - 1 (0 is the item's own text).
+    int Index() const;
+    int SubItemIndex() const { return Index() - 1; }
+    const QString& Tag() const { return tag_; }
+    void SetTag(const QString& tag) { tag_ = tag; }
+
+private:
+    ListView& view_;
+    QString key_;
+    QString tag_;
+    int alignment_ = lvwColumnLeft;
+};
+
+class ColumnHeaderCollection : public KeyedCollection<ColumnHeader> {
+public:
+    explicit ColumnHeaderCollection(ListView& view) : view_(view) {}
+    // Adds a column at the 1-based position `index` (0: at the end).
+    ColumnHeader& Add(const QString& key = QString(), const QString& text = QString(), double width = 1440,
+                      int alignment = lvwColumnLeft, int index = 0);
+    void Remove(int index);
+    void Remove(const QString& key);
+    void Clear();
+
+private:
+    void remove(ColumnHeader& column);
+
+    ListView& view_;
+};
+
+class ListItem {
+public:
+    ListItem(ListView& view, const QString& key, QTreeWidgetItem* item, const ImageRef& icon,
+             const ImageRef& smallIcon);
+
+    const QString& Key() const { return key_; }
+    QString Text() const;
+    void SetText(const QString& text);
+    // Sub-item i (1 to the number of columns - 1); 380 outside that range.
+    QString SubItems(int index) const;
+    void SetSubItems(int index, const QString& text);
+    const QString& Tag() const { return tag_; }
+    void SetTag(const QString& tag) { tag_ = tag; }
+    const ImageRef& Icon() const { return icon_; }
+    void SetIcon(const ImageRef& icon);
+    const ImageRef& SmallIcon() const { return smallIcon_; }
+    void SetSmallIcon(const ImageRef& icon);
+    bool Selected() const;
+    void SetSelected(bool selected);
+    // 1-based position in the list as shown.
+    int Index() const;
+    void EnsureVisible();
+
+    QTreeWidgetItem* item() const { return item_; }
+
+private:
+    ListView& view_;
+    QString key_;
+    QString tag_;
+    ImageRef icon_;
+    ImageRef smallIcon_;
+    QTreeWidgetItem* item_;
+};
+
+// List items by their position in the list as shown, or by key.
+class ListItemCollection : private KeyedCollection<ListItem> {
+public:
+    explicit ListItemCollection(ListView& view) : view_(view) {}
+
+    // Adds an item at the 1-based position `index` (0: at the end); a sorted list puts it in its place.
+    ListItem& Add(const QString& key = QString(), const QString& text = QString(),
+                  const ImageRef& icon = ImageRef(), const ImageRef& smallIcon = ImageRef(), int index = 0);
+    using KeyedCollection<ListItem>::Count;
+    using KeyedCollection<ListItem>::Find;
+    ListItem& operator()(int index) const;
+    ListItem& operator()(const QString& key) const { return KeyedCollection<ListItem>::operator()(key); }
+    void Remove(int index);
+    void Remove(const QString& key);
+    void Clear();
+
+private:
+    void remove(ListItem& item);
+
+    ListView& view_;
+};
+
+class ListView : public Control {
+public:
+    explicit ListView(QWidget* parent);
+    ~ListView() override;
+
+    ColumnHeaderCollection& ColumnHeaders() { return columns_; }
+    ListItemCollection& ListItems() { return items_; }
+    const ListItemCollection& ListItems() const { return items_; }
+
+    // The item with the focus (selected or not); nullptr when none. Setting it selects that item alone.
+    ListItem* SelectedItem() const;
+    void SetSelectedItem(ListItem* item);
+    // Several items can be selected (click, Ctrl-click, Shift-click).
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool multi);
+
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool sorted);
+    // The 0-based sub-item index of the sort column (0 the item's own text).
+    int SortKey() const { return sortKey_; }
+    void SetSortKey(int key);
+    int SortOrder() const { return sortOrder_; }
+    void SetSortOrder(int order);
+
+    // Only the report layout is drawn; the other values are kept.
+    int View() const { return view_; }
+    void SetView(int view);
+    void SetIcons(ImageList* images) { icons_ = images; }
+    ImageList* icons() const { return icons_; }
+    void SetSmallIcons(ImageList* images) { smallIcons_ = images; }
+    ImageList* smallIcons() const { return smallIcons_; }
+    int LabelEdit() const { return labelEdit_; }
+    void SetLabelEdit(int mode);
+    void StartLabelEdit();
+    // The item at a point of the control (twips), or nullptr.
+    ListItem* HitTest(float x, float y) const;
+
+    std::function<void(ListItem& Item)> ItemClick;
+    std::function<void(ColumnHeader& Column)> ColumnClick;
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+    std::function<void(int& Cancel)> BeforeLabelEdit;
+    std::function<void(int& Cancel, const QString& NewString)> AfterLabelEdit;
+
+    QTreeWidget* tree() const;
+    ListItem* itemOf(const QTreeWidgetItem* item) const;
+
+protected:
+    bool mouseEvent(QObject* part, QEvent* e) override;
+
+private:
+    friend class ColumnHeader;
+    friend class ColumnHeaderCollection;
+    friend class ListItem;
+    friend class ListItemCollection;
+    QIcon iconOf(ImageList* list, const ImageRef& ref) const;
+    void showIcon(ListItem& item) const;
+    QString sortText(const QTreeWidgetItem* item) const;
+    bool sortsBefore(const QString& a, const QString& b) const;
+    int sortedPosition(const QString& text, const QTreeWidgetItem* except) const;
+    void placeSorted(ListItem& item);
+    void sortAll();
+    void showColumns();
+    void setupEvents();
+
+    ColumnHeaderCollection columns_;
+    ListItemCollection items_;
+    ImageList* icons_ = nullptr;
+    ImageList* smallIcons_ = nullptr;
+    bool multiSelect_ = false;
+    bool sorted_ = false;
+    int sortKey_ = 0;
+    int sortOrder_ = lvwAscending;
+    int view_ = lvwReport;
+    int labelEdit_ = lvwAutomatic;
+    bool byCode_ = false;
+    bool mouseDown_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,181 @@
+#include "platform/ui/Mdi.h"
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+MdiFrame*& theFrame() {
+    static MdiFrame* frame = nullptr;
+    return frame;
+}
+} // namespace
+
+MdiFrame* MainFrame() {
+    return theFrame() && theFrame()->IsLoaded() ? theFrame() : nullptr;
+}
+
+MdiFrame::MdiFrame(const QString& name) : Form(name, Kind::Frame) {
+    main_ = static_cast<QMainWindow*>(Outer());
+    area_ = new QMdiArea(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area_);
+    theFrame() = this;
+    // The user's clicks on a child; the program's own shows activate directly (see activateChild).
+    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        Form* child = formOf(sub);
+        if (!activating_ && child && child->IsLoaded() && !sub->isHidden())
+            Guard([&] { setActiveChild(child); });
+    });
+}
+
+MdiFrame::~MdiFrame() {
+    if (theFrame() == this)
+        theFrame() = nullptr;
+}
+
+QMenuBar* MdiFrame::MenuBar() {
+    return main_->menuBar();
+}
+
+QMdiSubWindow* MdiFrame::adoptChild(Form& child) {
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(&child);
+    area_->addSubWindow(sub);
+    sub->hide(); // the area would show it with the frame; children appear when shown
+    return sub;
+}
+
+Form* MdiFrame::formOf(QMdiSubWindow* sub) const {
+    return sub ? qobject_cast<Form*>(sub->widget()) : nullptr;
+}
+
+Form* MdiFrame::ActiveChild() const {
+    return activeChild_ && activeChild_->IsLoaded() ? activeChild_.data() : nullptr;
+}
+
+QString MdiFrame::ActiveChildName() const {
+    const Form* child = ActiveChild();
+    return child ? child->Name() : QString();
+}
+
+std::vector<Form*> MdiFrame::Children() const {
+    std::vector<Form*> children;
+    for (Form* f : LoadedForms())
+        if (f->MDIChild())
+            children.push_back(f);
+    return children;
+}
+
+void MdiFrame::activateChild(Form& child) {
+    auto* sub = static_cast<QMdiSubWindow*>(child.Outer());
+    activating_ = true;
+    area_->setActiveSubWindow(sub);
+    activating_ = false;
+    setActiveChild(&child);
+}
+
+void MdiFrame::setActiveChild(Form* child) {
+    if (activeChild_ == child)
+        return;
+    QPointer<Form> old = activeChild_;
+    activeChild_ = child;
+    if (old && old->IsLoaded())
+        old->Form_Deactivate();
+    if (child && activeChild_ == child && child->IsLoaded())
+        child->Form_Activate();
+}
+
+// The child that was active before becomes active again, as the old frame did.
+void MdiFrame::childHidden(Form& child) {
+    if (activeChild_ != &child)
+        return;
+    const auto order = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Form* f = formOf(*it);
+        if (f && f != &child && f->Visible()) {
+            activateChild(*f);
+            return;
+        }
+    }
+    setActiveChild(nullptr);
+}
+
+bool MdiFrame::AskToClose(int mode) {
+    if (!Form::AskToClose(mode))
+        return false;
+    for (Form* child : Children())
+        if (!child->AskToClose(vbFormMDIForm))
+            return false;
+    return true;
+}
+
+bool MdiFrame::RunUnload() {
+    for (Form* child : Children()) {
+        child->unloading_ = true;
+        bool unloaded = false;
+        try {
+            unloaded = child->RunUnload();
+        } catch (...) {
+            child->unloading_ = false;
+            throw;
+        }
+        child->unloading_ = false;
+        if (!unloaded)
+            return false;
+        child->destroy();
+    }
+    return Form::RunUnload();
+}
+
+void MdiFrame::Arrange(int arrangement) {
+    switch (arrangement) {
+    case vbCascade:
+        area_->cascadeSubWindows();
+        break;
+    case vbTileHorizontal:
+    case vbTileVertical:
+        tile(arrangement == vbTileHorizontal);
+        break;
+    case vbArrangeIcons:
+        arrangeIcons();
+        break;
+    default:
+        throw platform::Error(5, QStringLiteral("Invalid procedure call or argument"));
+    }
+}
+
+void MdiFrame::tile(bool horizontal) {
+    std::vector<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : area_->subWindowList())
+        if (!sub->isHidden() && !sub->isMinimized())
+            subs.push_back(sub);
+    if (subs.empty())
+        return;
+    const QSize area = area_->viewport()->size();
+    const int n = int(subs.size());
+    for (int i = 0; i < n; ++i) {
+        subs[i]->showNormal();
+        if (horizontal)
+            subs[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            subs[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+    }
+}
+
+void MdiFrame::arrangeIcons() {
+    const int bottom = area_->viewport()->height();
+    int x = 0;
+    for (QMdiSubWindow* sub : area_->subWindowList()) {
+        if (sub->isHidden() || !sub->isMinimized())
+            continue;
+        sub->move(x, bottom - sub->height());
+        x += sub->width();
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,298 @@
+#include "platform/ui/Modal.h"
+#include "platform/runtime/Error.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Menu.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr int ButtonGroupMask = 0x0F;
+
+QString withoutDot(const QString& ext) {
+    return ext.startsWith('.') ? ext.mid(1) : ext;
+}
+
+QString forDisplay(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QMessageBox::Icon iconOf(int style) {
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButton buttonOf(int answer) {
+    static const QMessageBox::StandardButton buttons[] = {
+        QMessageBox::NoButton, QMessageBox::Ok,     QMessageBox::Cancel, QMessageBox::Abort,
+        QMessageBox::Retry,    QMessageBox::Ignore, QMessageBox::Yes,    QMessageBox::No};
+    return buttons[answer];
+}
+
+bool readOnlyTarget(const QString& path) {
+    const QFileInfo file(path);
+    return (file.exists() && !file.isWritable()) || !QFileInfo(file.absolutePath()).isWritable();
+}
+
+// Adds the style's buttons and its default one; Esc gives Cancel where there is one, or the only button.
+std::vector<QAbstractButton*> addButtons(QMessageBox& box, int style, const std::vector<int>& answers) {
+    std::vector<QAbstractButton*> buttons;
+    for (int answer : answers)
+        buttons.push_back(box.addButton(buttonOf(answer)));
+    const size_t preferred = std::min<size_t>((style >> 8) & 3, buttons.size() - 1);
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[preferred]));
+    const auto cancel = std::find(answers.begin(), answers.end(), vbCancel);
+    if (cancel != answers.end())
+        box.setEscapeButton(buttons[size_t(cancel - answers.begin())]);
+    else if (buttons.size() == 1)
+        box.setEscapeButton(buttons.front());
+    return buttons;
+}
+
+// The real dialogs of the program.
+class QtModal : public ModalHandler {
+public:
+    int Message(const QString& prompt, int style, const QString& title) override {
+        const std::vector<int> answers = AnswersOf(style);
+        if (answers.empty())
+            return vbCancel;
+        QMessageBox box(iconOf(style), title, forDisplay(prompt), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        const std::vector<QAbstractButton*> buttons = addButtons(box, style, answers);
+        box.exec();
+        const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+        return chosen == buttons.end() ? CancelAnswerOf(style) : answers[size_t(chosen - buttons.begin())];
+    }
+
+    void SystemMessage(const QString& prompt, const QString& title) override {
+        QMessageBox::information(QApplication::activeWindow(), title, forDisplay(prompt));
+    }
+
+    QString Input(const QString& prompt, const QString& title, const QString& defaultText) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, forDisplay(prompt),
+                                                   QLineEdit::Normal, defaultText, &ok);
+        return ok ? text : QString();
+    }
+
+    std::optional<QString> File(const FileRequest& r) override {
+        QFileDialog dialog(QApplication::activeWindow(), r.title);
+        dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        const bool mustExist = !r.save && (r.flags & cdlOFNFileMustExist);
+        dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        const std::vector<QString> filters = QtFilters(r.filter);
+        dialog.setNameFilters(QStringList(filters.begin(), filters.end()));
+        if (r.filterIndex >= 1 && size_t(r.filterIndex) <= filters.size())
+            dialog.selectNameFilter(filters[size_t(r.filterIndex - 1)]);
+        const QFileInfo proposed(r.fileName);
+        dialog.setDirectory(r.initDir.isEmpty() && proposed.isAbsolute() ? proposed.absolutePath()
+                                                                         : r.initDir);
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(proposed.fileName());
+        if (!(r.flags & cdlOFNOverwritePrompt))
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!r.defaultExt.isEmpty())
+            dialog.setDefaultSuffix(withoutDot(r.defaultExt));
+        while (dialog.exec() == QDialog::Accepted) {
+            const QString path = dialog.selectedFiles().value(0);
+            if (!(r.flags & cdlOFNNoReadOnlyReturn) || !readOnlyTarget(path))
+                return path;
+            QMessageBox::warning(
+                &dialog, r.title,
+                path + QStringLiteral("\nThis file is set read-only.\nTry again with a different "
+                                      "file name."));
+        }
+        return std::nullopt;
+    }
+
+    void ModalForm(Form& form) override {
+        QPointer<Form> watched(&form);
+        QEventLoop loop;
+        QObject::connect(&form, &Form::hidden, &loop, &QEventLoop::quit);
+        QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        if (watched && form.Visible())
+            loop.exec(QEventLoop::DialogExec);
+    }
+
+    Menu* Popup(Menu& menu, Menu* defaultEntry) override {
+        QMenu* popup = menu.Submenu();
+        if (!popup)
+            return nullptr;
+        popup->setDefaultAction(defaultEntry ? defaultEntry->Action() : nullptr);
+        return Menu::Of(popup->exec(QCursor::pos()));
+    }
+};
+
+std::function<void(const QString&)>& unansweredReporter() {
+    static std::function<void(const QString&)> reporter;
+    return reporter;
+}
+
+// Where no user can answer: every question is reported and answered as if the user had cancelled.
+class Headless : public ModalHandler {
+public:
+    int Message(const QString& prompt, int style, const QString& title) override {
+        unanswered(QStringLiteral("message box \"%1\": %2").arg(title, prompt));
+        return CancelAnswerOf(style);
+    }
+    void SystemMessage(const QString& prompt, const QString& title) override {
+        unanswered(QStringLiteral("system message box \"%1\": %2").arg(title, prompt));
+    }
+    QString Input(const QString& prompt, const QString& title, const QString&) override {
+        unanswered(QStringLiteral("input box \"%1\": %2").arg(title, prompt));
+        return QString();
+    }
+    std::optional<QString> File(const FileRequest& r) override {
+        unanswered(QStringLiteral("%1 dialog \"%2\"").arg(r.save ? "save" : "open", r.title));
+        return std::nullopt;
+    }
+    void ModalForm(Form& form) override {
+        unanswered(QStringLiteral("modal window %1").arg(form.Name()));
+        if (!form.Unload(vbFormControlMenu))
+            form.Hide();
+    }
+    Menu* Popup(Menu& menu, Menu*) override {
+        unanswered(QStringLiteral("popup menu %1").arg(menu.Name()));
+        return nullptr;
+    }
+
+private:
+    static void unanswered(const QString& question) {
+        qWarning("Nobody answered the %s", qPrintable(question));
+        if (unansweredReporter())
+            unansweredReporter()(question);
+    }
+};
+
+ModalHandler*& installed() {
+    static ModalHandler* handler = nullptr;
+    return handler;
+}
+
+ModalHandler& programHandler() {
+    static QtModal real;
+    static Headless headless;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return headless;
+    return real;
+}
+
+const QString InvalidNameCharacters = QStringLiteral("<>\"|*?");
+
+} // namespace
+
+std::vector<int> AnswersOf(int style) {
+    switch (style & ButtonGroupMask) {
+    case vbOKOnly:
+        return {vbOK};
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {};
+    }
+}
+
+int CancelAnswerOf(int style) {
+    const std::vector<int> answers = AnswersOf(style);
+    for (int preferred : {vbCancel, vbNo})
+        if (std::count(answers.begin(), answers.end(), preferred))
+            return preferred;
+    return answers.empty() ? vbCancel : answers.front();
+}
+
+std::vector<QString> QtFilters(const QString& filter) {
+    std::vector<QString> filters;
+    const QStringList parts = filter.split('|');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ').replace(QLatin1String("*.*"), QLatin1String("*"));
+        filters.push_back(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
+    }
+    return filters;
+}
+
+ModalHandler* SetModalHandler(ModalHandler* handler) {
+    return std::exchange(installed(), handler);
+}
+
+ModalHandler& Modal() {
+    return installed() ? *installed() : programHandler();
+}
+
+void SetUnansweredReporter(std::function<void(const QString&)> reporter) {
+    unansweredReporter() = std::move(reporter);
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title) {
+    if (AnswersOf(style).empty())
+        throw platform::Error(5, QStringLiteral("Invalid procedure call or argument"));
+    return Modal().Message(prompt, style, title);
+}
+
+void SystemMsgBox(const QString& prompt, const QString& title) {
+    Modal().SystemMessage(prompt, title);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    return Modal().Input(prompt, title, defaultText);
+}
+
+QString CommonDialog::FileTitle() const {
+    return QFileInfo(FileName).fileName();
+}
+
+void CommonDialog::ShowOpen() {
+    show(false);
+}
+void CommonDialog::ShowSave() {
+    show(true);
+}
+
+void CommonDialog::show(bool save) {
+    for (QChar c : FileName)
+        if (InvalidNameCharacters.contains(c) || c.unicode() < 32)
+            throw platform::Error(BadFileNameErrorNumber, QStringLiteral("Invalid filename"));
+    const FileRequest request{save, DialogTitle, Filter, FilterIndex, InitDir, FileName, DefaultExt, Flags};
+    const std::optional<QString> chosen = Modal().File(request);
+    if (!chosen) {
+        if (CancelError)
+            throw platform::Error(CancelErrorNumber, QStringLiteral("Cancel was selected."));
+        return;
+    }
+    FileName = *chosen;
+    const QString ext = withoutDot(DefaultExt);
+    if (!ext.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
+        FileName += '.' + ext;
+}
+
+} // namespace ui

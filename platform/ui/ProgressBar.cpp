@@ -1,0 +1,49 @@
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/ControlErrors.h"
+#include <QProgressBar>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+// Qt's bar counts in whole steps; this many steps between Min and Max keeps fractions visible.
+constexpr int kSteps = 1000;
+} // namespace
+
+ProgressBar::ProgressBar(QWidget* parent) : Control(new QProgressBar, parent, vbWindowText, vbButtonFace) {
+    bar()->setRange(0, kSteps);
+    bar()->setTextVisible(false);
+    show();
+}
+
+QProgressBar* ProgressBar::bar() const {
+    return static_cast<QProgressBar*>(widget());
+}
+
+void ProgressBar::SetMin(double min) {
+    if (min >= max_ || value_ < min)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    min_ = min;
+    show();
+}
+
+void ProgressBar::SetMax(double max) {
+    if (max <= min_ || value_ > max)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    max_ = max;
+    show();
+}
+
+void ProgressBar::SetValue(double value) {
+    if (value < min_ || value > max_)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    value_ = value;
+    show();
+}
+
+void ProgressBar::show() {
+    bar()->setValue(int(std::lround((value_ - min_) / (max_ - min_) * kSteps)));
+}
+
+} // namespace ui

@@ -1,0 +1,146 @@
+#include "core/Backup.h"
+#include "platform/ui/Pointer.h"
+#include "tests/core_data/CoreDataEnv.h"
+#include "tests/support/DialogScript.h"
+#include <QDir>
+#include <QFile>
+
+using namespace Solvanto_Source;
+using Kind = testsupport::DialogScript::Kind;
+
+namespace {
+
+class BackupTest : public coretest::CoreDataEnv {
+protected:
+    void SetUp() override {
+        CoreDataEnv::SetUp();
+        Sql("INSERT INTO Contacts (FirstName) VALUES ('Original')");
+    }
+    QString backupFolder() const { return appPath() + "Backup/"; }
+    QString safetyCopy() const { return appPath() + "user.tmp"; }
+    static QStringList Names(const QString& path = core::DatabasePath) {
+        return Rows("SELECT FirstName FROM Contacts ORDER BY ContactID", path);
+    }
+    // A backup holding one contact of the given name.
+    QString MakeBackup(const QString& name) {
+        const QString path = backupFolder() + name + ".mdb";
+        QFile::copy(core::DatabasePath, path);
+        Sql(QString("UPDATE Contacts SET FirstName = '%1'").arg(name), path);
+        return path;
+    }
+};
+
+TEST_F(BackupTest, BackupProposesTodaysNameInTheBackupFolder) {
+    QDir(backupFolder()).removeRecursively();
+    const QString chosen = backupFolder() + "Backup On 14-06-2004.mdb";
+    testsupport::DialogScript script;
+    script.expectSaveFile(chosen);
+    BackupDatabase();
+    script.verify();
+    const ui::FileRequest& asked = script.asked().at(0).file;
+    EXPECT_EQ(asked.title, "Backup Database");
+    EXPECT_EQ(asked.fileName, "Backup On 14-06-2004.mdb");
+    EXPECT_EQ(QDir(asked.initDir).canonicalPath(), QDir(backupFolder()).canonicalPath());
+    EXPECT_EQ(asked.filter, "Backup Files|*.mdb");
+    EXPECT_EQ(asked.flags, 526342);
+    EXPECT_EQ(Names(chosen), QStringList({"Original"}));
+    EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
+}
+
+TEST_F(BackupTest, BackupAddsTheExtensionAndAsksBeforeReplacing) {
+    testsupport::DialogScript script;
+    script.expectSaveFile(backupFolder() + "Mine");
+    BackupDatabase();
+    EXPECT_EQ(Names(backupFolder() + "Mine.mdb"), QStringList({"Original"}));
+
+    Sql("UPDATE Contacts SET FirstName = 'Changed'");
+    script.expectSaveFile(backupFolder() + "Mine.mdb").expectMessage("replace", ui::vbYes);
+    BackupDatabase();
+    script.verify();
+    EXPECT_EQ(Names(backupFolder() + "Mine.mdb"), QStringList({"Changed"}));
+}
+
+TEST_F(BackupTest, CancelledDialogsDoNothing) {
+    testsupport::DialogScript script;
+    script.expectSaveFile("").expectOpenFile("");
+    BackupDatabase();
+    RestoreDatabase();
+    script.verify();
+    EXPECT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(Names(), QStringList({"Original"}));
+    EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
+}
+
+TEST_F(BackupTest, RestoreBringsABackupBackAndKeepsTheOldFileAside) {
+    const QString monday = MakeBackup("Monday"), tuesday = MakeBackup("Tuesday");
+    testsupport::DialogScript script;
+    script.expectOpenFile(monday);
+    RestoreDatabase();
+    EXPECT_EQ(script.asked().at(0).file.title, "Restore Database");
+    EXPECT_EQ(Names(), QStringList({"Monday"}));
+    EXPECT_EQ(Names(safetyCopy()), QStringList({"Original"}));
+
+    script.expectOpenFile(tuesday);
+    RestoreDatabase();
+    script.verify();
+    EXPECT_EQ(Names(), QStringList({"Tuesday"}));
+    EXPECT_EQ(Names(safetyCopy()), QStringList({"Monday"}));
+}
+
+TEST_F(BackupTest, RestoreRefusesAFileThatIsNoBackupOfOurs) {
+    const QString text = backupFolder() + "notes.mdb";
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database");
+    file.close();
+    const QString withoutSettings = MakeBackup("Foreign");
+    Sql("DROP TABLE Settings", withoutSettings);
+    const QString withoutContacts = MakeBackup("Half");
+    Sql("DROP TABLE Contacts", withoutContacts);
+
+    for (const QString& chosen : {text, withoutSettings, withoutContacts}) {
+        testsupport::DialogScript script;
+        script.expectOpenFile(chosen).expectMessage("not a Backup");
+        RestoreDatabase();
+        script.verify();
+        EXPECT_EQ(Names(), QStringList({"Original"})) << chosen.toStdString();
+        EXPECT_FALSE(QFile::exists(safetyCopy()));
+    }
+}
+
+TEST_F(BackupTest, RestoreStopsWhenTheDatabaseCannotBeSetAside) {
+    QDir().mkpath(safetyCopy() + "/in-the-way"); // a folder where the safety copy must go
+    testsupport::DialogScript script;
+    script.expectOpenFile(MakeBackup("Monday")).expectMessage("75 ");
+    RestoreDatabase();
+    script.verify();
+    EXPECT_EQ(Names(), QStringList({"Original"}));
+}
+
+TEST_F(BackupTest, BackupOrRestoreAsksWhichAndRunsIt) {
+    const struct {
+        int answer;
+        std::vector<Kind> asked;
+    } cases[] = {
+        {ui::vbYes, {Kind::Message, Kind::SaveFile}},
+        {ui::vbNo, {Kind::Message, Kind::OpenFile}},
+        {ui::vbCancel, {Kind::Message}},
+    };
+    for (const auto& c : cases) {
+        testsupport::DialogScript script;
+        script.expectMessage("Do you wish to Backup your Data or Restore your Data?", c.answer);
+        if (c.answer == ui::vbYes)
+            script.expectSaveFile("");
+        if (c.answer == ui::vbNo)
+            script.expectOpenFile("");
+        core::BackupOrRestore();
+        script.verify();
+        ASSERT_EQ(script.asked().size(), c.asked.size()) << c.answer;
+        EXPECT_EQ(script.asked()[0].style, 35);
+        for (size_t i = 0; i < c.asked.size(); ++i)
+            EXPECT_EQ(script.asked()[i].kind, c.asked[i]) << c.answer;
+    }
+}
+
+} // namespace

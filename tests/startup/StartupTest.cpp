@@ -1,0 +1,155 @@
+#include "core/SchemaTexts.h"
+#include "core/frmSplash.h"
+#include "tests/startup/ProgramFixture.h"
+#include "tracker/frmWP.h"
+#include <QFile>
+
+namespace {
+
+const QString NotValid = QStringLiteral("This is not a Valid Kavo Solvanto Database!");
+
+TEST_F(ProgramTest, UserDatabaseInProgramFolderOpensFrameWithoutQuestions) {
+    ASSERT_FALSE(Start());
+    EXPECT_EQ(core::DatabasePath, UserDb());
+    EXPECT_EQ(core::AppPath, appPath());
+    EXPECT_EQ(Solvanto_Source::HelpFile, appPath() + "Solvanto.hlp");
+    EXPECT_EQ(db::DBEngine::SystemDB, appPath() + "master.mda");
+    EXPECT_EQ(db::DBEngine::DefaultUser, "Kavo");
+    EXPECT_EQ(db::DBEngine::DefaultPassword, "TRLX40257");
+    EXPECT_TRUE(Frame().Visible());
+    EXPECT_EQ(Frame().Caption(), "Kavo Solvanto");
+    EXPECT_FALSE(ui::IsLoaded<frmSplash>());
+    ASSERT_TRUE(ui::IsLoaded<frmWP>());
+    EXPECT_FALSE(ui::Get<frmWP>().Visible());
+    EXPECT_TRUE(Frame().Children().empty());
+    EXPECT_TRUE(Frame().Timer1.Running());
+    EXPECT_FALSE(Frame().Timer2.Running());
+    EXPECT_TRUE(script.asked().empty());
+}
+
+TEST_F(ProgramTest, EngineLogOnComesFromTheSettings) {
+    Registry::SaveSetting("EngineUser", "Clerk");
+    Registry::SaveSetting("EnginePassword", "secret");
+    ASSERT_FALSE(Start());
+    EXPECT_EQ(db::DBEngine::DefaultUser, "Clerk");
+    EXPECT_EQ(db::DBEngine::DefaultPassword, "secret");
+}
+
+TEST_F(ProgramTest, CommandLineChoosesTheCandidateDatabase) {
+    const QString pristine = scratch("pristine.mdb");
+    ASSERT_TRUE(QFile::copy(UserDb(), pristine));
+    const QString spaced = Solvanto_Source::CommandLineOf({"solvanto", scratch("my"), "data.mdb"});
+    ASSERT_TRUE(QFile::copy(pristine, spaced));
+    const QString overlong = scratch(QString(300, 'x') + ".mdb");
+
+    struct Case {
+        const char* what;
+        QString commandLine;
+        bool withUserDb;
+        QString reported;     // an error report expected first
+        bool dialog;          // "Select Database..." is asked
+        QString answer;       // its answer; "" is Cancel
+        QString expectedPath; // "" when the program ends
+    };
+    const Case cases[] = {
+        {"whole command line names an existing file", spaced, true, "", false, "", spaced},
+        {"missing file: user.mdb is not tried", scratch("gone.mdb"), true, "", true, pristine, pristine},
+        {"a text that is no file name", overlong, true, "52 Bad file name or number", true, UserDb(),
+         UserDb()},
+        {"no command line and no user.mdb: Cancel ends", "", false, "", true, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(UserDb());
+        if (c.withUserDb) {
+            ASSERT_TRUE(QFile::copy(pristine, UserDb()));
+        }
+        if (!c.reported.isEmpty())
+            script.expectMessage(c.reported);
+        if (c.dialog)
+            script.expectOpenFile(c.answer);
+        const bool ended = Start(c.commandLine);
+        EXPECT_EQ(ended, c.expectedPath.isEmpty());
+        if (!ended) {
+            EXPECT_EQ(core::DatabasePath, c.expectedPath);
+        }
+        EXPECT_TRUE(!ui::IsLoaded<MDI>() || Frame().Children().empty());
+        if (c.dialog && !script.asked().empty()) {
+            const auto& asked = script.asked().back();
+            EXPECT_EQ(asked.file.title, "Select Database...");
+            EXPECT_EQ(asked.file.filter, "Solvanto Databases|*.mdb|All Files|*.*");
+            EXPECT_EQ(asked.file.initDir, appPath());
+            EXPECT_EQ(asked.file.flags, 0x89004);
+        }
+        Reset();
+    }
+}
+
+TEST_F(ProgramTest, FileThatIsNoDatabaseIsRepairedOnceThenRefused) {
+    const QString junk = scratch("junk.mdb");
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'z'));
+    file.close();
+    script.expectMessage(QStringLiteral("The Database '%1' is Not a Valid Database!").arg(junk));
+    EXPECT_TRUE(Start(junk));
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].style, ui::vbCritical);
+    EXPECT_EQ(Registry::GetSetting("ToolBarSize"), ""); // ended at once: nothing saved
+}
+
+TEST_F(ProgramTest, DatabaseWithoutSettingsTableIsRefused) {
+    const QString foreign = scratch("foreign.mdb");
+    db::DBEngine::CreateDatabase(foreign)->Close();
+    struct Case {
+        const char* what;
+        QString answer;
+    };
+    for (const Case& c : {Case{"another choice", UserDb()}, Case{"Cancel ends the program", QString()}}) {
+        SCOPED_TRACE(c.what);
+        script.expectMessage(NotValid).expectOpenFile(c.answer);
+        const bool ended = Start(foreign);
+        EXPECT_EQ(ended, c.answer.isEmpty());
+        EXPECT_EQ(script.asked().front().style, ui::vbCritical);
+        if (!ended) {
+            EXPECT_EQ(core::DatabasePath, UserDb());
+        }
+        Reset();
+    }
+}
+
+TEST_F(ProgramTest, OldestDebtQueriesAreRewrittenOnceKeepingTheirTexts) {
+    const QString oldOldest = "SELECT Debts.ID AS ID FROM Debts";
+    const QString oldGet = "SELECT Debts.* FROM Debts WHERE Debts.ID = 0";
+    {
+        auto database = db::DBEngine::OpenDatabase(UserDb());
+        database->QueryDefs("qOldestDebt")->SetSQL(oldOldest);
+        database->QueryDefs("qGetOldestDebt")->SetSQL(oldGet);
+        database->Close();
+    }
+    ASSERT_FALSE(Start());
+    EXPECT_EQ(QueryText(UserDb(), "qOldestDebtBackup"), oldOldest);
+    EXPECT_EQ(QueryText(UserDb(), "qGetOldestDebtBackup"), oldGet);
+    EXPECT_EQ(QueryText(UserDb(), "qOldestDebt"), core::kOldestDebtSql);
+    EXPECT_EQ(QueryText(UserDb(), "qGetOldestDebt"), core::kGetOldestDebtSql);
+
+    // Marked as rewritten: whatever the texts are now, they stay.
+    auto database = db::DBEngine::OpenDatabase(UserDb());
+    database->QueryDefs("qOldestDebt")->SetSQL(oldOldest);
+    database->Close();
+    Solvanto_Source::EnsureOldestDebtQueries();
+    EXPECT_EQ(QueryText(UserDb(), "qOldestDebt"), oldOldest);
+}
+
+TEST_F(ProgramTest, FailingRewriteIsReportedAndTheStartGoesOn) {
+    auto database = db::DBEngine::OpenDatabase(UserDb());
+    const QString oldOldest = database->QueryDefs("qOldestDebt")->SQL();
+    database->DeleteQueryDef("qGetOldestDebt");
+    database->Close();
+    script.expectMessage("3265 ");
+    ASSERT_FALSE(Start());
+    EXPECT_EQ(QueryText(UserDb(), "qOldestDebtBackup"), oldOldest);
+    EXPECT_TRUE(Frame().Visible());
+}
+
+} // namespace

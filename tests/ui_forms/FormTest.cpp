@@ -1,0 +1,140 @@
+#include "platform/ui/Twips.h"
+#include "tests/support/DialogScript.h"
+#include "tests/ui_forms/TestWindows.h"
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace uitest;
+
+namespace {
+
+class FormTest : public UiTest {};
+
+TEST_F(FormTest, UseLoadsOnceWithoutShowingAndUnloadGivesAFreshWindowNextTime) {
+    auto& first = ui::Get<frmDialog>();
+    EXPECT_EQ(&first, &ui::Get<frmDialog>());
+    EXPECT_EQ(first.loads, 1);
+    EXPECT_FALSE(first.Visible());
+    EXPECT_EQ(ui::FindForm("frmDialog"), &first);
+    first.SetTag("old");
+
+    EXPECT_TRUE(ui::Unload<frmDialog>());
+    EXPECT_FALSE(ui::IsLoaded<frmDialog>());
+    EXPECT_EQ(ui::FindForm("frmDialog"), nullptr);
+
+    auto& second = ui::Get<frmDialog>();
+    EXPECT_EQ(second.loads, 1);
+    EXPECT_EQ(second.Tag(), "");
+    EXPECT_EQ(Events(), QStringList({"frmDialog:Load", "frmDialog:QueryUnload1", "frmDialog:Unload",
+                                     "frmDialog:Load"}));
+}
+
+TEST_F(FormTest, WindowThatUnloadsInItsLoadFailsTheShowAndIsCreatedAfreshLater) {
+    Behaviours()["frmDialog"].unloadInLoad = true;
+    auto& gone = ui::Get<frmDialog>();
+    EXPECT_FALSE(ui::IsLoaded<frmDialog>());
+    try {
+        gone.Show();
+        ADD_FAILURE() << "show of an unloaded window succeeded";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number, ui::formerr::Unloaded);
+    }
+    Behaviours().clear();
+    ui::DeleteUnloadedForms();
+    EXPECT_TRUE(ui::Get<frmDialog>().IsLoaded());
+}
+
+TEST_F(FormTest, RefusedCloseKeepsTheWindow) {
+    struct Case {
+        const char* what;
+        Behaviour behaviour;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"query refuses", {false, 1, 0}, {"frmDialog:QueryUnload0"}},
+        {"unload refuses", {false, 0, 1}, {"frmDialog:QueryUnload0", "frmDialog:Unload"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Behaviours()["frmDialog"] = c.behaviour;
+        auto& form = ui::Get<frmDialog>();
+        form.Show();
+        Events().clear();
+        EXPECT_FALSE(form.Outer()->close()); // the user's close box
+        EXPECT_TRUE(form.Visible());
+        EXPECT_EQ(Events(), c.events);
+        Behaviours().clear();
+        EXPECT_TRUE(form.Unload());
+    }
+}
+
+TEST_F(FormTest, ModalShowReturnsOnceTheScriptedUserHasClosedTheWindow) {
+    testsupport::DialogScript script;
+    script.expectModal("frmDialog", [](ui::Form& f) {
+        auto& dialog = static_cast<frmDialog&>(f);
+        EXPECT_TRUE(dialog.Visible());
+        dialog.txtName.SetText("Smith");
+        dialog.cmdOK.Press();
+    });
+    auto& dialog = ui::Get<frmDialog>();
+    dialog.Show(ui::vbModal);
+    EXPECT_EQ(dialog.Tag(), "Smith");
+    EXPECT_FALSE(ui::IsLoaded<frmDialog>());
+    EXPECT_EQ(Events(), QStringList({"frmDialog:Load", "frmDialog:Activate", "frmDialog:QueryUnload1",
+                                     "frmDialog:Unload"}));
+}
+
+TEST_F(FormTest, ModalShowOfAShownWindowRaises400) {
+    auto& dialog = ui::Get<frmDialog>();
+    dialog.Show();
+    try {
+        dialog.Show(ui::vbModal);
+        ADD_FAILURE() << "modal show of a shown window succeeded";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number, ui::formerr::AlreadyShown);
+    }
+}
+
+TEST_F(FormTest, ClosingADialogActivatesTheWindowBelowAgain) {
+    ShowFrame();
+    auto& dialog = ui::Get<frmDialog>();
+    dialog.Show();
+    dialog.Hide();
+    EXPECT_EQ(Events(), QStringList({"MDI:Activate", "frmDialog:Load", "frmDialog:Activate",
+                                     "frmDialog:Deactivate", "MDI:Activate"}));
+    EXPECT_EQ(ui::ActiveForm(), ui::MainFrame());
+}
+
+TEST_F(FormTest, PlacementIsInTwipsOfTheOuterWindowAndScaleIsTheInnerArea) {
+    auto& form = ui::Get<frmDialog>();
+    form.Show();
+    form.SetLeft(1500);
+    form.SetTop(750);
+    form.SetWidth(6000);
+    form.SetHeight(4500);
+    EXPECT_DOUBLE_EQ(form.Left(), 1500);
+    EXPECT_DOUBLE_EQ(form.Top(), 750);
+    EXPECT_DOUBLE_EQ(form.Width(), 6000);
+    EXPECT_DOUBLE_EQ(form.Height(), 4500);
+    const QRect outer = form.frameGeometry();
+    EXPECT_DOUBLE_EQ(form.ScaleWidth(), 6000 - ui::toTwips(outer.width() - form.width()));
+    EXPECT_DOUBLE_EQ(form.ScaleHeight(), 4500 - ui::toTwips(outer.height() - form.height()));
+}
+
+TEST_F(FormTest, StateOfAHiddenWindowAppliesWhenItShowsAndMaximisedWindowsCannotMove) {
+    auto& form = ui::Get<frmDialog>();
+    form.SetWindowState(ui::vbMaximized);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(form.WindowState(), ui::vbMaximized);
+    form.Show();
+    EXPECT_TRUE(form.Outer()->isMaximized());
+    try {
+        form.SetLeft(0);
+        ADD_FAILURE() << "a maximised window moved";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number, ui::formerr::NotInNormalState);
+    }
+    EXPECT_THROW(form.SetWindowState(3), platform::Error);
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "platform/ui/Menu.h"
+#include "tests/support/DialogScript.h"
+#include "tests/ui_forms/TestWindows.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+using namespace uitest;
+
+namespace {
+
+class MdiTest : public UiTest {};
+
+TEST_F(MdiTest, ChildWithoutAFrameCannotLoad) {
+    try {
+        ui::Get<frmChildA>();
+        ADD_FAILURE() << "a child loaded without a frame";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number, ui::formerr::NoFrame);
+    }
+    EXPECT_FALSE(ui::IsLoaded<frmChildA>());
+}
+
+TEST_F(MdiTest, ActiveChildFollowsShowsAndUnloadsByExactName) {
+    auto& frame = ShowFrame();
+    EXPECT_EQ(frame.ActiveChildName(), "");
+    auto& a = ui::Get<frmChildA>(); // a child shows itself when loaded
+    EXPECT_TRUE(a.Visible());
+    EXPECT_TRUE(a.MDIChild());
+    ui::Get<frmChildB>();
+    EXPECT_EQ(frame.ActiveChildName(), "frmChildB");
+    a.Show();
+    EXPECT_EQ(frame.ActiveChildName(), "frmChildA");
+    ui::Unload<frmChildA>();
+    EXPECT_EQ(frame.ActiveChildName(), "frmChildB");
+    ui::Unload<frmChildB>();
+    EXPECT_EQ(frame.ActiveChild(), nullptr);
+    EXPECT_EQ(Events(), QStringList({"MDI:Activate", "frmChildA:Load", "frmChildA:Activate", "frmChildB:Load",
+                                     "frmChildA:Deactivate", "frmChildB:Activate", "frmChildB:Deactivate",
+                                     "frmChildA:Activate", "frmChildA:QueryUnload1", "frmChildA:Unload",
+                                     "frmChildB:Activate", "frmChildB:QueryUnload1", "frmChildB:Unload"}));
+}
+
+TEST_F(MdiTest, ActiveChildStaysWhileADialogIsOpenWithoutDeactivating) {
+    auto& frame = ShowFrame();
+    ui::Get<frmChildA>();
+    Events().clear();
+    testsupport::DialogScript script;
+    QString seen;
+    script.expectModal("frmDialog", [&](ui::Form& f) {
+        seen = frame.ActiveChildName();
+        f.Unload();
+    });
+    ui::Get<frmDialog>().Show(ui::vbModal);
+    EXPECT_EQ(seen, "frmChildA");
+    EXPECT_FALSE(Events().contains("frmChildA:Deactivate"));
+    EXPECT_TRUE(Events().contains("MDI:Activate")); // the frame is active again once the dialog closed
+}
+
+TEST_F(MdiTest, ClosingTheFrameAsksEveryChildAndOneRefusalStopsTheShutDown) {
+    struct Case {
+        const char* what;
+        QString refuser;
+        Behaviour behaviour;
+        bool closes;
+        QStringList events;
+    };
+    const QStringList asked = {"MDI:QueryUnload0", "frmChildA:QueryUnload4", "frmChildB:QueryUnload4"};
+    const Case cases[] = {
+        {"nobody refuses",
+         "",
+         {},
+         true,
+         asked + QStringList{"frmChildA:Unload", "frmChildB:Unload", "MDI:Unload"}},
+        {"second child's query refuses", "frmChildB", {false, 1, 0}, false, asked},
+        {"second child's unload refuses",
+         "frmChildB",
+         {false, 0, 1},
+         false,
+         asked + QStringList{"frmChildA:Unload", "frmChildB:Unload"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Behaviours()[c.refuser] = c.behaviour;
+        auto& frame = ShowFrame();
+        ui::Get<frmChildA>();
+        ui::Get<frmChildB>();
+        Events().clear();
+        EXPECT_EQ(frame.MainWindow()->close(), c.closes);
+        EXPECT_EQ(Events(), c.events);
+        EXPECT_EQ(ui::IsLoaded<TestFrame>(), !c.closes);
+        EXPECT_EQ(ui::IsLoaded<frmChildB>(), !c.closes);
+        ui::DestroyAllForms();
+        Behaviours().clear();
+    }
+}
+
+TEST_F(MdiTest, ArrangeTilesTheShownChildren) {
+    auto& frame = ShowFrame();
+    ui::Get<frmChildA>();
+    ui::Get<frmChildB>();
+    const QSize area = frame.Area()->viewport()->size();
+    const auto subs = frame.Area()->subWindowList();
+    struct Case {
+        int arrangement;
+        QRect first, second;
+    };
+    const Case cases[] = {
+        {ui::vbTileHorizontal,
+         {0, 0, area.width(), area.height() / 2},
+         {0, area.height() / 2, area.width(), area.height() / 2}},
+        {ui::vbTileVertical,
+         {0, 0, area.width() / 2, area.height()},
+         {area.width() / 2, 0, area.width() / 2, area.height()}},
+    };
+    for (const Case& c : cases) {
+        frame.Arrange(c.arrangement);
+        EXPECT_EQ(subs[0]->geometry(), c.first) << c.arrangement;
+        EXPECT_EQ(subs[1]->geometry(), c.second) << c.arrangement;
+    }
+    EXPECT_THROW(frame.Arrange(4), platform::Error);
+}
+
+TEST_F(MdiTest, WindowListNamesTheShownChildrenAndMarksTheActiveOne) {
+    auto& frame = ShowFrame();
+    ui::Menu mnuWindow(frame, "mnuWindow", "&Window");
+    ui::Menu mnuWindowCascade(mnuWindow, "mnuWindowCascade", "&Cascade");
+    mnuWindow.SetWindowList(frame);
+    EXPECT_TRUE(mnuWindow.RefreshWindowList().isEmpty());
+    ui::Get<frmChildA>().SetCaption("Client Database");
+    ui::Get<frmChildB>().SetCaption("Graphs");
+    EXPECT_EQ(mnuWindow.RefreshWindowList(), QStringList({"&1 Client Database", "&2 Graphs"}));
+    const auto actions = mnuWindow.Submenu()->actions();
+    EXPECT_TRUE(actions.last()->isChecked());
+    actions[actions.size() - 2]->trigger(); // choosing a listed window activates it
+    EXPECT_EQ(frame.ActiveChildName(), "frmChildA");
+}
+
+} // namespace

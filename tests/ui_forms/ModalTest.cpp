@@ -1,0 +1,135 @@
+#include "platform/ui/Modal.h"
+#include "tests/support/DialogScript.h"
+#include "tests/ui_forms/TestWindows.h"
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace uitest;
+
+namespace {
+
+class ModalTest : public UiTest {};
+
+// Runs the step with gtest failures captured; returns their messages.
+std::vector<std::string> failuresOf(const std::function<void()>& step) {
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter catcher(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        step();
+    }
+    std::vector<std::string> messages;
+    for (int i = 0; i < results.size(); ++i)
+        messages.push_back(results.GetTestPartResult(i).message());
+    return messages;
+}
+
+TEST_F(ModalTest, ButtonGroupsAndTheAnswerOfAClosedBox) {
+    struct Case {
+        int style;
+        std::vector<int> answers;
+        int cancel;
+    };
+    const Case cases[] = {
+        {0, {1}, 1},          {1, {1, 2}, 2},      {2 + 48, {3, 4, 5}, 3}, {3 + 32 + 256, {6, 7, 2}, 2},
+        {4 + 512, {6, 7}, 7}, {5 + 16, {4, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::AnswersOf(c.style), c.answers) << c.style;
+        EXPECT_EQ(ui::CancelAnswerOf(c.style), c.cancel) << c.style;
+    }
+    EXPECT_THROW(ui::MsgBox("x", 6, "t"), platform::Error);
+}
+
+TEST_F(ModalTest, ScriptAnswersInOrderAndRecordsWhatWasAsked) {
+    testsupport::DialogScript script;
+    script.expectMessage("Save Changes?", ui::vbNo).expectInput("Number", "42").expectSystemMessage("Failed");
+    EXPECT_EQ(ui::MsgBox("Save Changes?", 35, "Kavo Solvanto"), ui::vbNo);
+    EXPECT_EQ(ui::InputBox("Enter New Number", "New", "7"), "42");
+    ui::SystemMsgBox("Operation Failed", "Kavo Solvanto");
+    ASSERT_EQ(script.asked().size(), 3u);
+    EXPECT_EQ(script.asked()[0].style, 35);
+    EXPECT_EQ(script.asked()[0].title, "Kavo Solvanto");
+    EXPECT_EQ(script.asked()[1].detail, "7");
+}
+
+TEST_F(ModalTest, QuestionsNobodyScriptedFailTheTestAndAreCancelled) {
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        size_t failures;
+    };
+    const Case cases[] = {
+        {"no script at all", [] { EXPECT_EQ(ui::MsgBox("Delete?", ui::vbYesNo, "t"), ui::vbNo); }, 1},
+        {"unexpected box",
+         [] {
+             testsupport::DialogScript script;
+             EXPECT_EQ(ui::MsgBox("Delete?", ui::vbYesNoCancel, "t"), ui::vbCancel);
+         },
+         1},
+        {"answer the box does not offer",
+         [] {
+             testsupport::DialogScript script;
+             script.expectMessage("Delete?", ui::vbYes);
+             EXPECT_EQ(ui::MsgBox("Delete?", ui::vbOKCancel, "t"), ui::vbCancel);
+         },
+         1},
+        {"wrong question first",
+         [] {
+             testsupport::DialogScript script;
+             script.expectOpenFile("/x");
+             EXPECT_EQ(ui::InputBox("Name?", "t"), "");
+         },
+         2}, // the input box, and the open dialog never asked
+        {"modal window left open",
+         [] {
+             testsupport::DialogScript script;
+             script.expectModal("frmDialog", [](ui::Form&) {});
+             ui::Get<frmDialog>().Show(ui::vbModal);
+             EXPECT_FALSE(ui::IsLoaded<frmDialog>()); // closed for the test
+         },
+         1},
+        {"unscripted modal window", [] { ui::Get<frmDialog>().Show(ui::vbModal); }, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failuresOf(c.ask).size(), c.failures) << c.what;
+}
+
+TEST_F(ModalTest, FileDialogKeepsItsSettingsAndReportsCancelAsRequested) {
+    ui::CommonDialog dialog;
+    dialog.DialogTitle = "Backup Database";
+    dialog.Filter = "Backup Files|*.mdb";
+    dialog.DefaultExt = ".mdb";
+    dialog.Flags = 526342;
+    dialog.FileName = "Backup On 14-06-2004";
+    testsupport::DialogScript script;
+    script.expectSaveFile("/tmp/b/Backup").expectSaveFile("").expectOpenFile("");
+
+    dialog.ShowSave();
+    EXPECT_EQ(dialog.FileName, "/tmp/b/Backup.mdb");
+    EXPECT_EQ(dialog.FileTitle(), "Backup.mdb");
+    EXPECT_EQ(script.asked()[0].file.fileName, "Backup On 14-06-2004");
+    EXPECT_EQ(script.asked()[0].file.flags, 526342);
+
+    dialog.ShowSave(); // Cancel without CancelError: the name stays
+    EXPECT_EQ(dialog.FileName, "/tmp/b/Backup.mdb");
+
+    dialog.CancelError = true;
+    try {
+        dialog.ShowOpen();
+        ADD_FAILURE() << "Cancel was not reported";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number, ui::CancelErrorNumber);
+    }
+    dialog.FileName = "a|b";
+    EXPECT_THROW(dialog.ShowOpen(), platform::Error); // a name the dialog cannot use, asked nothing
+}
+
+TEST_F(ModalTest, FiltersBecomeQtFilters) {
+    EXPECT_EQ(ui::QtFilters("Solvanto Databases|*.mdb|All Files|*.*"),
+              (std::vector<QString>{"Solvanto Databases (*.mdb)", "All Files (*)"}));
+    EXPECT_EQ(ui::QtFilters("Text|*.txt;*.csv|"), (std::vector<QString>{"Text (*.txt *.csv)"}));
+    EXPECT_TRUE(ui::QtFilters("").empty());
+}
+
+} // namespace
