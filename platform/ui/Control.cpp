@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
 
 namespace ui {
 
@@ -35,6 +36,7 @@ struct EventMark {
     QPointF globalPos;
     int keyOrButton = 0;
 
+    EventMark() = default;
     explicit EventMark(const QEvent* e)
         : type(int(e->type())), stamp(static_cast<const QInputEvent*>(e)->timestamp()) {
         if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
@@ -49,7 +51,7 @@ struct EventMark {
 };
 
 bool alreadySeen(QObject* receiver, const QEvent* e) {
-    static EventMark last(e);
+    static EventMark last;
     static QPointer<QWidget> lastReceiver;
     const EventMark mark(e);
     auto* widget = qobject_cast<QWidget*>(receiver);
@@ -76,6 +78,13 @@ int ownMask(int keyCode) {
     default:
         return 0;
     }
+}
+
+// A size below zero is refused, as the old controls refused it.
+int sizeInPx(double twips) {
+    if (twips < 0)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    return toPx(twips);
 }
 
 } // namespace
@@ -122,17 +131,6 @@ void Control::SetLeft(double twips) {
 void Control::SetTop(double twips) {
     widget_->move(widget_->x(), toPx(twips));
 }
-namespace {
-
-// A size below zero is refused, as the old controls refused it.
-int sizeInPx(double twips) {
-    if (twips < 0)
-        RaiseControlError(ctlerr::InvalidPropertyValue);
-    return toPx(twips);
-}
-
-} // namespace
-
 void Control::SetWidth(double twips) {
     widget_->resize(sizeInPx(twips), widget_->height());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the tree view and the list view: a tree widget that reports its mouse events after
+// What the tree view and the list view share: a tree widget that reports its mouse events after
 // Qt has handled them, and a delegate that asks before and after an in-place edit of an entry's text.
 #include <QStyledItemDelegate>
 #include <QTreeWidget>

@@ -3,6 +3,7 @@
 #include "platform/ui/ControlErrors.h"
 #include <QCalendarWidget>
 #include <QTableView>
+#include <algorithm>
 
 namespace ui {
 

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <algorithm>
 
 namespace ui {
 

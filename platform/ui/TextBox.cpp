@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace ui {
 

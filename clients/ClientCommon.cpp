@@ -1,0 +1,57 @@
+#include "clients/ClientCommon.h"
+#include "core/Globals.h"
+#include "core/Registry.h"
+#include "frame/MDI.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+
+MDI* Frame() {
+    return ui::IsLoaded<MDI>() ? &ui::Get<MDI>() : nullptr;
+}
+
+ui::ProgressBar* FrameProgressBar() {
+    MDI* frame = Frame();
+    return frame ? &frame->ProgressBar1 : nullptr;
+}
+
+bool PersonFocus() {
+    MDI* frame = Frame();
+    return frame && frame->mnuViewFocusStyle[1].Checked();
+}
+
+bool SettingIsTrue(const QString& key, const QString& defaultValue) {
+    return platform::Value(Registry::GetSetting(key, defaultValue)).toBool();
+}
+
+std::unique_ptr<db::Database> OpenUserDatabase() {
+    return db::DBEngine::OpenDatabase(core::DatabasePath);
+}
+
+std::unique_ptr<db::Recordset>
+OpenQuery(db::Database& database, const QString& name,
+          std::initializer_list<std::pair<QString, platform::Value>> parameters) {
+    auto query = database.QueryDefs(name);
+    for (const auto& [parameter, value] : parameters)
+        query->SetParameter(parameter, value);
+    return query->OpenRecordset();
+}
+
+QString CurrencyText(platform::Currency amount) {
+    return vb::Format(platform::Value(amount), QStringLiteral("Currency"));
+}
+
+QString DayRangeCaption(const db::Recordset& row) {
+    const QString from = vb::CStr(row.Field(QStringLiteral("DayRangeFrom")));
+    const int32_t to = vb::CLng(row.Field(QStringLiteral("DayRangeTo")));
+    return to == 99999999 ? from + QStringLiteral("+") : from + QStringLiteral(" - ") + QString::number(to);
+}
+
+int RequireChoice(int index) {
+    if (index < 0)
+        throw platform::Error(381, QStringLiteral("Invalid property array index"));
+    return index;
+}
+
+QString ClientEntryText(const QString& firstName, const QString& lastName, const QString& company) {
+    return PersonFocus() ? vb::Trim(firstName + QLatin1Char(' ') + lastName) : company;
+}

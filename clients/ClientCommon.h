@@ -1,0 +1,45 @@
+#pragma once
+// Small helpers the client database windows share: colours, settings read as Booleans, the frame's
+// shared controls when the frame is there, opening the user database and its saved queries.
+#include "platform/runtime/Value.h"
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+class MDI;
+namespace db {
+class Database;
+class Recordset;
+} // namespace db
+namespace ui {
+class ProgressBar;
+}
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kGrey = 0x00808080;
+constexpr uint32_t kLightGrey = 0x00E0E0E0;
+constexpr uint32_t kDarkGrey = 0x00404040;
+constexpr uint32_t kRed = 0x000000FF;
+constexpr uint32_t kWindowText = 0x80000008;
+
+// The loaded frame, or nullptr.
+MDI* Frame();
+ui::ProgressBar* FrameProgressBar();
+// Whether person focus ("Client's") is checked; company focus otherwise.
+bool PersonFocus();
+// The setting read as a Boolean ("True", "False", "-1", "0", ...); other text raises 13.
+bool SettingIsTrue(const QString& key, const QString& defaultValue);
+std::unique_ptr<db::Database> OpenUserDatabase();
+// Opens a saved query with its parameters set.
+std::unique_ptr<db::Recordset>
+OpenQuery(db::Database& database, const QString& name,
+          std::initializer_list<std::pair<QString, platform::Value>> parameters);
+QString CurrencyText(platform::Currency amount);
+// "90+" for an open-ended range, else "30 - 59".
+QString DayRangeCaption(const db::Recordset& row);
+// The index itself; raises 381 for "no entry chosen".
+int RequireChoice(int index);
+// The entry text of a client in the client lists for the current focus.
+QString ClientEntryText(const QString& firstName, const QString& lastName, const QString& company);

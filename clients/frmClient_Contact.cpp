@@ -1,0 +1,142 @@
+// The client page: the name rule, New, Save, Delete and the two Cancel buttons.
+#include "clients/ClientCommon.h"
+#include "clients/frmClient.h"
+#include "clients/frmClientDetails.h"
+#include "core/Globals.h"
+#include "core/ListRecord.h"
+#include "core/Msg.h"
+#include "core/ThreeD.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Pointer.h"
+
+using platform::Step;
+
+void frmClient::txtFirstName_Change() {
+    txtDear.SetText(txtFirstName.Text());
+    cmdSaveNew.SetEnabled(!txtFirstName.Text().isEmpty() && !txtLastName.Text().isEmpty() &&
+                          !txtCompany.Text().isEmpty());
+}
+
+void frmClient::cmdNew_Click() {
+    ui::Get<frmClientDetails>().Show(ui::vbModal);
+}
+
+void frmClient::cmdCancel_Click(int Index) {
+    Step([&] {
+        if (Index == 1)
+            Option1(0).SetValue(true);
+        else
+            Unload();
+    });
+}
+
+void frmClient::cmdSaveNew_Click() {
+    ThreeD::BusyPointer();
+    SetDataChanged(false);
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> row;
+    bool added = false;
+    int32_t contactId = 0;
+    Step([&] { database = OpenUserDatabase(); });
+    Step([&] {
+        const int chosen = cboClient(1).ListIndex();
+        const int32_t who = chosen == -1 ? -1 : cboClient(1).ItemData(chosen);
+        row = OpenQuery(*database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), who}});
+    });
+    Step([&] {
+        added = row->EOF_() && row->BOF();
+        added ? row->AddNew() : row->Edit();
+    });
+    const std::pair<const char*, ui::TextBox*> fields[] = {
+        {"FirstName", &txtFirstName},   {"LastName", &txtLastName},   {"Dear", &txtDear},
+        {"Title", &txtTitle},           {"CompanyName", &txtCompany}, {"Address", &txtAddress},
+        {"StateOrProvince", &txtState}, {"Country", &txtCountry},     {"WorkPhone", &txtPhone},
+        {"FaxNumber", &txtFax},         {"City", &txtCity},           {"PostalCode", &txtPostCode},
+    };
+    for (const auto& [field, box] : fields)
+        Step([&] { row->SetField(QString::fromLatin1(field), box->Text()); });
+    Step([&] { row->SetField(QStringLiteral("Identifier"), vb::Trim(cboIdentifier.Text())); });
+    const bool stored = Step([&] {
+        contactId = vb::CLng(row->Field(QStringLiteral("ContactID")));
+        row->Update();
+    });
+    Step([this] {
+        if (cboIdentifier.ListIndex() == -1 && !cboIdentifier.Text().isEmpty())
+            Solvanto_Source::LoadIdentifierList(cboIdentifier, FrameProgressBar());
+    });
+    if (stored)
+        UpdateClientEntries(added, contactId);
+    Step([this] { cboClient_Click(1); });
+    row.reset();
+    if (database)
+        Step([&] { database->Close(); });
+    ThreeD::DefaultPointer();
+}
+
+// An edited client's entries take its new text; an added one gets new entries, not chosen.
+void frmClient::UpdateClientEntries(bool added, int32_t contactId) {
+    const QString text = ClientEntryText(txtFirstName.Text(), txtLastName.Text(), txtCompany.Text());
+    for (int i = 0; i < 2; ++i) {
+        Step([&] {
+            ui::ComboBox& combo = cboClient(i);
+            if (added) {
+                Solvanto_Source::AddListItem(combo, text, contactId);
+            } else if (combo.ListIndex() != -1) {
+                core::IgnoreChange = true;
+                combo.SetList(combo.ListIndex(), text);
+                core::IgnoreChange = false;
+            }
+        });
+        ui::DoEvents();
+    }
+}
+
+void frmClient::cmdDelete_Click() {
+    const int page = PageIndex();
+    ui::ComboBox& combo = cboClient(page);
+    if (combo.ListCount() == 0)
+        return;
+    const QString name = combo.Text();
+    msg::ShowMessage(QStringLiteral("Are You Sure You Want to Remove '") + name +
+                         QStringLiteral("' from the database?"),
+                     ui::vbYesNo + ui::vbQuestion, core::AppTitle);
+    if (core::MsgResult != ui::vbYes) {
+        ThreeD::DefaultPointer();
+        return;
+    }
+    ThreeD::BusyPointer();
+    int32_t who = 0;
+    if (Step([&] { who = ClientKey(page); }))
+        DeleteClientRows(who, name);
+    Step([this] { lstDebts.Clear(); });
+    OpenWindow();
+    ThreeD::DefaultPointer();
+}
+
+// The letters sent go first, while the debts still tell whose they are; then the debts, then the
+// contact itself.
+void frmClient::DeleteClientRows(int32_t who, const QString& name) {
+    std::unique_ptr<db::Database> database;
+    if (!Step([&] { database = OpenUserDatabase(); }))
+        return;
+    const auto deleteAll = [&](const QString& query) {
+        Step([&] {
+            auto rows = OpenQuery(*database, query, {{QStringLiteral("Who"), who}});
+            for (; !rows->EOF_(); rows->MoveNext())
+                rows->Delete();
+        });
+    };
+    deleteAll(QStringLiteral("qGetSentWhatPerson"));
+    deleteAll(QStringLiteral("qGetAllDebts"));
+    Step([&] {
+        auto row = OpenQuery(*database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), who}});
+        if (row->EOF_())
+            msg::ShowMessage(QStringLiteral("Unable to Find '") + name + QStringLiteral("'!"), ui::vbCritical,
+                             core::AppTitle);
+        else
+            row->Delete();
+    });
+    Step([&] { database->Close(); });
+}

@@ -1,0 +1,274 @@
+// The client lists of both pages, their type-ahead and keys, and loading the chosen client.
+#include "clients/ClientCommon.h"
+#include "clients/frmClient.h"
+#include "core/Globals.h"
+#include "core/ListHelpers.h"
+#include "core/ListRecord.h"
+#include "core/Msg.h"
+#include "core/Registry.h"
+#include "core/ThreeD.h"
+#include "frame/MDI.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Pointer.h"
+
+using platform::Step;
+
+namespace {
+
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kDelete = 46;
+
+bool FillwiseOn() {
+    MDI* frame = Frame();
+    return frame && frame->mnuOptionsAutoText.Checked();
+}
+
+// A debt entry's text: the word for an invoice and the number, cut to 30 characters with the dots
+// always after a blank; a debt without a number says so.
+QString DebtEntryText(const QString& debtText, const QString& invoiceNum) {
+    if (invoiceNum.isEmpty())
+        return QStringLiteral("No ") + debtText + QStringLiteral(" Number");
+    const QString text = debtText + QLatin1Char(' ') + invoiceNum;
+    if (text.size() <= 30)
+        return text;
+    const QString cut = text.left(30);
+    return cut + (cut.endsWith(QLatin1Char(' ')) ? QStringLiteral("...") : QStringLiteral(" ..."));
+}
+
+} // namespace
+
+void frmClient::wireLists() {
+    for (int i = 0; i < 2; ++i) {
+        cboClient(i).Click = [this, i] { cboClient_Click(i); };
+        cboClient(i).Change = [this, i] { cboClient_Change(i); };
+        cboClient(i).GotFocus = [this, i] { cboClient_GotFocus(i); };
+        cboClient(i).LostFocus = [this, i] { cboClient_LostFocus(i); };
+        cboClient(i).KeyDown = [this, i](int& key, int shift) { cboClient_KeyDown(i, key, shift); };
+        cboClient(i).KeyPress = [this, i](int& key) { cboClient_KeyPress(i, key); };
+    }
+    cboIdentifier.Change = [this] { cboIdentifier_Change(); };
+    cboIdentifier.KeyDown = [this](int& key, int shift) { cboIdentifier_KeyDown(key, shift); };
+    cboIdentifier.KeyPress = [this](int& key) { cboIdentifier_KeyPress(key); };
+    lstDebts.Click = [this] { lstDebts_Click(); };
+    lstDebts.DblClick = [this] { lstDebts_DblClick(); };
+    lstDebts.ItemCheck = [this](int item) { lstDebts_ItemCheck(item); };
+    lstDebts.MouseMove = [this](int, int, float, float) { lstDebts_MouseMove(); };
+    lstTemplates.ItemCheck = [this](int item) { lstTemplates_ItemCheck(item); };
+    lstTemplates.MouseMove = [this](int, int, float, float) { lstTemplates_MouseMove(); };
+}
+
+void frmClient::LoadBothClientLists(int16_t AgeTab) {
+    MDI* frame = Frame();
+    const bool onlyWithDebts = frame && frame->mnuViewDebtClients.Checked();
+    Solvanto_Source::LoadClientList(cboClient(0), onlyWithDebts, PersonFocus(), FrameProgressBar(),
+                                    cboClient(1), AgeTab);
+}
+
+void frmClient::TabStrip1_Click() {
+    Step([this] { ResetControls(false, this, false); });
+    int16_t ageTab = 0;
+    const bool read = Step([&] {
+        const QString key =
+            TabStrip1.SelectedItem() ? TabStrip1.SelectedItem()->Key() : QStringLiteral("All");
+        ageTab = key == QStringLiteral("All") ? 0 : vb::CInt(platform::Value(key.mid(1)));
+    });
+    if (read)
+        Step([&] { LoadBothClientLists(ageTab); });
+    Step([this] { TabStrip1.SetEnabled(true); });
+}
+
+// ---- loading a client ----
+
+void frmClient::cboClient_Click(int Index) {
+    if (cboClient(Index).ListIndex() == -1) {
+        Step([this] {
+            ResetControls(false, this, false);
+            lstDebts.SetEnabled(false);
+            TabStrip1.SetEnabled(true);
+        });
+        return;
+    }
+    ThreeD::BusyPointer();
+    Step([&] { MirrorChoice(Index); });
+    std::unique_ptr<db::Database> database;
+    int32_t key = 0;
+    const bool opened = Step([&] {
+        key = ClientKey(Index);
+        database = OpenUserDatabase();
+    });
+    core::IgnoreChange = true;
+    Step([this] { ResetControls(true, this, false); });
+    if (opened)
+        Step([&] { Index == 0 ? LoadDebtPage(*database, key) : LoadClientPage(*database, key); });
+    if (database)
+        Step([&] { database->Close(); });
+    core::IgnoreChange = false;
+    SetDataChanged(false);
+    ThreeD::DefaultPointer();
+}
+
+void frmClient::MirrorChoice(int Index) {
+    ui::ComboBox& other = cboClient(1 - Index);
+    const int position = cboClient(Index).ListIndex();
+    if (position < other.ListCount() && other.ListIndex() != position)
+        other.SetListIndex(position);
+}
+
+void frmClient::LoadDebtPage(db::Database& database, int32_t key) {
+    Step([&] {
+        auto rows = OpenQuery(database, QStringLiteral("qGetAllDebts"), {{QStringLiteral("Who"), key}});
+        lstDebts.Clear();
+        if (rows->EOF_()) {
+            ResetControls(false, this, false);
+            lstDebts.AddItem(QStringLiteral("No Outstanding Debts"));
+            lstDebts.SetItemData(lstDebts.NewIndex(), -1);
+            lstDebts.SetEnabled(false);
+            cmdPaymentsNew.SetEnabled(true);
+            TabStrip1.SetEnabled(true);
+            return;
+        }
+        ResetControls(true, this, false);
+        const QString debtText = Registry::GetSetting(QStringLiteral("DebtText"), QString());
+        for (; !rows->EOF_(); rows->MoveNext())
+            AddDebtEntry(*rows, debtText);
+        lstDebts.SetEnabled(true);
+        lstDebts.SetListIndex(-1);
+        lstDebts.SetListIndex(0);
+    });
+    Step([&] { ShowTotalOwed(database, key); });
+    Step([&] {
+        auto contact = OpenQuery(database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), key}});
+        if (!contact->EOF_() && SettingIsTrue(QStringLiteral("NotesContact"), QStringLiteral("True")))
+            txtDescription.SetText(Solvanto_Source::TrimNull(contact->Field(QStringLiteral("Notes"))));
+    });
+}
+
+void frmClient::AddDebtEntry(const db::Recordset& row, const QString& debtText) {
+    const QString number = Solvanto_Source::TrimNull(row.Field(QStringLiteral("InvoiceNum")));
+    lstDebts.AddItem(DebtEntryText(debtText, number));
+    const int at = lstDebts.NewIndex();
+    lstDebts.SetItemData(at, vb::CLng(row.Field(QStringLiteral("ID"))));
+    const platform::Value paid = row.Field(QStringLiteral("Paid"));
+    lstDebts.SetSelected(at, !paid.isNull() && paid.toBool());
+}
+
+void frmClient::LoadClientPage(db::Database& database, int32_t key) {
+    auto row = OpenQuery(database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), key}});
+    if (row->EOF_()) {
+        msg::ShowMessage(QStringLiteral("Cannot Find Client"), ui::vbCritical, core::AppTitle);
+        ResetControls(false, this, false);
+        TabStrip1.SetEnabled(true);
+        return;
+    }
+    ResetControls(true, this, false);
+    const std::pair<ui::TextBox*, const char*> fields[] = {
+        {&txtFirstName, "FirstName"}, {&txtLastName, "LastName"},     {&txtAddress, "Address"},
+        {&txtCity, "City"},           {&txtState, "StateOrProvince"}, {&txtPostCode, "PostalCode"},
+        {&txtCountry, "Country"},     {&txtCompany, "CompanyName"},   {&txtTitle, "Title"},
+        {&txtPhone, "WorkPhone"},     {&txtFax, "FaxNumber"},         {&txtDear, "Dear"},
+    };
+    for (const auto& [box, field] : fields)
+        Step([&] { box->SetText(Solvanto_Source::TrimNull(row->Field(QString::fromLatin1(field)))); });
+    Step([&] {
+        txtNextContactDate.SetText(vb::Format(row->Field(QStringLiteral("NextDate")), "Short Date"));
+    });
+    Step([&] { cboIdentifier.SetText(Solvanto_Source::TrimNull(row->Field(QStringLiteral("Identifier")))); });
+    cmdDelete.SetEnabled(true);
+    cmdSaveNew.SetEnabled(true);
+    Step([&] {
+        if (SettingIsTrue(QStringLiteral("NotesContact"), QStringLiteral("True")))
+            txtDescription.SetText(Solvanto_Source::TrimNull(row->Field(QStringLiteral("Notes"))));
+    });
+}
+
+// ---- typing and keys ----
+
+void frmClient::OfferAutoComplete(ui::ComboBox& combo, bool select) {
+    if (FillwiseOn())
+        WINDOWS::ComboAutoComplete(combo, select);
+}
+
+void frmClient::cboClient_Change(int Index) {
+    if (core::IgnoreChange)
+        return;
+    core::IgnoreChange = true;
+    Step([&] { OfferAutoComplete(cboClient(Index), false); });
+    Step([&] { cboClient(1 - Index).SetText(cboClient(Index).Text()); });
+    Step([this] { ResetControls(false, this, false); });
+    core::IgnoreChange = false;
+}
+
+void frmClient::cboClient_GotFocus(int Index) {
+    ui::DoEvents();
+    AskSaveChanges(false, false);
+    ui::ComboBox& combo = cboClient(Index);
+    combo.SetSelStart(0);
+    combo.SetSelLength(int(combo.Text().size()));
+}
+
+void frmClient::cboClient_LostFocus(int Index) {
+    OfferAutoComplete(cboClient(Index), true);
+}
+
+void frmClient::cboClient_KeyDown(int Index, int& KeyCode, int Shift) {
+    core::IgnoreChange = false;
+    ui::ComboBox& combo = cboClient(Index);
+    if (KeyCode == kBackspace || KeyCode == kDelete) {
+        core::IgnoreChange = true;
+        if (combo.SelLength() > 0) {
+            Step([&] { combo.SetSelText(QString()); });
+            KeyCode = 0;
+        }
+        ui::DoEvents();
+    } else if (KeyCode == kEnter && Shift == 0) {
+        int enter = kEnter;
+        cboClient_KeyPress(Index, enter);
+    }
+}
+
+void frmClient::cboClient_KeyPress(int Index, int& KeyAscii) {
+    core::IgnoreChange = false;
+    if (KeyAscii == kEnter) {
+        core::IgnoreChange = true;
+        ThreeD::BusyPointer();
+        Step([&] { OfferAutoComplete(cboClient(Index), true); });
+        ThreeD::DefaultPointer();
+    }
+}
+
+void frmClient::cboIdentifier_Change() {
+    if (core::IgnoreChange)
+        return;
+    core::IgnoreChange = true;
+    Step([this] { OfferAutoComplete(cboIdentifier, false); });
+    txtCompany.SetDataChanged(true);
+    core::IgnoreChange = false;
+}
+
+void frmClient::cboIdentifier_KeyDown(int& KeyCode, int Shift) {
+    core::IgnoreChange = false;
+    if (KeyCode == kBackspace || KeyCode == kDelete) {
+        core::IgnoreChange = true;
+        // The deletion itself is an edit of the identifier, so the page counts as changed.
+        txtCompany.SetDataChanged(true);
+        if (cboIdentifier.SelLength() > 0) {
+            Step([this] { cboIdentifier.SetSelText(QString()); });
+            KeyCode = 0;
+        }
+        ui::DoEvents();
+    } else if (KeyCode == kEnter && Shift == 0) {
+        int enter = kEnter;
+        cboIdentifier_KeyPress(enter);
+    }
+}
+
+void frmClient::cboIdentifier_KeyPress(int& KeyAscii) {
+    core::IgnoreChange = false;
+    if (KeyAscii == kEnter) {
+        core::IgnoreChange = true;
+        Step([this] { OfferAutoComplete(cboIdentifier, true); });
+    }
+}

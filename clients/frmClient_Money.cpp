@@ -1,0 +1,167 @@
+// The money boxes (checking, formatting, the amount due, red negatives) and the date stamp of the
+// notes box.
+#include "clients/ClientCommon.h"
+#include "clients/frmClient.h"
+#include "core/Msg.h"
+#include "core/Registry.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Modal.h"
+#include <algorithm>
+#include <iterator>
+
+using platform::Step;
+using platform::Value;
+
+namespace {
+
+QChar CurrencySymbol() {
+    return vb::Format(Value(0), QStringLiteral("Currency")).at(0);
+}
+
+// Keys that move the caret or only begin a line or a word: they never add a date stamp.
+bool NeverStamps(int key) {
+    static const int keys[] = {40, 34, 33, 38, 37, 39, 16, 32, 8, 13, 35, 36};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+QString DateStamp() {
+    return QStringLiteral("On ") + vb::Format(Value(vb::Today()), QStringLiteral("Short Date")) +
+           QLatin1Char(' ');
+}
+
+} // namespace
+
+void frmClient::wireMoney() {
+    txtPaid.Change = [this] { txtPaid_Change(); };
+    txtDebtAmount.Change = [this] { txtDebtAmount_Change(); };
+    txtDue.Change = [this] { ShowNegativeInRed(txtDue); };
+    txtPaid.GotFocus = [this] { MoneyBox_GotFocus(txtPaid); };
+    txtPaid.LostFocus = [this] { MoneyBox_LostFocus(txtPaid); };
+    txtDebtAmount.GotFocus = [this] { MoneyBox_GotFocus(txtDebtAmount); };
+    txtDebtAmount.LostFocus = [this] { MoneyBox_LostFocus(txtDebtAmount); };
+    txtDescription.KeyDown = [this](int& key, int shift) { txtDescription_KeyDown(key, shift); };
+    txtDescription.KeyUp = [this](int& key, int shift) { txtDescription_KeyUp(key, shift); };
+    txtDescription.Change = [this] { notesArmed_ = false; };
+}
+
+bool frmClient::ValidateMoneyText(ui::TextBox& Box) {
+    if (inValidateMoney_)
+        return false;
+    inValidateMoney_ = 1;
+    if (!vb::IsNumeric(Value(Box.Text()))) {
+        const QChar symbol = CurrencySymbol();
+        bool warned = false;
+        int i = 0;
+        while (i < Box.Text().size()) {
+            const QString text = Box.Text();
+            const QChar c = text.at(i);
+            if (c.isDigit() || c == QLatin1Char('.') || (i == 0 && (c == QLatin1Char('-') || c == symbol))) {
+                ++i;
+                continue;
+            }
+            Box.SetText(text.left(i) + text.mid(i + 1));
+            Box.SetSelStart(int(Box.Text().size()));
+            if (c == symbol)
+                continue;
+            if (!warned)
+                msg::ShowMessage(QStringLiteral("You Must Use Numbers Only!"), ui::vbExclamation);
+            warned = true;
+            i = 0;
+        }
+    }
+    inValidateMoney_ = 0;
+    return true;
+}
+
+QString frmClient::StripCurrencyText(const QString& Text) {
+    QString copy = Text;
+    if (!copy.isEmpty() && copy.at(0) == CurrencySymbol())
+        copy.remove(0, 1);
+    copy.remove(QLatin1Char(','));
+    return copy;
+}
+
+platform::Currency frmClient::MoneyValue(const QString& Text) {
+    if (vb::IsNumeric(Value(Text)))
+        return vb::CCur(Value(Text));
+    return platform::Currency::fromDouble(vb::Val(StripCurrencyText(Text)));
+}
+
+void frmClient::ShowNegativeInRed(ui::TextBox& Box) {
+    const QString whole =
+        vb::IsNumeric(Value(Box.Text())) ? vb::Format(Value(Box.Text()), QStringLiteral("0")) : Box.Text();
+    Box.SetForeColor(whole.startsWith(QLatin1Char('-')) ? kRed : kWindowText);
+}
+
+void frmClient::txtPaid_Change() {
+    if (ValidateMoneyText(txtPaid))
+        txtDue.SetText(CurrencyText(MoneyValue(txtDebtAmount.Text()) - MoneyValue(txtPaid.Text())));
+    ShowNegativeInRed(txtPaid);
+}
+
+void frmClient::txtDebtAmount_Change() {
+    if (ValidateMoneyText(txtDebtAmount))
+        txtPaid_Change();
+    ShowNegativeInRed(txtDebtAmount);
+}
+
+void frmClient::MoneyBox_GotFocus(ui::TextBox& Box) {
+    if (Box.Text().isEmpty())
+        return;
+    if (Box.Text().at(0) == CurrencySymbol())
+        Box.SetText(Box.Text().mid(1));
+    Box.SetSelStart(0);
+    Box.SetSelLength(int(Box.Text().size()));
+}
+
+void frmClient::MoneyBox_LostFocus(ui::TextBox& Box) {
+    if (Box.Text().isEmpty())
+        Box.SetText(CurrencyText(platform::Currency{}));
+    else if (vb::IsNumeric(Value(Box.Text())))
+        Box.SetText(vb::Format(Value(Box.Text()), QStringLiteral("Currency")));
+}
+
+// ---- the notes date stamp ----
+
+void frmClient::txtDescription_KeyDown(int& KeyCode, int Shift) {
+    (void)Shift;
+    if (!notesArmed_)
+        return;
+    if (NeverStamps(KeyCode)) {
+        txtDescription.SetTag(QStringLiteral("True"));
+        return;
+    }
+    bool addDate = true;
+    Step([&] { addDate = SettingIsTrue(QStringLiteral("AddDate"), QStringLiteral("True")); });
+    if (!addDate)
+        return;
+    Step([this] { StampNotes(); });
+    txtDescription.SetTag(QStringLiteral("False"));
+}
+
+void frmClient::StampNotes() {
+    const QString text = txtDescription.Text();
+    const int p = txtDescription.SelStart();
+    const int n = int(text.size());
+    QString insert = QLatin1Char(' ') + DateStamp();
+    if (p == 0 || (p >= 2 && text.mid(p - 2, 2) == QLatin1String("\r\n")))
+        insert = DateStamp();
+    txtDescription.SetText(text.left(p) + insert + text.mid(p));
+    txtDescription.SetSelStart(p == n && n > 0 ? int(txtDescription.Text().size()) : p + int(insert.size()));
+}
+
+// A new line or a second blank in a row does not use up the stamp.
+void frmClient::txtDescription_KeyUp(int& KeyCode, int Shift) {
+    (void)Shift;
+    if (txtDescription.Tag() == QLatin1String("False"))
+        return;
+    Step([&] {
+        const int caret = txtDescription.SelStart();
+        const int k = caret == 1 ? 0 : 1;
+        const QString text = txtDescription.Text();
+        const int at = caret - k - 1;
+        const QChar c = at >= 0 && at < text.size() ? text.at(at) : QChar();
+        if ((KeyCode == 32 && c == QLatin1Char(' ')) || (KeyCode == 13 && c == QLatin1Char('\r')))
+            notesArmed_ = true;
+    });
+}

@@ -1,0 +1,179 @@
+#include "clients/frmClientDetails.h"
+#include "tests/clients/ClientFixture.h"
+
+namespace {
+
+TEST_F(ClientTest, SavingAPaymentStoresPaidStateAndLetters) {
+    frmClient& w = Open();
+    w.txtPaid.SetText("100");
+    w.lstTemplates.SetSelected(0, false); // the letter recorded on 01/06 is taken back
+    w.lstTemplates.SetSelected(1, true);
+    EXPECT_TRUE(w.IsDataChanged());
+    w.cmdPaymentsSave.Press();
+    EXPECT_EQ(Scalar("SELECT Paid || '|' || DatePaid || '|' || PaidAmount || '|' || [Amount Due] FROM Debts "
+                     "WHERE ID = 10"),
+              "1|2004-06-14|100|0");
+    EXPECT_EQ(Scalar("SELECT group_concat(TemplateID || '@' || [Date]) FROM SentWhat WHERE DebtID = 10"),
+              "1001@2004-06-14");
+    EXPECT_EQ(Scalar("SELECT NextDate FROM Contacts WHERE ContactID = 1"), "01/07/2004");
+    EXPECT_EQ(w.lstDebts.ItemData(w.lstDebts.ListIndex()), 10) << "the saved debt is shown again";
+    EXPECT_TRUE(w.lstDebts.Selected(w.lstDebts.ListIndex())) << "paid debts are ticked";
+    EXPECT_EQ(w.lblTotal.Caption(), "Total Amount Owed Is " + Money(50));
+    EXPECT_FALSE(w.IsDataChanged());
+
+    w.txtPaid.SetText("10");
+    w.cmdPaymentsSave.Press();
+    EXPECT_EQ(Scalar("SELECT Paid || '|' || coalesce(DatePaid, 'none') || '|' || [Amount Due] FROM Debts "
+                     "WHERE ID = 10"),
+              "0|none|90");
+}
+
+TEST_F(ClientTest, SaveRefusesABoxItCannotStoreAndKeepsTheEdits) {
+    struct Case {
+        ui::TextBox frmClient::*box;
+        QString text;
+        QString message;
+    };
+    for (const Case& c :
+         {Case{&frmClient::txtDebtAmount, "", "Please Enter an Amount in 'Total Sum Due'"},
+          Case{&frmClient::txtInvoiceDate, "soon", "Please Enter a Date in 'Invoice Date'"}}) {
+        frmClient& w = Open();
+        (w.*c.box).SetText(c.text);
+        script.expectMessage(c.message);
+        w.cmdPaymentsSave.Press();
+        script.verify();
+        EXPECT_TRUE(w.IsDataChanged()) << c.message.toStdString();
+        EXPECT_EQ(Scalar("SELECT DebtAmount || '|' || DebtDate FROM Debts WHERE ID = 10"), "100|2004-05-01");
+        ui::DestroyAllForms();
+    }
+}
+
+TEST_F(ClientTest, EmptyInvoiceDateClearsTheStoredDate) {
+    frmClient& w = Open();
+    w.txtInvoiceDate.SetText("");
+    w.cmdPaymentsSave.Press();
+    EXPECT_EQ(Scalar("SELECT coalesce(DebtDate, 'none') FROM Debts WHERE ID = 10"), "none");
+}
+
+TEST_F(ClientTest, PastContactDateAsksOncePerSave) {
+    struct Case {
+        int answer;
+        QString stored;
+    };
+    for (const Case& c : {Case{ui::vbNo, "01/06/2004"}, Case{ui::vbYes, "none"}}) {
+        frmClient& w = Open();
+        w.txtNextContactDate.SetText("01/06/2004");
+        script.expectMessage("Remove the Contact Date?", c.answer);
+        w.cmdPaymentsSave.Press();
+        script.verify();
+        EXPECT_EQ(Scalar("SELECT coalesce(NextDate, 'none') FROM Contacts WHERE ContactID = 1"), c.stored);
+        ui::DestroyAllForms();
+    }
+}
+
+TEST_F(ClientTest, SavingADebtRemovedMeanwhileAddsNoRow) {
+    frmClient& w = Open();
+    w.txtPaid.SetText("60");
+    Sql("DELETE FROM Debts WHERE ID = 10");
+    script.expectMessage("Unable to Find 'Invoice INV-1'!");
+    w.cmdPaymentsSave.Press();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Debts"), "1");
+    EXPECT_EQ(Entries(w.lstDebts), QStringList({"Invoice INV-2"}));
+}
+
+TEST_F(ClientTest, NewDebtIsStoredAndChosen) {
+    frmClient& w = Open();
+    script.expectInput("Please Enter the Invoice Number", "INV-9");
+    w.cmdPaymentsNew.Press();
+    EXPECT_EQ(Scalar("SELECT ContactID || '|' || DebtDate FROM Debts WHERE InvoiceNum = 'INV-9'"),
+              "1|2004-06-14");
+    EXPECT_EQ(w.lstDebts.List(w.lstDebts.ListIndex()), "Invoice INV-9");
+    script.expectInput("Please Enter the Invoice Number", "");
+    w.cmdPaymentsNew.Press();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Debts"), "3");
+}
+
+TEST_F(ClientTest, DeletingADebtTakesItsLettersWithIt) {
+    frmClient& w = Open();
+    script.expectMessage("Are You Sure You Want to Remove the Debt 'Invoice INV-1'?", ui::vbNo);
+    w.cmdPaymentsDelete.Press();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Debts"), "2");
+    script.expectMessage("Are You Sure You Want to Remove the Debt 'Invoice INV-1'?", ui::vbYes);
+    w.cmdPaymentsDelete.Press();
+    EXPECT_EQ(Scalar("SELECT group_concat(ID) FROM Debts"), "11");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM SentWhat"), "0");
+    EXPECT_EQ(Entries(w.lstDebts), QStringList({"Invoice INV-2"}));
+}
+
+TEST_F(ClientTest, RenamingOffersTheStoredNumber) {
+    const QString longNumber = "1234567890123456789012345678901234567890";
+    Sql("UPDATE Debts SET InvoiceNum = '" + longNumber + "' WHERE ID = 10");
+    frmClient& w = Open();
+    ASSERT_EQ(w.lstDebts.ItemData(w.lstDebts.ListIndex()), 10);
+    EXPECT_EQ(w.lstDebts.List(w.lstDebts.ListIndex()), "Invoice 1234567890123456789012 ...");
+    script.expectInput("Enter New Invoice Number", "A-1");
+    w.lstDebts_DblClick();
+    ASSERT_FALSE(script.asked().empty());
+    EXPECT_EQ(script.asked().back().detail, longNumber);
+    EXPECT_EQ(Scalar("SELECT InvoiceNum FROM Debts WHERE ID = 10"), "A-1");
+}
+
+TEST_F(ClientTest, NewClientThroughTheDialog) {
+    struct Case {
+        bool person;
+        QString entry;
+    };
+    for (const Case& c : {Case{true, "Cy Dee"}, Case{false, "Acme"}}) {
+        frmClient& w = Open(c.person);
+        w.Option1(1).SetValue(true);
+        script.expectModal("frmClientDetails", [](ui::Form& f) {
+            auto& d = static_cast<frmClientDetails&>(f);
+            d.txtFirst.SetText("Cy");
+            d.txtLast.SetText("Dee");
+            EXPECT_FALSE(d.cmdOK.Enabled());
+            d.txtCompany.SetText("Acme");
+            d.cmdOK.Press();
+        });
+        w.cmdNew.Press();
+        script.verify();
+        const QString id = Scalar("SELECT ContactID FROM Contacts WHERE FirstName = 'Cy'");
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_EQ(w.cboClient(1).ItemData(w.cboClient(1).ListIndex()), id.toInt());
+        EXPECT_EQ(w.cboClient(1).Text(), c.entry);
+        EXPECT_EQ(w.cboClient(0).ListIndex(), w.cboClient(1).ListIndex());
+        EXPECT_EQ(w.txtFirstName.Text(), "Cy");
+        EXPECT_EQ(Scalar("SELECT coalesce(Dear, 'none') FROM Contacts WHERE ContactID = " + id), "none");
+        Sql("DELETE FROM Contacts WHERE ContactID = " + id);
+        ui::DestroyAllForms();
+    }
+}
+
+TEST_F(ClientTest, SavingTheClientPageUpdatesBothLists) {
+    frmClient& w = Open(true);
+    w.Option1(1).SetValue(true);
+    w.txtFirstName.SetText("Anna");
+    EXPECT_EQ(w.txtDear.Text(), "Anna");
+    w.cboIdentifier.SetText("  VIP ");
+    w.cmdSaveNew.Press();
+    EXPECT_EQ(
+        Scalar("SELECT FirstName || '|' || Dear || '|' || Identifier FROM Contacts WHERE ContactID = 1"),
+        "Anna|Anna|VIP");
+    EXPECT_EQ(w.cboClient(0).List(w.cboClient(0).ListIndex()), "Anna Lee");
+    EXPECT_TRUE(Entries(w.cboIdentifier).contains("VIP"));
+}
+
+TEST_F(ClientTest, DeletingAClientRemovesItsDebtsAndLetters) {
+    Sql("INSERT INTO Debts (ID, ContactID, DebtAmount, InvoiceNum) VALUES (20, 2, 5, 'Z-1')");
+    Sql("INSERT INTO SentWhat (DebtID, TemplateID, [Date]) VALUES (20, 1000, '2004-06-01')");
+    frmClient& w = Open();
+    w.Option1(1).SetValue(true);
+    script.expectMessage("Are You Sure You Want to Remove 'Acme' from the database?", ui::vbYes);
+    w.cmdDelete.Press();
+    EXPECT_EQ(Scalar("SELECT group_concat(ContactID) FROM Contacts"), "2");
+    EXPECT_EQ(Scalar("SELECT group_concat(ID) FROM Debts"), "20");
+    EXPECT_EQ(Scalar("SELECT group_concat(DebtID) FROM SentWhat"), "20");
+    EXPECT_EQ(Entries(w.cboClient(0)), QStringList({"Zeta Ltd"}));
+    EXPECT_TRUE(w.Option1(0).Value());
+}
+
+} // namespace
