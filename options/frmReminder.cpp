@@ -18,11 +18,11 @@ QString NameText(const platform::Value& v) {
     return v.isNull() ? QString() : vb::CStr(v);
 }
 
-// A company in company focus, else the person; a missing first name leaves its blank. A contact
-// without a company cannot stand for one.
+// A company in company focus, else the person; a missing part leaves its blank, so a contact without a
+// company is still listed when it is due.
 QString EntryText(const db::Recordset& row, bool companyFocus) {
     if (companyFocus)
-        return row.Field(QStringLiteral("CompanyName")).toString();
+        return NameText(row.Field(QStringLiteral("CompanyName")));
     return NameText(row.Field(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
            NameText(row.Field(QStringLiteral("LastName")));
 }
@@ -109,7 +109,8 @@ void frmReminder::cmdChangeDate_Click() {
         if (answer.isEmpty())
             return;
         contact.Edit();
-        contact.SetField(QStringLiteral("NextDate"), answer);
+        // The answer is short-date text: read it the regional way and store the date itself.
+        contact.SetField(QStringLiteral("NextDate"), platform::Value(vb::CDate(platform::Value(answer))));
         contact.Update();
     });
 }

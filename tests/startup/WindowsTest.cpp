@@ -4,6 +4,7 @@
 #include "options/frmDetails.h"
 #include "options/frmReminder.h"
 #include "options/frmTip.h"
+#include "platform/runtime/Runtime.h"
 #include "tests/startup/ProgramFixture.h"
 #include <QFile>
 
@@ -128,6 +129,20 @@ TEST_F(ProgramTest, ReminderListsContactsDueAndClosesWhenNoneRemain) {
     EXPECT_FALSE(ui::IsLoaded<frmReminder>());
     EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts WHERE LastName = 'Solo' AND NextDate IS NULL"),
               1);
+}
+
+// The date dialog answers in the regional short date; a month-first region must not store it day first.
+TEST_F(ProgramTest, ReminderStoresTheChosenDateInAMonthFirstRegion) {
+    ASSERT_FALSE(Start());
+    Sql(UserDb(),
+        "INSERT INTO Contacts (FirstName, LastName, NextDate) VALUES ('Ada', 'Byron', '2004-06-01')");
+    vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmReminder& reminder = ui::Get<frmReminder>();
+    ASSERT_EQ(reminder.lstReminder.ListCount(), 1);
+    script.expectModal("frmSelectDate", AnswerDate(QDate(2004, 7, 2)));
+    reminder.cmdChangeDate.Press();
+    vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts WHERE NextDate = '2004-07-02'"), 1);
 }
 
 TEST_F(ProgramTest, SenderDetailsKeepSixSettings) {
