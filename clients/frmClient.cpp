@@ -284,6 +284,15 @@ void frmClient::Form_Unload(int& cancel) {
     Step([this] { Solvanto_Source::HideForm(*this); });
 }
 
+void frmClient::focusInEvent(QFocusEvent* e) {
+    Form_GotFocus();
+    ui::Form::focusInEvent(e);
+}
+
+void frmClient::Form_GotFocus() {
+    SetTag(QStringLiteral("Do"));
+}
+
 void frmClient::mouseMoveEvent(QMouseEvent* e) {
     Solvanto_Source::SetStatusText(QString());
     ui::Form::mouseMoveEvent(e);

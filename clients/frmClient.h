@@ -171,6 +171,8 @@ protected:
     void Form_Unload(int& cancel) override;
     void Form_Resize() override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void Form_GotFocus();
 
 private:
     void layOutDebtPage();
@@ -202,7 +204,6 @@ private:
 
     int16_t inSavePrompt_ = 0;
     int16_t inValidateMoney_ = 0;
-    bool moneyWarned_ = false;
     // Whether the next ordinary key in the notes box adds a date stamp; loads and saves arm it.
     bool notesArmed_ = true;
 };

@@ -39,6 +39,14 @@ frmClientDetails::frmClientDetails()
     cmdCancel.Click = [this] { cmdCancel_Click(); };
 }
 
+// Centred on the client database, which opens it.
+void frmClientDetails::Form_Load() {
+    if (!ui::IsLoaded<frmClient>())
+        return;
+    const frmClient& owner = ui::Get<frmClient>();
+    move(owner.mapToGlobal(owner.rect().center()) - rect().center());
+}
+
 void frmClientDetails::txtCompany_Change() {
     cmdOK.SetEnabled(!txtFirst.Text().isEmpty() && !txtLast.Text().isEmpty() && !txtCompany.Text().isEmpty());
 }

@@ -25,6 +25,9 @@ public:
     void cmdCancel_Click();
     void txtCompany_Change();
 
+protected:
+    void Form_Load() override;
+
 private:
     // Stores the new row; its ContactID, or 0 when it could not be stored.
     int32_t StoreNewClient();

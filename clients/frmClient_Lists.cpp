@@ -252,8 +252,6 @@ void frmClient::cboIdentifier_KeyDown(int& KeyCode, int Shift) {
     core::IgnoreChange = false;
     if (KeyCode == kBackspace || KeyCode == kDelete) {
         core::IgnoreChange = true;
-        // The deletion itself is an edit of the identifier, so the page counts as changed.
-        txtCompany.SetDataChanged(true);
         if (cboIdentifier.SelLength() > 0) {
             Step([this] { cboIdentifier.SetSelText(QString()); });
             KeyCode = 0;

@@ -14,8 +14,14 @@ using platform::Value;
 
 namespace {
 
+// The sign that leads a currency text; a region that writes its sign after the number has none in
+// front, and its own sign then stands for it, so that no digit is ever taken for the sign.
 QChar CurrencySymbol() {
-    return vb::Format(Value(0), QStringLiteral("Currency")).at(0);
+    const QChar first = vb::Format(Value(0), QStringLiteral("Currency")).at(0);
+    if (!first.isDigit())
+        return first;
+    const QString own = vb::Locale().currencySymbol();
+    return own.isEmpty() ? QChar() : own.at(0);
 }
 
 // Keys that move the caret or only begin a line or a word: they never add a date stamp.
@@ -55,7 +61,8 @@ bool frmClient::ValidateMoneyText(ui::TextBox& Box) {
         while (i < Box.Text().size()) {
             const QString text = Box.Text();
             const QChar c = text.at(i);
-            if (c.isDigit() || c == QLatin1Char('.') || (i == 0 && (c == QLatin1Char('-') || c == symbol))) {
+            if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+                (i == 0 && (c == QLatin1Char('-') || c == symbol))) {
                 ++i;
                 continue;
             }
@@ -143,9 +150,10 @@ void frmClient::StampNotes() {
     const QString text = txtDescription.Text();
     const int p = txtDescription.SelStart();
     const int n = int(text.size());
-    QString insert = QLatin1Char(' ') + DateStamp();
-    if (p == 0 || (p >= 2 && text.mid(p - 2, 2) == QLatin1String("\r\n")))
-        insert = DateStamp();
+    // At the very end a blank always comes first, also after a line break; at the start of a line
+    // within the text it does not.
+    const bool lineStart = p >= 2 && p < n && text.mid(p - 2, 2) == QLatin1String("\r\n");
+    const QString insert = p == 0 || lineStart ? DateStamp() : QLatin1Char(' ') + DateStamp();
     txtDescription.SetText(text.left(p) + insert + text.mid(p));
     txtDescription.SetSelStart(p == n && n > 0 ? int(txtDescription.Text().size()) : p + int(insert.size()));
 }

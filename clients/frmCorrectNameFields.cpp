@@ -240,6 +240,7 @@ void frmCorrectNameFields::RunRules() {
             bar->SetValue(0);
             bar->SetVisible(true);
         }
+        ui::DoEvents();
         for (; !rows->EOF_(); rows->MoveNext()) {
             failedRow = vb::CStr(rows->Field(QStringLiteral("ContactID")));
             CorrectRow(*rows);
