@@ -5,6 +5,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/TextBox.h"
+#include "tests/support/Errors.h"
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,15 +13,6 @@
 namespace {
 
 class ButtonsTest : public Host {};
-
-int errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -42,7 +34,7 @@ TEST_F(ButtonsTest, CheckBoxClicksOnEveryChangeOfValue) {
         EXPECT_EQ(box.Value(), s.value);
         EXPECT_EQ(clicks, s.clicks);
     }
-    EXPECT_EQ(errorNumber([&] { box.SetValue(3); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetValue(3); }), ui::ctlerr::InvalidPropertyValue);
 }
 
 // Of the option buttons of one container one is on; Click runs when a button turns on.
@@ -85,7 +77,7 @@ TEST_F(ButtonsTest, CodePressesAButtonAsTheUserDoes) {
 TEST_F(ButtonsTest, ClickFailureReachesTheCodeThatPressed) {
     ui::CommandButton cmd(&window);
     cmd.Click = [] { throw platform::Error(3021, "No current record."); };
-    EXPECT_EQ(errorNumber([&] { cmd.Press(); }), 3021);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { cmd.Press(); }), 3021);
     int reported = 0;
     platform::SetReporter([&](const platform::Error& e) { reported = e.number; });
     cmd.button()->click(); // the user's click: reported, not thrown into Qt

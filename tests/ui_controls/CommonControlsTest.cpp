@@ -4,6 +4,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TreeView.h"
+#include "tests/support/Errors.h"
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabBar>
@@ -14,15 +15,6 @@ using ui::Node;
 namespace {
 
 class CommonControlsTest : public Host {};
-
-int errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 QPixmap square(Qt::GlobalColor color) {
     QPixmap p(16, 16);
@@ -57,9 +49,9 @@ TEST_F(CommonControlsTest, TabsByKeyAndPosition) {
     EXPECT_EQ(strip.Tabs()("a3").Index(), 3);
     EXPECT_EQ(strip.tabBar()->tabText(0), "First");
     EXPECT_EQ(strip.SelectedItem()->Key(), "All");
-    EXPECT_EQ(errorNumber([&] { strip.Tabs().Add("ALL"); }), ui::ctlerr::KeyNotUnique);
-    EXPECT_EQ(errorNumber([&] { strip.Tabs()("A9"); }), ui::ctlerr::ElementNotFound);
-    EXPECT_EQ(errorNumber([&] { strip.Tabs()(4); }), ui::ctlerr::IndexOutOfBounds);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { strip.Tabs().Add("ALL"); }), ui::ctlerr::KeyNotUnique);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { strip.Tabs()("A9"); }), ui::ctlerr::ElementNotFound);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { strip.Tabs()(4); }), ui::ctlerr::IndexOutOfBounds);
     strip.Tabs().Remove("A1");
     EXPECT_EQ(strip.Tabs().Count(), 2);
     EXPECT_EQ(strip.Tabs()(1).Key(), "All");
@@ -98,13 +90,13 @@ TEST_F(CommonControlsTest, TreeKeysMustBeUniqueAndRelativesMustExist) {
     ui::TreeView tree(&window);
     tree.Nodes().Add("", ui::tvwLast, "TheDB", "The Database");
     tree.Nodes().Add("TheDB", ui::tvwChild, "p1", "Adams");
-    EXPECT_EQ(errorNumber([&] { tree.Nodes().Add("TheDB", ui::tvwChild, "p1", "again"); }),
+    EXPECT_EQ(testsupport::ErrorNumber([&] { tree.Nodes().Add("TheDB", ui::tvwChild, "p1", "again"); }),
               platform::err::TreeDuplicateKey);
-    EXPECT_EQ(errorNumber([&] { tree.Nodes().Add("TheDB", ui::tvwChild, "P1", "case"); }),
+    EXPECT_EQ(testsupport::ErrorNumber([&] { tree.Nodes().Add("TheDB", ui::tvwChild, "P1", "case"); }),
               platform::err::TreeDuplicateKey);
-    EXPECT_EQ(errorNumber([&] { tree.Nodes().Add("p9", ui::tvwChild, "d1", "orphan"); }),
+    EXPECT_EQ(testsupport::ErrorNumber([&] { tree.Nodes().Add("p9", ui::tvwChild, "d1", "orphan"); }),
               platform::err::TreeMissingParent);
-    EXPECT_EQ(errorNumber([&] { tree.Nodes()("d1"); }), platform::err::TreeMissingParent);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { tree.Nodes()("d1"); }), platform::err::TreeMissingParent);
     EXPECT_EQ(tree.Nodes().Count(), 2); // the failed adds left nothing behind
     try {
         tree.Nodes().Add("TheDB", ui::tvwChild, "p1");
@@ -189,12 +181,12 @@ TEST_F(CommonControlsTest, NodeImagesFromTheImageList) {
     images.ListImages().Add("client", square(Qt::red));
     images.ListImages().Add("chosen", square(Qt::blue));
     ui::TreeView tree(&window);
-    EXPECT_EQ(errorNumber([&] { tree.Nodes().Add("", ui::tvwLast, "x", "x", 1); }),
+    EXPECT_EQ(testsupport::ErrorNumber([&] { tree.Nodes().Add("", ui::tvwLast, "x", "x", 1); }),
               ui::ctlerr::ImageListNotSet);
     tree.SetImageList(&images);
-    EXPECT_EQ(errorNumber([&] { tree.Nodes().Add("", ui::tvwLast, "x", "x", 3); }),
+    EXPECT_EQ(testsupport::ErrorNumber([&] { tree.Nodes().Add("", ui::tvwLast, "x", "x", 3); }),
               ui::ctlerr::IndexOutOfBounds);
-    EXPECT_EQ(errorNumber([&] { tree.Nodes().Add("", ui::tvwLast, "x", "x", "none"); }),
+    EXPECT_EQ(testsupport::ErrorNumber([&] { tree.Nodes().Add("", ui::tvwLast, "x", "x", "none"); }),
               ui::ctlerr::ElementNotFound);
     Node& a = tree.Nodes().Add("", ui::tvwLast, "a", "a", "client", 2);
     tree.Nodes().Add("", ui::tvwLast, "b", "b", 1);
@@ -276,11 +268,11 @@ TEST_F(CommonControlsTest, ListViewItemsColumnsAndSubItems) {
     ui::ListItem& item = view.ListItems().Add("A1", "First");
     item.SetSubItems(1, "0 - 30");
     EXPECT_EQ(view.ListItems()("a1").SubItems(1), "0 - 30");
-    EXPECT_EQ(errorNumber([&] { item.SetSubItems(2, "x"); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { item.SubItems(0); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { view.ListItems().Add("A1"); }), ui::ctlerr::KeyNotUnique);
-    EXPECT_EQ(errorNumber([&] { view.ListItems()("A2"); }), ui::ctlerr::ElementNotFound);
-    EXPECT_EQ(errorNumber([&] { view.ListItems()(2); }), ui::ctlerr::IndexOutOfBounds);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { item.SetSubItems(2, "x"); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { item.SubItems(0); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { view.ListItems().Add("A1"); }), ui::ctlerr::KeyNotUnique);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { view.ListItems()("A2"); }), ui::ctlerr::ElementNotFound);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { view.ListItems()(2); }), ui::ctlerr::IndexOutOfBounds);
     view.ListItems().Add("", "Second", ui::ImageRef(), ui::ImageRef(), 1);
     EXPECT_EQ(item.Index(), 2);
     view.ListItems().Remove(1);

@@ -8,6 +8,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/TextBox.h"
+#include "tests/support/Errors.h"
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -17,15 +18,6 @@
 namespace {
 
 class ControlBaseTest : public Host {};
-
-int errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 // Qt hands a drop only to the target of a drag in progress; this delivers it as Qt then does.
 void drop(ui::Control& target, QMimeData* data, QPoint at) {
@@ -48,8 +40,8 @@ TEST_F(ControlBaseTest, PlacementIsInTwips) {
     box.SetTop(0);
     EXPECT_EQ(box.widget()->geometry(), QRect(20, 0, 200, 30));
     // a size below zero is refused and the control keeps its size
-    EXPECT_EQ(errorNumber([&] { box.SetHeight(-15); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { box.Move(0, 0, -1); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetHeight(-15); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.Move(0, 0, -1); }), ui::ctlerr::InvalidPropertyValue);
     EXPECT_EQ(box.widget()->geometry(), QRect(20, 0, 200, 30));
 }
 
@@ -60,7 +52,7 @@ TEST_F(ControlBaseTest, FocusCannotGoToAHiddenOrDisabledControl) {
     hidden.SetVisible(false);
     disabled.SetEnabled(false);
     for (ui::TextBox* box : {&inPage, &hidden, &disabled})
-        EXPECT_EQ(errorNumber([&] { box->SetFocus(); }), platform::err::InvalidProcedureCall);
+        EXPECT_EQ(testsupport::ErrorNumber([&] { box->SetFocus(); }), platform::err::InvalidProcedureCall);
     fine.SetFocus();
     EXPECT_TRUE(fine.widget()->hasFocus());
 }
@@ -92,7 +84,8 @@ TEST_F(ControlBaseTest, ColoursAreOldColourNumbers) {
     box.SetForeColor(ui::vbWindowText);
     EXPECT_EQ(box.widget()->palette().color(QPalette::Active, QPalette::Text),
               QApplication::palette().color(QPalette::Active, QPalette::Text));
-    EXPECT_EQ(errorNumber([&] { box.SetBackColor(0x01000000); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetBackColor(0x01000000); }),
+              ui::ctlerr::InvalidPropertyValue);
     EXPECT_EQ(box.BackColor(), ui::OleColor(224, 224, 224));
 }
 
@@ -186,8 +179,9 @@ TEST_F(ControlBaseTest, PicturesFromFiles) {
     image.SetStretch(true);
     image.Move(0, 0, 1500, 1500);
     EXPECT_TRUE(image.label()->hasScaledContents());
-    EXPECT_EQ(errorNumber([&] { image.LoadFile(dir.filePath("missing.bmp")); }), platform::err::FileNotFound);
-    EXPECT_EQ(errorNumber([&] { image.LoadFile(bad); }), ui::ctlerr::InvalidPicture);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { image.LoadFile(dir.filePath("missing.bmp")); }),
+              platform::err::FileNotFound);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { image.LoadFile(bad); }), ui::ctlerr::InvalidPicture);
     EXPECT_TRUE(ui::LoadPicture("").isNull());
 
     ui::PictureBox box(&window);
@@ -206,9 +200,10 @@ TEST_F(ControlBaseTest, ImageListByIndexOrKey) {
     EXPECT_EQ(images.ListImages()("ROOT").Index(), 2);
     EXPECT_EQ(images.Image(1).Key(), "first");
     EXPECT_EQ(images.Image(ui::ImageRef("root")).Index(), 2);
-    EXPECT_EQ(errorNumber([&] { images.Image(4); }), ui::ctlerr::IndexOutOfBounds);
-    EXPECT_EQ(errorNumber([&] { images.Image("x"); }), ui::ctlerr::ElementNotFound);
-    EXPECT_EQ(errorNumber([&] { images.ListImages().Add("Root", p); }), ui::ctlerr::KeyNotUnique);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { images.Image(4); }), ui::ctlerr::IndexOutOfBounds);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { images.Image("x"); }), ui::ctlerr::ElementNotFound);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { images.ListImages().Add("Root", p); }),
+              ui::ctlerr::KeyNotUnique);
     images.ListImages().Remove("first");
     EXPECT_EQ(images.ListImages()("root").Index(), 1);
 }

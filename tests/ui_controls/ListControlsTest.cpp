@@ -2,6 +2,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ListBox.h"
+#include "tests/support/Errors.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,15 +13,6 @@ using ui::ListBox;
 namespace {
 
 class ListControlsTest : public Host {};
-
-int errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 template <class List> QStringList entries(const List& list) {
     QStringList out;
@@ -105,8 +97,8 @@ TEST_F(ListControlsTest, SettingListIndexClicksOnlyOnAChange) {
     }
     EXPECT_EQ(combo.Text(), "c");
     EXPECT_EQ(list.Text(), "c");
-    EXPECT_EQ(errorNumber([&] { combo.SetListIndex(3); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { list.SetListIndex(-2); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { combo.SetListIndex(3); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { list.SetListIndex(-2); }), ui::ctlerr::InvalidPropertyValue);
 }
 
 TEST_F(ListControlsTest, ClickSeesTheNewChoice) {
@@ -172,7 +164,7 @@ TEST_F(ListControlsTest, DropDownListTextChoosesAnEntryOrRaises383) {
     combo.SetText("feb");
     EXPECT_EQ(combo.ListIndex(), 1);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(errorNumber([&] { combo.SetText("Mar"); }), ui::ctlerr::TextReadOnly);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { combo.SetText("Mar"); }), ui::ctlerr::TextReadOnly);
 }
 
 TEST_F(ListControlsTest, AddingAndRemovingKeepsTheChosenEntry) {
@@ -211,10 +203,10 @@ TEST_F(ListControlsTest, ItemDataAndListOutOfRange) {
     EXPECT_EQ(list.ItemData(0), -1);
     EXPECT_EQ(list.List(5), "");
     EXPECT_EQ(list.List(-1), "");
-    EXPECT_EQ(errorNumber([&] { list.ItemData(1); }), ui::ctlerr::InvalidArrayIndex);
-    EXPECT_EQ(errorNumber([&] { list.SetList(1, "x"); }), ui::ctlerr::InvalidArrayIndex);
-    EXPECT_EQ(errorNumber([&] { list.RemoveItem(1); }), platform::err::InvalidProcedureCall);
-    EXPECT_EQ(errorNumber([&] { list.AddItem("x", 3); }), platform::err::InvalidProcedureCall);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { list.ItemData(1); }), ui::ctlerr::InvalidArrayIndex);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { list.SetList(1, "x"); }), ui::ctlerr::InvalidArrayIndex);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { list.RemoveItem(1); }), platform::err::InvalidProcedureCall);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { list.AddItem("x", 3); }), platform::err::InvalidProcedureCall);
     list.SetList(0, "b");
     EXPECT_EQ(list.List(0), "b");
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/UpDown.h"
+#include "tests/support/Errors.h"
 #include <QCalendarWidget>
 #include <QProgressBar>
 #include <QSlider>
@@ -12,15 +13,6 @@
 namespace {
 
 class RangeControlsTest : public Host {};
-
-int errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -44,8 +36,8 @@ TEST_F(RangeControlsTest, SliderChangeAndScroll) {
     slider.SetMax(100); // the value moves into the new range
     EXPECT_EQ(log, QStringList(
                        {"change 150", "scroll 160", "scroll 170", "change 170", "change 171", "change 100"}));
-    EXPECT_EQ(errorNumber([&] { slider.SetValue(101); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { slider.SetValue(-1); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { slider.SetValue(101); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { slider.SetValue(-1); }), ui::ctlerr::InvalidPropertyValue);
     EXPECT_EQ(slider.Value(), 100);
 }
 
@@ -55,9 +47,10 @@ TEST_F(RangeControlsTest, ProgressBarChecksItsRange) {
     EXPECT_EQ(bar.bar()->value(), 500);
     bar.SetMax(200);
     EXPECT_EQ(bar.bar()->value(), 250);
-    EXPECT_EQ(errorNumber([&] { bar.SetValue(200.5); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { bar.SetMax(40); }), ui::ctlerr::InvalidPropertyValue); // below Value
-    EXPECT_EQ(errorNumber([&] { bar.SetMin(200); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { bar.SetValue(200.5); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { bar.SetMax(40); }),
+              ui::ctlerr::InvalidPropertyValue); // below Value
+    EXPECT_EQ(testsupport::ErrorNumber([&] { bar.SetMin(200); }), ui::ctlerr::InvalidPropertyValue);
     bar.SetValue(0);
     bar.SetVisible(false);
     EXPECT_FALSE(bar.Visible());
@@ -89,7 +82,7 @@ TEST_F(RangeControlsTest, UpDownStepsWithinItsRangeAndFillsItsBuddy) {
     spin.SetMin(2); // the value follows a new minimum
     EXPECT_EQ(spin.Value(), 2);
     EXPECT_EQ(txtMin.Text(), "2");
-    EXPECT_EQ(errorNumber([&] { spin.SetValue(4); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { spin.SetValue(4); }), ui::ctlerr::InvalidPropertyValue);
 }
 
 TEST_F(RangeControlsTest, MonthViewValueAndDateClick) {
@@ -105,6 +98,7 @@ TEST_F(RangeControlsTest, MonthViewValueAndDateClick) {
     emit calendar.calendar()->clicked(QDate(2005, 3, 1));
     EXPECT_EQ(clicked, QList<QDate>({QDate(2005, 3, 1)}));
     calendar.SetMinDate(QDate(2000, 1, 1));
-    EXPECT_EQ(errorNumber([&] { calendar.SetValue(QDate(1999, 12, 31)); }), ui::ctlerr::DateOutOfRange);
-    EXPECT_EQ(errorNumber([&] { calendar.SetMonth(13); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { calendar.SetValue(QDate(1999, 12, 31)); }),
+              ui::ctlerr::DateOutOfRange);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { calendar.SetMonth(13); }), ui::ctlerr::InvalidPropertyValue);
 }

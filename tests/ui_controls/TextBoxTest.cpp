@@ -2,6 +2,7 @@
 #include "Host.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/KeyCodes.h"
+#include "tests/support/Errors.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -10,15 +11,6 @@ using ui::TextBox;
 namespace {
 
 class TextBoxTest : public Host {};
-
-int errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -110,7 +102,7 @@ TEST_F(TextBoxTest, SettingTextPutsTheCaretAtTheStart) {
 TEST_F(TextBoxTest, ChangeHandlerFailureReachesTheCodeThatSetTheText) {
     TextBox box(&window);
     box.Change = [] { throw platform::Error(13, "Type mismatch"); };
-    EXPECT_EQ(errorNumber([&] { box.SetText("a"); }), 13);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetText("a"); }), 13);
 }
 
 // The old key codes and shift masks.
@@ -211,10 +203,10 @@ TEST_F(TextBoxTest, PasswordCharHidesTheText) {
 
 TEST_F(TextBoxTest, BadSettingsRaise380) {
     TextBox box(&window);
-    EXPECT_EQ(errorNumber([&] { box.SetSelStart(-1); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { box.SetSelLength(-1); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { box.SetAlignment(3); }), ui::ctlerr::InvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { box.SetMaxLength(-2); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetSelStart(-1); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetSelLength(-1); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetAlignment(3); }), ui::ctlerr::InvalidPropertyValue);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetMaxLength(-2); }), ui::ctlerr::InvalidPropertyValue);
 }
 
 // Focus events follow the focus between controls, not the window's activation.

@@ -3,6 +3,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Toolbar.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/Errors.h"
 #include "tests/ui_forms/TestWindows.h"
 #include <QAction>
 #include <QFont>
@@ -16,15 +17,6 @@ using namespace uitest;
 namespace {
 
 class BarsTest : public UiTest {};
-
-int errorNumberOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 TEST_F(BarsTest, MenuChecksStayWithTheProgramAndDisabledOrHiddenEntriesDoNotRun) {
     auto& frame = ShowFrame();
@@ -61,7 +53,7 @@ TEST_F(BarsTest, OpeningAMenuRunsItsClickAndArraysPassTheIndex) {
     mnuViewFocusStyle[1].DoClick();
     EXPECT_EQ(log, QStringList({"opened", "1"}));
     EXPECT_EQ(mnuViewFocusStyle[0].Index(), 0);
-    EXPECT_EQ(errorNumberOf([&] { mnuViewFocusStyle[2]; }), 381);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { mnuViewFocusStyle[2]; }), 381);
 }
 
 TEST_F(BarsTest, PopupMenuShowsItsDefaultEntryAndRunsTheChosenOne) {
@@ -109,9 +101,9 @@ TEST_F(BarsTest, ToolbarButtonsByKeyWithTagTipPictureAndEnabledState) {
     EXPECT_EQ(pressed, QStringList({"CLOSE"}));
     EXPECT_EQ(Toolbar1.Buttons("CLOSE").Tag(), "True");
 
-    EXPECT_EQ(errorNumberOf([&] { Toolbar1.Buttons("FIND"); }), 35601);
-    EXPECT_EQ(errorNumberOf([&] { Toolbar1.Buttons(3); }), 35600);
-    EXPECT_EQ(errorNumberOf([&] { Toolbar1.Add("new"); }), 35602);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { Toolbar1.Buttons("FIND"); }), 35601);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { Toolbar1.Buttons(3); }), 35600);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { Toolbar1.Add("new"); }), 35602);
 }
 
 TEST_F(BarsTest, StatusPanelsByKeyWithTextWidthAndVisibility) {
@@ -125,7 +117,7 @@ TEST_F(BarsTest, StatusPanelsByKeyWithTextWidthAndVisibility) {
     bar.Panels("CAPS").SetVisible(false);
     EXPECT_FALSE(bar.Panels("CAPS").Visible());
     EXPECT_EQ(bar.Find("DATE"), nullptr);
-    EXPECT_EQ(errorNumberOf([&] { bar.Panels("DATE"); }), 35601);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { bar.Panels("DATE"); }), 35601);
 }
 
 TEST_F(BarsTest, TimerRunsOnlyWhileEnabledWithAnInterval) {
