@@ -180,7 +180,8 @@ void frmLogin::changePassword(Row& row, const QString& stored) {
 
 // A password still kept in the clear by an older copy is rewritten as a hash once it has matched. The
 // rewrite is an improvement, not part of the login: a database that cannot be written keeps its row and
-// the next login tries again.
+// the next login tries again. An empty text is a password too, so it is hashed rather than stored as
+// Null, which would remove it.
 void frmLogin::checkPassword(Row& row, const QString& stored) {
     if (!Password::Matches(stored, txtPassword.Text())) {
         retry(txtPassword, kIncorrect, ui::vbInformation);
@@ -188,7 +189,7 @@ void frmLogin::checkPassword(Row& row, const QString& stored) {
     }
     core::LoginOK = true;
     if (!Password::IsHashed(stored))
-        platform::TrySilently([&] { row.Store(storedFormOf(txtPassword.Text())); });
+        platform::TrySilently([&] { row.Store(platform::Value(Password::Hash(txtPassword.Text()))); });
 }
 
 void frmLogin::retry(ui::TextBox& box, const QString& message, int style) {

@@ -173,6 +173,7 @@ TEST_F(Login, AnEmptyTextRowIsAPasswordThatAnEmptyEntryAnswers) {
     script.expectModal("frmLogin", [](ui::Form& f) { enter(dialog(f), ""); });
     EXPECT_FALSE(endsProgram(""));
     EXPECT_TRUE(core::LoginOK);
+    expectHashOf(""); // still a password: the next start asks again
 }
 
 TEST_F(Login, CancelOrCloseAtTheStartEndsTheProgram) {
