@@ -1,5 +1,6 @@
 // The cost of one data operation as the windows run it (open, saved query with a parameter, read
 // every field of every row, close), through the database layer and through SQLite itself.
+#include "BenchSupport.h"
 #include "platform/db/Db.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -7,12 +8,13 @@
 #include <cstdio>
 #include <map>
 #include <sqlite3.h>
+#include <string>
 #include <variant>
 
 namespace {
 
-constexpr int kContacts = 20000;
-constexpr int kDebtsPerContact = 5;
+constexpr int kContacts = bench::Contacts;
+constexpr int kDebtsPerContact = bench::Debts / bench::Contacts;
 const char* const kDebtsOfContact = "SELECT * FROM Debts WHERE ContactID = :Who";
 
 QString& DatabasePath() {
@@ -20,45 +22,42 @@ QString& DatabasePath() {
     return path;
 }
 
-void Exec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        std::exit(1);
-    }
-}
-
 // 20,000 contacts with 100,000 debts, laid out like the shipped user database.
 void MakeDatabase(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    Exec(db, "CREATE TABLE SavedQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)");
-    Exec(db,
-         "CREATE TABLE Contacts (ContactID INTEGER PRIMARY KEY AUTOINCREMENT, FirstName TEXT(255) COLLATE "
-         "NOCASE, LastName TEXT(255) COLLATE NOCASE, CompanyName TEXT(255) COLLATE NOCASE, NextDate "
-         "DATETIME)");
-    Exec(db,
-         "CREATE TABLE Debts (ID INTEGER PRIMARY KEY AUTOINCREMENT, ContactID LONG, Paid YESNO DEFAULT 0, "
-         "DebtAmount CURRENCY, PaidAmount CURRENCY, \"Amount Due\" CURRENCY, Description LONGTEXT COLLATE "
-         "NOCASE, DebtDate DATETIME, DatePaid DATETIME, InvoiceNum TEXT(50) COLLATE NOCASE, "
-         "DebtDateBackup DATETIME)");
-    Exec(db, "CREATE INDEX DebtsContactID ON Debts (ContactID)");
-    Exec(db, "BEGIN");
-    Exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-             "INSERT INTO Contacts (FirstName, LastName, CompanyName) "
-             "SELECT 'First' || i, 'Last' || i, 'Company ' || (i % 3000) FROM n");
-    Exec(db,
-         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
-         "INSERT INTO Debts (ContactID, Paid, DebtAmount, PaidAmount, \"Amount Due\", Description, DebtDate, "
-         "InvoiceNum) SELECT i / 5 + 1, i % 2, 100.5 + i % 7, 10, 90.5 + i % 7, 'Note ' || i, "
-         "date('2004-06-14', '-' || (i % 400) || ' days'), 'INV' || i FROM n");
-    Exec(db, "COMMIT");
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO SavedQueries VALUES ('qGetAllDebts', ?1)", -1, &stmt, nullptr);
+    bench::Sqlite db(path);
+    db.exec("CREATE TABLE SavedQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)");
+    db.exec("CREATE TABLE Contacts (ContactID INTEGER PRIMARY KEY AUTOINCREMENT, FirstName TEXT(255) COLLATE "
+            "NOCASE, LastName TEXT(255) COLLATE NOCASE, CompanyName TEXT(255) COLLATE NOCASE, NextDate "
+            "DATETIME)");
+    db.exec("CREATE TABLE Debts (ID INTEGER PRIMARY KEY AUTOINCREMENT, ContactID LONG, Paid YESNO DEFAULT 0, "
+            "DebtAmount CURRENCY, PaidAmount CURRENCY, \"Amount Due\" CURRENCY, Description LONGTEXT COLLATE "
+            "NOCASE, DebtDate DATETIME, DatePaid DATETIME, InvoiceNum TEXT(50) COLLATE NOCASE, "
+            "DebtDateBackup DATETIME)");
+    db.exec("CREATE INDEX DebtsContactID ON Debts (ContactID)");
+    bench::FillDatabase(
+        db,
+        {"INSERT INTO Contacts (FirstName, LastName, CompanyName) VALUES (?1, ?2, ?3)", kContacts,
+         [](sqlite3_stmt* contact, int i) {
+             bench::BindText(contact, 1, "First" + std::to_string(i));
+             bench::BindText(contact, 2, "Last" + std::to_string(i));
+             bench::BindText(contact, 3, "Company " + std::to_string(i % 3000));
+         }},
+        {"INSERT INTO Debts (ContactID, Paid, DebtAmount, PaidAmount, \"Amount Due\", Description, DebtDate, "
+         "InvoiceNum) VALUES (?1, ?2, ?3, 10, ?4, ?5, date('2004-06-14', '-' || ?6 || ' days'), ?7)",
+         kContacts * kDebtsPerContact, [](sqlite3_stmt* debt, int row) {
+             const int i = row - 1; // debts counted from 0, five to a contact
+             sqlite3_bind_int(debt, 1, i / kDebtsPerContact + 1);
+             sqlite3_bind_int(debt, 2, i % 2);
+             sqlite3_bind_double(debt, 3, 100.5 + i % 7);
+             sqlite3_bind_double(debt, 4, 90.5 + i % 7);
+             bench::BindText(debt, 5, "Note " + std::to_string(i));
+             sqlite3_bind_int(debt, 6, i % 400);
+             bench::BindText(debt, 7, "INV" + std::to_string(i));
+         }});
+    sqlite3_stmt* stmt = db.prepare("INSERT INTO SavedQueries VALUES ('qGetAllDebts', ?1)");
     sqlite3_bind_text(stmt, 1, kDebtsOfContact, -1, SQLITE_STATIC);
     sqlite3_step(stmt);
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
 }
 
 int NextContact() {
@@ -142,7 +141,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     DatabasePath() = dir.filePath("bench.mdb");
-    MakeDatabase(DatabasePath());
+    try {
+        MakeDatabase(DatabasePath());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

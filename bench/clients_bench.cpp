@@ -1,6 +1,7 @@
 // Times the client database window on a large user database: filling both client lists and choosing
 // a client, against the same queries run straight on SQLite, and prints the ratio.
 // Usage: clients_bench [path of the shipped user.mdb] (default: $SOLVANTO_BIN/user.mdb).
+#include "BenchSupport.h"
 #include "clients/frmClient.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
@@ -9,106 +10,41 @@
 #include "platform/ui/Modal.h"
 #include <QApplication>
 #include <QCollator>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int Contacts = 20000;
-constexpr int Debts = 100000;
 constexpr int Rounds = 3;   // list fills timed
 constexpr int Choices = 50; // clients chosen
 
-class Sqlite {
-public:
-    explicit Sqlite(const QString& path) {
-        if (sqlite3_open(path.toUtf8().constData(), &db_) != SQLITE_OK)
-            throw std::runtime_error("cannot open " + path.toStdString());
-    }
-    ~Sqlite() { sqlite3_close(db_); }
-    Sqlite(const Sqlite&) = delete;
-    Sqlite& operator=(const Sqlite&) = delete;
-
-    void exec(const std::string& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string text = error ? error : "?";
-            sqlite3_free(error);
-            throw std::runtime_error(text + " in: " + sql);
-        }
-    }
-    sqlite3_stmt* prepare(const std::string& sql) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
-        return stmt;
-    }
-    std::string savedQuery(const char* name) {
-        sqlite3_stmt* stmt = prepare("SELECT SQL FROM SavedQueries WHERE Name = ?1");
-        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
-        std::string sql;
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            sql = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-        return sql;
-    }
-    // Runs a saved query with named parameters and reads every column of every row as the layer does;
-    // the number of rows.
-    int run(const char* name, std::initializer_list<std::pair<const char*, sqlite3_int64>> parameters,
-            const char* text = nullptr) {
-        sqlite3_stmt* stmt = prepare(savedQuery(name));
-        for (const auto& [parameter, value] : parameters)
-            sqlite3_bind_int64(stmt, sqlite3_bind_parameter_index(stmt, parameter), value);
-        if (text)
-            sqlite3_bind_text(stmt, sqlite3_bind_parameter_index(stmt, ":Which"), text, -1, SQLITE_STATIC);
-        int rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                sqlite3_column_text(stmt, c);
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using bench::Contacts;
+using bench::Debts;
+using bench::Sqlite;
 
 void Fill(const QString& path) {
     Sqlite db(path);
-    db.exec("BEGIN");
-    sqlite3_stmt* contact =
-        db.prepare("INSERT INTO Contacts (FirstName, LastName, CompanyName, Identifier, Notes) "
-                   "VALUES (?1, ?2, ?3, 'Retail', 'a note')");
-    for (int i = 1; i <= Contacts; ++i) {
-        // Names in no particular order, so that every sorted insertion lands somewhere new.
-        const std::string n = std::to_string((i * 7919) % Contacts);
-        sqlite3_bind_text(contact, 1, ("First" + n).c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(contact, 2, ("Last" + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(contact, 3, ("Company" + std::to_string(i / 3)).c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(contact);
-        sqlite3_reset(contact);
-    }
-    sqlite3_finalize(contact);
-    sqlite3_stmt* debt =
-        db.prepare("INSERT INTO Debts (ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], "
-                   "DebtDate, InvoiceNum) VALUES (?1, 0, 150, 40, 110, '2004-03-01', ?2)");
-    for (int i = 1; i <= Debts; ++i) {
-        sqlite3_bind_int(debt, 1, 1 + i % Contacts);
-        sqlite3_bind_text(debt, 2, ("INV" + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(debt);
-        sqlite3_reset(debt);
-    }
-    sqlite3_finalize(debt);
-    db.exec("COMMIT");
+    bench::FillDatabase(
+        db,
+        {"INSERT INTO Contacts (FirstName, LastName, CompanyName, Identifier, Notes) "
+         "VALUES (?1, ?2, ?3, 'Retail', 'a note')",
+         Contacts,
+         [](sqlite3_stmt* contact, int i) {
+             // Names in no particular order, so that every sorted insertion lands somewhere new.
+             bench::BindText(contact, 1, "First" + std::to_string((i * 7919) % Contacts));
+             bench::BindText(contact, 2, "Last" + std::to_string(i));
+             bench::BindText(contact, 3, "Company" + std::to_string(i / 3));
+         }},
+        {"INSERT INTO Debts (ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], DebtDate, InvoiceNum) "
+         "VALUES (?1, 0, 150, 40, 110, '2004-03-01', ?2)",
+         Debts, [](sqlite3_stmt* debt, int i) {
+             sqlite3_bind_int(debt, 1, 1 + i % Contacts);
+             bench::BindText(debt, 2, "INV" + std::to_string(i));
+         }});
 }
 
 // Both client lists as the window fills them: the rows read, then each list sorted without regard
@@ -161,12 +97,6 @@ void RawChooseClient(const QString& path, int who) {
     db.run("qGetSentDebts", {{":Which", debt}});
 }
 
-template <class F> double Seconds(F&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Nobody sits at the bench: every question is printed and answered No or Cancel.
 class NoUser : public ui::ModalHandler {
 public:
@@ -199,16 +129,9 @@ int main(int argc, char** argv) {
     NoUser noUser;
     ui::SetModalHandler(&noUser);
     msg::Install();
-    const QString shipped = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                     : QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN")) + "/user.mdb";
-    const QString ours = dir.filePath("ours.mdb"), raw = dir.filePath("raw.mdb");
-    if (!QFile::exists(shipped) || !QFile::copy(shipped, ours)) {
-        std::fprintf(stderr, "no shipped user database at %s\n", qPrintable(shipped));
-        return 1;
-    }
     try {
-        Fill(ours);
-        QFile::copy(ours, raw);
+        const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
+        const QString &ours = copies.ours, &raw = copies.raw;
         core::DatabasePath = ours;
         core::AppPath = dir.path() + "/";
         MDI& frame = ui::Get<MDI>();
@@ -217,19 +140,19 @@ int main(int argc, char** argv) {
         frame.mnuViewFocusStyle[1].SetChecked(true);
         frame.mnuViewDebtClients.SetChecked(false);
 
-        const double opening = Seconds([] { ui::Get<frmClient>(); });
+        const double opening = bench::Seconds([] { ui::Get<frmClient>(); });
         frmClient& w = ui::Get<frmClient>();
         if (w.cboClient(0).ListCount() != Contacts || w.cboClient(1).ListCount() != Contacts) {
             std::fprintf(stderr, "the lists hold %d and %d clients\n", w.cboClient(0).ListCount(),
                          w.cboClient(1).ListCount());
             return 1;
         }
-        const double lists = Seconds([&] {
+        const double lists = bench::Seconds([&] {
                                  for (int i = 0; i < Rounds; ++i)
                                      w.LoadBothClientLists(0);
                              }) /
                              Rounds;
-        const double rawLists = Seconds([&] {
+        const double rawLists = bench::Seconds([&] {
                                     for (int i = 0; i < Rounds; ++i)
                                         RawClientLists(raw);
                                 }) /
@@ -239,7 +162,7 @@ int main(int argc, char** argv) {
             positions.push_back(1 + (i * 397) % (Contacts - 1));
             keys.push_back(w.cboClient(0).ItemData(positions.back()));
         }
-        const double choosing = Seconds([&] {
+        const double choosing = bench::Seconds([&] {
                                     for (int position : positions)
                                         w.cboClient(0).SetListIndex(position);
                                 }) /
@@ -248,7 +171,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the last client shows %d debts\n", w.lstDebts.ListCount());
             return 1;
         }
-        const double rawChoosing = Seconds([&] {
+        const double rawChoosing = bench::Seconds([&] {
                                        for (int key : keys)
                                            RawChooseClient(raw, key);
                                    }) /

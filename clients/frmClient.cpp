@@ -241,8 +241,10 @@ void frmClient::Form_Activate() {
     });
     SetTag(QStringLiteral("Do"));
     Step([this] { LayOut(); });
+    // Reloading the chosen debt refreshes it after other windows changed it; coming back to the
+    // window must not throw away edits that are not saved yet.
     Step([this] {
-        if (lstDebts.Enabled() && Option1(0).Value() && Picture1(0).Visible())
+        if (lstDebts.Enabled() && Option1(0).Value() && Picture1(0).Visible() && !IsDataChanged())
             lstDebts_Click();
     });
     ui::DoEvents();

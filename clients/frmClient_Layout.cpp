@@ -8,6 +8,7 @@
 #include "platform/ui/Twips.h"
 #include <QTabBar>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -26,24 +27,27 @@ void frmClient::LayOut() {
     MDI* frame = Frame();
     if (!frame || frame->ActiveChildName() != Name() || Tag() == QLatin1String("Don't"))
         return;
+    // Each step is skipped silently when it fails (a window made too small for its pages), and the
+    // later steps go on with what the earlier ones left.
+    const auto step = [](const std::function<void()>& f) { platform::TrySilently(f); };
     const double innerWidth = ScaleWidth();
     const double innerHeight = ScaleHeight();
-    TabStrip1.Move(50, 50, innerWidth - 100, innerHeight - 100);
-    Picture1(0).SetVisible(false);
-    Picture1(1).SetVisible(false);
-    ui::DoEvents();
     const int current = PageIndex();
-    Option1(0).SetVisible(false);
-    Option1(1).SetVisible(false);
+    step([&] { TabStrip1.Move(50, 50, innerWidth - 100, innerHeight - 100); });
+    step([&] { Picture1(0).SetVisible(false); });
+    step([&] { Picture1(1).SetVisible(false); });
     ui::DoEvents();
-    Option1(current).SetValue(true);
-    PlacePageButtons(innerWidth, innerHeight);
-    PlacePages(innerWidth, innerHeight);
-    GrowToPages();
-    Option1(0).SetVisible(true);
-    Option1(1).SetVisible(true);
-    Option1(current).SetValue(true);
-    Picture1(current).SetVisible(true);
+    step([&] { Option1(0).SetVisible(false); });
+    step([&] { Option1(1).SetVisible(false); });
+    ui::DoEvents();
+    step([&] { Option1(current).SetValue(true); });
+    step([&] { PlacePageButtons(innerWidth, innerHeight); });
+    step([&] { PlacePages(innerWidth, innerHeight); });
+    step([&] { GrowToPages(); });
+    step([&] { Option1(0).SetVisible(true); });
+    step([&] { Option1(1).SetVisible(true); });
+    step([&] { Option1(current).SetValue(true); });
+    step([&] { Picture1(current).SetVisible(true); });
 }
 
 void frmClient::PlacePageButtons(double innerWidth, double innerHeight) {

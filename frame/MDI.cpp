@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -93,6 +94,7 @@ void MDI::Form_Load() {
     Step([this] { mnuFileExit.SetCaption(mnuFileExit.Caption() + QStringLiteral("\tAlt+F4")); });
     Step([this] { SetCaption(core::AppTitle); });
     ReadViewSettings();
+    ArmScreenshot();
 }
 
 void MDI::ReadViewSettings() {
@@ -144,6 +146,20 @@ void MDI::RunStartUp() {
     TrySilently([this] {
         if (SettingIsTrue(QStringLiteral("FirstTime"), QStringLiteral("True")))
             DoFirstTime();
+    });
+}
+
+// With SOLVANTO_SCREENSHOT set to a file name, the frame saves a picture of itself there after
+// SOLVANTO_SCREENSHOT_DELAY milliseconds (default 1500) and the program ends, whatever dialog is up.
+void MDI::ArmScreenshot() {
+    const QString file = qEnvironmentVariable("SOLVANTO_SCREENSHOT");
+    if (file.isEmpty())
+        return;
+    bool ok = false;
+    const int delay = qEnvironmentVariableIntValue("SOLVANTO_SCREENSHOT_DELAY", &ok);
+    QTimer::singleShot(ok ? delay : 1500, this, [this, file] {
+        MainWindow()->grab().save(file);
+        platform::EndProgram(0);
     });
 }
 

@@ -10,6 +10,8 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Toolbar.h"
+#include <cstdint>
+#include <optional>
 
 class QToolBar;
 
@@ -121,6 +123,51 @@ public:
     ui::Menu mnuHelpSep3{mnuHelp, "mnuHelpSep3", "-"};
     ui::Menu mnuHelpABout{mnuHelp, "mnuHelpABout", "&About"};
 
+    // ---- popup menus other windows show; never on the menu bar ----
+    ui::Menu mnuChartClick{*this, "mnuChartClick", "ChartClick"};
+    ui::Menu mnuChartClickCopy{mnuChartClick, "mnuChartClickCopy", "&Copy"};
+    ui::Menu mnuChartClickPaste{mnuChartClick, "mnuChartClickPaste", "&Paste"};
+    ui::Menu mnuChartClickSep1{mnuChartClick, "mnuChartClickSep1", "-"};
+    ui::Menu mnuChartClickShow{mnuChartClick, "mnuChartClickShow", "&Show Options"};
+    ui::Menu mnuChartClickHide{mnuChartClick, "mnuChartClickHide", "&Hide Options"};
+    ui::Menu mnuChartClickSep2{mnuChartClick, "mnuChartClickSep2", "-"};
+    ui::Menu mnuChartClickGraphs{mnuChartClick, "mnuChartClickGraphs", "Select &Graphs..."};
+
+    ui::Menu mnuGOptions{*this, "mnuGOptions", "GOptions"};
+    ui::Menu mnuGOptionsShow{mnuGOptions, "mnuGOptionsShow", "&Show Options"};
+    ui::Menu mnuGOptionsHide{mnuGOptions, "mnuGOptionsHide", "&Hide Options"};
+    ui::Menu mnuGOptionsSep1{mnuGOptions, "mnuGOptionsSep1", "-"};
+    ui::Menu mnuGOptionsGraphs{mnuGOptions, "mnuGOptionsGraphs", "Select &Graphs..."};
+
+    ui::Menu mnuTemplateSetup{*this, "mnuTemplateSetup", "TemplateSetup"};
+    ui::Menu mnuTemplateSetupSave{mnuTemplateSetup, "mnuTemplateSetupSave", "&Save Changes"};
+    ui::Menu mnuTemplateSetupNew{mnuTemplateSetup, "mnuTemplateSetupNew", "&New Template"};
+    ui::Menu mnuTemplateSetupFile{mnuTemplateSetup, "mnuTemplateSetupFile", "&Change Template File..."};
+    ui::Menu mnuTemplateSetupSep1{mnuTemplateSetup, "mnuTemplateSetupSep1", "-"};
+    ui::Menu mnuTemplateSetupMaxMin{mnuTemplateSetup, "mnuTemplateSetupMaxMin",
+                                    "&Modify Max && Min Range..."};
+
+    ui::Menu mnuDebtorsPopUp{*this, "mnuDebtorsPopUp", "DebtorsPopUp"};
+    ui::Menu mnuDebtorsPopUpTemplate{mnuDebtorsPopUp, "mnuDebtorsPopUpTemplate", "Merge This Template"};
+    ui::Menu mnuDebtorsPopUpClient{mnuDebtorsPopUp, "mnuDebtorsPopUpClient", "Merge This Client"};
+    ui::Menu mnuDebtorsPopUpAll{mnuDebtorsPopUp, "mnuDebtorsPopUpAll", "Merge All Templates"};
+    ui::Menu mnuDebtorsPopUpSep1{mnuDebtorsPopUp, "mnuDebtorsPopUpSep1", "-"};
+    ui::Menu mnuDebtorsPopUpSetup{mnuDebtorsPopUp, "mnuDebtorsPopUpSetup", "Template Setup"};
+
+    ui::Menu mnuTemplatePopUp{*this, "mnuTemplatePopUp", "TemplatePopUp"};
+    ui::Menu mnuTemplatePopUpAdd{mnuTemplatePopUp, "mnuTemplatePopUpAdd", "Add These Action(s)"};
+    ui::Menu mnuTemplatePopUpFile{mnuTemplatePopUp, "mnuTemplatePopUpFile", "Use This File"};
+    ui::Menu mnuTemplatePopUpSep1{mnuTemplatePopUp, "mnuTemplatePopUpSep1", "-"};
+    ui::Menu mnuTemplatePopUpView{mnuTemplatePopUp, "mnuTemplatePopUpView", "View This File"};
+    ui::Menu mnuTemplatePopUpWord{mnuTemplatePopUp, "mnuTemplatePopUpWord", "View This File In Word"};
+    ui::Menu mnuTemplatePopUpSep2{mnuTemplatePopUp, "mnuTemplatePopUpSep2", "-"};
+    ui::Menu mnuTemplatePopUpDelete{mnuTemplatePopUp, "mnuTemplatePopUpDelete", "&Delete"};
+
+    ui::Menu mnuExplorerPopup{*this, "mnuExplorerPopup", "ExplorerPopup"};
+    ui::Menu mnuExplorerPopupCD{mnuExplorerPopup, "mnuExplorerPopupCD", "&Open in Client Database"};
+    ui::Menu mnuExplorerPopupSep1{mnuExplorerPopup, "mnuExplorerPopupSep1", "-"};
+    ui::Menu mnuExplorerPopupProperties{mnuExplorerPopup, "mnuExplorerPopupProperties", "&Properties"};
+
     // ---- public procedures ----
     // The password check of the start ("") or the change of the password ("CHANGE"); defined with the
     // password dialog.
@@ -135,10 +182,61 @@ public:
     void DoFirstTime();
     void DoSampleData();
 
+    // Remove every contact, and every debt with the record of letters sent; they ask nothing.
+    void DoKillAllClients();
+    void DoKillAllDebts();
+
+    // ---- menu commands ----
+    void mnuFileNewDebtor_Click();
+    void mnuFileNewDebt_Click();
+    void mnuFileSave_Click();
+    void mnuFileImport_Click(int Index);
+    void mnuFileImportXA_Click();
+    void mnufileProperties_Click();
     void mnuFileClose_Click();
     void mnuFileExit_Click();
+    void mnuEditCut_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuEditDelete_Click();
     void mnuViewFocusStyle_Click(int Index);
     void mnuViewDebtClients_Click();
+    void mnuOptionsHide_Click();
+    void mnuOptionsShow_Click();
+    void mnuOptionsKillAll_Click();
+    void mnuOptionsKillAllDebts_Click();
+    void mnuOptionsNameFields_Click();
+    void mnuOptionsTemplates_Click();
+    void mnuOptionsGraphs_Click();
+    void mnuBackupRestore_Click();
+    void mnuOptionsOptions_Click();
+    void mnuWindowMain_Click();
+    void mnuWindowDatabase_Click();
+    void mnuControlExplorer_Click();
+    void mnuWindowTracker_Click();
+    void mnuWindowGraphs_Click();
+    void mnuHelpHelp_Click();
+    void mnuHelpXantala_Click();
+    void mnuHelpMYOB_Click();
+    void mnuHelpQuickStart_Click();
+    void mnuHelpTour_Click();
+    void mnuHelpABout_Click();
+
+    // ---- finds ----
+    void mnuOptionsFindPerson_Click();
+    void mnuOptionsFindLargest_Click();
+    void mnuEditFindOldest_Click();
+    void mnuEditFindDebtor_Click();
+
+    // ---- popup menu commands ----
+    void mnuChartClickGraphs_Click();
+    void mnuGOptionsGraphs_Click();
+    void mnuTemplateSetupMaxMin_Click();
+    void mnuDebtorsPopUpClient_Click();
+    void mnuTemplatePopUpAdd_Click();
+    void mnuTemplatePopUpFile_Click();
+    void mnuTemplatePopUpWord_Click();
+    void mnuExplorerPopupCD_Click();
 
     ui::StatusBar* StatusPanelBar() override { return &StatusBar1; }
     bool AutoCenterChildren() const override { return mnuWindowAutoCenter.Checked(); }
@@ -154,12 +252,21 @@ private:
     void BuildStatusBar();
     void WireMenus();
     void RunStartUp();
+    void ArmScreenshot();
     void ReadViewSettings();
     void SaveViewSettings();
     void ApplyButtonRule(const QString& activeChild);
     void FollowButtonsInMenus();
     void OpenStartWindow(const QString& name);
     static void ToggleCheck(ui::Menu& entry);
+    void WireCommands();
+    void WirePopups();
+    void CloseChildrenForImport();
+    void RefreshClientLists(bool allClients);
+    void RefreshExplorerTree();
+    void ConfirmRemoval(const QString& firstLine, bool clientsToo);
+    void FindDebt(const QString& query);
+    void ShowFoundRecord(int32_t contactId, std::optional<int32_t> debtId);
 
     QToolBar* band2_ = nullptr; // the second band of the cool bar: the progress bar
     bool databaseChecked_ = false;

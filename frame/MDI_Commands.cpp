@@ -1,16 +1,21 @@
 // The frame's toolbar, its enabling pass, the start window and the menu commands the frame carries out
 // itself.
-#include "core/Backup.h"
+#include "clients/frmClient.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
 #include "core/frmSplash.h"
+#include "explorer/frmExplorerStyle.h"
 #include "frame/MDI.h"
+#include "frame/frmMain.h"
+#include "graphs/frmGraphs.h"
 #include "options/frmDetails.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Value.h"
+#include "tracker/frmDebtors.h"
+#include "tracker/frmSelectTemplates.h"
 #include <QMainWindow>
 #include <QStyle>
 #include <QToolBar>
@@ -93,10 +98,16 @@ QStringList EnabledButtonsFor(const QString& child) {
     return {"GRAPHS", "MAIN", "CLIENT", "DEBTORS", "CLOSE", "EXPLORER"};
 }
 
-// The windows a user may choose to open at start-up, by their exact names. Each control centre adds
-// its window here as it joins the program.
+// The windows a user may choose to open at start-up, by their exact names.
 std::function<ui::Form&()> StartWindowNamed(const QString& name) {
-    static const std::map<QString, std::function<ui::Form&()>> windows = {};
+    static const std::map<QString, std::function<ui::Form&()>> windows = {
+        {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
+        {"frmSelectTemplates", []() -> ui::Form& { return ui::Get<frmSelectTemplates>(); }},
+        {"frmDebtors", []() -> ui::Form& { return ui::Get<frmDebtors>(); }},
+        {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
+        {"frmClient", []() -> ui::Form& { return ui::Get<frmClient>(); }},
+        {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
+    };
     const auto window = windows.find(name);
     return window == windows.end() ? nullptr : window->second;
 }
@@ -140,7 +151,6 @@ void MDI::WireMenus() {
     for (ui::Menu* checked : {&mnuViewStatusBar, &mnuViewToolBar, &mnuViewFocusStyle[0], &mnuOptionsAutoText})
         checked->SetChecked(true);
     mnuOptionsAutoText.Click = [this] { ToggleCheck(mnuOptionsAutoText); };
-    mnuBackupRestore.Click = [] { core::BackupOrRestore(); };
     mnuWindow.Click = [this] { mnuWindowCenter.SetEnabled(ActiveChild() != nullptr); };
     mnuWindow.SetWindowList(*this);
     mnuWindowsArrange.Click = [this](int Index) { Arrange(Index); };
@@ -149,8 +159,10 @@ void MDI::WireMenus() {
             ThreeD::CenterInParent(*this, *child);
     };
     mnuWindowAutoCenter.Click = [this] { ToggleCheck(mnuWindowAutoCenter); };
-    for (ui::Menu* popupOnly : {&mnuOptionsSep2, &mnuOptionsKillAll, &mnuOptionsKillAllDebts})
-        popupOnly->SetVisible(false);
+    for (ui::Menu* clientOnly : {&mnuOptionsSep2, &mnuOptionsKillAll, &mnuOptionsKillAllDebts})
+        clientOnly->SetVisible(false);
+    WireCommands();
+    WirePopups();
 }
 
 void MDI::ToggleCheck(ui::Menu& entry) {
@@ -168,15 +180,6 @@ void MDI::mnuFileClose_Click() {
 void MDI::mnuFileExit_Click() {
     if (Unload())
         platform::EndProgram(0);
-}
-
-void MDI::mnuViewFocusStyle_Click(int Index) {
-    mnuViewFocusStyle[Index].SetChecked(true);
-    mnuViewFocusStyle[1 - Index].SetChecked(false);
-}
-
-void MDI::mnuViewDebtClients_Click() {
-    ToggleCheck(mnuViewDebtClients);
 }
 
 // ---- the enabling pass ----
@@ -249,28 +252,30 @@ void MDI::Toolbar1_ButtonClick(ui::ToolbarButton& Button) {
             mnuFileClose_Click();
         return;
     }
-    const std::map<QString, ui::Menu*> commands = {
-        {"SAVE", &mnuFileSave},
-        {"CUT", &mnuEditCut},
-        {"COPY", &mnuEditCopy},
-        {"PASTE", &mnuEditPaste},
-        {"DELETE", &mnuEditDelete},
-        {"FIND_PERSON", &mnuOptionsFindPerson},
-        {"FIND_DEBT", &mnuOptionsFindLargest},
-        {"MAIN", &mnuWindowMain},
-        {"CLIENT", &mnuWindowDatabase},
-        {"EXPLORER", &mnuControlExplorer},
-        {"DEBTORS", &mnuWindowTracker},
-        {"GRAPHS", &mnuWindowGraphs},
-        {"NEW", nullptr}, // a new debt or person: the client database's own buttons
-    };
-    const auto command = commands.find(key);
-    if (command == commands.end()) {
-        msg::ShowMessage(QStringLiteral("Unknown Button"), ui::vbOKOnly, core::AppTitle);
+    if (key == QLatin1String("NEW")) {
+        frmClient& client = ui::Get<frmClient>();
+        (client.Option1(0).Value() ? client.cmdPaymentsNew : client.cmdNew).SetValue(true);
         return;
     }
-    if (command->second && command->second->Click)
-        command->second->Click();
+    static const std::map<QString, void (MDI::*)()> commands = {
+        {"SAVE", &MDI::mnuFileSave_Click},
+        {"CUT", &MDI::mnuEditCut_Click},
+        {"COPY", &MDI::mnuEditCopy_Click},
+        {"PASTE", &MDI::mnuEditPaste_Click},
+        {"DELETE", &MDI::mnuEditDelete_Click},
+        {"FIND_PERSON", &MDI::mnuOptionsFindPerson_Click},
+        {"FIND_DEBT", &MDI::mnuOptionsFindLargest_Click},
+        {"MAIN", &MDI::mnuWindowMain_Click},
+        {"CLIENT", &MDI::mnuWindowDatabase_Click},
+        {"EXPLORER", &MDI::mnuControlExplorer_Click},
+        {"DEBTORS", &MDI::mnuWindowTracker_Click},
+        {"GRAPHS", &MDI::mnuWindowGraphs_Click},
+    };
+    const auto command = commands.find(key);
+    if (command == commands.end())
+        msg::ShowMessage(QStringLiteral("Unknown Button"), ui::vbOKOnly, core::AppTitle);
+    else
+        (this->*command->second)();
 }
 
 // ---- the start window ----

@@ -60,6 +60,14 @@ void MDI::DoSampleData() {
     std::unique_ptr<db::Database> database;
     std::unique_ptr<db::Recordset> contacts, debts;
     Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    // A database that already holds clients is the user's own: its data stays untouched.
+    bool ownClients = false;
+    Step([&] { ownClients = !Object(database).OpenRecordset(QStringLiteral("Contacts"))->EOF_(); });
+    if (ownClients) {
+        Step([&] { Object(database).Close(); });
+        ThreeD::DefaultPointer();
+        return;
+    }
     Step([&] { Object(database).Execute(QStringLiteral("qSampleData")); });
     Step([&] {
         contacts = Object(database).OpenRecordset(QStringLiteral("Contacts"));

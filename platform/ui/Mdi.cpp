@@ -92,7 +92,8 @@ void MdiFrame::setActiveChild(Form* child) {
 
 // The child that was active before becomes active again, as the old frame did.
 void MdiFrame::childHidden(Form& child) {
-    if (activeChild_ != &child)
+    // Activating the next child can hide the same window again; that second notice has nothing to do.
+    if (activating_ || activeChild_ != &child)
         return;
     const auto order = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {

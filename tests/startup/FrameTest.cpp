@@ -56,15 +56,8 @@ TEST_F(ProgramTest, FirstActivationRunsTheRestOfTheStartOnce) {
                                           "Would you like a tour of the program?");
     EXPECT_EQ(Registry::GetSetting("YourName"), "Sam Sender");
     EXPECT_EQ(Registry::GetSetting("FirstTime"), "False");
-    const long contacts = Count(UserDb(), "SELECT count(*) FROM Contacts");
-    const long debts = Count(UserDb(), "SELECT count(*) FROM Debts");
-    EXPECT_GE(debts, 2 * contacts);
-    EXPECT_LE(debts, 11 * contacts);
-    EXPECT_EQ(Count(UserDb(),
-                    "SELECT count(*) FROM Debts WHERE \"Amount Due\" <> DebtAmount OR PaidAmount <> 0 "
-                    "OR CAST(InvoiceNum AS INTEGER) NOT BETWEEN 23 AND 100021 "
-                    "OR julianday('2004-06-14') - julianday(DebtDate) NOT BETWEEN 0 AND 99"),
-              0);
+    // The database already had a client, so the first run adds no sample data.
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Debts"), 0);
 
     // Later activations only clear the status text and the pointer: no question comes again.
     ui::SetMousePointer(ui::vbHourglass);

@@ -1,0 +1,163 @@
+// The popup menus the frame keeps for other windows. The owner sets the entries' states and the default
+// entry before it pops a menu up; the handlers here press the owner's buttons or call its procedures.
+#include "clients/frmClient.h"
+#include "core/ListRecord.h"
+#include "core/ThreeD.h"
+#include "explorer/frmExplorerStyle.h"
+#include "frame/MDI.h"
+#include "graphs/frmGraphs.h"
+#include "options/frmOptions.h"
+#include "platform/ui/Pointer.h"
+#include "templates/frmTemplateSetup.h"
+#include "tracker/frmDebtors.h"
+#include <vector>
+
+namespace {
+
+// Presses a button of a window, loading the window when needed.
+template <class T> std::function<void()> Press(ui::CommandButton T::*button) {
+    return [button] { (ui::Get<T>().*button).SetValue(true); };
+}
+
+// A client's number from an explorer key: "p" and the number, or "i", a template, "z" and the number.
+QString ClientNumber(const QString& key) {
+    if (key.startsWith(QLatin1Char('p'), Qt::CaseInsensitive))
+        return key.mid(1);
+    return key.mid(key.indexOf(QLatin1Char('z')) + 1);
+}
+
+QString DebtNumber(const QString& key) {
+    return key.mid(key.indexOf(QLatin1Char('d')) + 1);
+}
+
+struct ExplorerSubject {
+    QString key;
+    QString holderKey; // the key of the client entry that holds a debt
+};
+
+// The tree's selected entry when the tree has the focus, else the list's (whose holder is the tree's).
+ExplorerSubject SubjectOf(frmExplorerStyle& explorer) {
+    const QWidget* focus = explorer.focusWidget();
+    const bool treeFocus =
+        focus && (focus == explorer.ClientTree.widget() || explorer.ClientTree.widget()->isAncestorOf(focus));
+    ui::Node* node = explorer.ClientTree.SelectedItem();
+    if (treeFocus) {
+        if (!node)
+            return {};
+        return {node->Key(), node->Parent() ? node->Parent()->Key() : QString()};
+    }
+    ui::ListItem* item = explorer.ListView1.SelectedItem();
+    return {item ? item->Key() : QString(), node ? node->Key() : QString()};
+}
+
+void ChooseByKey(ui::ComboBox& combo, const QString& key) {
+    combo.SetListIndex(Solvanto_Source::FindItemData(combo, key));
+}
+
+} // namespace
+
+void MDI::WirePopups() {
+    for (ui::Menu* popup : {&mnuChartClick, &mnuGOptions, &mnuTemplateSetup, &mnuDebtorsPopUp,
+                            &mnuTemplatePopUp, &mnuExplorerPopup})
+        popup->SetVisible(false);
+    mnuChartClickCopy.Click = [this] { mnuEditCopy_Click(); };
+    mnuChartClickPaste.Click = [this] { mnuEditPaste_Click(); };
+    mnuChartClickShow.Click = mnuGOptionsShow.Click = [this] { mnuOptionsShow_Click(); };
+    mnuChartClickHide.Click = mnuGOptionsHide.Click = [this] { mnuOptionsHide_Click(); };
+    mnuChartClickGraphs.Click = [this] { mnuChartClickGraphs_Click(); };
+    mnuGOptionsGraphs.Click = [this] { mnuGOptionsGraphs_Click(); };
+    mnuTemplateSetupSave.Click = Press(&frmTemplateSetup::cmdSave);
+    mnuTemplateSetupNew.Click = Press(&frmTemplateSetup::cmdNew);
+    mnuTemplateSetupFile.Click = Press(&frmTemplateSetup::cmdBrowse);
+    mnuTemplateSetupMaxMin.Click = [this] { mnuTemplateSetupMaxMin_Click(); };
+    mnuDebtorsPopUpTemplate.Click = Press(&frmDebtors::cmdMergeOne);
+    mnuDebtorsPopUpClient.Click = [this] { mnuDebtorsPopUpClient_Click(); };
+    mnuDebtorsPopUpAll.Click = Press(&frmDebtors::cmdOK);
+    mnuDebtorsPopUpSetup.Click = [this] { mnuOptionsTemplates_Click(); };
+    mnuTemplatePopUpAdd.Click = [this] { mnuTemplatePopUpAdd_Click(); };
+    mnuTemplatePopUpFile.Click = [this] { mnuTemplatePopUpFile_Click(); };
+    mnuTemplatePopUpView.Click = Press(&frmTemplateSetup::cmdView);
+    mnuTemplatePopUpWord.Click = [this] { mnuTemplatePopUpWord_Click(); };
+    mnuTemplatePopUpDelete.Click = Press(&frmTemplateSetup::cmdDefDelete);
+    mnuExplorerPopupCD.Click = [this] { mnuExplorerPopupCD_Click(); };
+    mnuExplorerPopupProperties.Click = [this] { mnufileProperties_Click(); };
+}
+
+// Both graph menus refresh the tabs after the set-up, also when it was cancelled.
+void MDI::mnuChartClickGraphs_Click() {
+    mnuOptionsGraphs_Click();
+    ui::DoEvents();
+    ui::Get<frmGraphs>().GetTabs();
+}
+
+void MDI::mnuGOptionsGraphs_Click() {
+    mnuOptionsGraphs_Click();
+    ui::Get<frmGraphs>().GetTabs();
+}
+
+// Choosing the same action again makes the window refill its editors with the new range.
+void MDI::mnuTemplateSetupMaxMin_Click() {
+    ui::Get<frmChangeRange>().Show(ui::vbModal);
+    frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
+    setup.DoGetTheSettings();
+    const int chosen = setup.lstTemplatesView.ListIndex();
+    setup.lstTemplatesView.SetListIndex(-1);
+    setup.lstTemplatesView.SetListIndex(chosen);
+}
+
+// Merges the current debtor alone, then puts the other ticks back.
+void MDI::mnuDebtorsPopUpClient_Click() {
+    ThreeD::BusyPointer();
+    frmDebtors& debtors = ui::Get<frmDebtors>();
+    ui::ListBox& list = debtors.lstDebtors;
+    const int current = list.ListIndex();
+    if (current != -1) {
+        std::vector<bool> ticks;
+        for (int i = 0; i < list.ListCount(); ++i)
+            ticks.push_back(list.Selected(i));
+        debtors.cmdSelectNone.SetValue(true);
+        list.SetSelected(current, true);
+        debtors.cmdMergeOne.SetValue(true);
+        for (int i = 0; i < list.ListCount() && i < int(ticks.size()); ++i)
+            list.SetSelected(i, ticks[i]);
+        if (current < list.ListCount())
+            list.SetListIndex(current);
+    }
+    ThreeD::DefaultPointer();
+}
+
+void MDI::mnuTemplatePopUpAdd_Click() {
+    frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
+    setup.lstTemplatesView_DragDrop(setup.ListView1, 0, 0);
+}
+
+void MDI::mnuTemplatePopUpFile_Click() {
+    frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
+    setup.txtFilename_DragDrop(setup.ListView1, 0, 0);
+}
+
+void MDI::mnuTemplatePopUpWord_Click() {
+    frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
+    setup.cmdView.SetTag(QStringLiteral("Word"));
+    setup.cmdView_MouseUp(2, 0, 0, 0);
+}
+
+// Opens the explorer's client, or debt, in the client database on its all-clients tab.
+void MDI::mnuExplorerPopupCD_Click() {
+    const ExplorerSubject subject = SubjectOf(ui::Get<frmExplorerStyle>());
+    frmClient& client = ui::Get<frmClient>();
+    client.TabStrip1.Tabs()(1).SetSelected(true);
+    const QString kind = subject.key.left(1).toUpper();
+    if (kind == QLatin1String("P") || kind == QLatin1String("I")) {
+        ChooseByKey(client.cboClient(0), ClientNumber(subject.key));
+        client.Show();
+        client.ZOrder();
+    } else if (kind == QLatin1String("D") || kind == QLatin1String("B")) {
+        ChooseByKey(client.cboClient(0), ClientNumber(subject.holderKey));
+        client.Show();
+        client.ZOrder();
+        ui::DoEvents();
+        client.lstDebts.SetListIndex(Solvanto_Source::FindItemData(client.lstDebts, DebtNumber(subject.key)));
+    }
+    client.ZOrder();
+}

@@ -1,0 +1,29 @@
+#include "import/frmImport.h"
+#include "frame/MDI.h"
+
+namespace {
+void ReopenStartWindow() {
+    platform::TrySilently([] { ui::Get<MDI>().ShowStartWindow(false); });
+}
+} // namespace
+
+frmImport::frmImport()
+    : Form(QStringLiteral("frmImport"), Kind::MdiChild),
+      lblNotYet(this, QStringLiteral("Not yet available")) {
+    SetCaption(QStringLiteral("Import Wizard"));
+    lblNotYet.Move(120, 120, 4000, 255);
+}
+
+void frmImport::Form_Unload(int& /*cancel*/) {
+    ReopenStartWindow();
+}
+
+frmImportXA::frmImportXA()
+    : Form(QStringLiteral("frmImportXA")), lblNotYet(this, QStringLiteral("Not yet available")) {
+    SetCaption(QStringLiteral("Xantala Import Wizard"));
+    lblNotYet.Move(120, 120, 4000, 255);
+}
+
+void frmImportXA::Form_Unload(int& /*cancel*/) {
+    ReopenStartWindow();
+}

@@ -1,0 +1,101 @@
+#include "frame/frmSearch.h"
+#include "tests/frame/FrameFixture.h"
+
+namespace {
+
+TEST_F(FrameTest, FindsChooseTheClientAndTheDebt) {
+    SeedBook();
+    Registry::SaveSetting("DebtText", "Invoice");
+    StartWith("frmClient");
+    struct Case {
+        ui::Menu MDI::*entry;
+        const char* client;
+        const char* debt; // "" when the find chooses no debt
+    };
+    const Case cases[] = {
+        {&MDI::mnuOptionsFindLargest, "Zeta Ltd", "Invoice B-1"},
+        {&MDI::mnuEditFindOldest, "Acme", "Invoice A-1"},
+        {&MDI::mnuEditFindDebtor, "Acme", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        Client().lstDebts.SetListIndex(-1);
+        (Frame().*c.entry).DoClick();
+        EXPECT_EQ(Chosen(Client().cboClient(0)), c.client);
+        if (*c.debt) {
+            EXPECT_EQ(Chosen(Client().lstDebts), c.debt);
+        }
+        EXPECT_EQ(Frame().ProgressBar1.Value(), 0);
+    }
+}
+
+TEST_F(FrameTest, FindsOnAnEmptyBookSayThereAreNoDebts) {
+    Sql(UserDb(), "INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName) VALUES (1, 'Ann', "
+                  "'Lee', 'Acme')");
+    Sql(UserDb(), "INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], Paid) "
+                  "VALUES (5, 1, 100, 100, 0, 1)");
+    StartWith("frmClient");
+    for (ui::Menu* entry :
+         {&Frame().mnuOptionsFindLargest, &Frame().mnuEditFindOldest, &Frame().mnuEditFindDebtor}) {
+        script.expectMessage("There are No Debts Currently Active!");
+        entry->DoClick();
+        script.verify();
+        EXPECT_EQ(script.asked().back().style, ui::vbInformation);
+    }
+}
+
+// A debtor whose debts add up to nothing never wins the debtor find.
+TEST_F(FrameTest, DebtorFindIgnoresTotalsOfNothing) {
+    Sql(UserDb(), "INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName) VALUES (1, 'Ann', "
+                  "'Lee', 'Acme')");
+    Sql(UserDb(), "INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], Paid) "
+                  "VALUES (5, 1, 100, 100, 0, 0)");
+    StartWith("frmClient");
+    script.expectMessage("There are No Debts Currently Active!");
+    Frame().mnuEditFindDebtor.DoClick();
+    EXPECT_EQ(Frame().ProgressBar1.Value(), 0);
+}
+
+// Typing completes a person's name; Enter chooses it and lists the person's companies.
+TEST_F(FrameTest, SearchWindowFindsAPersonInACompanyByTyping) {
+    SeedBook();
+    StartWith("frmClient");
+    Frame().DoTheToolBar();
+    ASSERT_TRUE(Frame().Toolbar1.Buttons("FIND_PERSON").Enabled());
+    script.expectModal("frmSearch", [](ui::Form& form) {
+        auto& search = static_cast<frmSearch&>(form);
+        EXPECT_EQ(search.Tag(), "PERSON");
+        EXPECT_EQ(search.cboSearch.List(0), "Ann Lee");
+        EXPECT_EQ(search.lstPersons.List(0), "Acme") << "the first entry is searched at once";
+        search.cboSearch.SetListIndex(-1);
+        search.cboSearch.SetText("bo");
+        EXPECT_EQ(search.cboSearch.Text(), "Bob Brown");
+        EXPECT_EQ(search.lstPersons.ListCount(), 0);
+        int enter = 13;
+        search.cboSearch_KeyUp();
+        search.cboSearch_KeyPress(enter);
+        EXPECT_EQ(Chosen(search.lstPersons), "Zeta Ltd");
+        search.cmdOK.Press();
+    });
+    Frame().Toolbar1.Buttons("FIND_PERSON").Press();
+    EXPECT_FALSE(ui::IsLoaded<frmSearch>());
+    EXPECT_EQ(Chosen(Client().cboClient(0)), "Zeta Ltd");
+}
+
+TEST_F(FrameTest, SearchWindowInClientFocusListsTheCompanysPersons) {
+    SeedBook();
+    StartWith("frmClient");
+    Frame().mnuViewFocusStyle_Click(1);
+    script.expectModal("frmSearch", [](ui::Form& form) {
+        auto& search = static_cast<frmSearch&>(form);
+        EXPECT_EQ(search.Label1.Caption(), "Select the Company");
+        EXPECT_EQ(Chosen(search.cboSearch), "Acme");
+        EXPECT_EQ(search.lstPersons.ListCount(), 2);
+        search.lstPersons.SetListIndex(1);
+        search.cmdOK.Press();
+    });
+    Frame().mnuOptionsFindPerson_Click();
+    EXPECT_EQ(Chosen(Client().cboClient(0)), "Cy Doe");
+}
+
+} // namespace

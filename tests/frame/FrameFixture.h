@@ -1,0 +1,48 @@
+#pragma once
+// The whole program started over a small book: Ann Lee of Acme owes two debts, Bob Brown of Zeta Ltd
+// one, Cy Doe of Acme has paid his. The start window's picture is in place.
+#include "clients/frmClient.h"
+#include "tests/startup/ProgramFixture.h"
+#include <QDir>
+
+class FrameTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        QDir(appPath()).mkpath("bmps");
+        QImage city(64, 48, QImage::Format_RGB32);
+        city.fill(Qt::gray);
+        city.save(appPath() + "bmps/city640X480.jpg", "JPG");
+    }
+
+    void SeedBook() {
+        Sql(UserDb(), "INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName) VALUES "
+                      "(1, 'Ann', 'Lee', 'Acme'), (2, 'Bob', 'Brown', 'Zeta Ltd'), (3, 'Cy', 'Doe', 'Acme')");
+        Sql(UserDb(),
+            "INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], DebtDate, "
+            "InvoiceNum, Paid) VALUES "
+            "(10, 1, 300, 0, 300, '2004-05-01', 'A-1', 0), (11, 1, 250, 0, 250, '2004-06-01', 'A-2', 0), "
+            "(20, 2, 500, 0, 500, '2004-05-20', 'B-1', 0), (30, 3, 900, 900, 0, '2004-01-01', 'C-1', 1)");
+    }
+
+    // Starts the program with this start window and no question on the way.
+    void StartWith(const QString& startWindow = QString()) {
+        Registry::SaveSetting("StartWindow", startWindow);
+        ASSERT_FALSE(Start());
+    }
+
+    frmClient& Client() { return ui::Get<frmClient>(); }
+
+    static QStringList Entries(const ui::ComboBox& combo) {
+        QStringList out;
+        for (int i = 0; i < combo.ListCount(); ++i)
+            out << combo.List(i);
+        return out;
+    }
+    static QString Chosen(const ui::ListBox& list) {
+        return list.ListIndex() < 0 ? QString() : list.List(list.ListIndex());
+    }
+    static QString Chosen(const ui::ComboBox& combo) {
+        return combo.ListIndex() < 0 ? QString() : combo.List(combo.ListIndex());
+    }
+};

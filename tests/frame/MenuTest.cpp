@@ -1,0 +1,170 @@
+#include "explorer/frmExplorerStyle.h"
+#include "graphs/frmGraphs.h"
+#include "import/frmImport.h"
+#include "options/frmOptions.h"
+#include "tests/frame/FrameFixture.h"
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+
+TEST_F(FrameTest, MenuEntriesCarryTheirCaptionsAndShortcuts) {
+    StartWith();
+    MDI& f = Frame();
+    const std::tuple<ui::Menu*, const char*, const char*> cases[] = {
+        {&f.mnuFileExit, "E&xit\tAlt+F4", ""},
+        {&f.mnuFileClose, "&Close", "Ctrl+F4"},
+        {&f.mnuEditCut, "C&ut", "Ctrl+X"},
+        {&f.mnuOptionsFindPerson, "&Person In Company...", "Ctrl+F"},
+        {&f.mnuEditFindDebtor, "Largest Outstanding &Debtor", "Ctrl+E"},
+        {&f.mnuWindowMain, "&Main Window", "Ctrl+M"},
+        {&f.mnuControlExplorer, "Debt &Explorer", "Ctrl+B"},
+        {&f.mnuWindowTracker, "&Debt Tracker", "Ctrl+T"},
+        {&f.mnuWindowCenter, "Center &Window", "Ctrl+W"},
+        {&f.mnuBackupRestore, "&Backup && Restore", ""},
+        {&f.mnuTemplateSetupMaxMin, "&Modify Max && Min Range...", ""},
+        {&f.mnuExplorerPopupCD, "&Open in Client Database", ""},
+    };
+    for (const auto& [entry, caption, shortcut] : cases) {
+        EXPECT_EQ(entry->Caption(), caption);
+        EXPECT_EQ(entry->Shortcut().toString(), shortcut) << caption;
+    }
+    for (ui::Menu* popup : {&f.mnuChartClick, &f.mnuGOptions, &f.mnuTemplateSetup, &f.mnuDebtorsPopUp,
+                            &f.mnuTemplatePopUp, &f.mnuExplorerPopup})
+        EXPECT_FALSE(popup->Visible()) << popup->Name().toStdString();
+    EXPECT_TRUE(f.mnuOptionsAutoText.Checked());
+    EXPECT_FALSE(f.mnuOptionsKillAll.Visible());
+}
+
+TEST_F(FrameTest, ModalCommandsShowTheirWindows) {
+    StartWith();
+    MDI& f = Frame();
+    const std::pair<ui::Menu*, const char*> cases[] = {
+        {&f.mnufileProperties, "frmProperties"}, {&f.mnuOptionsTemplates, "frmTemplateSetup"},
+        {&f.mnuOptionsGraphs, "frmGraphSetup"},  {&f.mnuHelpABout, "frmAbout1"},
+        {&f.mnuOptionsMDName, "frmDetails"},     {&f.mnuOptionsOptions, "frmOptions"},
+        {&f.mnuFileImportXA, "frmImportXA"},
+    };
+    for (const auto& [entry, window] : cases) {
+        script.expectModal(window, [](ui::Form& w) { w.Unload(); });
+        entry->DoClick();
+        script.verify();
+    }
+    EXPECT_EQ(ui::FindForm("frmAbout1"), nullptr);
+}
+
+TEST_F(FrameTest, ControlCentresOpenAsChildWindowsAndCloseCloses) {
+    StartWith();
+    MDI& f = Frame();
+    const std::pair<ui::Menu*, const char*> cases[] = {
+        {&f.mnuControlExplorer, "frmExplorerStyle"},
+        {&f.mnuWindowGraphs, "frmGraphs"},
+        {&f.mnuWindowTracker, "frmDebtors"},
+        {&f.mnuFileImport[1], "frmImport"},
+    };
+    for (const auto& [entry, window] : cases) {
+        entry->DoClick();
+        EXPECT_EQ(f.ActiveChildName(), window);
+    }
+    // The import closed every other child window first.
+    EXPECT_EQ(f.Children().size(), 1u);
+    f.mnuFileClose.DoClick();
+    EXPECT_FALSE(ui::IsLoaded<frmImport>());
+    EXPECT_EQ(f.ActiveChildName(), "") << "the import reopens the start window only when one is set";
+    f.mnuHelpTour.DoClick();
+    EXPECT_TRUE(ui::IsLoaded<frmTour>());
+}
+
+TEST_F(FrameTest, SwitchesFlipTheirChecksAndBars) {
+    StartWith();
+    MDI& f = Frame();
+    for (ui::Menu* entry : {&f.mnuViewStatusBar, &f.mnuViewToolBar, &f.mnuOptionsAutoText,
+                            &f.mnuWindowAutoCenter, &f.mnuViewDebtClients}) {
+        const bool before = entry->Checked();
+        entry->DoClick();
+        EXPECT_NE(entry->Checked(), before) << entry->Name().toStdString();
+    }
+    EXPECT_FALSE(f.StatusBar1.Visible());
+    EXPECT_FALSE(f.Toolbar1.Visible());
+    EXPECT_TRUE(f.AutoCenterChildren());
+}
+
+TEST_F(FrameTest, FocusSwitchRefillsTheOpenClientListsAndExplorerTree) {
+    SeedBook();
+    StartWith("frmClient");
+    Frame().mnuControlExplorer_Click();
+    Frame().mnuViewFocusStyle[1].DoClick();
+    EXPECT_TRUE(Frame().mnuViewFocusStyle[1].Checked());
+    EXPECT_FALSE(Frame().mnuViewFocusStyle[0].Checked());
+    EXPECT_EQ(Entries(Client().cboClient(0)), QStringList({"Ann Lee", "Bob Brown", "Cy Doe"}));
+    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 4);
+
+    Frame().mnuViewDebtClients.DoClick();
+    EXPECT_EQ(Entries(Client().cboClient(1)), QStringList({"Ann Lee", "Bob Brown"}));
+    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 3);
+
+    // The options dialog's answer is applied again even when nothing changed.
+    Frame().mnuViewFocusStyle[0].SetChecked(true);
+    Frame().mnuViewFocusStyle[1].SetChecked(false);
+    script.expectModal("frmOptions", [](ui::Form& w) { w.Unload(); });
+    Frame().mnuOptionsOptions.DoClick();
+    EXPECT_EQ(Entries(Client().cboClient(0)), QStringList({"Acme", "Zeta Ltd"}));
+}
+
+TEST_F(FrameTest, EditCommandsWorkOnTheWholeTextOfTheFocusedBox) {
+    SeedBook();
+    StartWith("frmClient");
+    ui::TextBox& box = Client().txtDescription;
+    box.SetText("for the roof");
+    box.SetFocus();
+    QApplication::clipboard()->setText("old");
+    Frame().mnuEditCopy.DoClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), "for the roof");
+    QApplication::clipboard()->setText("old");
+    Frame().mnuEditCut.DoClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), "for the roof");
+    EXPECT_EQ(box.Text(), "");
+    QApplication::clipboard()->setText("for the gate");
+    Frame().mnuEditPaste.DoClick();
+    EXPECT_EQ(box.Text(), "for the gate");
+}
+
+TEST_F(FrameTest, EditCommandsOnTheGraphsWindowUseTheChart) {
+    StartWith("frmGraphs");
+    frmGraphs& graphs = ui::Get<frmGraphs>();
+    EXPECT_TRUE(Frame().mnuOptionsShow.Enabled());
+    QPixmap chart(40, 30);
+    chart.fill(Qt::red);
+    QApplication::clipboard()->setPixmap(chart);
+    // With no control focused in the graphs window, the chart itself pastes.
+    if (QWidget* focused = graphs.focusWidget())
+        focused->clearFocus();
+    Frame().mnuEditPaste.DoClick();
+    EXPECT_EQ(graphs.MSChart1.Picture().size(), chart.size());
+    Frame().mnuOptionsShow.DoClick();
+    EXPECT_TRUE(graphs.picOptions.Visible());
+    Frame().mnuOptionsHide.DoClick();
+    EXPECT_FALSE(graphs.picOptions.Visible());
+}
+
+TEST_F(FrameTest, RemovalNeedsTheExactPhrase) {
+    SeedBook();
+    StartWith("frmClient");
+    const QString title = "WARNING, Operation Cannot be Un-done";
+    script.expectInput("Removal of All Debts.", "zapall okdelete");
+    Frame().mnuOptionsKillAllDebts_Click();
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Debts"), 4);
+    EXPECT_EQ(script.asked().back().title, title);
+
+    script.expectInput("Removal of All Debts.", "ZapAll OkDelete");
+    Frame().mnuOptionsKillAllDebts_Click();
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Debts"), 0);
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts"), 3);
+
+    script.expectInput("'ZapAll OkDelete'", "ZapAll OkDelete");
+    Frame().mnuOptionsKillAll_Click();
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts"), 0);
+    EXPECT_EQ(Client().cboClient(0).ListCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "explorer/frmExplorerStyle.h"
+#include "graphs/frmGraphs.h"
+#include "templates/frmTemplateSetup.h"
+#include "tests/frame/FrameFixture.h"
+#include "tracker/frmDebtors.h"
+
+namespace {
+
+// The debtor lists window in its action mode, as it sets the menu before it pops it up.
+void PopDebtorsMenu(MDI& f, frmDebtors& debtors) {
+    f.mnuDebtorsPopUpTemplate.SetEnabled(debtors.cmdMergeOne.Enabled());
+    f.mnuDebtorsPopUpClient.SetEnabled(debtors.lstDebtors.ListCount() > 0);
+    f.mnuDebtorsPopUpAll.SetEnabled(true);
+    f.mnuDebtorsPopUp.PopupMenu(debtors.lstDebtors.ListIndex() == -1 ? &f.mnuDebtorsPopUpTemplate
+                                                                     : &f.mnuDebtorsPopUpClient);
+}
+
+TEST_F(FrameTest, MergeThisClientMergesOneDebtorAndPutsTheTicksBack) {
+    StartWith("frmDebtors");
+    frmDebtors& debtors = ui::Get<frmDebtors>();
+    for (const char* name : {"Acme", "Bolt", "Cray"})
+        debtors.lstDebtors.AddItem(name);
+    debtors.lstDebtors.SetSelected(0, true);
+    debtors.lstDebtors.SetSelected(2, true);
+    debtors.lstDebtors.SetListIndex(1);
+    QStringList merged;
+    debtors.cmdMergeOne.Click = [&] {
+        for (int i = 0; i < debtors.lstDebtors.ListCount(); ++i)
+            if (debtors.lstDebtors.Selected(i))
+                merged << debtors.lstDebtors.List(i);
+    };
+    script.expectPopup("mnuDebtorsPopUp", "mnuDebtorsPopUpClient");
+    PopDebtorsMenu(Frame(), debtors);
+    EXPECT_EQ(script.asked().back().detail, "mnuDebtorsPopUpClient");
+    EXPECT_EQ(merged, QStringList{"Bolt"});
+    EXPECT_TRUE(debtors.lstDebtors.Selected(0));
+    EXPECT_FALSE(debtors.lstDebtors.Selected(1));
+    EXPECT_TRUE(debtors.lstDebtors.Selected(2));
+    EXPECT_EQ(debtors.lstDebtors.ListIndex(), 1);
+
+    int mergedAll = 0;
+    debtors.cmdOK.Click = [&] { ++mergedAll; };
+    debtors.lstDebtors.Clear();
+    script.expectPopup("mnuDebtorsPopUp", "mnuDebtorsPopUpAll");
+    PopDebtorsMenu(Frame(), debtors);
+    EXPECT_EQ(script.asked().back().detail, "mnuDebtorsPopUpTemplate");
+    EXPECT_FALSE(Frame().mnuDebtorsPopUpClient.Enabled());
+    EXPECT_EQ(mergedAll, 1);
+}
+
+TEST_F(FrameTest, GraphMenusRefreshTheTabsAfterTheSetUp) {
+    StartWith("frmGraphs");
+    frmGraphs& graphs = ui::Get<frmGraphs>();
+    const int tabs = graphs.TabStrip1.Tabs().Count();
+    ASSERT_GT(tabs, 0);
+    for (ui::Menu* entry : {&Frame().mnuChartClickGraphs, &Frame().mnuGOptionsGraphs}) {
+        graphs.TabStrip1.Tabs().Clear();
+        script.expectPopup(entry->Parent()->Name(), entry->Name())
+            .expectModal("frmGraphSetup", [](ui::Form& w) { w.Unload(); });
+        entry->Parent()->PopupMenu(entry->Parent()->Entries().front());
+        EXPECT_EQ(graphs.TabStrip1.Tabs().Count(), tabs);
+    }
+    script.expectPopup("mnuGOptions", "mnuGOptionsShow");
+    Frame().mnuGOptions.PopupMenu(&Frame().mnuGOptionsShow);
+    EXPECT_TRUE(graphs.picOptions.Visible());
+}
+
+TEST_F(FrameTest, TemplateMenusDriveTheSetUpWindow) {
+    Sql(UserDb(), "DELETE FROM Settings");
+    Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (7, 120)");
+    StartWith();
+    frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
+    for (const char* column : {"Name", "Range", "File"})
+        setup.ListView1.ColumnHeaders().Add(QString(), column);
+    setup.ListView1.ListItems().Add("k1", "First Letter").SetSubItems(2, "first.rtf");
+    setup.ListView1.ListItems()(1).SetSelected(true);
+    setup.lstTemplatesView.AddItem("Reminder");
+    setup.lstTemplatesView.SetListIndex(0);
+    int clicks = 0;
+    setup.lstTemplatesView.Click = [&] { ++clicks; };
+    int saved = 0;
+    setup.cmdSave.Click = [&] { ++saved; };
+    MDI& f = Frame();
+
+    script.expectPopup("mnuTemplatePopUp", "mnuTemplatePopUpAdd");
+    f.mnuTemplatePopUp.PopupMenu(&f.mnuTemplatePopUpAdd);
+    EXPECT_EQ(setup.lstTemplatesView.List(1), "First Letter");
+    script.expectPopup("mnuTemplatePopUp", "mnuTemplatePopUpFile");
+    f.mnuTemplatePopUp.PopupMenu(&f.mnuTemplatePopUpAdd);
+    EXPECT_EQ(setup.txtFilename.Text(), "first.rtf");
+
+    script.expectPopup("mnuTemplateSetup", "mnuTemplateSetupSave");
+    f.mnuTemplateSetup.PopupMenu();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(script.asked().back().detail, "");
+
+    clicks = 0;
+    script.expectPopup("mnuTemplateSetup", "mnuTemplateSetupMaxMin")
+        .expectModal("frmChangeRange", [](ui::Form& w) { w.Unload(); });
+    f.mnuTemplateSetup.PopupMenu();
+    EXPECT_EQ(setup.lblRange.Caption(), "7 - 120");
+    EXPECT_EQ(setup.lstTemplatesView.ListIndex(), 0);
+    EXPECT_GE(clicks, 1);
+
+    setup.cmdView.SetTag("Word");
+    script.expectPopup("mnuTemplatePopUp", "mnuTemplatePopUpWord");
+    // No word processor is configured here: the launcher says so, and the tag still clears.
+    script.expectMessage("Cannot Launch Word Proccessor!");
+    f.mnuTemplatePopUp.PopupMenu(&f.mnuTemplatePopUpAdd);
+    EXPECT_EQ(setup.cmdView.Tag(), "");
+}
+
+TEST_F(FrameTest, ExplorerPopupOpensTheClientOrTheDebt) {
+    SeedBook();
+    Registry::SaveSetting("DebtText", "Invoice");
+    StartWith("frmExplorerStyle");
+    frmExplorerStyle& explorer = ui::Get<frmExplorerStyle>();
+    ui::NodeCollection& nodes = explorer.ClientTree.Nodes();
+    nodes.Clear();
+    nodes.Add(QString(), ui::tvwLast, "TheDB", "All");
+    nodes.Add("TheDB", ui::tvwChild, "p2", "Zeta Ltd");
+    nodes.Add("p2", ui::tvwChild, "d20", "B-1");
+    nodes.Add("TheDB", ui::tvwChild, "l7", "Second Letter");
+    nodes.Add("l7", ui::tvwChild, "i7z1", "Acme");
+    nodes.Add("i7z1", ui::tvwChild, "b7d11", "A-2");
+    struct Case {
+        const char* node;
+        const char* client;
+        const char* debt; // "" leaves the debt list alone
+    };
+    const Case cases[] = {
+        {"p2", "Zeta Ltd", ""},
+        {"d20", "Zeta Ltd", "Invoice B-1"},
+        {"i7z1", "Acme", ""},
+        {"b7d11", "Acme", "Invoice A-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        explorer.ZOrder();
+        explorer.ClientTree.SetSelectedItem(&nodes(QString(c.node)));
+        explorer.ClientTree.SetFocus();
+        script.expectPopup("mnuExplorerPopup", "mnuExplorerPopupCD");
+        Frame().mnuExplorerPopup.PopupMenu();
+        EXPECT_EQ(Frame().ActiveChildName(), "frmClient");
+        EXPECT_EQ(Chosen(Client().cboClient(0)), c.client);
+        if (*c.debt) {
+            EXPECT_EQ(Chosen(Client().lstDebts), c.debt);
+        }
+    }
+
+    // A debt of the list belongs to the client selected in the tree.
+    explorer.ZOrder();
+    explorer.ClientTree.SetSelectedItem(&nodes("p2"));
+    explorer.ListView1.ListItems().Add("d20", "B-1").SetSelected(true);
+    explorer.ListView1.SetFocus();
+    script.expectPopup("mnuExplorerPopup", "mnuExplorerPopupCD");
+    Frame().mnuExplorerPopup.PopupMenu();
+    EXPECT_EQ(Chosen(Client().lstDebts), "Invoice B-1");
+
+    script.expectPopup("mnuExplorerPopup", "mnuExplorerPopupProperties")
+        .expectModal("frmProperties", [](ui::Form& w) { w.Unload(); });
+    Frame().mnuExplorerPopup.PopupMenu();
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "frame/frmMain.h"
+#include "tests/frame/FrameFixture.h"
+#include "tracker/frmSelectTemplates.h"
+
+namespace {
+
+TEST_F(FrameTest, StartWindowSettingOpensThatWindowOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"frmMain", "frmMain"},
+        {"frmClient", "frmClient"},
+        {"frmDebtors", "frmDebtors"},
+        {"frmSelectTemplates", "frmSelectTemplates"},
+        {"frmGraphs", "frmGraphs"},
+        {"frmExplorerStyle", "frmExplorerStyle"},
+        {"frmImport", ""},
+        {"frmmain", ""},
+        {"", ""},
+    };
+    for (const auto& [setting, opened] : cases) {
+        SCOPED_TRACE(setting);
+        StartWith(setting);
+        EXPECT_EQ(Frame().ActiveChildName(), opened);
+        EXPECT_EQ(Frame().ShowStartWindow(true), setting);
+        Reset();
+    }
+}
+
+TEST_F(FrameTest, LargeButtonsPressTheFrameToolbar) {
+    StartWith("frmMain");
+    const std::pair<ui::CommandButton frmMain::*, const char*> cases[] = {
+        {&frmMain::cmdClientDB, "frmClient"},
+        {&frmMain::cmdExplorer, "frmExplorerStyle"},
+        {&frmMain::cmdGraphs, "frmGraphs"},
+        // No action is ticked in the picker, so the debtor lists come forward.
+        {&frmMain::cmdDebtTracker, "frmDebtors"},
+    };
+    for (const auto& [button, opened] : cases) {
+        SCOPED_TRACE(opened);
+        ui::Get<frmMain>().ZOrder();
+        (ui::Get<frmMain>().*button).Press();
+        EXPECT_EQ(Frame().ActiveChildName(), opened);
+    }
+    ui::Get<frmSelectTemplates>().cmdOK.SetEnabled(true);
+    ui::Get<frmMain>().ClickToolbarButton("DEBTORS");
+    EXPECT_EQ(Frame().ActiveChildName(), "frmSelectTemplates");
+    ui::Get<frmMain>().ClickToolbarButton("NOSUCHKEY");
+    EXPECT_EQ(Frame().ActiveChildName(), "frmSelectTemplates");
+}
+
+TEST_F(FrameTest, StartWindowKeepsItsPanelCentredAndTellsTheButtonTips) {
+    StartWith("frmMain");
+    frmMain& main = ui::Get<frmMain>();
+    EXPECT_EQ(main.Caption(), "Main Window");
+    EXPECT_FALSE(main.Image1.Picture().isNull());
+    EXPECT_DOUBLE_EQ(main.Picture2.Width(), 9195);
+    EXPECT_NEAR(main.Picture2.Left(), (main.ScaleWidth() - 9195) / 2, 15);
+    main.cmdQuit.MouseMove(0, 0, 0, 0);
+    EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "Quit the Program");
+    main.Image1.MouseMove(0, 0, 0, 0);
+    EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "");
+}
+
+TEST_F(FrameTest, MissingPictureIsReportedAndTheWindowStillOpens) {
+    QFile::remove(appPath() + "bmps/city640X480.jpg");
+    script.expectMessage("53 ");
+    StartWith("frmMain");
+    EXPECT_EQ(Frame().ActiveChildName(), "frmMain");
+    EXPECT_TRUE(ui::Get<frmMain>().Image1.Picture().isNull());
+}
+
+// Cancel on the client database's question stops the quit; it used to ask again for ever.
+TEST_F(FrameTest, QuitStopsOnCancelAndEndsAfterNo) {
+    SeedBook();
+    StartWith("frmMain");
+    Frame().mnuWindowDatabase_Click();
+    Client().txtDescription.SetText("changed");
+    Client().SetDataChanged(true);
+    ui::Get<frmMain>().ZOrder();
+
+    script.expectMessage("Save Changes?", ui::vbCancel);
+    ui::Get<frmMain>().cmdQuit.Press();
+    script.verify();
+    EXPECT_TRUE(ui::IsLoaded<frmClient>());
+    EXPECT_FALSE(Frame().Ending);
+    EXPECT_EQ(Registry::GetSetting("ToolBarSize"), "");
+
+    Frame().mnuWindowMain_Click();
+    script.expectMessage("Save Changes?", ui::vbNo);
+    EXPECT_THROW(ui::Get<frmMain>().cmdQuit.Press(), platform::ProgramEnded);
+    EXPECT_EQ(Registry::GetSetting("ToolBarSize"), "1");
+}
+
+TEST_F(FrameTest, ImportButtonPopsUpTheImportMenu) {
+    StartWith("frmMain");
+    script.expectPopup("mnuFileImport1", "mnuFileImportXA").expectModal("frmImportXA", [](ui::Form& f) {
+        EXPECT_EQ(f.Caption(), "Xantala Import Wizard");
+        f.Unload();
+    });
+    ui::Get<frmMain>().cmdImport.Press();
+    // The import closed the start window; the company-file import reopens it when it closes.
+    EXPECT_EQ(Frame().ActiveChildName(), "frmMain");
+}
+
+} // namespace
