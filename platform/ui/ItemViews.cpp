@@ -1,4 +1,5 @@
 #include "platform/ui/ItemViews.h"
+#include "platform/ui/Twips.h"
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -33,6 +34,31 @@ void LabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 void MakeEditable(QTreeWidgetItem* item) {
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+}
+
+void SetAutomaticLabelEdit(QTreeWidget* tree, bool automatic) {
+    tree->setEditTriggers(automatic ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
+}
+
+void EditCurrentLabel(QTreeWidget* tree) {
+    if (QTreeWidgetItem* item = tree->currentItem())
+        tree->editItem(item, 0);
+}
+
+QTreeWidgetItem* ItemAtTwips(QTreeWidget* tree, float x, float y) {
+    return tree->itemAt(tree->viewport()->mapFrom(tree, QPoint(toPx(x), toPx(y))));
+}
+
+bool FilterViewMouse(QEvent* e, bool& mouseDown) {
+    if (e->type() == QEvent::MouseMove)
+        return false;
+    const auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() == Qt::RightButton)
+        return true;
+    if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+        mouseDown = true;
+    return false;
 }
 
 } // namespace ui

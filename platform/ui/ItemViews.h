@@ -36,4 +36,14 @@ public:
 // Lets the user edit the entry in place (the delegate allows its first column only).
 void MakeEditable(QTreeWidgetItem* item);
 
+// Automatic label editing: a click on the chosen entry or F2 edits its text; otherwise only code does.
+void SetAutomaticLabelEdit(QTreeWidget* tree, bool automatic);
+// Starts editing the current entry's text, when there is one.
+void EditCurrentLabel(QTreeWidget* tree);
+// The entry under a point given in twips of the control.
+QTreeWidgetItem* ItemAtTwips(QTreeWidget* tree, float x, float y);
+// The mouse rule of both views: the right button leaves the choice where it is (the event is eaten);
+// a left press marks a click in progress. Returns true when the event must not reach the view.
+bool FilterViewMouse(QEvent* e, bool& mouseDown);
+
 } // namespace ui

@@ -438,31 +438,20 @@ void ListView::SetLabelEdit(int mode) {
     if (mode != lvwAutomatic && mode != lvwManual)
         RaiseControlError(ctlerr::InvalidPropertyValue);
     labelEdit_ = mode;
-    tree()->setEditTriggers(mode == lvwAutomatic
-                                ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-                                : QAbstractItemView::NoEditTriggers);
+    SetAutomaticLabelEdit(tree(), mode == lvwAutomatic);
 }
 
 void ListView::StartLabelEdit() {
-    if (QTreeWidgetItem* item = tree()->currentItem())
-        tree()->editItem(item, 0);
+    EditCurrentLabel(tree());
 }
 
 ListItem* ListView::HitTest(float x, float y) const {
-    const QPoint at = tree()->viewport()->mapFrom(tree(), QPoint(toPx(x), toPx(y)));
-    return itemOf(tree()->itemAt(at));
+    return itemOf(ItemAtTwips(tree(), x, y));
 }
 
 // As in the tree view: the right button leaves the choice alone; a left press is a click in progress.
 bool ListView::mouseEvent(QObject*, QEvent* e) {
-    if (e->type() == QEvent::MouseMove)
-        return false;
-    const auto* me = static_cast<QMouseEvent*>(e);
-    if (me->button() == Qt::RightButton)
-        return true;
-    if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
-        mouseDown_ = true;
-    return false;
+    return FilterViewMouse(e, mouseDown_);
 }
 
 } // namespace ui

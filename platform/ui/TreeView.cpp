@@ -351,32 +351,21 @@ void TreeView::SetLabelEdit(int mode) {
     if (mode != tvwAutomatic && mode != tvwManual)
         RaiseControlError(ctlerr::InvalidPropertyValue);
     labelEdit_ = mode;
-    tree()->setEditTriggers(mode == tvwAutomatic
-                                ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-                                : QAbstractItemView::NoEditTriggers);
+    SetAutomaticLabelEdit(tree(), mode == tvwAutomatic);
 }
 
 void TreeView::StartLabelEdit() {
-    if (QTreeWidgetItem* item = tree()->currentItem())
-        tree()->editItem(item, 0);
+    EditCurrentLabel(tree());
 }
 
 Node* TreeView::HitTest(float x, float y) const {
-    const QPoint at = tree()->viewport()->mapFrom(tree(), QPoint(toPx(x), toPx(y)));
-    return nodeOf(tree()->itemAt(at));
+    return nodeOf(ItemAtTwips(tree(), x, y));
 }
 
 // The right button leaves the choice where it is; a left press marks a click in progress, whose
 // change of node NodeClick reports once, on release.
 bool TreeView::mouseEvent(QObject*, QEvent* e) {
-    if (e->type() == QEvent::MouseMove)
-        return false;
-    const auto* me = static_cast<QMouseEvent*>(e);
-    if (me->button() == Qt::RightButton)
-        return true;
-    if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
-        mouseDown_ = true;
-    return false;
+    return FilterViewMouse(e, mouseDown_);
 }
 
 } // namespace ui
