@@ -45,6 +45,7 @@ struct Recordset::Impl final : Session::Member {
     int rowidColumn = -1;
     std::vector<ColumnType> types;
     mutable QStringList names;
+    mutable QHash<QString, int> byExactName; // each column's name as stored, to the column it finds
 
     // Rows fetched so far; a deleted row stays in place, marked, so that positions keep their meaning.
     std::vector<Cell> cells;
@@ -190,18 +191,28 @@ struct Recordset::Impl final : Session::Member {
     }
 
     const QStringList& Names() const {
-        if (names.isEmpty())
+        if (names.isEmpty() && width > 0) {
             for (int c = 0; c < width; ++c)
                 names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+            for (int c = 0; c < width; ++c)
+                byExactName.insert(names[c], ScanFor(names[c]));
+        }
         return names;
     }
 
-    int IndexOf(const QString& name) const {
-        const QStringList& all = Names();
+    // The first column whose name matches without regard to case.
+    int ScanFor(const QString& name) const {
         for (int c = 0; c < width; ++c)
-            if (all[c].compare(name, Qt::CaseInsensitive) == 0)
+            if (names[c].compare(name, Qt::CaseInsensitive) == 0)
                 return c;
         return -1;
+    }
+
+    // Callers nearly always spell a name as stored: that costs a hash look-up, not a scan per field.
+    int IndexOf(const QString& name) const {
+        Names();
+        const auto hit = byExactName.constFind(name);
+        return hit != byExactName.cend() ? *hit : ScanFor(name);
     }
 
     int RequireIndex(const QString& name) const {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <algorithm>
 
 namespace ui {
@@ -65,22 +66,30 @@ void ComboBox::checkIndex(int index) const {
 }
 
 // Shows the chosen entry in Qt's combo; an edit field keeps the text it had before the list changed.
+// Qt moves its current entry along with insertions itself, so most changes need no new choice.
 void ComboBox::showChoice(const QString& text) {
     QComboBox* c = combo();
     const QSignalBlocker block(c);
-    c->setCurrentIndex(index_);
+    if (c->currentIndex() != index_)
+        c->setCurrentIndex(index_);
     if (editable() && c->lineEdit()->text() != text)
         c->lineEdit()->setText(text);
+}
+
+int ComboBox::placeFor(const QString& text, int index) {
+    const int count = ListCount();
+    if (index < 0 && sorted_)
+        return keys_.Place(
+            count, [this](int i) { return List(i); }, text);
+    const int pos = index < 0 ? count : index;
+    keys_.Insert(pos, text, count);
+    return pos;
 }
 
 void ComboBox::AddItem(const QString& item, int index) {
     if (index < -1 || index > ListCount())
         platform::Raise(platform::err::InvalidProcedureCall);
-    int pos = index;
-    if (pos < 0)
-        pos = sorted_ ? SortedPosition(
-                            ListCount(), [this](int i) { return List(i); }, item)
-                      : ListCount();
+    const int pos = placeFor(item, index);
     const QString text = Text();
     combo()->insertItem(pos, item, QVariant(int32_t(0)));
     if (index_ >= pos)
@@ -97,6 +106,7 @@ void ComboBox::RemoveItem(int index) {
     else if (index < index_)
         --index_;
     const QString text = Text();
+    keys_.Remove(index, ListCount());
     combo()->removeItem(index);
     newIndex_ = -1;
     showChoice(text);
@@ -105,6 +115,7 @@ void ComboBox::RemoveItem(int index) {
 void ComboBox::Clear() {
     index_ = -1;
     newIndex_ = -1;
+    keys_.Clear();
     const QSignalBlocker block(combo());
     combo()->clear();
     if (editable())
@@ -113,6 +124,7 @@ void ComboBox::Clear() {
 
 void ComboBox::SetSorted(bool sorted) {
     sorted_ = sorted;
+    keys_.Clear();
     if (!sorted || ListCount() < 2)
         return;
     std::vector<Entry> entries;
@@ -144,6 +156,7 @@ QString ComboBox::List(int index) const {
 void ComboBox::SetList(int index, const QString& text) {
     checkIndex(index);
     const QString shown = Text();
+    keys_.Set(index, text, ListCount());
     combo()->setItemText(index, text);
     showChoice(shown);
 }
@@ -153,9 +166,17 @@ int32_t ComboBox::ItemData(int index) const {
     return combo()->itemData(index).toInt();
 }
 
+// Item data is never shown, so the views need not hear of it: telling them costs more than the
+// entry itself when a long list is filled.
 void ComboBox::SetItemData(int index, int32_t data) {
     checkIndex(index);
-    combo()->setItemData(index, QVariant(data));
+    auto* model = qobject_cast<QStandardItemModel*>(combo()->model());
+    if (QStandardItem* item = model ? model->item(index) : nullptr) {
+        const QSignalBlocker quiet(model);
+        item->setData(QVariant(data), Qt::UserRole);
+    } else {
+        combo()->setItemData(index, QVariant(data));
+    }
 }
 
 void ComboBox::SetListIndex(int index) {

@@ -5,6 +5,7 @@
 // when the user picks an entry and when code sets ListIndex to another entry (-1 included); Change runs
 // when the edit field's text changes by typing or by code setting Text, never by picking an entry.
 #include "platform/ui/Control.h"
+#include "platform/ui/ListText.h"
 
 class QComboBox;
 
@@ -61,6 +62,8 @@ protected:
     bool keyAfterEvents(QObject* part, QKeyEvent* e) override;
 
 private:
+    // Where a new entry goes (`index`, or -1 for the end or its sorted place), its key recorded.
+    int placeFor(const QString& text, int index);
     bool editable() const { return style_ != vbComboDropdownList; }
     void checkIndex(int index) const;
     void showChoice(const QString& text);
@@ -71,6 +74,7 @@ private:
     bool sorted_;
     int index_ = -1;
     int newIndex_ = -1;
+    SortKeys keys_; // beside the entries while the list is sorted
 };
 
 } // namespace ui

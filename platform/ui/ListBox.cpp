@@ -64,14 +64,20 @@ void ListBox::showChoice() {
     l->setCurrentRow(index_);
 }
 
+int ListBox::placeFor(const QString& text, int index) {
+    const int count = ListCount();
+    if (index < 0 && sorted_)
+        return keys_.Place(
+            count, [this](int i) { return List(i); }, text);
+    const int pos = index < 0 ? count : index;
+    keys_.Insert(pos, text, count);
+    return pos;
+}
+
 void ListBox::AddItem(const QString& text, int index) {
     if (index < -1 || index > ListCount())
         platform::Raise(platform::err::InvalidProcedureCall);
-    int pos = index;
-    if (pos < 0)
-        pos = sorted_ ? SortedPosition(
-                            ListCount(), [this](int i) { return List(i); }, text)
-                      : ListCount();
+    const int pos = placeFor(text, index);
     {
         const QSignalBlocker block(list());
         list()->insertItem(pos, makeItem(text));
@@ -91,6 +97,7 @@ void ListBox::RemoveItem(int index) {
         --index_;
     {
         const QSignalBlocker block(list());
+        keys_.Remove(index, ListCount());
         delete list()->takeItem(index);
     }
     newIndex_ = -1;
@@ -99,6 +106,7 @@ void ListBox::RemoveItem(int index) {
 
 void ListBox::Clear() {
     const QSignalBlocker block(list());
+    keys_.Clear();
     list()->clear();
     index_ = -1;
     newIndex_ = -1;
@@ -106,6 +114,7 @@ void ListBox::Clear() {
 
 void ListBox::SetSorted(bool sorted) {
     sorted_ = sorted;
+    keys_.Clear();
     if (!sorted || ListCount() < 2)
         return;
     QListWidget* l = list();
@@ -138,6 +147,7 @@ QString ListBox::List(int index) const {
 
 void ListBox::SetList(int index, const QString& text) {
     QListWidgetItem* i = item(index);
+    keys_.Set(index, text, ListCount());
     const QSignalBlocker block(list());
     i->setText(text);
 }

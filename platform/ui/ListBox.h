@@ -4,6 +4,7 @@
 // extended) and check-box lists (Style 1), where Selected(i) is the tick of entry i and ItemCheck(Item)
 // runs after a tick changed, by the user or by code, so that its handler can set the tick back.
 #include "platform/ui/Control.h"
+#include "platform/ui/ListText.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -62,6 +63,8 @@ protected:
     bool mouseEvent(QObject* part, QEvent* e) override;
 
 private:
+    // Where a new entry goes (`index`, or -1 for the end or its sorted place), its key recorded.
+    int placeFor(const QString& text, int index);
     bool checkBoxes() const { return style_ == vbListBoxCheckbox; }
     bool multiple() const { return multiSelect_ != vbMultiSelectNone; }
     QListWidgetItem* item(int index) const;
@@ -75,6 +78,7 @@ private:
     int multiSelect_;
     int index_ = -1;
     int newIndex_ = -1;
+    SortKeys keys_; // beside the entries while the list is sorted
 };
 
 } // namespace ui

@@ -1,40 +1,50 @@
 #include "platform/ui/ListText.h"
 #include <QCollator>
 #include <QLocale>
+#include <algorithm>
 
 namespace ui {
 
 namespace {
 
+struct Collation {
+    QCollator collator;
+    QLocale madeFor;
+    int generation = -1; // counts the times the locale changed
+};
+
 // The collator of the locale in force (the program's, or the one a test pinned), ignoring case.
-const QCollator& collator() {
-    static QCollator c;
-    static QLocale madeFor;
-    static bool ready = false;
-    if (!ready || madeFor != QLocale()) {
-        madeFor = QLocale();
-        c = QCollator(madeFor);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        ready = true;
+const Collation& collation() {
+    static Collation c;
+    if (c.generation < 0 || c.madeFor != QLocale()) {
+        c.madeFor = QLocale();
+        c.collator = QCollator(c.madeFor);
+        c.collator.setCaseSensitivity(Qt::CaseInsensitive);
+        ++c.generation;
     }
     return c;
+}
+
+// The collator may call texts equal that differ in more than case; keep those apart.
+int SameCollation(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
 } // namespace
 
 int CompareText(const QString& a, const QString& b) {
-    const int byLocale = collator().compare(a, b);
-    if (byLocale != 0)
-        return byLocale;
-    // The collator may call texts equal that differ in more than case; keep those apart.
-    return QString::compare(a, b, Qt::CaseInsensitive);
+    const int byLocale = collation().collator.compare(a, b);
+    return byLocale != 0 ? byLocale : SameCollation(a, b);
 }
 
 int SortedPosition(int count, const std::function<QString(int)>& at, const QString& text) {
+    const QCollator& collator = collation().collator;
     int lo = 0, hi = count;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (CompareText(at(mid), text) <= 0)
+        const QString entry = at(mid);
+        const int byLocale = collator.compare(entry, text);
+        if ((byLocale != 0 ? byLocale : SameCollation(entry, text)) <= 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -48,6 +58,61 @@ int FindPrefix(int count, const std::function<QString(int)>& at, const QString& 
             return i;
     }
     return -1;
+}
+
+// ---- SortKeys ----
+
+SortKeys::Key SortKeys::MakeKey(const QString& text) {
+    return {collation().collator.sortKey(text), text};
+}
+
+bool SortKeys::Before(const Key& a, const Key& b) {
+    const int byLocale = a.collated.compare(b.collated);
+    return (byLocale != 0 ? byLocale : SameCollation(a.text, b.text)) < 0;
+}
+
+bool SortKeys::Fits(int count) const {
+    return int(keys_.size()) == count && generation_ == collation().generation;
+}
+
+int SortKeys::Place(int count, const std::function<QString(int)>& at, const QString& text) {
+    if (!Fits(count)) {
+        keys_.clear();
+        keys_.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            keys_.push_back(MakeKey(at(i)));
+        generation_ = collation().generation;
+    }
+    Key key = MakeKey(text);
+    const auto position = std::upper_bound(keys_.begin(), keys_.end(), key, Before) - keys_.begin();
+    keys_.insert(keys_.begin() + position, std::move(key));
+    return int(position);
+}
+
+void SortKeys::Insert(int index, const QString& text, int countBefore) {
+    if (Fits(countBefore))
+        keys_.insert(keys_.begin() + index, MakeKey(text));
+    else
+        keys_.clear();
+}
+
+void SortKeys::Remove(int index, int countBefore) {
+    if (Fits(countBefore))
+        keys_.erase(keys_.begin() + index);
+    else
+        keys_.clear();
+}
+
+void SortKeys::Set(int index, const QString& text, int count) {
+    if (Fits(count))
+        keys_[size_t(index)] = MakeKey(text);
+    else
+        keys_.clear();
+}
+
+void SortKeys::Clear() {
+    keys_.clear();
+    generation_ = -1;
 }
 
 } // namespace ui
