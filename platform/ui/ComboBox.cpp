@@ -77,13 +77,8 @@ void ComboBox::showChoice(const QString& text) {
 }
 
 int ComboBox::placeFor(const QString& text, int index) {
-    const int count = ListCount();
-    if (index < 0 && sorted_)
-        return keys_.Place(
-            count, [this](int i) { return List(i); }, text);
-    const int pos = index < 0 ? count : index;
-    keys_.Insert(pos, text, count);
-    return pos;
+    return keys_.PlaceNew(
+        ListCount(), sorted_, [this](int i) { return List(i); }, text, index);
 }
 
 void ComboBox::AddItem(const QString& item, int index) {

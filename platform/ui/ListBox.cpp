@@ -65,13 +65,8 @@ void ListBox::showChoice() {
 }
 
 int ListBox::placeFor(const QString& text, int index) {
-    const int count = ListCount();
-    if (index < 0 && sorted_)
-        return keys_.Place(
-            count, [this](int i) { return List(i); }, text);
-    const int pos = index < 0 ? count : index;
-    keys_.Insert(pos, text, count);
-    return pos;
+    return keys_.PlaceNew(
+        ListCount(), sorted_, [this](int i) { return List(i); }, text, index);
 }
 
 void ListBox::AddItem(const QString& text, int index) {

@@ -115,4 +115,13 @@ void SortKeys::Clear() {
     generation_ = -1;
 }
 
+int SortKeys::PlaceNew(int count, bool sorted, const std::function<QString(int)>& at, const QString& text,
+                       int index) {
+    if (index < 0 && sorted)
+        return Place(count, at, text);
+    const int pos = index < 0 ? count : index;
+    Insert(pos, text, count);
+    return pos;
+}
+
 } // namespace ui

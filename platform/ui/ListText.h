@@ -26,6 +26,10 @@ public:
     // Where `text` goes in the list of `count` entries (entry i read by `at`), as SortedPosition; its
     // key is recorded there, for the caller inserts the entry at that position.
     int Place(int count, const std::function<QString(int)>& at, const QString& text);
+    // Where a new entry goes: at `index` when one is given (-1: none), else sorted into place when
+    // `sorted`, else at the end; its key is recorded there.
+    int PlaceNew(int count, bool sorted, const std::function<QString(int)>& at, const QString& text,
+                 int index);
     // Keeps the keys in step with the list; `countBefore` is the list's size before the change.
     void Insert(int index, const QString& text, int countBefore);
     void Remove(int index, int countBefore);
