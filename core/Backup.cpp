@@ -2,15 +2,19 @@
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
+#include "core/Schema.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
+#include "platform/db/Files.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Modal.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <unistd.h>
 
 namespace Solvanto_Source {
 
@@ -50,26 +54,16 @@ std::optional<QString> AskForBackupFile(const QString& title, bool save) {
     }
 }
 
-QWidget* ShellOwner() {
-    ui::MdiFrame* frame = ui::MainFrame();
-    if (!frame)
-        return nullptr;
-    ui::Form* child = frame->ActiveChild();
-    return child ? static_cast<QWidget*>(child) : frame;
-}
-
-// A backup of this program holds the tables Contacts and Settings; Contacts must read to its end.
+// A backup of this program holds the tables of its user database, every page of it sound.
 bool IsProgramDatabase(const QString& path) {
     return platform::TrySilently([&] {
+        if (!db::DBEngine::IsSound(path))
+            throw platform::Error(platform::err::NotADatabase, path);
         auto database = db::DBEngine::OpenDatabase(path);
-        database->Fields(QStringLiteral("Settings"));
-        auto contacts = database->OpenRecordset(QStringLiteral("Contacts"));
-        if (!contacts->EOF_()) {
-            contacts->MoveLast();
-            contacts->MoveNext();
-        }
-        contacts->Close();
+        const bool complete = MissingSchemaPart(*database).isEmpty();
         database->Close();
+        if (!complete)
+            throw platform::Error(platform::err::ObjectNotFound, path);
     });
 }
 
@@ -77,47 +71,89 @@ bool SameFile(const QString& a, const QString& b) {
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
-QString SafetyName(const QString& database) {
-    return database.left(database.size() - 3) + "tmp";
+void RefuseBackup() {
+    msg::ShowMessage(QStringLiteral("This File is not a Backup of Your Data!\r\nNothing has been Restored."),
+                     ui::vbExclamation);
 }
 
-// Moves the database aside; false (reported) when that failed, so that nothing is copied over it.
-bool MoveAside(const QString& database, const QString& safety) {
-    return platform::Step([&] {
-        if (shell::FileExists(safety) || shell::FolderExists(safety))
-            shell::DeleteFile(safety); // a folder there cannot go, and the database must not go into it
-        shell::MoveFile(database, safety);
-    });
-}
-
-void CopyBack(const QString& backup, const QString& database, const QString& safety) {
-    WINDOWS::ShellFileOperation(ShellOwner(), WINDOWS::FO_COPY, backup, database,
-                                QStringLiteral("Restore Database"));
-    if (!shell::FileExists(database) && shell::FileExists(safety))
-        platform::Step([&] { shell::MoveFile(safety, database); });
-}
-
+// The old file is kept as the safety copy (a hard link, so it costs nothing and never is half-made);
+// the checked copy of the backup then takes the database's name in one rename, so that the database
+// is at every moment either the old file or the backup, whole.
 void Restore(const QString& backup) {
     if (SameFile(backup, core::DatabasePath))
         return;
-    if (!IsProgramDatabase(backup)) {
-        msg::ShowMessage(
-            QStringLiteral("This File is not a Backup of Your Data!\r\nNothing has been Restored."),
-            ui::vbExclamation);
-        return;
+    if (!IsProgramDatabase(backup))
+        return RefuseBackup();
+    const QString database = core::DatabasePath;
+    QString copy;
+    platform::Step([&] {
+        copy = db::CopyBeside(backup, database);
+        if (!db::DBEngine::IsSound(copy)) {
+            QFile::remove(copy);
+            copy.clear();
+            RefuseBackup();
+            return;
+        }
+        KeepSafetyCopy(database);
+        db::ReplaceFile(copy, database);
+        copy.clear();
+    });
+    if (!copy.isEmpty())
+        QFile::remove(copy);
+}
+
+// The chosen name stays inside the chosen folder: on this system "\\" is an ordinary character of a
+// name, and a name part ".." would leave the folder.
+std::optional<QString> BackupTarget(const QString& chosen) {
+    if (chosen.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
+        msg::ReportError(
+            platform::Error(platform::err::BadFileName, QStringLiteral("Bad file name or number")));
+        return std::nullopt;
     }
-    const QString safety = SafetyName(core::DatabasePath);
-    if (MoveAside(core::DatabasePath, safety))
-        CopyBack(backup, core::DatabasePath, safety);
+    return chosen;
+}
+
+// Written under a temporary name in the target folder, flushed, then renamed: a crash leaves the old
+// backup of that name, or the new one, never a cut-short file.
+void WriteBackup(const QString& target) {
+    if (shell::FolderExists(target))
+        throw platform::Error(shell::err::PathFileAccess, QStringLiteral("Path/File access error"));
+    const QString copy = db::CopyBeside(core::DatabasePath, target);
+    try {
+        db::ReplaceFile(copy, target);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
 }
 
 } // namespace
 
+QString RestoreSafetyName(const QString& database) {
+    const QFileInfo file(database);
+    const QString name = file.fileName();
+    const QString safety = name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)
+                               ? name.chopped(4) + QStringLiteral(".tmp")
+                               : name + QStringLiteral(".tmp");
+    return file.path() + QLatin1Char('/') + safety;
+}
+
+void KeepSafetyCopy(const QString& database) {
+    const QString safety = RestoreSafetyName(database);
+    if (shell::FolderExists(safety))
+        throw platform::Error(shell::err::PathFileAccess, QStringLiteral("Path/File access error"));
+    QFile::remove(safety);
+    if (::link(QFile::encodeName(database).constData(), QFile::encodeName(safety).constData()) != 0)
+        db::ReplaceFile(db::CopyBeside(database, safety), safety);
+    db::FlushFolderOf(safety);
+}
+
 void BackupDatabase() {
     ThreeD::BusyPointer();
     if (const auto chosen = AskForBackupFile(QStringLiteral("Backup Database"), true))
-        WINDOWS::ShellFileOperation(ShellOwner(), WINDOWS::FO_COPY, core::DatabasePath, *chosen,
-                                    QStringLiteral("Backup Database"));
+        if (const auto target = BackupTarget(*chosen);
+            target && WINDOWS::MayReplace(*target, QStringLiteral("Backup Database")))
+            platform::Step([&] { WriteBackup(*target); });
     ThreeD::DefaultPointer();
 }
 

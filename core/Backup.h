@@ -1,13 +1,20 @@
 #pragma once
 // Copies of the user database in the program's folder "Backup", and putting one back.
+#include <QString>
 
 namespace Solvanto_Source {
 
 // Asks where to save a copy of the user database (proposing "Backup On <today>.mdb") and copies it.
 void BackupDatabase();
-// Asks for a backup and copies it over the user database, keeping the old file beside it under the
-// same name ending in "tmp". A file that is no database of this program is refused.
+// Asks for a backup and puts it in place of the user database, keeping the old file beside it as the
+// safety copy. A file that is no sound database of this program is refused and nothing changes.
 void RestoreDatabase();
+
+// The restore's safety copy of a database, in its own folder: "user.mdb" -> "user.tmp", a name not
+// ending in ".mdb" gets ".tmp" added.
+QString RestoreSafetyName(const QString& database);
+// Keeps the database as it is now under RestoreSafetyName, replacing an older safety copy.
+void KeepSafetyCopy(const QString& database);
 
 } // namespace Solvanto_Source
 

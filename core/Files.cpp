@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
+#include "platform/db/Files.h"
 #include "platform/shell/Files.h"
 #include "platform/shell/Launch.h"
 #include "platform/shell/TempFiles.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/ProgressBar.h"
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 
 namespace Files_And_Stuff {
@@ -75,26 +77,23 @@ void CleanTempFiles(ui::ProgressBar* bar) {
     ThreeD::DefaultPointer();
 }
 
+// The compacted file is written beside the database, checked and flushed, then renamed over it: a
+// crash at any moment leaves the database whole, old or compacted.
 void CompactDataFile(const QString& path, bool keepCompactedCopy) {
     ThreeD::BusyPointer();
-    QString compacted, safety;
-    if (!platform::TrySilently([&] {
-            compacted = TempName();
-            safety = TempName();
-            shell::CopyFile(path, safety, false);
-        }))
-        return;
+    const QString compacted = path + QStringLiteral(".compacting");
     const bool done = platform::TrySilently([&] {
+        QFile::remove(compacted);
         db::DBEngine::CompactDatabase(path, compacted);
-        shell::DeleteFile(path);
-        shell::CopyFile(compacted, path, false);
-        if (!keepCompactedCopy)
-            shell::DeleteFile(compacted);
+        db::FlushFile(compacted);
+        if (!db::DBEngine::IsSound(compacted))
+            throw platform::Error(platform::err::NotADatabase, compacted);
+        if (keepCompactedCopy)
+            shell::CopyFile(compacted, TempName(), true);
+        db::ReplaceFile(compacted, path);
     });
-    if (!done) {
-        platform::TrySilently([&] { shell::CopyFile(safety, path, true); });
-        return;
-    }
+    if (!done)
+        QFile::remove(compacted);
     ThreeD::DefaultPointer();
 }
 
@@ -127,6 +126,17 @@ bool ShellAsks(const QString& prompt, const QString& file, const QString& title)
                       ShellCaption(title)) == ui::vbYes;
 }
 
+} // namespace
+
+bool MayReplace(const QString& target, const QString& title) {
+    return !shell::FileExists(target) ||
+           ShellAsks(QStringLiteral("This folder already contains a file named '%1'.\r\n\r\nWould you like to "
+                                    "replace the existing file?"),
+                     target, title);
+}
+
+namespace {
+
 // Where a copy or move of `source` to `destination` lands: inside it when it is a folder.
 QString TargetOf(const QString& source, const QString& destination) {
     if (shell::FolderExists(destination))
@@ -144,10 +154,7 @@ void CarryOut(int operation, const QString& source, const QString& destination, 
         return;
     }
     const QString target = TargetOf(source, destination);
-    if (shell::FileExists(target) &&
-        !ShellAsks(QStringLiteral("This folder already contains a file named '%1'.\r\n\r\nWould you like to "
-                                  "replace the existing file?"),
-                   target, title))
+    if (!MayReplace(target, title))
         return;
     if (operation == FO_COPY)
         shell::CopyFile(source, target, true);

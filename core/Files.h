@@ -21,8 +21,9 @@ QString MakeTempFile();
 int16_t CountTempFiles();
 // Deletes every "KSV*" file of TempFolder, counting them on the bar when there are any. Never raises.
 void CleanTempFiles(ui::ProgressBar* bar);
-// Compacts the database at `path` through two temporary copies; after a failure the file holds its
-// content from before. The compacted copy is deleted unless it is to be kept. Reports nothing.
+// Compacts the database at `path` into a new file beside it and renames that over it; after a failure
+// the file holds its content from before. A copy of the compacted file is left as a temporary file when
+// it is to be kept. Reports nothing.
 void CompactDataFile(const QString& path, bool keepCompactedCopy = false);
 
 } // namespace Files_And_Stuff
@@ -55,6 +56,8 @@ void PlaySoundFile(const QString& file = QString());
 void ShowHelp(QWidget* window, const QString& helpFile, int command);
 // Copies, moves, renames or deletes one file as the desktop shell does: asks before it replaces a
 // file, and shows its own message when the operation fails. Tells its caller nothing.
+// Asks the shell's question before a file named `target` is replaced; true when there is none or Yes.
+bool MayReplace(const QString& target, const QString& title);
 void ShellFileOperation(QWidget* owner, int operation, const QString& source, const QString& destination,
                         const QString& title);
 // Opens a document in the configured word processor, else with the program the desktop associates with

@@ -1,12 +1,15 @@
 #include "core/Startup.h"
+#include "core/Backup.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Registry.h"
+#include "core/Schema.h"
 #include "core/SchemaTexts.h"
 #include "core/ThreeD.h"
 #include "core/frmSplash.h"
 #include "platform/db/Db.h"
+#include "platform/db/Files.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
@@ -70,11 +73,25 @@ bool DatabaseFileExists(const QString& path) {
     return shell::FileExists(path);
 }
 
+// A restore that an older copy of the program did not finish can leave the database missing and the
+// data only in the restore's safety copy: that copy is put back, and the user told.
+void RecoverUnfinishedRestore(const QString& database) {
+    const QString safety = RestoreSafetyName(database);
+    if (shell::FileExists(database) || !shell::FileExists(safety) || !db::DBEngine::IsSound(safety, true))
+        return;
+    db::ReplaceFile(safety, database);
+    UnloadSplash();
+    msg::ShowMessage(QStringLiteral("A Restore of Your Data did not Finish.\r\n"
+                                    "Your Data has been put back as it was before the Restore."),
+                     ui::vbExclamation, core::AppTitle);
+}
+
 // A command line names the database whole; without one the program folder's user.mdb is the candidate.
 void ChooseCandidateDatabase(const QString& commandLine) {
     const QString candidate =
         commandLine.isEmpty() ? core::AppPath + QStringLiteral("user.mdb") : commandLine;
     bool exists = false;
+    platform::TrySilently([&] { RecoverUnfinishedRestore(candidate); });
     platform::Step([&] { exists = DatabaseFileExists(candidate); });
     if (exists)
         core::DatabasePath = candidate;
@@ -87,11 +104,18 @@ void ChooseCandidateDatabase(const QString& commandLine) {
     platform::EndProgram(0);
 }
 
-// Opens DatabasePath; a damaged file or one that is no database gets one repair per check, then ends
-// the program.
+[[noreturn]] void RaiseDamaged(const QString& path) {
+    throw Error(err::NotADatabase,
+                QStringLiteral("The file '%1' is damaged or is not a database.").arg(path));
+}
+
+// Opens DatabasePath; a damaged file (also one whose damage lies inside its pages, which opening does
+// not see) or one that is no database gets one repair per check, then ends the program.
 std::unique_ptr<db::Database> OpenUserDatabase(bool& repaired) {
     for (;;) {
         try {
+            if (!db::DBEngine::IsSound(core::DatabasePath, true))
+                RaiseDamaged(core::DatabasePath);
             return db::DBEngine::OpenDatabase(core::DatabasePath);
         } catch (const Error& e) {
             if (e.number != err::NotADatabase)
@@ -105,21 +129,17 @@ std::unique_ptr<db::Database> OpenUserDatabase(bool& repaired) {
     }
 }
 
-// A file without the table Settings belongs to no copy of this program: the user chooses again.
+// A file without the tables and columns of this program's user database belongs to no copy of it: the
+// user chooses again.
 std::unique_ptr<db::Recordset> OpenSettingsTable(std::unique_ptr<db::Database>& database, bool& repaired) {
-    for (;;) {
-        try {
-            return Object(database).OpenRecordset(QStringLiteral("Settings"));
-        } catch (const Error& e) {
-            if (e.number != err::ObjectNotFound)
-                throw;
-            msg::ShowMessage(QStringLiteral("This is not a Valid %1 Database!").arg(core::AppTitle),
-                             ui::vbCritical, core::AppTitle);
-            SelectDataFile(true);
-            database->Close();
-            database = OpenUserDatabase(repaired);
-        }
+    while (!MissingSchemaPart(Object(database)).isEmpty()) {
+        msg::ShowMessage(QStringLiteral("This is not a Valid %1 Database!").arg(core::AppTitle),
+                         ui::vbCritical, core::AppTitle);
+        SelectDataFile(true);
+        database->Close();
+        database = OpenUserDatabase(repaired);
     }
+    return Object(database).OpenRecordset(QStringLiteral("Settings"));
 }
 
 // The program-wide values as a fresh run has them.
@@ -188,7 +208,13 @@ void CheckDataFile() {
             settings->Close();
         Object(database).Close();
     });
+    Step([] { UpgradeToShippedSchema(core::DatabasePath, QStringLiteral("user.sql")); });
     Step(EnsureOldestDebtQueries);
+    platform::TrySilently([] {
+        const QString settings = core::AppPath + QStringLiteral("Settings.mdb");
+        if (shell::FileExists(settings))
+            UpgradeToShippedSchema(settings, QStringLiteral("settings.sql"));
+    });
     Step(ThreeD::DefaultPointer);
 }
 
@@ -216,16 +242,36 @@ void SelectDataFile(bool EndOnCancel) {
     }
 }
 
+namespace {
+
+// Keeps the query's earlier text under `backup` (once) and gives it the new text.
+void RewriteQuery(db::Database& database, const QString& name, const QString& backup, const char* text) {
+    const QStringList names = database.QueryDefNames();
+    const auto query = database.QueryDefs(name);
+    if (!names.contains(backup, Qt::CaseInsensitive))
+        database.CreateQueryDef(backup, query->SQL());
+    if (query->SQL() != QString::fromUtf8(text))
+        query->SetSQL(QString::fromUtf8(text));
+}
+
+} // namespace
+
+// In one transaction; a file whose rewrite an older copy left half done (the backup there, the query
+// still old) is finished.
 void EnsureOldestDebtQueries() {
     const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-    if (!database->QueryDefNames().contains(QStringLiteral("qOldestDebtBackup"), Qt::CaseSensitive)) {
-        database->CreateQueryDef(QStringLiteral("qOldestDebtBackup"),
-                                 database->QueryDefs(QStringLiteral("qOldestDebt"))->SQL());
-        database->CreateQueryDef(QStringLiteral("qGetOldestDebtBackup"),
-                                 database->QueryDefs(QStringLiteral("qGetOldestDebt"))->SQL());
-        database->QueryDefs(QStringLiteral("qOldestDebt"))->SetSQL(QString::fromUtf8(core::kOldestDebtSql));
-        database->QueryDefs(QStringLiteral("qGetOldestDebt"))
-            ->SetSQL(QString::fromUtf8(core::kGetOldestDebtSql));
+    const QStringList names = database->QueryDefNames();
+    const bool done = names.contains(QStringLiteral("qOldestDebtBackup"), Qt::CaseInsensitive) &&
+                      names.contains(QStringLiteral("qGetOldestDebtBackup"), Qt::CaseInsensitive) &&
+                      database->QueryDefs(QStringLiteral("qOldestDebt"))->SQL() !=
+                          database->QueryDefs(QStringLiteral("qOldestDebtBackup"))->SQL();
+    if (!done) {
+        db::Transaction transaction(*database);
+        RewriteQuery(*database, QStringLiteral("qOldestDebt"), QStringLiteral("qOldestDebtBackup"),
+                     core::kOldestDebtSql);
+        RewriteQuery(*database, QStringLiteral("qGetOldestDebt"), QStringLiteral("qGetOldestDebtBackup"),
+                     core::kGetOldestDebtSql);
+        transaction.Commit();
     }
     database->Close();
 }

@@ -17,7 +17,7 @@ CREATE TABLE TheControls (
     ItemData LONG,
     Selected YESNO DEFAULT 0
 );
-CREATE INDEX TheControlsID ON TheControls (ID, name);
+CREATE INDEX TheControlsID ON TheControls (ID);
 
 -- Callers pass the name upper-cased; names compare without regard to case anyway.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qTryDefinition',

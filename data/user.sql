@@ -4,6 +4,8 @@
 --   * column types carry the old engine's names (LONG, DOUBLE, CURRENCY, DATETIME, YESNO, TEXT(n), LONGTEXT);
 --     an INTEGER PRIMARY KEY AUTOINCREMENT column is the automatic number, so keys are never reused;
 --   * dates are ISO text, money is REAL, Yes/No is 0/1, text compares without regard to case;
+--   * no index holds text: the program folds case beyond ASCII, other SQLite tools only within it, and an
+--     index over text would be in an order one of them takes for damage;
 --   * saved queries live in SavedQueries; one may name another as a table, and the layer puts the
 --     named ones in front as WITH expressions, so parameters (:Who, :Which ...) pass straight through.
 --
@@ -38,7 +40,6 @@ CREATE TABLE Contacts (
     NextDate DATETIME,
     Notes LONGTEXT COLLATE NOCASE
 );
-CREATE INDEX ContactsCompanyName ON Contacts (CompanyName);
 
 CREATE TABLE Debts (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -65,10 +65,11 @@ sqlite3* OpenHandle(const QString& path, int flags) {
         RaiseSqlite(nullptr, SQLITE_CANTOPEN, path);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // Every row is written in a transaction of its own (the program uses none), and waiting for the
-    // disk each time would make an import of a few thousand rows take minutes. The file is still
-    // complete for every reader and copier after each write; only a power cut can cost a write.
-    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    // A rollback journal, flushed at every commit: what was committed survives a crash or a power cut,
+    // and the file alone is the whole database once it is closed (backup and restore copy just it).
+    // Operations that write many rows run in one transaction, so they wait for the disk once.
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     RegisterOverrides(db);
     return db;
 }
@@ -356,6 +357,33 @@ void Connection::ReleaseKey(const QString& table, int64_t key, bool autoIncremen
     Run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
                        "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"),
         {table, key});
+}
+
+void Connection::BeginTransaction() {
+    Run(depth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT level%1").arg(depth_));
+    ++depth_;
+}
+
+void Connection::EndTransaction(bool commit) {
+    if (depth_ == 0)
+        Raise(code::NoTransaction,
+              QStringLiteral(
+                  "You tried to commit or rollback a transaction without first beginning a transaction."));
+    const int level = depth_ - 1;
+    if (level == 0) {
+        Run(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    } else {
+        const QString name = QStringLiteral("level") + QString::number(level);
+        if (!commit)
+            Run(QStringLiteral("ROLLBACK TO ") + name);
+        Run(QStringLiteral("RELEASE ") + name);
+    }
+    depth_ = level;
+    // Rows may have been taken back: queries and keys learnt inside the transaction are relearnt.
+    if (!commit) {
+        SavedQueriesChanged();
+        reserved_.clear();
+    }
 }
 
 Connection& Session::Require() const {

@@ -73,6 +73,11 @@ public:
     bool HasSavedQueriesTable() const { return hasSavedQueries_; }
     void EnsureSavedQueriesTable();
 
+    // Transactions, nested as savepoints. Closing the connection with one open takes it back.
+    void BeginTransaction();
+    void EndTransaction(bool commit); // 3034 when none is open
+    int TransactionDepth() const { return depth_; }
+
     // Automatic keys handed out by AddNew and not yet stored: the next one is beyond them.
     int64_t ReserveKey(const QString& table, bool autoIncrement);
     void ReleaseKey(const QString& table, int64_t key, bool autoIncrement);
@@ -94,6 +99,7 @@ private:
     int idleCount_ = 0;
     QHash<sqlite3_stmt*, QByteArray> borrowed_;
     QHash<QString, int64_t> reserved_; // table -> highest key handed out
+    int depth_ = 0;                    // transactions open
 };
 
 // What one Database object holds: its connection while it is open, and the recordsets opened on it

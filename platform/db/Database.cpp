@@ -1,6 +1,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Internal.h"
 #include <QFileInfo>
+#include <cassert>
 #include <sqlite3.h>
 
 namespace db {
@@ -144,6 +145,18 @@ void DBEngine::CompactDatabase(const QString& from, const QString& to) {
     conn->Run(QStringLiteral("VACUUM INTO ?1"), {to});
 }
 
+bool DBEngine::IsSound(const QString& path, bool quick) {
+    const auto conn = Connection::Private(path);
+    try {
+        StatementGuard stmt(*conn, conn->Borrow(quick ? QStringLiteral("PRAGMA quick_check(1)")
+                                                      : QStringLiteral("PRAGMA integrity_check(1)")));
+        return conn->Step(stmt.get()) &&
+               qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)), "ok") == 0;
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
 // ---- Database ----
 
 Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
@@ -184,6 +197,33 @@ int Database::Execute(const QString& sqlOrQueryName) {
     BindParameters(stmt.get(), {});
     d->recordsAffected = ExecuteAction(conn, stmt.get());
     return d->recordsAffected;
+}
+
+void Database::BeginTrans() {
+    d->session->Require().BeginTransaction();
+}
+
+void Database::CommitTrans() {
+    d->session->Require().EndTransaction(true);
+}
+
+void Database::Rollback() {
+    d->session->Require().EndTransaction(false);
+}
+
+Transaction::Transaction(Database& database) : database_(database) {
+    database_.BeginTrans();
+}
+
+Transaction::~Transaction() {
+    if (open_)
+        platform::TrySilently([this] { database_.Rollback(); });
+}
+
+void Transaction::Commit() {
+    assert(open_);
+    database_.CommitTrans();
+    open_ = false;
 }
 
 int Database::RecordsAffected() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The database engine layer: the old data-access objects over SQLite. Every data operation opens the
-// database, works, and closes it; the file is complete on disk after Close (rollback journal).
+// database, works, and closes it; the file is complete on disk after Close (rollback journal, flushed
+// at every commit). An operation that writes more than one row does it in one transaction.
 //
 // Databases opened on the same file at the same time share one SQLite connection, so that a write
 // through one never waits for a half-read recordset of another. Recordsets read their rows lazily:
@@ -43,10 +44,22 @@ public:
     // Creates an empty database file (with the table of saved queries); 3204 when the file exists.
     static std::unique_ptr<Database> CreateDatabase(const QString& path);
     // Checks the file and, when it is damaged, rebuilds what can be read into a new file and swaps it
-    // in; raises 3049 when nothing can be saved.
+    // in, keeping the damaged file beside it (DamagedCopyOf); raises 3049 when nothing can be saved.
     static void RepairDatabase(const QString& path);
     // Writes a compacted copy of `from` to `to` (VACUUM INTO); `to` must not exist (3204).
     static void CompactDatabase(const QString& from, const QString& to);
+    // Whether every page of the file reads as SQLite expects: `quick` skips the comparison of indexes
+    // with their tables. Raises as OpenDatabase does for a file that cannot be opened at all.
+    static bool IsSound(const QString& path, bool quick = false);
+    // Makes a new database file from an SQL script (3204 when the file exists, 3075 when a statement
+    // fails, leaving the file empty of the script's work).
+    static void CreateFromScript(const QString& path, const QString& script);
+    // Gives the database at `path` the tables (with the reference's rows), columns, saved queries,
+    // indexes and triggers that the database at `reference` has and it lacks, in one transaction; its
+    // own rows stay as they are. Indexes the reference does not have are dropped.
+    static void UpgradeSchema(const QString& path, const QString& reference);
+    // Where RepairDatabase keeps the damaged file of `path` before it puts the rebuilt one in its place.
+    static QString DamagedCopyOf(const QString& path);
 };
 
 class Database {
@@ -60,6 +73,13 @@ public:
     // The name of a saved action query, or SQL text. Returns rows affected.
     int Execute(const QString& sqlOrQueryName);
     int RecordsAffected() const;
+
+    // Transactions of the connection behind this database, which every database open on the same file
+    // at the same time shares; they nest. Closing the last database on the file with one open rolls it
+    // back. CommitTrans and Rollback raise 3034 when none is open.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
 
     // Saved queries (table SavedQueries), found by name without regard to case.
     std::unique_ptr<QueryDef> QueryDefs(const QString& name); // 3265 when there is none
@@ -81,6 +101,21 @@ public:
 
 private:
     std::unique_ptr<Impl> d;
+};
+
+// A transaction that is rolled back unless Commit is reached, so that a step that raises undoes the
+// rows written before it.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+private:
+    Database& database_;
+    bool open_ = true;
 };
 
 class QueryDef {

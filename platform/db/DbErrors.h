@@ -10,6 +10,7 @@ namespace db::detail {
 namespace code {
 constexpr int UpdateWithoutEdit = 3020;
 constexpr int FileNotFound = 3024;
+constexpr int NoTransaction = 3034;
 constexpr int ReadOnly = 3027;
 constexpr int TableExists = 3010;
 constexpr int ObjectExists = 3012;

@@ -1,6 +1,7 @@
 // Repair: a damaged file is rebuilt into a new one from whatever can still be read, then swapped in.
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/Files.h"
 #include "platform/db/Internal.h"
 #include "platform/db/SqlFunctions.h"
 #include <QFile>
@@ -18,16 +19,6 @@ struct SchemaEntry {
     QByteArray name;
     QByteArray sql;
 };
-
-bool IntegrityOk(Connection& conn) {
-    try {
-        StatementGuard stmt(conn, conn.Borrow(QStringLiteral("PRAGMA integrity_check(1)")));
-        return conn.Step(stmt.get()) &&
-               qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)), "ok") == 0;
-    } catch (const platform::Error&) {
-        return false;
-    }
-}
 
 class Statement {
 public:
@@ -132,12 +123,16 @@ void RebuildInto(sqlite3* damaged, const QString& path, const QString& target) {
 
 } // namespace
 
+QString DBEngine::DamagedCopyOf(const QString& path) {
+    return path + QStringLiteral(".damaged");
+}
+
 void DBEngine::RepairDatabase(const QString& path) {
     const QString target = path + QStringLiteral(".rebuild");
+    if (IsSound(path))
+        return;
     {
         const auto conn = Connection::Private(path);
-        if (IntegrityOk(*conn))
-            return;
         QFile::remove(target);
         try {
             RebuildInto(conn->db(), path, target);
@@ -146,10 +141,20 @@ void DBEngine::RepairDatabase(const QString& path) {
             throw;
         }
     }
-    // A journal left beside the damaged file must not be played back into the rebuilt one.
-    QFile::remove(path + QStringLiteral("-journal"));
+    // The damaged file stays beside the rebuilt one (an older damaged copy gives way), so that whatever
+    // the rebuild could not read is still there to be rescued; its journal goes with it, so that it is
+    // never played back into the rebuilt file.
+    FlushFile(target);
+    const QString damaged = DamagedCopyOf(path);
+    QFile::remove(damaged);
+    QFile::remove(damaged + QStringLiteral("-journal"));
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(damaged).constData()) != 0)
+        Raise(code::CannotOpen, QStringLiteral("Cannot open the file '%1'.").arg(path));
+    std::rename(QFile::encodeName(path + QStringLiteral("-journal")).constData(),
+                QFile::encodeName(damaged + QStringLiteral("-journal")).constData());
     if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0)
         Raise(code::CannotOpen, QStringLiteral("Cannot open the file '%1'.").arg(path));
+    FlushFolderOf(path);
 }
 
 } // namespace db

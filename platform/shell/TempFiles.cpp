@@ -1,4 +1,5 @@
 #include "platform/shell/TempFiles.h"
+#include "platform/runtime/Error.h"
 #include "platform/shell/Files.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -7,14 +8,13 @@
 #include <QRandomGenerator>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace shell {
 namespace {
 
 const QString Prefix = QStringLiteral("KSV");
 constexpr quint32 NameSpace = 0x10000; // the four hexadecimal digits of the old naming
-// Every user's copies share the root, as they share the system temp folder; each copy's folder is its own.
-constexpr mode_t SharedMode = 01777;
 constexpr mode_t PrivateMode = 0700;
 
 QString WithSlash(const QString& folder) {
@@ -44,10 +44,22 @@ void ClearFolder(const QString& folder, const std::function<void()>& afterEach) 
 
 } // namespace
 
+// The root holds copies of the user's database (compaction, imports): it must be the user's alone. A
+// folder someone else made first, or that others may write to, is refused rather than used.
 QString TempRoot() {
-    const QString root = WithSlash(QDir::tempPath()) + "Kavo/";
-    if (QDir().mkpath(root))
-        ::chmod(QFile::encodeName(root).constData(), SharedMode); // only works for its owner; enough
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString root = runtime.isEmpty()
+                             ? WithSlash(QDir::tempPath()) + QStringLiteral("Kavo-%1/").arg(::getuid())
+                             : WithSlash(runtime) + QStringLiteral("Kavo/");
+    const QByteArray name = QFile::encodeName(root.chopped(1));
+    ::mkdir(name.constData(), PrivateMode);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw platform::Error(err::PermissionDenied,
+                              QStringLiteral("The folder for temporary files '%1' belongs to another user or "
+                                             "others can change it; it is not used.")
+                                  .arg(root));
     return root;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // Temporary files: empty files named "KSV" + up to four hexadecimal digits + ".tmp". Every running copy
-// of the program keeps them in a folder of its own inside TempRoot() (<system temp>/Kavo/<pid>-<random>/),
+// of the program keeps them in a folder of its own inside TempRoot() (<root>/<pid>-<random>/),
 // so one copy's clean-up never deletes another's files.
 #include <QString>
 #include <functional>
 
 namespace shell {
 
-// <system temp>/Kavo/ with its trailing "/", created when missing (the system temp folder honours
-// TMPDIR and is looked up at each call).
+// The user's own root with its trailing "/": $XDG_RUNTIME_DIR/Kavo/ when that variable is set, else
+// <system temp>/Kavo-<user id>/ (the system temp folder honours TMPDIR; both are looked up at each call).
+// Created private when missing; raises 70 when it is a link, not the user's, or writable by others.
 QString TempRoot();
 
 class TempFiles {

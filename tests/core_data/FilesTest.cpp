@@ -8,11 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <unistd.h>
 
 using namespace Files_And_Stuff;
 using namespace WINDOWS;
 
 namespace {
+
+// The user's own folder of temporary files inside the system temp folder.
+QString KavoRoot() {
+    return QString("Kavo-%1").arg(::getuid());
+}
 
 void Touch(const QString& path, const QByteArray& content = {}) {
     QFile file(path);
@@ -55,10 +61,10 @@ protected:
 };
 
 TEST_F(FilesTest, TempFilesLiveInThisCopysFolderInsideKavo) {
-    QDir(systemTemp() + "Kavo").removeRecursively();
+    QDir(systemTemp() + KavoRoot()).removeRecursively();
     const QString made = MakeTempFile();
     ASSERT_FALSE(made.isEmpty());
-    EXPECT_TRUE(core::TempFolder.startsWith(systemTemp() + "Kavo/"));
+    EXPECT_TRUE(core::TempFolder.startsWith(systemTemp() + KavoRoot() + "/"));
     EXPECT_TRUE(made.startsWith(core::TempFolder));
     EXPECT_TRUE(QFileInfo(made).fileName().startsWith("KSV"));
     EXPECT_TRUE(made.endsWith(".tmp"));
@@ -74,7 +80,7 @@ TEST_F(FilesTest, CleanTempFilesCountsOnTheBarAndSparesOtherCopies) {
     MakeTempFile();
     Touch(core::TempFolder + "KSV1.log");
     Touch(core::TempFolder + "other.tmp");
-    const QString otherCopy = systemTemp() + "Kavo/1-0000abcd/"; // process 1 is always running
+    const QString otherCopy = systemTemp() + KavoRoot() + "/1-0000abcd/"; // process 1 is always running
     QDir().mkpath(otherCopy);
     Touch(otherCopy + "KSV2.tmp");
 
@@ -254,7 +260,7 @@ TEST_F(FilesTest, ShellCopyAsksBeforeReplacingAndReportsAMissingSource) {
     EXPECT_FALSE(QFile::exists(scratch("c.txt")));
 }
 
-TEST_F(FilesTest, CompactionKeepsTheDataAndLeavesItsSafetyCopyAsATempFile) {
+TEST_F(FilesTest, CompactionKeepsTheDataAndLeavesACopyOnlyWhenAsked) {
     Sql("CREATE TABLE Filler (Text MEMO)");
     auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
     for (int i = 0; i < 200; ++i)
@@ -267,9 +273,10 @@ TEST_F(FilesTest, CompactionKeepsTheDataAndLeavesItsSafetyCopyAsATempFile) {
     CompactDataFile(core::DatabasePath, false);
     EXPECT_LT(QFileInfo(core::DatabasePath).size(), size);
     EXPECT_EQ(Rows("SELECT Name, SQL FROM SavedQueries") + Rows("SELECT * FROM Filler"), before);
-    EXPECT_EQ(CountTempFiles(), 1);
+    EXPECT_EQ(CountTempFiles(), 0);
     CompactDataFile(core::DatabasePath, true);
-    EXPECT_EQ(CountTempFiles(), 3);
+    EXPECT_EQ(CountTempFiles(), 1);
+    EXPECT_FALSE(QFile::exists(core::DatabasePath + ".compacting"));
 }
 
 TEST_F(FilesTest, FailedCompactionLeavesTheFileAsItWas) {

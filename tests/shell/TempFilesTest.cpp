@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <unistd.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -12,10 +13,15 @@ static void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
+// The user's own folder of temporary files inside the system temp folder.
+QString KavoRoot() {
+    return QString("Kavo-%1").arg(::getuid());
+}
+
 using TempFilesTest = testsupport::TestEnv;
 
 TEST_F(TempFilesTest, FirstFileCreatesTheFoldersAndNamesAreUnique) {
-    const QString root = qEnvironmentVariable("TMPDIR") + "/Kavo/";
+    const QString root = qEnvironmentVariable("TMPDIR") + "/" + KavoRoot() + "/";
     ASSERT_FALSE(QFileInfo::exists(root));
     shell::TempFiles copy(shell::TempRoot());
     QStringList made;
@@ -74,16 +80,16 @@ TEST_F(TempFilesTest, CleaningWithoutFilesRemovesTheEmptyFolder) {
 
 TEST_F(TempFilesTest, ThisCopyFollowsTheSystemTempFolder) {
     const QString first = shell::ThisCopy().Folder();
-    EXPECT_TRUE(first.startsWith(qEnvironmentVariable("TMPDIR") + "/Kavo/"));
+    EXPECT_TRUE(first.startsWith(qEnvironmentVariable("TMPDIR") + "/" + KavoRoot() + "/"));
     EXPECT_EQ(shell::ThisCopy().Folder(), first);
     qputenv("TMPDIR", scratch("").toLocal8Bit());
-    EXPECT_TRUE(shell::ThisCopy().Folder().startsWith(scratch("Kavo/")));
+    EXPECT_TRUE(shell::ThisCopy().Folder().startsWith(scratch(KavoRoot() + "/")));
 }
 
 TEST_F(TempFilesTest, NoFileWhereTheFolderCannotBeMade) {
-    QFile blocker(scratch("Kavo"));
+    QFile blocker(scratch(KavoRoot()));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
-    shell::TempFiles copy(scratch("Kavo"));
+    shell::TempFiles copy(scratch(KavoRoot()));
     EXPECT_EQ(copy.MakeTempFile(), "");
 }
 

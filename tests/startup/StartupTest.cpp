@@ -133,22 +133,45 @@ TEST_F(ProgramTest, OldestDebtQueriesAreRewrittenOnceKeepingTheirTexts) {
     EXPECT_EQ(QueryText(UserDb(), "qOldestDebt"), core::kOldestDebtSql);
     EXPECT_EQ(QueryText(UserDb(), "qGetOldestDebt"), core::kGetOldestDebtSql);
 
-    // Marked as rewritten: whatever the texts are now, they stay.
+    // Marked as rewritten: a text other than the old one stays.
+    const QString other = "SELECT Debts.ID AS ID FROM Debts WHERE Debts.ID > 1";
     auto database = db::DBEngine::OpenDatabase(UserDb());
-    database->QueryDefs("qOldestDebt")->SetSQL(oldOldest);
+    database->QueryDefs("qOldestDebt")->SetSQL(other);
     database->Close();
     Solvanto_Source::EnsureOldestDebtQueries();
-    EXPECT_EQ(QueryText(UserDb(), "qOldestDebt"), oldOldest);
+    EXPECT_EQ(QueryText(UserDb(), "qOldestDebt"), other);
+}
+
+TEST_F(ProgramTest, RewriteLeftHalfDoneIsFinished) {
+    const QString oldOldest = "SELECT Debts.ID AS ID FROM Debts";
+    {
+        // As a start killed between keeping the old text and writing the new one leaves it.
+        auto database = db::DBEngine::OpenDatabase(UserDb());
+        database->QueryDefs("qOldestDebt")->SetSQL(oldOldest);
+        database->CreateQueryDef("qOldestDebtBackup", oldOldest);
+        database->Close();
+    }
+    core::DatabasePath = UserDb();
+    Solvanto_Source::EnsureOldestDebtQueries();
+    EXPECT_EQ(QueryText(UserDb(), "qOldestDebtBackup"), oldOldest);
+    EXPECT_EQ(QueryText(UserDb(), "qOldestDebt"), core::kOldestDebtSql);
+    EXPECT_EQ(QueryText(UserDb(), "qGetOldestDebt"), core::kGetOldestDebtSql);
 }
 
 TEST_F(ProgramTest, FailingRewriteIsReportedAndTheStartGoesOn) {
     auto database = db::DBEngine::OpenDatabase(UserDb());
-    const QString oldOldest = database->QueryDefs("qOldestDebt")->SQL();
-    database->DeleteQueryDef("qGetOldestDebt");
+    const QString oldOldest = "SELECT Debts.ID AS ID FROM Debts";
+    database->QueryDefs("qOldestDebt")->SetSQL(oldOldest);
+    database->QueryDefs("qGetOldestDebt")->SetSQL("SELECT Debts.* FROM Debts WHERE Debts.ID = 0");
     database->Close();
-    script.expectMessage("3265 ");
+    // The second query cannot be written.
+    Sql(UserDb(), "CREATE TRIGGER Refuse BEFORE UPDATE ON SavedQueries WHEN NEW.Name = 'qGetOldestDebt' "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    script.expectMessage("");
     ASSERT_FALSE(Start());
-    EXPECT_EQ(QueryText(UserDb(), "qOldestDebtBackup"), oldOldest);
+    // All or nothing: the query keeps its text and no backup is left to mark it as rewritten.
+    EXPECT_EQ(QueryText(UserDb(), "qOldestDebt"), oldOldest);
+    EXPECT_FALSE(db::DBEngine::OpenDatabase(UserDb())->QueryDefNames().contains("qOldestDebtBackup"));
     EXPECT_TRUE(Frame().Visible());
 }
 

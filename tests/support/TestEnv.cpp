@@ -7,9 +7,18 @@
 
 namespace testsupport {
 
-QDateTime FixedNow() { return platform::makeDate(QDate(2004, 6, 14), QTime(10, 30)); }
+QDateTime FixedNow() {
+    return platform::makeDate(QDate(2004, 6, 14), QTime(10, 30));
+}
 
-QString BuildBin() { return QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN")); }
+QString BuildBin() {
+    return QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN"));
+}
+
+QString ShippedFolder() {
+    const QString bin = BuildBin();
+    return bin.isEmpty() ? QString() : QDir::cleanPath(bin + "/../shipped");
+}
 
 bool CopyTree(const QString& from, const QString& to) {
     QDir src(from);
@@ -20,7 +29,7 @@ bool CopyTree(const QString& from, const QString& to) {
         if (fi.isDir()) {
             if (!CopyTree(fi.filePath(), target))
                 return false;
-        } else if (fi.suffix() != "so" && fi.fileName() != "solvanto" && !QFile::copy(fi.filePath(), target)) {
+        } else if (!QFile::copy(fi.filePath(), target)) {
             return false;
         }
     }
@@ -30,9 +39,10 @@ bool CopyTree(const QString& from, const QString& to) {
 void TestEnv::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     appPath_ = dir_.path() + "/app/";
-    const QString bin = BuildBin();
-    if (!bin.isEmpty() && QDir(bin).exists())
-        ASSERT_TRUE(CopyTree(bin, appPath_)) << "copying " << bin.toStdString();
+    // The shipped files as built, never the program folder, which a user may have worked in.
+    const QString shipped = ShippedFolder();
+    if (!shipped.isEmpty() && QDir(shipped).exists())
+        ASSERT_TRUE(CopyTree(shipped, appPath_)) << "copying " << shipped.toStdString();
     else
         QDir().mkpath(appPath_);
     const QString home = dir_.path() + "/home";
@@ -42,6 +52,8 @@ void TestEnv::SetUp() {
     qputenv("ODBCSYSINI", (home + "/odbc").toLocal8Bit());
     qputenv("ODBCINI", (home + "/odbc/odbc.ini").toLocal8Bit());
     qputenv("TMPDIR", (dir_.path() + "/tmp").toLocal8Bit());
+    // Temporary files go to the test's own TMPDIR, not to the session's runtime folder.
+    qunsetenv("XDG_RUNTIME_DIR");
     QDir().mkpath(dir_.path() + "/tmp");
     QDir().mkpath(dir_.path() + "/scratch");
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -54,6 +66,8 @@ void TestEnv::TearDown() {
     vb::SetClock(QDateTime());
 }
 
-QString TestEnv::scratch(const QString& name) const { return dir_.path() + "/scratch/" + name; }
+QString TestEnv::scratch(const QString& name) const {
+    return dir_.path() + "/scratch/" + name;
+}
 
 } // namespace testsupport

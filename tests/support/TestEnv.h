@@ -13,6 +13,8 @@ QDateTime FixedNow();
 
 // The program folder laid out by the build (build/bin), as the environment names it.
 QString BuildBin();
+// The pristine shipped files (beside the program folder), which every test copies.
+QString ShippedFolder();
 
 class TestEnv : public ::testing::Test {
 protected:
