@@ -6,6 +6,7 @@
 #include "core/ListRecord.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
+#include "core/Transaction.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
@@ -128,15 +129,17 @@ void frmClient::DeleteClientRows(int32_t who, const QString& name) {
                 rows->Delete();
         });
     };
-    deleteAll(QStringLiteral("qGetSentWhatPerson"));
-    deleteAll(QStringLiteral("qGetAllDebts"));
-    Step([&] {
-        auto row = OpenQuery(*database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), who}});
-        if (row->EOF_())
-            msg::ShowMessage(QStringLiteral("Unable to Find '") + name + QStringLiteral("'!"), ui::vbCritical,
-                             core::AppTitle);
-        else
-            row->Delete();
+    Solvanto_Source::InOneTransaction(*database, [&] {
+        deleteAll(QStringLiteral("qGetSentWhatPerson"));
+        deleteAll(QStringLiteral("qGetAllDebts"));
+        Step([&] {
+            auto row = OpenQuery(*database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), who}});
+            if (row->EOF_())
+                msg::ShowMessage(QStringLiteral("Unable to Find '") + name + QStringLiteral("'!"),
+                                 ui::vbCritical, core::AppTitle);
+            else
+                row->Delete();
+        });
     });
     Step([&] { database->Close(); });
 }

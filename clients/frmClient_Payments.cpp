@@ -8,6 +8,7 @@
 #include "core/Msg.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
+#include "core/Transaction.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
@@ -110,10 +111,13 @@ void frmClient::cmdPaymentsSave_Click() {
         ThreeD::DefaultPointer();
         return;
     }
-    if (StoreDebtRow(*database, who, debt)) {
-        Step([&] { StoreSentTemplates(*database, debt); });
-        Step([&] { StoreContactOfDebt(*database, who); });
-    }
+    // The debt, its letters sent and its client's next contact date are stored together or not at all.
+    Solvanto_Source::InOneTransaction(*database, [&] {
+        if (StoreDebtRow(*database, who, debt)) {
+            Step([&] { StoreSentTemplates(*database, debt); });
+            Step([&] { StoreContactOfDebt(*database, who); });
+        }
+    });
     Step([&] { cboClient_Click(page); });
     ShowDebtAgain(debt);
     Step([&] { ShowTotalOwed(*database, who); });
@@ -221,20 +225,23 @@ void frmClient::cmdPaymentsDelete_Click() {
     Step([&] {
         auto database = OpenUserDatabase();
         const int32_t debt = lstDebts.ItemData(chosen);
-        Step([&] {
-            auto row = OpenQuery(*database, QStringLiteral("qGetOneDebt"),
-                                 {{QStringLiteral("Who"), ClientKey(page)}, {QStringLiteral("Which"), debt}});
-            if (row->EOF_())
-                msg::ShowMessage(QStringLiteral("Unable to Find '") + entry + QStringLiteral("'!"),
-                                 ui::vbCritical, core::AppTitle);
-            else
-                row->Delete();
-        });
-        Step([&] {
-            auto sent =
-                OpenQuery(*database, QStringLiteral("qGetSentWhatDebt"), {{QStringLiteral("TheDebt"), debt}});
-            for (; !sent->EOF_(); sent->MoveNext())
-                sent->Delete();
+        Solvanto_Source::InOneTransaction(*database, [&] {
+            Step([&] {
+                auto row =
+                    OpenQuery(*database, QStringLiteral("qGetOneDebt"),
+                              {{QStringLiteral("Who"), ClientKey(page)}, {QStringLiteral("Which"), debt}});
+                if (row->EOF_())
+                    msg::ShowMessage(QStringLiteral("Unable to Find '") + entry + QStringLiteral("'!"),
+                                     ui::vbCritical, core::AppTitle);
+                else
+                    row->Delete();
+            });
+            Step([&] {
+                auto sent = OpenQuery(*database, QStringLiteral("qGetSentWhatDebt"),
+                                      {{QStringLiteral("TheDebt"), debt}});
+                for (; !sent->EOF_(); sent->MoveNext())
+                    sent->Delete();
+            });
         });
         database->Close();
     });

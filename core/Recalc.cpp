@@ -48,9 +48,14 @@ void RecalculateDatabase() {
     platform::TrySilently([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
     if (!database)
         return;
-    for (const QString& query : UpkeepQueries)
-        platform::TrySilently([&] { database->Execute(query); });
-    platform::TrySilently([&] { DeleteOrphanDebts(*database); });
+    // One transaction: the run's statements wait for the disk once, and a crash takes back all of them.
+    platform::TrySilently([&] {
+        db::Transaction transaction(*database);
+        for (const QString& query : UpkeepQueries)
+            platform::TrySilently([&] { database->Execute(query); });
+        platform::TrySilently([&] { DeleteOrphanDebts(*database); });
+        transaction.Commit();
+    });
     platform::TrySilently([&] { database->Close(); });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Pointer.h"
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace {
@@ -68,6 +69,9 @@ void MDI::DoSampleData() {
         ThreeD::DefaultPointer();
         return;
     }
+    // The sample clients and their debts come in one transaction: all of them, or none.
+    std::optional<db::Transaction> transaction;
+    Step([&] { transaction.emplace(Object(database)); });
     Step([&] { Object(database).Execute(QStringLiteral("qSampleData")); });
     Step([&] {
         contacts = Object(database).OpenRecordset(QStringLiteral("Contacts"));
@@ -94,7 +98,10 @@ void MDI::DoSampleData() {
     Step([&] {
         debts.reset();
         contacts.reset();
-        Object(database).Close();
+        if (transaction)
+            transaction->Commit();
     });
+    transaction.reset();
+    Step([&] { Object(database).Close(); });
     ThreeD::DefaultPointer();
 }

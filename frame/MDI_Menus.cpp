@@ -95,8 +95,10 @@ bool DebtPageChosen(frmClient& client) {
 
 void ExecuteOnUserDatabase(const QStringList& statements) {
     auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+    db::Transaction transaction(*database);
     for (const QString& sql : statements)
         database->Execute(sql);
+    transaction.Commit();
     database->Close();
 }
 
