@@ -12,7 +12,6 @@ namespace {
 
 const QString kMark = QStringLiteral("pbkdf2-sha256");
 constexpr int kHashBytes = 32;
-constexpr int kMaxIterations = 10000000; // far above any count we write; guards against a damaged row
 
 struct Parsed {
     int iterations = 0;
@@ -38,7 +37,9 @@ Parsed parse(const QString& stored) {
     bool ok = false;
     Parsed p;
     p.iterations = parts[1].toInt(&ok);
-    if (!ok || p.iterations < 1 || p.iterations > kMaxIterations)
+    // Only the count the program writes: a row with another one (a damaged or forged row that could make
+    // each check take minutes) is no stored password of ours.
+    if (!ok || p.iterations != Iterations)
         damaged();
     p.salt = fromBase64(parts[2]);
     p.hash = fromBase64(parts[3]);

@@ -1,4 +1,5 @@
 #include "platform/ui/TextBox.h"
+#include <utility>
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/KeyCodes.h"
@@ -83,6 +84,12 @@ void TextBox::SetText(const QString& text) {
         if (lines != multi_->toPlainText())
             multi_->setPlainText(lines);
     }
+    raisePending();
+}
+
+void TextBox::raisePending() {
+    if (pending_)
+        std::rethrow_exception(std::exchange(pending_, nullptr));
 }
 
 void TextBox::textChanged() {
@@ -93,10 +100,15 @@ void TextBox::textChanged() {
     dataChanged_ = true;
     if (!Change)
         return;
-    if (byCode_)
+    if (!byCode_)
+        return userEvent(Change);
+    // Raised from code: the handler's error goes to the code that set the text, but never through Qt's
+    // signal machinery, which is not made for exceptions; it is held here and raised once Qt is done.
+    try {
         Change();
-    else
-        userEvent(Change);
+    } catch (...) {
+        pending_ = std::current_exception();
+    }
 }
 
 // Qt counts a line break as one character, the old box as two (CR LF).
@@ -179,6 +191,7 @@ void TextBox::SetSelText(const QString& text) {
         line_->insert(text);
     else
         multi_->textCursor().insertText(toLines(text));
+    raisePending();
 }
 
 void TextBox::SetPasswordChar(const QString& ch) {

@@ -4,6 +4,7 @@
 // gives "\r\n" between lines, and caret positions (SelStart, SelLength) count each break as two
 // characters, as the old box did.
 #include "platform/ui/Control.h"
+#include <exception>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -72,7 +73,9 @@ private:
     QString last_;
     QString passwordChar_;
     bool dataChanged_ = false;
+    void raisePending();
     bool byCode_ = false;
+    std::exception_ptr pending_; // an error of Change raised from code, until Qt returns
     int maxLength_ = 0;
     int alignment_ = vbLeftJustify;
     int scrollBars_ = 0;

@@ -75,9 +75,12 @@ TEST(Password, ADamagedHashIsAnErrorNotAMismatch) {
         "pbkdf2-sha256$abc$" + salt + "$" + hash,
         "pbkdf2-sha256$0$" + salt + "$" + hash,
         "pbkdf2-sha256$999999999$" + salt + "$" + hash,
-        "pbkdf2-sha256$1000$!!$" + hash,
-        "pbkdf2-sha256$1000$" + salt + "$",
-        "pbkdf2-sha256$1000$" + salt + "$" + hash + "$extra",
+        // A count the program never writes would let a forged row make each check take minutes.
+        "pbkdf2-sha256$10000000$" + salt + "$" + hash,
+        "pbkdf2-sha256$1000$" + salt + "$" + hash,
+        "pbkdf2-sha256$120000$!!$" + hash,
+        "pbkdf2-sha256$120000$" + salt + "$",
+        "pbkdf2-sha256$120000$" + salt + "$" + hash + "$extra",
     };
     for (const QString& stored : damaged) {
         try {

@@ -103,6 +103,12 @@ TEST_F(TextBoxTest, ChangeHandlerFailureReachesTheCodeThatSetTheText) {
     TextBox box(&window);
     box.Change = [] { throw platform::Error(13, "Type mismatch"); };
     EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetText("a"); }), 13);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { box.SetSelText("b"); }), 13);
+    // The error was held until Qt had finished with the change: the box is whole and goes on working.
+    EXPECT_EQ(box.Text(), "ba"); // inserted at the caret, which SetText put at the start
+    box.Change = {};
+    box.SetText("c");
+    EXPECT_EQ(box.Text(), "c");
 }
 
 // The old key codes and shift masks.
