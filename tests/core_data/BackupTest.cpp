@@ -109,6 +109,50 @@ TEST_F(BackupTest, RestoreRefusesAFileThatIsNoBackupOfOurs) {
     }
 }
 
+TEST_F(BackupTest, RestoreRefusesADamagedBackupAndChangesNothing) {
+    const QString damaged = MakeBackup("Damaged");
+    Sql("CREATE TABLE Filler (Text LONGTEXT); INSERT INTO Filler VALUES (hex(randomblob(20000)))", damaged);
+    testsupport::DamagePages(damaged, 4, 3);
+    testsupport::DialogScript script;
+    script.expectOpenFile(damaged).expectMessage("not a Backup");
+    RestoreDatabase();
+    script.verify();
+    EXPECT_EQ(Names(), QStringList({"Original"}));
+    EXPECT_TRUE(db::DBEngine::IsSound(core::DatabasePath));
+    EXPECT_EQ(QDir(appPath()).entryList({"user.*"}), QStringList({"user.mdb"}));
+}
+
+TEST_F(BackupTest, SafetyCopyIsNamedFromTheFileNameInItsOwnFolder) {
+    const struct {
+        const char* database;
+        const char* safety;
+    } cases[] = {
+        {"/p/user.mdb", "/p/user.tmp"},
+        {"/p/Year 2004.MDB", "/p/Year 2004.tmp"},
+        {"/p/data/ab", "/p/data/ab.tmp"}, // never "/p/datatmp", a file of another folder
+        {"/p/my.mdb.old", "/p/my.mdb.old.tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        EXPECT_EQ(RestoreSafetyName(c.database), c.safety);
+    }
+}
+
+TEST_F(BackupTest, BackupNameNeverLeavesTheChosenFolder) {
+    testsupport::DialogScript script;
+    // A backslash is part of the name here, not a way up.
+    script.expectSaveFile(backupFolder() + "..\\..\\x.mdb");
+    BackupDatabase();
+    const auto files = [&] { return QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden); };
+    EXPECT_EQ(files(), QStringList({"..\\..\\x.mdb"}));
+
+    script.expectSaveFile(backupFolder() + "../../x.mdb").expectMessage("52 ");
+    BackupDatabase();
+    script.verify();
+    EXPECT_FALSE(QFile::exists(appPath() + "../x.mdb"));
+    EXPECT_EQ(files().size(), 1);
+}
+
 TEST_F(BackupTest, RestoreStopsWhenTheDatabaseCannotBeSetAside) {
     QDir().mkpath(safetyCopy() + "/in-the-way"); // a folder where the safety copy must go
     testsupport::DialogScript script;

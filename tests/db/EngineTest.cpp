@@ -122,7 +122,17 @@ TEST_F(EngineTest, DamagedRowsRaise3049AndRepairKeepsWhatCanBeRead) {
                   rs->MoveLast();
               }),
               3049);
+    const QByteArray damagedBytes = [&] {
+        QFile f(path());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     DBEngine::RepairDatabase(path());
+    // The damaged file stays beside the rebuilt one, byte for byte, for whatever the rebuild missed.
+    QFile kept(DBEngine::DamagedCopyOf(path()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == damagedBytes);
+    EXPECT_TRUE(DBEngine::IsSound(path()));
     auto database = Open();
     auto contacts = database->OpenRecordset("Contacts");
     contacts->MoveLast();
@@ -155,6 +165,70 @@ TEST_F(EngineTest, CompactionWritesACopyWithTheSameRows) {
     EXPECT_EQ(copy->OpenRecordset("SELECT count(*) FROM Debts")->Field(0).toLong(), 1);
     EXPECT_EQ(copy->QueryDefNames(), Open()->QueryDefNames());
     EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path(), target); }), 3204);
+}
+
+TEST_F(EngineTest, SoundnessChecksSeeDamageThatOpeningDoesNot) {
+    EXPECT_TRUE(DBEngine::IsSound(path()));
+    EXPECT_TRUE(DBEngine::IsSound(path(), true));
+    FillDebtsAndDamageLastPage();
+    EXPECT_NO_THROW(Open()->Close());
+    EXPECT_FALSE(DBEngine::IsSound(path()));
+    EXPECT_FALSE(DBEngine::IsSound(path(), true));
+    const QString noise = scratch("noise.mdb");
+    WriteFile(noise, QByteArray(8192, '\x7f'));
+    EXPECT_EQ(ErrorOf([&] { DBEngine::IsSound(noise); }), 3049);
+}
+
+TEST_F(EngineTest, TransactionsCommitRollBackAndNest) {
+    auto count = [&] { return Scalar("SELECT count(*) FROM Debts").toLong(); };
+    const long before = count();
+    auto database = Open();
+    database->BeginTrans();
+    database->Execute("DELETE FROM Debts WHERE ID = 1");
+    database->BeginTrans();
+    database->Execute("DELETE FROM Debts WHERE ID = 2");
+    database->Rollback(); // the inner level only
+    database->CommitTrans();
+    EXPECT_EQ(count(), before - 1);
+
+    {
+        db::Transaction transaction(*database);
+        database->Execute("DELETE FROM Debts");
+        EXPECT_EQ(count(), 0) << "the same file's other databases share the transaction";
+    } // not committed: rolled back
+    EXPECT_EQ(count(), before - 1);
+
+    database->BeginTrans();
+    database->Execute("DELETE FROM Debts");
+    database->Close(); // closing with a transaction open takes it back
+    EXPECT_EQ(count(), before - 1);
+    EXPECT_EQ(ErrorOf([&] { Open()->CommitTrans(); }), 3034);
+    EXPECT_EQ(ErrorOf([&] { Open()->Rollback(); }), 3034);
+}
+
+TEST_F(EngineTest, UpgradeAddsWhatTheReferenceHasAndKeepsTheRows) {
+    const QString reference = scratch("reference.mdb");
+    DBEngine::CreateFromScript(reference,
+                               "CREATE TABLE SavedQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT);"
+                               "CREATE TABLE Debts (ID INTEGER PRIMARY KEY AUTOINCREMENT, Extra TEXT(20) "
+                               "COLLATE NOCASE DEFAULT 'x', Due CURRENCY DEFAULT 0);"
+                               "CREATE TABLE Notes (ID LONG, Body LONGTEXT COLLATE NOCASE);"
+                               "INSERT INTO Notes VALUES (1, 'shipped');"
+                               "CREATE INDEX DebtsDue ON Debts (Due);"
+                               "INSERT INTO SavedQueries VALUES ('qNew', 'SELECT * FROM Notes');");
+    const QString rows = Rows("SELECT ID, InvoiceNum FROM Debts ORDER BY ID");
+    Open()->Execute("CREATE INDEX DebtsInvoice ON Debts (InvoiceNum)");
+    DBEngine::UpgradeSchema(path(), reference);
+    EXPECT_EQ(Rows("SELECT ID, InvoiceNum FROM Debts ORDER BY ID"), rows);
+    EXPECT_EQ(Rows("SELECT DISTINCT Extra, Due FROM Debts"), "x|0");
+    EXPECT_EQ(Rows("SELECT * FROM Notes"), "1|shipped");
+    EXPECT_EQ(Rows("qNew"), "1|shipped");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'DebtsInvoice'").toLong(), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'DebtsDue'").toLong(), 1);
+    // Nothing more to do the second time.
+    DBEngine::UpgradeSchema(path(), reference);
+    EXPECT_EQ(Rows("SELECT * FROM Notes"), "1|shipped");
+    EXPECT_EQ(ErrorOf([&] { DBEngine::CreateFromScript(reference, "SELECT 1"); }), 3204);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/shell/TempFiles.h"
 #include "platform/shell/Files.h"
+#include "tests/support/Errors.h"
 #include "tests/support/TestEnv.h"
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,28 @@ TEST_F(TempFilesTest, NoFileWhereTheFolderCannotBeMade) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     shell::TempFiles copy(scratch(KavoRoot()));
     EXPECT_EQ(copy.MakeTempFile(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The root holds copies of the user's data: one that others could change, or a link, is refused.
+TEST_F(TempFilesTest, RootOthersCouldChangeIsRefused) {
+    const QString runtime = scratch("run");
+    QDir().mkpath(runtime);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    const QString root = shell::TempRoot();
+    EXPECT_EQ(root, runtime + "/Kavo/");
+    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+
+    QFile::setPermissions(root, QFile::Permissions(0x7777)); // rwx for everybody
+    EXPECT_EQ(testsupport::ErrorNumber([] { shell::TempRoot(); }), 70);
+    QDir(root).removeRecursively();
+    QDir().mkpath(scratch("elsewhere"));
+    ASSERT_TRUE(QFile::link(scratch("elsewhere"), runtime + "/Kavo"));
+    EXPECT_EQ(testsupport::ErrorNumber([] { shell::TempRoot(); }), 70);
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/startup/ProgramFixture.h"
 #include "tracker/frmWP.h"
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -116,6 +117,68 @@ TEST_F(ProgramTest, DatabaseWithoutSettingsTableIsRefused) {
         }
         Reset();
     }
+}
+
+TEST_F(ProgramTest, DatabaseLackingATableOrColumnIsRefused) {
+    const struct {
+        const char* what;
+        const char* damage;
+    } cases[] = {
+        {"no Contacts table", "DROP TABLE Contacts"},
+        {"no Amount Due column", "ALTER TABLE Debts DROP COLUMN \"Amount Due\""},
+        {"no Identifiers column", "ALTER TABLE Templates DROP COLUMN Identifiers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString other = scratch("other.mdb");
+        QFile::remove(other);
+        QFile::copy(UserDb(), other);
+        Sql(other, c.damage);
+        script.expectMessage(NotValid).expectOpenFile(UserDb());
+        ASSERT_FALSE(Start(other));
+        EXPECT_EQ(core::DatabasePath, UserDb());
+        Reset();
+    }
+}
+
+TEST_F(ProgramTest, DamageInsideTheDataIsRepairedAtStartAndTheDamagedFileKept) {
+    Sql(UserDb(), "CREATE TABLE Filler (Text LONGTEXT)");
+    for (int i = 0; i < 20; ++i)
+        Sql(UserDb(), "INSERT INTO Filler VALUES (hex(randomblob(2000)))");
+    Sql(UserDb(), "INSERT INTO Contacts (FirstName) VALUES ('Kept')");
+    const QString before = QString::number(QFileInfo(UserDb()).size());
+    testsupport::DamagePages(UserDb(), QFileInfo(UserDb()).size() / 4096 - 3, 2);
+    ASSERT_FALSE(db::DBEngine::IsSound(UserDb(), true));
+
+    ASSERT_FALSE(Start());
+    EXPECT_TRUE(db::DBEngine::IsSound(UserDb()));
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts WHERE FirstName = 'Kept'"), 1);
+    const QString damaged = db::DBEngine::DamagedCopyOf(UserDb());
+    ASSERT_TRUE(QFile::exists(damaged));
+    EXPECT_EQ(QString::number(QFileInfo(damaged).size()), before);
+}
+
+TEST_F(ProgramTest, RestoreLeftUnfinishedIsPutBackAtStart) {
+    Sql(UserDb(), "INSERT INTO Contacts (FirstName) VALUES ('Mine')");
+    // As an older copy's restore left it when killed after setting the database aside.
+    ASSERT_TRUE(QFile::rename(UserDb(), appPath() + "user.tmp"));
+    script.expectMessage("did not Finish");
+    ASSERT_FALSE(Start());
+    EXPECT_EQ(core::DatabasePath, UserDb());
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts WHERE FirstName = 'Mine'"), 1);
+    EXPECT_FALSE(QFile::exists(appPath() + "user.tmp"));
+}
+
+TEST_F(ProgramTest, DatabaseOfAnEarlierBuildGetsWhatTheShippedSchemaAdds) {
+    Sql(UserDb(), "INSERT INTO Contacts (FirstName, CompanyName) VALUES ('Mine', 'Ärger')");
+    Sql(UserDb(), "DELETE FROM SavedQueries WHERE Name = 'qGetAllDebts'");
+    Sql(UserDb(), "CREATE INDEX ContactsCompanyName ON Contacts (CompanyName)"); // an index over text
+    const long contacts = Count(UserDb(), "SELECT count(*) FROM Contacts");
+
+    ASSERT_FALSE(Start());
+    EXPECT_FALSE(QueryText(UserDb(), "qGetAllDebts").isEmpty());
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM sqlite_master WHERE name = 'ContactsCompanyName'"), 0);
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts"), contacts);
 }
 
 TEST_F(ProgramTest, OldestDebtQueriesAreRewrittenOnceKeepingTheirTexts) {

@@ -36,6 +36,22 @@ bool CopyTree(const QString& from, const QString& to) {
     return true;
 }
 
+void DamagePages(const QString& path, int first, int count) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(100);
+    ASSERT_EQ(header.size(), 100);
+    int pageSize = (uchar(header[16]) << 8) | uchar(header[17]);
+    if (pageSize == 1)
+        pageSize = 65536;
+    ASSERT_GT(file.size(), qint64(first + count - 1) * pageSize) << "the file has too few pages";
+    file.seek(qint64(first - 1) * pageSize);
+    QByteArray garbage(count * pageSize, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 131 + 17) % 251);
+    file.write(garbage);
+}
+
 void TestEnv::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     appPath_ = dir_.path() + "/app/";

@@ -31,6 +31,10 @@ private:
     QString appPath_;
 };
 
+// Writes garbage over `count` pages of an SQLite file from page `first` (counted from 1), as a failing
+// disk would; the file still opens, but reading those pages fails.
+void DamagePages(const QString& path, int first, int count);
+
 // Copies a folder tree; returns false on the first failure.
 bool CopyTree(const QString& from, const QString& to);
 
