@@ -24,7 +24,7 @@ class Sqlite {
 public:
     enum class Sync {
         Default,
-        Off // as the database layer opens its files, so that both sides wait for the disk alike
+        Off // unflushed, as the layer wrote before its writes were made durable
     };
 
     explicit Sqlite(const QString& path, Sync sync = Sync::Default) {
@@ -131,7 +131,8 @@ template <class F> double Seconds(F&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Two like copies of the shipped user database (the first argument, or $SOLVANTO_BIN/user.mdb) in
+// Two like copies of the shipped user database (the first argument, or the pristine one beside
+// $SOLVANTO_BIN, never the program folder's, which belongs to its user) in
 // `dir`, filled by `fill`: one for the program's own code, one for raw SQLite.
 struct FilledCopies {
     QString ours, raw;
@@ -139,7 +140,7 @@ struct FilledCopies {
 inline FilledCopies CopyAndFill(int argc, char** argv, const QTemporaryDir& dir,
                                 const std::function<void(const QString&)>& fill) {
     const QString shipped = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                     : QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN")) + "/user.mdb";
+                                     : QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN")) + "/../shipped/user.mdb";
     FilledCopies copies{dir.filePath("ours.mdb"), dir.filePath("raw.mdb")};
     if (!QFile::exists(shipped) || !QFile::copy(shipped, copies.ours))
         throw std::runtime_error("no shipped user database at " + shipped.toStdString());

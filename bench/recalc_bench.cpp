@@ -23,8 +23,9 @@ using bench::Contacts;
 using bench::Debts;
 using bench::Sqlite;
 
-// Opened as the database layer opens its files, so that both sides wait for the disk alike.
-constexpr auto Sync = Sqlite::Sync::Off;
+// Opened as the database layer opens its files (flushed at every commit), so that both sides wait for
+// the disk alike.
+constexpr auto Sync = Sqlite::Sync::Default;
 
 // Contacts with untidy identifiers and addresses; debts with missing amounts, stale paid states and
 // balances, and a share of debts whose contact does not exist.
@@ -59,6 +60,7 @@ void Fill(const QString& path) {
 // The same work as the run: the eight statements, then the orphan debts deleted one by one.
 void RawRecalculate(const QString& path) {
     Sqlite db(path, Sync);
+    db.exec("BEGIN"); // the run is one transaction, as the program's is
     for (const char* name : Upkeep)
         db.exec(db.savedQuery(name));
     sqlite3_stmt* orphans = db.prepare(db.savedQuery("Debts Without Matching Contacts"));
@@ -73,6 +75,7 @@ void RawRecalculate(const QString& path) {
         sqlite3_reset(remove);
     }
     sqlite3_finalize(remove);
+    db.exec("COMMIT");
 }
 
 // What the run leaves behind, to check that both sides did the same work.
