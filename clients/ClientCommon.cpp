@@ -1,22 +1,16 @@
 #include "clients/ClientCommon.h"
+#include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/Registry.h"
-#include "frame/MDI.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 
-MDI* Frame() {
-    return ui::IsLoaded<MDI>() ? &ui::Get<MDI>() : nullptr;
-}
-
 ui::ProgressBar* FrameProgressBar() {
-    MDI* frame = Frame();
-    return frame ? &frame->ProgressBar1 : nullptr;
+    return core::FrameProgressBar();
 }
 
 bool PersonFocus() {
-    MDI* frame = Frame();
-    return frame && frame->mnuViewFocusStyle[1].Checked();
+    return core::PersonFocus();
 }
 
 bool SettingIsTrue(const QString& key, const QString& defaultValue) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <utility>
 
-class MDI;
 namespace db {
 class Database;
 class Recordset;
@@ -24,8 +23,7 @@ constexpr uint32_t kDarkGrey = 0x00404040;
 constexpr uint32_t kRed = 0x000000FF;
 constexpr uint32_t kWindowText = 0x80000008;
 
-// The loaded frame, or nullptr.
-MDI* Frame();
+// The frame's progress bar, or nullptr without a frame.
 ui::ProgressBar* FrameProgressBar();
 // Whether person focus ("Client's") is checked; company focus otherwise.
 bool PersonFocus();

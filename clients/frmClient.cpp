@@ -2,6 +2,7 @@
 // controls, the pending-changes guard, the age tabs and the total owed.
 #include "clients/frmClient.h"
 #include "clients/ClientCommon.h"
+#include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
@@ -9,9 +10,11 @@
 #include "core/Recalc.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
-#include "frame/MDI.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Mdi.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
 
 using platform::Step;
@@ -220,8 +223,8 @@ void frmClient::OpenWindow() {
         Label21.SetCaption(debtText + QStringLiteral(" Date"));
     });
     Step([this] {
-        if (ui::IsLoaded<MDI>())
-            ThreeD::CenterInParent(ui::Get<MDI>(), *this);
+        if (core::Frame* frame = core::TheFrame())
+            ThreeD::CenterInParent(frame->Window(), *this);
         WINDOWS::SaveRestoreFormPosition(*this, false);
         Solvanto_Source::CenterChild(*this);
     });
@@ -229,16 +232,28 @@ void frmClient::OpenWindow() {
     ClientFormActive = true;
 }
 
+namespace {
+
+// The frame's removal entries belong to this window: shown while it is active.
+void ShowRemovalMenus(bool shown) {
+    if (core::Frame* frame = core::TheFrame())
+        for (auto item : {core::FrameMenu::OptionsKillAll, core::FrameMenu::OptionsKillAllDebts,
+                          core::FrameMenu::OptionsSep2})
+            frame->MenuItem(item).SetVisible(shown);
+}
+
+void ShowClientMenus(bool active) {
+    if (core::Frame* frame = core::TheFrame()) {
+        frame->MenuItem(core::FrameMenu::OptionsFind).SetEnabled(active);
+        frame->MenuItem(core::FrameMenu::FileNew).SetEnabled(active);
+    }
+    ShowRemovalMenus(active);
+}
+
+} // namespace
+
 void frmClient::Form_Activate() {
-    Step([] {
-        if (MDI* frame = Frame()) {
-            frame->mnuOptionsFind.SetEnabled(true);
-            frame->mnuFileNew.SetEnabled(true);
-            frame->mnuOptionsKillAll.SetVisible(true);
-            frame->mnuOptionsKillAllDebts.SetVisible(true);
-            frame->mnuOptionsSep2.SetVisible(true);
-        }
-    });
+    Step([] { ShowClientMenus(true); });
     SetTag(QStringLiteral("Do"));
     Step([this] { LayOut(); });
     // Reloading the chosen debt refreshes it after other windows changed it; coming back to the
@@ -257,15 +272,7 @@ void frmClient::Form_Activate() {
 }
 
 void frmClient::Form_Deactivate() {
-    Step([] {
-        if (MDI* frame = Frame()) {
-            frame->mnuOptionsFind.SetEnabled(false);
-            frame->mnuFileNew.SetEnabled(false);
-            frame->mnuOptionsKillAll.SetVisible(false);
-            frame->mnuOptionsKillAllDebts.SetVisible(false);
-            frame->mnuOptionsSep2.SetVisible(false);
-        }
-    });
+    Step([] { ShowClientMenus(false); });
     SetTag(QStringLiteral("Don't"));
 }
 
@@ -275,13 +282,7 @@ void frmClient::Form_Unload(int& cancel) {
         return;
     }
     Step([this] { WINDOWS::SaveRestoreFormPosition(*this, true); });
-    Step([] {
-        if (MDI* frame = Frame()) {
-            frame->mnuOptionsKillAll.SetVisible(false);
-            frame->mnuOptionsKillAllDebts.SetVisible(false);
-            frame->mnuOptionsSep2.SetVisible(false);
-        }
-    });
+    Step([] { ShowRemovalMenus(false); });
     ClientFormActive = false;
     Step([this] { Solvanto_Source::HideForm(*this); });
 }

@@ -3,7 +3,7 @@
 // window never stays smaller than its debt page needs.
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
-#include "frame/MDI.h"
+#include "core/Frame.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
 #include <QTabBar>
@@ -24,7 +24,7 @@ void frmClient::Form_Resize() {
 }
 
 void frmClient::LayOut() {
-    MDI* frame = Frame();
+    core::Frame* frame = core::TheFrame();
     if (!frame || frame->ActiveChildName() != Name() || Tag() == QLatin1String("Don't"))
         return;
     // Each step is skipped silently when it fails (a window made too small for its pages), and the

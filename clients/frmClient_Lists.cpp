@@ -1,16 +1,17 @@
 // The client lists of both pages, their type-ahead and keys, and loading the chosen client.
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
+#include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListHelpers.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
-#include "frame/MDI.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
 
 using platform::Step;
@@ -22,8 +23,8 @@ constexpr int kEnter = 13;
 constexpr int kDelete = 46;
 
 bool FillwiseOn() {
-    MDI* frame = Frame();
-    return frame && frame->mnuOptionsAutoText.Checked();
+    const core::Frame* frame = core::TheFrame();
+    return frame && frame->AutoText();
 }
 
 // A debt entry's text: the word for an invoice and the number, cut to 30 characters with the dots
@@ -61,8 +62,8 @@ void frmClient::wireLists() {
 }
 
 void frmClient::LoadBothClientLists(int16_t AgeTab) {
-    MDI* frame = Frame();
-    const bool onlyWithDebts = frame && frame->mnuViewDebtClients.Checked();
+    const core::Frame* frame = core::TheFrame();
+    const bool onlyWithDebts = frame && frame->OnlyClientsWithDebts();
     Solvanto_Source::LoadClientList(cboClient(0), onlyWithDebts, PersonFocus(), FrameProgressBar(),
                                     cboClient(1), AgeTab);
 }

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QTimer>
 #include <QToolBar>
+#include <cassert>
 
 namespace {
 
@@ -64,9 +65,47 @@ MDI::MDI()
     SetWindowState(ui::vbMaximized);
     Area()->viewport()->setMouseTracking(true);
     Area()->viewport()->installEventFilter(this);
+    core::InstallFrame(this);
 }
 
-MDI::~MDI() = default;
+MDI::~MDI() {
+    if (core::TheFrame() == this)
+        core::InstallFrame(nullptr);
+}
+
+ui::Menu& MDI::MenuItem(core::FrameMenu which) {
+    using core::FrameMenu;
+    switch (which) {
+    case FrameMenu::FileNew:
+        return mnuFileNew;
+    case FrameMenu::OptionsFind:
+        return mnuOptionsFind;
+    case FrameMenu::OptionsKillAll:
+        return mnuOptionsKillAll;
+    case FrameMenu::OptionsKillAllDebts:
+        return mnuOptionsKillAllDebts;
+    case FrameMenu::OptionsSep2:
+        return mnuOptionsSep2;
+    case FrameMenu::OptionsShow:
+        return mnuOptionsShow;
+    case FrameMenu::OptionsHide:
+        return mnuOptionsHide;
+    }
+    assert(false && "a frame menu item without its entry");
+    return mnuFileNew;
+}
+
+bool MDI::PersonFocus() const {
+    return mnuViewFocusStyle[1].Checked();
+}
+
+bool MDI::OnlyClientsWithDebts() const {
+    return mnuViewDebtClients.Checked();
+}
+
+bool MDI::AutoText() const {
+    return mnuOptionsAutoText.Checked();
+}
 
 void MDI::BuildStatusBar() {
     struct Panel {

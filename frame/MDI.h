@@ -2,6 +2,7 @@
 // The program's frame: the only top-level working window. It holds the child windows, the menus, the
 // toolbar and the program's one progress bar, the status bar, the shared file dialog and pictures and
 // two timers. Its first activation finishes the start; its unload saves the view and tidies up.
+#include "core/Frame.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Menu.h"
@@ -15,11 +16,22 @@
 
 class QToolBar;
 
-class MDI : public ui::MdiFrame {
+class MDI : public ui::MdiFrame, public core::Frame {
     Q_OBJECT
 public:
     MDI();
     ~MDI() override;
+
+    // What windows ask of the frame (core::Frame).
+    ui::MdiFrame& Window() override { return *this; }
+    ui::ProgressBar& ProgressBar() override { return ProgressBar1; }
+    ui::Menu& MenuItem(core::FrameMenu which) override;
+    bool PersonFocus() const override;
+    bool OnlyClientsWithDebts() const override;
+    bool AutoText() const override;
+    bool IsEnding() const override { return Ending; }
+    QString ActiveChildName() const override { return ui::MdiFrame::ActiveChildName(); }
+    void CloseActiveChild() override { mnuFileClose_Click(); }
 
     // Shared controls other windows use.
     ui::ImageList ImageList1;
@@ -173,7 +185,7 @@ public:
     // password dialog.
     bool DoLogin(const QString& Mode);
     // Opens the start window the user chose; with ReturnName only tells its name. Unloads the splash.
-    QString ShowStartWindow(bool ReturnName);
+    QString ShowStartWindow(bool ReturnName) override;
     // Enables the toolbar buttons and the Edit and File entries that follow them for the active child.
     void DoTheToolBar();
     void CheckFindPerson(ui::ToolbarButton& Button);

@@ -1,6 +1,7 @@
 #include "graphs/frmGraphs.h"
+#include "core/Frame.h"
 #include "core/Globals.h"
-#include "frame/MDI.h"
+#include "platform/ui/Menu.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -48,10 +49,11 @@ void frmGraphs::GetTabs() {
 
 namespace {
 void EnableGraphEntries(bool enabled) {
-    if (!ui::IsLoaded<MDI>())
+    core::Frame* frame = core::TheFrame();
+    if (!frame)
         return;
-    ui::Get<MDI>().mnuOptionsShow.SetEnabled(enabled);
-    ui::Get<MDI>().mnuOptionsHide.SetEnabled(enabled);
+    frame->MenuItem(core::FrameMenu::OptionsShow).SetEnabled(enabled);
+    frame->MenuItem(core::FrameMenu::OptionsHide).SetEnabled(enabled);
 }
 } // namespace
 

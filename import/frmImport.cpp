@@ -1,9 +1,12 @@
 #include "import/frmImport.h"
-#include "frame/MDI.h"
+#include "core/Frame.h"
 
 namespace {
 void ReopenStartWindow() {
-    platform::TrySilently([] { ui::Get<MDI>().ShowStartWindow(false); });
+    platform::TrySilently([] {
+        if (core::Frame* frame = core::TheFrame())
+            frame->ShowStartWindow(false);
+    });
 }
 } // namespace
 

@@ -1,12 +1,13 @@
 #include "options/frmReminder.h"
+#include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/Placement.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
 #include "core/frmSelectDate.h"
-#include "frame/MDI.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Mdi.h"
 #include "platform/ui/TextBox.h"
 
 namespace {
@@ -28,7 +29,7 @@ QString EntryText(const db::Recordset& row, bool companyFocus) {
 }
 
 bool CompanyFocus() {
-    return !ui::IsLoaded<MDI>() || ui::Get<MDI>().mnuViewFocusStyle[0].Checked();
+    return !core::PersonFocus();
 }
 
 } // namespace
@@ -69,8 +70,8 @@ void frmReminder::ShowOrClose() {
         return;
     }
     lstReminder.SetListIndex(0);
-    if (ui::IsLoaded<MDI>())
-        ThreeD::CenterInParent(ui::Get<MDI>(), *this);
+    if (core::Frame* frame = core::TheFrame())
+        ThreeD::CenterInParent(frame->Window(), *this);
 }
 
 void frmReminder::LoadReminders() {

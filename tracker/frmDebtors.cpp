@@ -1,5 +1,5 @@
 #include "tracker/frmDebtors.h"
-#include "frame/MDI.h"
+#include "core/Frame.h"
 
 frmDebtors::frmDebtors()
     : Form(QStringLiteral("frmDebtors"), Kind::MdiChild), lstDebtors(this, ui::vbListBoxCheckbox),
@@ -16,5 +16,8 @@ frmDebtors::frmDebtors()
         for (int i = 0; i < lstDebtors.ListCount(); ++i)
             lstDebtors.SetSelected(i, false);
     };
-    cmdCancel.Click = [] { ui::Get<MDI>().mnuFileClose_Click(); };
+    cmdCancel.Click = [] {
+        if (core::Frame* frame = core::TheFrame())
+            frame->CloseActiveChild();
+    };
 }

@@ -1,5 +1,5 @@
 #include "tracker/frmWP.h"
-#include "frame/MDI.h"
+#include "core/Frame.h"
 
 frmWP::frmWP() : Form(QStringLiteral("frmWP")) {
     setWindowFlag(Qt::Tool);
@@ -7,7 +7,7 @@ frmWP::frmWP() : Form(QStringLiteral("frmWP")) {
 
 // Without a frame the program is ending anyway.
 void frmWP::Form_QueryUnload(int& cancel, int /*mode*/) {
-    if (!ui::IsLoaded<MDI>() || ui::Get<MDI>().Ending)
+    if (!core::TheFrame() || core::TheFrame()->IsEnding())
         return;
     cancel = 1;
     Hide();

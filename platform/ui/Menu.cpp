@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <utility>
 
 namespace ui {
 
@@ -165,6 +166,10 @@ MenuArray::MenuArray(Menu& parent, const QString& name, const QStringList& capti
 }
 
 Menu& MenuArray::operator[](int index) {
+    return const_cast<Menu&>(std::as_const(*this)[index]);
+}
+
+const Menu& MenuArray::operator[](int index) const {
     if (index < 0 || index >= Count())
         RaiseControlError(ctlerr::InvalidArrayIndex);
     return *items_[size_t(index)];

@@ -85,6 +85,7 @@ class MenuArray {
 public:
     MenuArray(Menu& parent, const QString& name, const QStringList& captions);
     Menu& operator[](int index);
+    const Menu& operator[](int index) const;
     int Count() const { return int(items_.size()); }
     std::function<void(int index)> Click;
 

@@ -1,0 +1,50 @@
+#pragma once
+// The one way from a window to the frame: the frame installs itself here when it is made, and windows
+// ask through this interface for its shared controls, its view settings, the menu items they show or
+// hide, and its state. No window includes the frame's own header.
+#include <QString>
+
+namespace ui {
+class MdiFrame;
+class Menu;
+class ProgressBar;
+} // namespace ui
+
+namespace core {
+
+// The frame's menu items that other windows show, hide, enable or disable.
+enum class FrameMenu {
+    FileNew,
+    OptionsFind,
+    OptionsKillAll,
+    OptionsKillAllDebts,
+    OptionsSep2,
+    OptionsShow,
+    OptionsHide
+};
+
+class Frame {
+public:
+    virtual ~Frame() = default;
+    virtual ui::MdiFrame& Window() = 0;
+    virtual ui::ProgressBar& ProgressBar() = 0; // the program's one progress bar
+    virtual ui::Menu& MenuItem(FrameMenu which) = 0;
+    virtual bool PersonFocus() const = 0;          // "Client's" focus; company focus otherwise
+    virtual bool OnlyClientsWithDebts() const = 0; // "Show Only Clients With Debts"
+    virtual bool AutoText() const = 0;             // "Use Fillwise Technology"
+    virtual bool IsEnding() const = 0;             // the frame's unload has saved the view (its Ending)
+    virtual QString ActiveChildName() const = 0;
+    virtual void CloseActiveChild() = 0; // as File > Close does
+    virtual QString ShowStartWindow(bool ReturnName) = 0;
+};
+
+// The frame while it exists, else nullptr (a window tested on its own, the start before the frame).
+Frame* TheFrame();
+// Called by the frame as it is made and destroyed.
+void InstallFrame(Frame* frame);
+
+// The answers for a missing frame: company focus, all clients, no type-ahead, not ending.
+bool PersonFocus();
+ui::ProgressBar* FrameProgressBar();
+
+} // namespace core
