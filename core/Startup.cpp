@@ -163,6 +163,7 @@ void Main(const QString& commandLine, const QString& programFile) {
     using platform::Step;
     msg::Install();
     msg::SetSplashCloser(UnloadSplash);
+    ui::SetBeforeModal(UnloadSplash);
     ResetProgramState();
     Step([&] { SetProgramFolder(programFile); });
     Step([] { core::AppTitle = QStringLiteral("Kavo Solvanto"); });

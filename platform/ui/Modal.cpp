@@ -132,8 +132,13 @@ public:
         QEventLoop loop;
         QObject::connect(&form, &Form::hidden, &loop, &QEventLoop::quit);
         QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
-        if (watched && form.Visible())
+        if (watched && form.Visible()) {
+            // In front of every other window of the program, with the focus, so that the user sees
+            // what is asked and types into it.
+            form.raise();
+            form.activateWindow();
             loop.exec(QEventLoop::DialogExec);
+        }
     }
 
     Menu* Popup(Menu& menu, Menu* defaultEntry) override {
@@ -245,8 +250,20 @@ ModalHandler* SetModalHandler(ModalHandler* handler) {
     return std::exchange(installed(), handler);
 }
 
+std::function<void()>& beforeModal() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 ModalHandler& Modal() {
+    // Whatever the program keeps in front (the splash) must not cover a question.
+    if (beforeModal())
+        beforeModal()();
     return installed() ? *installed() : programHandler();
+}
+
+void SetBeforeModal(std::function<void()> hook) {
+    beforeModal() = std::move(hook);
 }
 
 void SetUnansweredReporter(std::function<void(const QString&)> reporter) {

@@ -88,6 +88,8 @@ public:
 // Puts a handler in place (nullptr: the program's own) and returns the one it replaces.
 ModalHandler* SetModalHandler(ModalHandler* handler);
 ModalHandler& Modal();
+// Runs before every modal question or window (the start closes its splash with it).
+void SetBeforeModal(std::function<void()> hook);
 
 // Told about every question that nobody was there to answer.
 void SetUnansweredReporter(std::function<void(const QString& question)> reporter);

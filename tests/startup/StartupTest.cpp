@@ -1,4 +1,6 @@
 #include "core/SchemaTexts.h"
+#include "core/Password.h"
+#include "core/frmLogin.h"
 #include "core/frmSplash.h"
 #include "tests/startup/ProgramFixture.h"
 #include "tracker/frmWP.h"
@@ -117,6 +119,21 @@ TEST_F(ProgramTest, DatabaseWithoutSettingsTableIsRefused) {
         }
         Reset();
     }
+}
+
+TEST_F(ProgramTest, PasswordQuestionAtTheStartIsNotHiddenByTheSplash) {
+    Sql(UserDb(), "DELETE FROM pwd");
+    Sql(UserDb(), "INSERT INTO pwd (Pwd) VALUES ('" + Password::Hash("pw") + "')");
+    bool splashShown = true;
+    script.expectModal("frmLogin", [&](ui::Form& f) {
+        splashShown = ui::IsLoaded<frmSplash>();
+        auto& login = static_cast<frmLogin&>(f);
+        login.txtPassword.SetText("pw");
+        login.cmdOK.Press();
+    });
+    ASSERT_FALSE(Start());
+    EXPECT_FALSE(splashShown);
+    EXPECT_TRUE(core::LoginOK);
 }
 
 TEST_F(ProgramTest, DatabaseLackingATableOrColumnIsRefused) {
