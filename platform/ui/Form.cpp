@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QWindow>
@@ -359,13 +360,22 @@ bool Form::handleOuterEvent(QEvent* e) {
             e->ignore();
         return true;
     }
-    if (e->type() == QEvent::Hide && loaded_ && outer_->isHidden())
+    // A change of window state (maximising an MDI child) hides and shows the window again inside the
+    // change: that is no hiding of the window, and must not activate another one.
+    if (e->type() == QEvent::WindowStateChange) {
+        changingState_ = true;
+        QTimer::singleShot(0, this, [this] { changingState_ = false; });
+    } else if (e->type() == QEvent::Show) {
+        changingState_ = false;
+    }
+    if (e->type() == QEvent::Hide && loaded_ && outer_->isHidden() && !changingState_)
         Guard([this] { onHidden(); });
     return false;
 }
 
 bool Form::event(QEvent* e) {
-    if (outer_ == this && (e->type() == QEvent::Close || e->type() == QEvent::Hide)) {
+    if (outer_ == this && (e->type() == QEvent::Close || e->type() == QEvent::Hide ||
+                           e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show)) {
         if (handleOuterEvent(e))
             return true;
     }

@@ -128,6 +128,7 @@ private:
     QWidget* outer_ = nullptr;
     QString tag_;
     QMenuBar* menuBar_ = nullptr;
+    bool changingState_ = false; // inside a change of window state, which hides and shows the window
     int pendingState_ = vbNormal;
     bool loaded_ = false;
     bool unloading_ = false;

@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a run asks for a real display (SOLVANTO_TEST_PLATFORM=xcb under xvfb-run), to see
+    // what only a window manager does to windows.
+    const QByteArray platform = qgetenv("SOLVANTO_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QApplication app(argc, argv);
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));

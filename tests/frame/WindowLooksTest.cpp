@@ -1,0 +1,47 @@
+// What a new user sees when windows open: pages laid out in every state, placement that comes back as
+// it was left.
+#include "frame/frmMain.h"
+#include "tests/frame/FrameFixture.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/Pointer.h"
+#include <QThread>
+
+namespace {
+
+// Lets the window system catch up, as it does between a user's keys (a real display maps, maximises
+// and activates windows after the call that asked for it).
+void Settle() {
+    for (int i = 0; i < 10; ++i) {
+        ui::DoEvents();
+        QThread::msleep(20);
+    }
+}
+
+// A control is really there for the user: shown, with a size, inside what its window shows.
+bool Drawn(const QWidget* control, const QWidget* window) {
+    if (!control->isVisible() || control->width() < 2 || control->height() < 2)
+        return false;
+    const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+    return window->rect().intersects(inWindow);
+}
+
+TEST_F(FrameTest, ClientDatabaseOpenedOverAMaximisedWindowShowsItsPages) {
+    SeedBook();
+    StartWith("frmMain");
+    ASSERT_EQ(ui::Get<frmMain>().WindowState(), ui::vbMaximized);
+    Settle();
+    Frame().mnuWindowDatabase.DoClick();
+    Settle();
+    frmClient& w = Client();
+    ASSERT_EQ(Frame().ActiveChildName(), "frmClient");
+    for (int page : {1, 0}) {
+        SCOPED_TRACE(page);
+        w.Option1(page).SetValue(true);
+        Settle();
+        EXPECT_TRUE(Drawn(w.Picture1(page).widget(), &w));
+        EXPECT_FALSE(w.Picture1(1 - page).widget()->isVisibleTo(&w));
+        EXPECT_TRUE(Drawn(w.cboClient(page).widget(), &w));
+    }
+}
+
+} // namespace
