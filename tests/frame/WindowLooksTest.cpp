@@ -45,3 +45,27 @@ TEST_F(FrameTest, ClientDatabaseOpenedOverAMaximisedWindowShowsItsPages) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameTest, StartWindowComesBackAsItWasClosed) {
+    StartWith("frmMain");
+    Settle();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(ui::IsLoaded<frmMain>());
+        ASSERT_EQ(ui::Get<frmMain>().WindowState(), ui::vbMaximized);
+        Frame().mnuFileClose.DoClick();
+        Settle();
+        EXPECT_FALSE(ui::IsLoaded<frmMain>());
+        EXPECT_EQ(Registry::GetSetting("frmMainWindowState"), "2");
+        Frame().mnuWindowMain.DoClick();
+        Settle();
+        frmMain& again = ui::Get<frmMain>();
+        EXPECT_EQ(again.WindowState(), ui::vbMaximized);
+        EXPECT_GT(again.width(), 400);
+        EXPECT_GT(again.height(), 300);
+    }
+}
+
+} // namespace
