@@ -8,7 +8,35 @@ namespace ui {
 
 namespace {
 
+// Which window a key was typed into. A combo box's open list closes itself on Esc or Enter while Qt
+// is still asking whether the key is a shortcut, and Qt then goes on to run the shortcut: the key was
+// the list's, and must not also press a button.
+class PopupKeys : public QObject {
+public:
+    static PopupKeys& Instance() {
+        static PopupKeys* watch = [] {
+            auto* w = new PopupKeys(qApp);
+            qApp->installEventFilter(w);
+            return w;
+        }();
+        return *watch;
+    }
+    bool KeyWasForAPopup() const { return forPopup_; }
+
+private:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            forPopup_ = w && w->window()->windowType() == Qt::Popup;
+        }
+        return false;
+    }
+    bool forPopup_ = false;
+};
+
 QShortcut* makeShortcut(QWidget* button, Qt::Key key) {
+    PopupKeys::Instance();
     auto* s = new QShortcut(QKeySequence(key), button);
     s->setContext(Qt::WindowShortcut);
     s->setEnabled(false);
@@ -84,6 +112,9 @@ void CommandButton::SetPicture(const QPixmap& picture) {
 
 // Enter or Esc reached the window: a button with the focus takes Enter itself.
 void CommandButton::keyPressed() {
+    // An open list (a combo box's) takes Enter and Esc for itself: Esc closes the list, not the window.
+    if (PopupKeys::Instance().KeyWasForAPopup())
+        return;
     QWidget* target = widget();
     QWidget* focus = QApplication::focusWidget();
     if (isDefault_ && focus && focus != target && focus->window() == target->window()) {

@@ -2,6 +2,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlErrors.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include <QApplication>
@@ -394,15 +395,17 @@ bool Control::handleFocus(QObject* part, QEvent* e) {
     static_cast<QObject*>(part)->event(e);
     if (fe->reason() == Qt::PopupFocusReason)
         return true;
+    // Focus that Qt moves while a window changes state raises nothing either.
+    const bool raise = !WindowStateChanging();
     if (e->type() == QEvent::FocusIn) {
         if (!hasFocus_) {
             hasFocus_ = true;
-            if (GotFocus)
+            if (GotFocus && raise)
                 userEvent(GotFocus);
         }
     } else if (fe->reason() != Qt::ActiveWindowFocusReason && hasFocus_) {
         hasFocus_ = false;
-        if (LostFocus)
+        if (LostFocus && raise)
             userEvent(LostFocus);
     }
     return true;

@@ -7,11 +7,12 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cassert>
 
 namespace ui {
 
@@ -138,6 +139,7 @@ Form::Form(const QString& name, Kind kind) : name_(name), kind_(kind) {
 }
 
 Form::~Form() {
+    endStateChange();
     forget(this);
     if (outer_ != this && outer_)
         outer_->removeEventFilter(this);
@@ -352,6 +354,22 @@ void Form::onHidden() {
     emit hidden();
 }
 
+namespace {
+int statesChanging = 0; // windows inside a change of window state
+}
+
+bool WindowStateChanging() {
+    return statesChanging > 0;
+}
+
+void Form::endStateChange() {
+    if (changingState_) {
+        changingState_ = false;
+        --statesChanging;
+        assert(statesChanging >= 0);
+    }
+}
+
 bool Form::handleOuterEvent(QEvent* e) {
     if (e->type() == QEvent::Close && loaded_) {
         bool closed = false;
@@ -364,9 +382,10 @@ bool Form::handleOuterEvent(QEvent* e) {
     // change: that is no hiding of the window, and must not activate another one.
     if (e->type() == QEvent::WindowStateChange) {
         changingState_ = true;
-        QTimer::singleShot(0, this, [this] { changingState_ = false; });
+        ++statesChanging;
+        QTimer::singleShot(0, this, [this] { endStateChange(); });
     } else if (e->type() == QEvent::Show) {
-        changingState_ = false;
+        endStateChange();
     }
     if (e->type() == QEvent::Hide && loaded_ && outer_->isHidden() && !changingState_)
         Guard([this] { onHidden(); });

@@ -39,6 +39,10 @@ constexpr int AlreadyShown = 400;     // modal show of a window that is already 
 constexpr int NotInNormalState = 384; // moved or sized while minimised or maximised
 } // namespace formerr
 
+// Whether a window is inside a change of its window state (maximising, restoring): Qt hides and shows
+// it and moves the focus on the way, none of which is the user's doing.
+bool WindowStateChanging();
+
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -128,6 +132,7 @@ private:
     QWidget* outer_ = nullptr;
     QString tag_;
     QMenuBar* menuBar_ = nullptr;
+    void endStateChange();
     bool changingState_ = false; // inside a change of window state, which hides and shows the window
     int pendingState_ = vbNormal;
     bool loaded_ = false;

@@ -1,5 +1,4 @@
 #include "platform/ui/TextBox.h"
-#include <utility>
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/KeyCodes.h"
@@ -9,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 

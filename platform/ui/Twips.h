@@ -4,6 +4,10 @@
 
 namespace ui {
 constexpr int TwipsPerPixel = 15;
-inline int toPx(double twips) { return int(std::lround(twips / TwipsPerPixel)); }
-inline double toTwips(int px) { return double(px) * TwipsPerPixel; }
+inline int toPx(double twips) {
+    return int(std::lround(twips / TwipsPerPixel));
+}
+inline double toTwips(int px) {
+    return double(px) * TwipsPerPixel;
+}
 } // namespace ui

@@ -1,9 +1,9 @@
 // What a new user sees when windows open: pages laid out in every state, placement that comes back as
 // it was left.
 #include "frame/frmMain.h"
-#include "tests/frame/FrameFixture.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Pointer.h"
+#include "tests/frame/FrameFixture.h"
 #include <QThread>
 
 namespace {

@@ -1,5 +1,6 @@
 #include "Host.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/Frame.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/TextBox.h"
 #include "tests/support/Errors.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -107,6 +109,32 @@ TEST_F(ButtonsTest, EnterAndEscPressTheDefaultAndCancelButtons) {
     focus(txt.widget());
     QTest::keyClick(txt.widget(), Qt::Key_Return);
     EXPECT_EQ(log, QStringList({"ok", "cancel", "other"}));
+}
+
+// An open list takes Esc and Enter for itself: Esc closes the list, not the window.
+TEST_F(ButtonsTest, OpenListTakesEscAndEnterBeforeTheButtons) {
+    ui::ComboBox combo(&window, ui::vbComboDropdownList);
+    combo.AddItem("Acme");
+    combo.AddItem("Zeta Ltd");
+    ui::CommandButton ok(&window, "&OK"), cancel(&window, "&Cancel");
+    QStringList log;
+    ok.Click = [&] { log << "ok"; };
+    cancel.Click = [&] { log << "cancel"; };
+    ok.SetDefault(true);
+    cancel.SetCancel(true);
+    auto* box = static_cast<QComboBox*>(combo.widget());
+    focus(box);
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        box->showPopup();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list closed";
+        EXPECT_EQ(log, QStringList());
+    }
+    QTest::keyClick(box, Qt::Key_Escape); // with the list shut, Esc is the cancel button's again
+    EXPECT_EQ(log, QStringList({"cancel"}));
 }
 
 TEST_F(ButtonsTest, CaptionsKeepTheirAccessKeys) {
