@@ -223,8 +223,10 @@ void Form::SetWindowState(int state) {
         outer_->showMaximized();
     else if (state == vbMinimized)
         outer_->showMinimized();
-    else
+    else {
         outer_->showNormal();
+        fitToContents();
+    }
 }
 
 bool Form::Visible() const {
@@ -236,9 +238,28 @@ void Form::requireLoaded() const {
         throw platform::Error(formerr::Unloaded, QStringLiteral("Object was unloaded"));
 }
 
+// A window that never set its own size gets the size of what it holds, so that it is never a bare title
+// bar, also when it is restored from maximised.
+void Form::fitToContents() {
+    // A window that centres its content may have moved it partly out of sight: its size counts too.
+    const QRect held = childrenRect();
+    const int margin = 8;
+    const QSize need(std::max(held.right(), held.width() + margin) + margin,
+                     std::max(held.bottom(), held.height() + margin) + margin);
+    if (held.isEmpty() || (width() >= need.width() && height() >= need.height()))
+        return;
+    const QSize frame = outer_->size() - size();
+    const QSize inner = size().expandedTo(need);
+    if (outer_ == this)
+        resize(inner);
+    else
+        outer_->resize(inner + frame.expandedTo(QSize(0, 0)));
+}
+
 void Form::makeVisible() {
     if (!outer_->isHidden())
         return;
+    fitToContents();
     if (pendingState_ == vbMaximized)
         outer_->showMaximized();
     else if (pendingState_ == vbMinimized)

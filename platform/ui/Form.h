@@ -133,6 +133,7 @@ private:
     QString tag_;
     QMenuBar* menuBar_ = nullptr;
     void endStateChange();
+    void fitToContents();
     bool changingState_ = false; // inside a change of window state, which hides and shows the window
     int pendingState_ = vbNormal;
     bool loaded_ = false;

@@ -95,10 +95,14 @@ void MdiFrame::childHidden(Form& child) {
     // Activating the next child can hide the same window again; that second notice has nothing to do.
     if (activating_ || activeChild_ != &child)
         return;
+    const bool maximised = child.Outer()->windowState() & Qt::WindowMaximized;
     const auto order = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Form* f = formOf(*it);
         if (f && f != &child && f->Visible()) {
+            // Children share the maximised state: the next one fills the frame as the closed one did.
+            if (maximised && f->WindowState() == vbNormal)
+                f->SetWindowState(vbMaximized);
             activateChild(*f);
             return;
         }

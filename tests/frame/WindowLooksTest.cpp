@@ -69,3 +69,26 @@ TEST_F(FrameTest, StartWindowComesBackAsItWasClosed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameTest, ClosingAMaximisedWindowLeavesTheNextOneMaximisedAndNeverAStub) {
+    StartWith("frmMain");
+    Settle();
+    Frame().mnuWindowDatabase.DoClick();
+    Settle();
+    ASSERT_EQ(Client().WindowState(), ui::vbMaximized);
+    Frame().mnuFileClose.DoClick();
+    Settle();
+    ASSERT_FALSE(ui::IsLoaded<frmClient>());
+    frmMain& start = ui::Get<frmMain>();
+    EXPECT_EQ(Frame().ActiveChildName(), "frmMain");
+    EXPECT_EQ(start.WindowState(), ui::vbMaximized);
+    // Restored, it is as large as what it holds.
+    start.SetWindowState(ui::vbNormal);
+    Settle();
+    EXPECT_GE(start.width(), start.childrenRect().right());
+    EXPECT_GE(start.height(), start.childrenRect().bottom());
+}
+
+} // namespace
