@@ -392,6 +392,15 @@ void frmClient::SetDataChanged(bool Flag) {
         notesArmed_ = true;
 }
 
+// What the boxes hold now, to tell whether the user changed anything since a save was refused.
+QString frmClient::BoxTexts() const {
+    QString texts;
+    for (ui::Control* control : ui::ControlsIn(this))
+        if (auto* box = dynamic_cast<ui::TextBox*>(control))
+            texts += box->Text() + QChar(0);
+    return texts;
+}
+
 bool frmClient::IsDataChanged() const {
     for (ui::Control* control : ui::ControlsIn(this))
         if (auto* box = dynamic_cast<ui::TextBox*>(control); box && box->DataChanged())
@@ -404,7 +413,11 @@ bool frmClient::AskSaveChanges(bool Unloading, bool SaveWithoutAsking) {
     if (inSavePrompt_)
         return stay;
     inSavePrompt_ = 1;
-    if (IsDataChanged()) {
+    // A silent save (the mouse passing over a list) whose check refused the boxes has told the user
+    // once; it runs again only after the user changed a box.
+    const bool refusedBefore =
+        SaveWithoutAsking && !refusedSilentSave_.isNull() && refusedSilentSave_ == BoxTexts();
+    if (IsDataChanged() && !refusedBefore) {
         int answer = ui::vbYes;
         if (!SaveWithoutAsking) {
             msg::ShowMessage(QStringLiteral("Save Changes?"), ui::vbYesNoCancel + ui::vbQuestion);
@@ -416,6 +429,7 @@ bool frmClient::AskSaveChanges(bool Unloading, bool SaveWithoutAsking) {
             stay = true;
         else if (answer == ui::vbCancel)
             Step([this] { lstDebts_Click(); });
+        refusedSilentSave_ = SaveWithoutAsking && IsDataChanged() ? BoxTexts() : QString();
     }
     inSavePrompt_ = 0;
     return stay;

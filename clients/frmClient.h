@@ -203,6 +203,8 @@ private:
     void OfferAutoComplete(ui::ComboBox& combo, bool select);
 
     int16_t inSavePrompt_ = 0;
+    QString refusedSilentSave_; // the boxes' texts when a silent save was last refused; null: none
+    QString BoxTexts() const;
     int16_t inValidateMoney_ = 0;
     // Whether the next ordinary key in the notes box adds a date stamp; loads and saves arm it.
     bool notesArmed_ = true;

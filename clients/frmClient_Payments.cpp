@@ -78,14 +78,16 @@ bool frmClient::CheckDebtBoxes() {
         {&txtDebtAmount, &Label6}, {&txtPaid, &Label5}, {&txtDue, &Label4}};
     for (const auto& [box, label] : money) {
         if (!vb::IsNumeric(Value(box->Text()))) {
-            msg::ShowMessage(QStringLiteral("Please Enter an Amount in '") + label->Caption() +
+            msg::ShowMessage(QStringLiteral("Please Enter an Amount in '") + vb::Trim(label->Caption()) +
                                  QStringLiteral("'"),
                              ui::vbExclamation, core::AppTitle);
             return false;
         }
     }
     if (!vb::Trim(txtInvoiceDate.Text()).isEmpty() && !vb::IsDate(Value(txtInvoiceDate.Text()))) {
-        msg::ShowMessage(QStringLiteral("Please Enter a Date in '") + Label21.Caption() + QStringLiteral("'"),
+        // The label starts with the DebtText setting, which may be empty: no stray blank in the message.
+        msg::ShowMessage(QStringLiteral("Please Enter a Date in '") + vb::Trim(Label21.Caption()) +
+                             QStringLiteral("'"),
                          ui::vbExclamation, core::AppTitle);
         return false;
     }

@@ -48,6 +48,26 @@ TEST_F(ClientTest, SaveRefusesABoxItCannotStoreAndKeepsTheEdits) {
     }
 }
 
+// The silent save as the mouse passes over the debt list: a refused box is reported once, not on every
+// move, until the user changes a box; the message names the box without a stray blank.
+TEST_F(ClientTest, RefusedSilentSaveReportsOnceUntilABoxChanges) {
+    Registry::SaveSetting("DebtText", "");
+    frmClient& w = Open();
+    w.txtInvoiceDate.SetText("31/02/2024");
+    script.expectMessage("Please Enter a Date in 'Date'");
+    for (int move = 0; move < 5; ++move)
+        w.lstDebts_MouseMove();
+    script.verify();
+    w.txtInvoiceDate.SetText("30/02/2024");
+    script.expectMessage("Please Enter a Date in 'Date'");
+    w.lstDebts_MouseMove();
+    w.lstDebts_MouseMove();
+    script.verify();
+    w.txtInvoiceDate.SetText("28/02/2024");
+    w.lstDebts_MouseMove();
+    EXPECT_EQ(Scalar("SELECT DebtDate FROM Debts WHERE ID = 10"), "28/02/2024");
+}
+
 TEST_F(ClientTest, EmptyInvoiceDateClearsTheStoredDate) {
     frmClient& w = Open();
     w.txtInvoiceDate.SetText("");
