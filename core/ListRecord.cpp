@@ -102,25 +102,65 @@ int32_t KeyOf(const platform::Value& value) {
     return vb::CLng(NullToZero(value));
 }
 
-std::pair<QString, int32_t> ClientEntry(const db::Recordset& row, bool personFocus) {
-    if (personFocus) {
-        const QString name = TextOf(row.Field(QStringLiteral("FirstName"))) + " " +
-                             TextOf(row.Field(QStringLiteral("LastName")));
-        return {vb::Trim(name), KeyOf(row.Field(QStringLiteral("ContactID")))};
+// The columns a client entry is made of, found once for the whole walk: the text's one or two
+// (-1: none) and the key's.
+struct ClientColumns {
+    int text;
+    int more;
+    int key;
+};
+
+// The column of that name (as Field finds it); raises when there is none.
+int ColumnOf(const db::Recordset& rows, const QString& name) {
+    int found = -1;
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+        if (rows.FieldName(i) == name)
+            return i;
+        if (found < 0 && rows.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            found = i;
     }
-    return {TrimNull(row.Field(QStringLiteral("CompanyName"))),
-            KeyOf(row.Field(QStringLiteral("CompanyID")))};
+    if (found < 0)
+        rows.Field(name); // raises the missing field's error
+    return found;
+}
+
+ClientColumns ClientColumnsOf(const db::Recordset& rows, bool personFocus) {
+    if (personFocus)
+        return {ColumnOf(rows, QStringLiteral("FirstName")), ColumnOf(rows, QStringLiteral("LastName")),
+                ColumnOf(rows, QStringLiteral("ContactID"))};
+    return {ColumnOf(rows, QStringLiteral("CompanyName")), -1, ColumnOf(rows, QStringLiteral("CompanyID"))};
+}
+
+// A person's first and last name, or the company name, trimmed; keyed by the row's key.
+ui::ListEntry ClientEntry(const db::Recordset& row, const ClientColumns& columns) {
+    QString text = TextOf(row.Field(columns.text));
+    if (columns.more >= 0)
+        text += QLatin1Char(' ') + TextOf(row.Field(columns.more));
+    return {vb::Trim(text), KeyOf(row.Field(columns.key))};
+}
+
+// Reads every client into `entries` first, so that each list takes them in one go; what was read
+// before a failure stays.
+void ReadClients(db::Recordset& rows, bool personFocus, ui::ProgressBar* bar,
+                 std::vector<ui::ListEntry>& entries) {
+    CountRows(rows);
+    if (rows.EOF_())
+        return;
+    const ClientColumns columns = ClientColumnsOf(rows, personFocus);
+    entries.reserve(size_t(rows.RecordCount()));
+    for (; !rows.EOF_(); rows.MoveNext()) {
+        entries.push_back(ClientEntry(rows, columns));
+        ShowProgress(bar, rows);
+    }
 }
 
 void AddClients(db::Recordset& rows, bool personFocus, ui::ProgressBar* bar, ListRef first,
                 std::optional<ListRef> second) {
-    for (CountRows(rows); !rows.EOF_(); rows.MoveNext()) {
-        const auto [text, key] = ClientEntry(rows, personFocus);
-        AddListItem(first, text, key);
-        if (second)
-            AddListItem(*second, text, key);
-        ShowProgress(bar, rows);
-    }
+    std::vector<ui::ListEntry> entries;
+    platform::Step([&] { ReadClients(rows, personFocus, bar, entries); });
+    first.AddItems(entries);
+    if (second)
+        second->AddItems(entries);
 }
 
 void ChooseFirst(ListRef list) {

@@ -93,6 +93,44 @@ void ComboBox::AddItem(const QString& item, int index) {
     showChoice(text);
 }
 
+void ComboBox::AddItems(const std::vector<ListEntry>& entries) {
+    if (entries.empty())
+        return;
+    const auto placed = keys_.PlaceAll(
+        ListCount(), sorted_, [this](int i) { return List(i); }, entries);
+    const QString text = Text();
+    insertRuns(placed, entries);
+    index_ = IndexAfter(placed, index_);
+    newIndex_ = LastPlaced(placed);
+    showChoice(text);
+}
+
+// The model hears of each run of neighbouring new entries once: telling it of every entry on its own
+// costs more than the entries themselves when a long list is filled.
+void ComboBox::insertRuns(const std::vector<SortKeys::Placed>& placed,
+                          const std::vector<ListEntry>& entries) {
+    auto* model = qobject_cast<QStandardItemModel*>(combo()->model());
+    if (!model) {
+        for (const SortKeys::Placed& p : placed)
+            combo()->insertItem(p.position, entries[size_t(p.entry)].text,
+                                QVariant(entries[size_t(p.entry)].data));
+        return;
+    }
+    for (size_t start = 0; start < placed.size();) {
+        QList<QStandardItem*> run;
+        size_t end = start;
+        do {
+            const ListEntry& e = entries[size_t(placed[end].entry)];
+            auto* item = new QStandardItem(e.text);
+            item->setData(QVariant(e.data), Qt::UserRole);
+            run.append(item);
+            ++end;
+        } while (end < placed.size() && placed[end].position == placed[end - 1].position + 1);
+        model->invisibleRootItem()->insertRows(placed[start].position, run);
+        start = end;
+    }
+}
+
 void ComboBox::RemoveItem(int index) {
     if (index < 0 || index >= ListCount())
         platform::Raise(platform::err::InvalidProcedureCall);

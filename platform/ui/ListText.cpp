@@ -2,6 +2,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <iterator>
 
 namespace ui {
 
@@ -75,14 +76,18 @@ bool SortKeys::Fits(int count) const {
     return int(keys_.size()) == count && generation_ == collation().generation;
 }
 
+void SortKeys::Rebuild(int count, const std::function<QString(int)>& at) {
+    if (Fits(count))
+        return;
+    keys_.clear();
+    keys_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        keys_.push_back(MakeKey(at(i)));
+    generation_ = collation().generation;
+}
+
 int SortKeys::Place(int count, const std::function<QString(int)>& at, const QString& text) {
-    if (!Fits(count)) {
-        keys_.clear();
-        keys_.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            keys_.push_back(MakeKey(at(i)));
-        generation_ = collation().generation;
-    }
+    Rebuild(count, at);
     Key key = MakeKey(text);
     const auto position = std::upper_bound(keys_.begin(), keys_.end(), key, Before) - keys_.begin();
     keys_.insert(keys_.begin() + position, std::move(key));
@@ -122,6 +127,61 @@ int SortKeys::PlaceNew(int count, bool sorted, const std::function<QString(int)>
     const int pos = index < 0 ? count : index;
     Insert(pos, text, count);
     return pos;
+}
+
+std::vector<SortKeys::Placed> SortKeys::PlaceAll(int count, bool sorted,
+                                                 const std::function<QString(int)>& at,
+                                                 const std::vector<ListEntry>& batch) {
+    const int n = int(batch.size());
+    std::vector<Placed> placed;
+    placed.reserve(batch.size());
+    if (!sorted) {
+        Clear();
+        for (int i = 0; i < n; ++i)
+            placed.push_back({i, count + i});
+        return placed;
+    }
+    Rebuild(count, at);
+    std::vector<Key> added;
+    added.reserve(batch.size());
+    for (const ListEntry& e : batch)
+        added.push_back(MakeKey(e.text));
+    std::vector<int> order(batch.size());
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Before(added[a], added[b]); });
+    // One pass over the old keys: each new key goes after every old key that sorts before or with it.
+    std::vector<Key> merged;
+    merged.reserve(keys_.size() + batch.size());
+    auto from = keys_.begin();
+    for (int i : order) {
+        const auto to = std::upper_bound(from, keys_.end(), added[size_t(i)], Before);
+        merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+        from = to;
+        placed.push_back({i, int(merged.size())});
+        merged.push_back(std::move(added[size_t(i)]));
+    }
+    merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(keys_.end()));
+    keys_ = std::move(merged);
+    return placed;
+}
+
+int IndexAfter(const std::vector<SortKeys::Placed>& placed, int index) {
+    if (index < 0)
+        return index;
+    int moved = 0; // the new entries that went in before it
+    for (const SortKeys::Placed& p : placed)
+        if (p.position - moved <= index)
+            ++moved;
+    return index + moved;
+}
+
+int LastPlaced(const std::vector<SortKeys::Placed>& placed) {
+    int last = -1;
+    for (const SortKeys::Placed& p : placed)
+        if (p.entry == int(placed.size()) - 1)
+            last = p.position;
+    return last;
 }
 
 } // namespace ui

@@ -3,10 +3,17 @@
 // order of the regional settings, keeping equal entries in the order they came.
 #include <QCollatorSortKey>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace ui {
+
+// An entry of a list box or combo box: its text and its item data.
+struct ListEntry {
+    QString text;
+    int32_t data = 0;
+};
 
 // <0, 0 or >0 as a sorts before, with or after b, without regard to case.
 int CompareText(const QString& a, const QString& b);
@@ -30,6 +37,16 @@ public:
     // `sorted`, else at the end; its key is recorded there.
     int PlaceNew(int count, bool sorted, const std::function<QString(int)>& at, const QString& text,
                  int index);
+    // A batch entry and the position it has once the whole batch is in the list.
+    struct Placed {
+        int entry;    // index in the batch
+        int position; // in the list
+    };
+    // Where a batch of new entries goes in the list of `count` entries: sorted into place when
+    // `sorted` (equal texts after the entries already there, in the batch's order), else at the end.
+    // Ascending by position; the keys are recorded there.
+    std::vector<Placed> PlaceAll(int count, bool sorted, const std::function<QString(int)>& at,
+                                 const std::vector<ListEntry>& batch);
     // Keeps the keys in step with the list; `countBefore` is the list's size before the change.
     void Insert(int index, const QString& text, int countBefore);
     void Remove(int index, int countBefore);
@@ -44,9 +61,16 @@ private:
     static Key MakeKey(const QString& text);
     static bool Before(const Key& a, const Key& b); // a sorts before b
     bool Fits(int count) const;
+    void Rebuild(int count, const std::function<QString(int)>& at);
 
     std::vector<Key> keys_;
     int generation_ = -1; // the collator the keys were made with
 };
+
+// Where the entry at `index` before a batch went in stands once it is in (`placed` as PlaceAll gave
+// it); -1 stays -1.
+int IndexAfter(const std::vector<SortKeys::Placed>& placed, int index);
+// The position of the batch's last entry, as NewIndex tells it after adding one by one.
+int LastPlaced(const std::vector<SortKeys::Placed>& placed);
 
 } // namespace ui
