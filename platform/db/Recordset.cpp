@@ -1,6 +1,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Internal.h"
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 
@@ -39,6 +40,132 @@ struct BaseTable {
     QString Target() const { return QuoteName(schema) + QLatin1Char('.') + QuoteName(table); }
 };
 
+// The fetched rows, packed: each value a tag byte and its bytes, text kept as SQLite gave it and made
+// a QString only when it is read. Most columns of a wide row are never read, and one buffer costs no
+// allocation per value.
+class RowStore {
+public:
+    void Add(sqlite3_stmt* stmt, int width) {
+        starts_.push_back(bytes_.size());
+        for (int c = 0; c < width; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                PutNumber(Tag::Integer, int64_t(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                PutNumber(Tag::Real, sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                bytes_.push_back(char(Tag::Null));
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                PutText(Tag::Utf8, text, uint32_t(sqlite3_column_bytes(stmt, c)));
+            }
+            }
+        }
+    }
+
+    template <typename It> void Add(It first, int width) {
+        starts_.push_back(bytes_.size());
+        for (int c = 0; c < width; ++c, ++first)
+            Put(*first);
+    }
+
+    Cell Get(long row, int column) const {
+        size_t at = starts_[size_t(row)];
+        for (int c = 0; c < column; ++c)
+            at = Skip(at);
+        return Decode(at);
+    }
+
+    std::vector<Cell> Row(long row, int width) const {
+        std::vector<Cell> cells;
+        cells.reserve(size_t(width));
+        for (size_t at = starts_[size_t(row)]; int(cells.size()) < width; at = Skip(at))
+            cells.push_back(Decode(at));
+        return cells;
+    }
+
+    // The row's new values go to the end; its old bytes stay unused, as rows change seldom.
+    void Replace(long row, const std::vector<Cell>& cells) {
+        const size_t start = bytes_.size();
+        for (const Cell& cell : cells)
+            Put(cell);
+        starts_[size_t(row)] = start;
+    }
+
+    void Clear() {
+        bytes_.clear();
+        starts_.clear();
+    }
+
+private:
+    enum class Tag : char { Null, Integer, Real, Utf8, Utf16 };
+
+    template <typename T> void PutNumber(Tag tag, T value) {
+        bytes_.push_back(char(tag));
+        const auto* raw = reinterpret_cast<const char*>(&value);
+        bytes_.insert(bytes_.end(), raw, raw + sizeof value);
+    }
+
+    void PutText(Tag tag, const char* text, uint32_t size) {
+        PutNumber(tag, size);
+        bytes_.insert(bytes_.end(), text, text + size);
+    }
+
+    // Text given by the program is kept as it is, so that it reads back the same.
+    void Put(const Cell& cell) {
+        if (const auto* i = std::get_if<int64_t>(&cell))
+            PutNumber(Tag::Integer, *i);
+        else if (const auto* d = std::get_if<double>(&cell))
+            PutNumber(Tag::Real, *d);
+        else if (const auto* text = std::get_if<QString>(&cell))
+            PutText(Tag::Utf16, reinterpret_cast<const char*>(text->utf16()),
+                    uint32_t(text->size() * sizeof(char16_t)));
+        else
+            bytes_.push_back(char(Tag::Null));
+    }
+
+    template <typename T> T Number(size_t at) const {
+        T value;
+        std::memcpy(&value, bytes_.data() + at, sizeof value);
+        return value;
+    }
+
+    size_t Skip(size_t at) const {
+        switch (Tag(bytes_[at])) {
+        case Tag::Null:
+            return at + 1;
+        case Tag::Integer:
+        case Tag::Real:
+            return at + 1 + 8;
+        default:
+            return at + 1 + sizeof(uint32_t) + Number<uint32_t>(at + 1);
+        }
+    }
+
+    Cell Decode(size_t at) const {
+        const char* text = bytes_.data() + at + 1 + sizeof(uint32_t);
+        switch (Tag(bytes_[at])) {
+        case Tag::Null:
+            return {};
+        case Tag::Integer:
+            return Number<int64_t>(at + 1);
+        case Tag::Real:
+            return Number<double>(at + 1);
+        case Tag::Utf8:
+            return QString::fromUtf8(text, Number<uint32_t>(at + 1));
+        case Tag::Utf16:
+            return QString(reinterpret_cast<const QChar*>(text), Number<uint32_t>(at + 1) / sizeof(char16_t));
+        }
+        return {};
+    }
+
+    std::vector<char> bytes_;
+    std::vector<size_t> starts_; // where each row begins in bytes_
+};
+
 } // namespace
 
 struct Recordset::Impl final : Session::Member {
@@ -54,7 +181,7 @@ struct Recordset::Impl final : Session::Member {
     mutable QHash<QString, int> byExactName; // each column's name as stored, to the column it finds
 
     // Rows fetched so far; a deleted row stays in place, marked, so that positions keep their meaning.
-    std::vector<Cell> cells;
+    RowStore rows;
     std::vector<int64_t> rowids;
     std::vector<char> dead;
     std::vector<long> deadRows; // sorted
@@ -114,8 +241,7 @@ struct Recordset::Impl final : Session::Member {
                 addedCells.clear();
                 addedRowids.clear();
             } else if (const int64_t rowid = StepRowid(); !IsAdded(rowid)) {
-                for (int c = 0; c < width; ++c)
-                    cells.push_back(ReadCell(stmt, c));
+                rows.Add(stmt, width);
                 AddRowid(rowid);
             }
         }
@@ -138,7 +264,7 @@ struct Recordset::Impl final : Session::Member {
     }
 
     template <typename It> void Append(It first, int64_t rowid) {
-        cells.insert(cells.end(), first, first + width);
+        rows.Add(first, width);
         AddRowid(rowid);
     }
 
@@ -155,7 +281,7 @@ struct Recordset::Impl final : Session::Member {
 
     void Restart() {
         sqlite3_reset(stmt);
-        cells.clear();
+        rows.Clear();
         rowids.clear();
         dead.clear();
         deadRows.clear();
@@ -185,8 +311,7 @@ struct Recordset::Impl final : Session::Member {
         return pos;
     }
 
-    const Cell& At(long row, int column) const { return cells[size_t(row) * width + column]; }
-    Cell& At(long row, int column) { return cells[size_t(row) * width + column]; }
+    Cell At(long row, int column) const { return rows.Get(row, column); }
 
     // ---- columns ----
 
@@ -294,8 +419,9 @@ struct Recordset::Impl final : Session::Member {
     int64_t RowidOf(Connection& conn, long row) {
         if (rowids[row] != kUnknownRowid)
             return rowids[row];
-        if (const auto* key = base.keyColumn >= 0 ? std::get_if<int64_t>(&At(row, base.keyColumn)) : nullptr)
-            return rowids[row] = *key;
+        const Cell key = base.keyColumn >= 0 ? At(row, base.keyColumn) : Cell();
+        if (const auto* number = std::get_if<int64_t>(&key))
+            return rowids[row] = *number;
         QStringList tests;
         std::vector<Cell> args;
         for (int c = 0; c < width; ++c) {
@@ -414,9 +540,11 @@ struct Recordset::Impl final : Session::Member {
                             Placeholder(values.size());
         if (conn.Run(sql, values) == 0)
             RaiseRecordDeleted();
+        std::vector<Cell> row = rows.Row(pos, width);
         for (int c = 0; c < width; ++c)
             if (buffer[c])
-                At(pos, c) = *buffer[c];
+                row[size_t(c)] = *buffer[c];
+        rows.Replace(pos, row);
     }
 };
 

@@ -231,4 +231,32 @@ TEST_F(RecordsetTest, NamesHoldingPercentSignsAreWrittenAsNamed) {
     }
 }
 
+// Every kind of value reads back as stored, before and after another field of its row changed.
+TEST_F(RecordsetTest, ValuesOfEveryKindReadBackAroundAnEdit) {
+    auto database = Open();
+    database->Execute("CREATE TABLE Kinds (ID COUNTER PRIMARY KEY, N LONG, D DOUBLE, T TEXT(20), M MEMO)");
+    database->Execute("INSERT INTO Kinds (N, D, T, M) VALUES (7, 2.5, 'Zoë 😀', ''), (NULL, NULL, NULL, NULL)");
+    auto rs = database->OpenRecordset("SELECT * FROM Kinds ORDER BY ID");
+    const auto row = [&] {
+        QStringList out;
+        for (int i = 1; i < rs->FieldCount(); ++i)
+            out << (rs->Field(i).isNull() ? QStringLiteral("Null") : rs->Field(i).toString());
+        return out.join('|');
+    };
+    EXPECT_EQ(row(), "7|2.5|Zoë 😀|");
+    rs->Edit();
+    rs->SetField("D", 4.25);
+    rs->Update();
+    EXPECT_EQ(row(), "7|4.25|Zoë 😀|");
+    rs->MoveNext();
+    EXPECT_EQ(row(), "Null|Null|Null|Null");
+    rs->Edit();
+    rs->SetField("T", "ü");
+    rs->Update();
+    rs->MoveFirst();
+    EXPECT_EQ(row(), "7|4.25|Zoë 😀|");
+    rs->MoveLast();
+    EXPECT_EQ(row(), "Null|Null|ü|Null");
+}
+
 } // namespace
