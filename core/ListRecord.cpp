@@ -131,12 +131,24 @@ ClientColumns ClientColumnsOf(const db::Recordset& rows, bool personFocus) {
     return {ColumnOf(rows, QStringLiteral("CompanyName")), -1, ColumnOf(rows, QStringLiteral("CompanyID"))};
 }
 
-// A person's first and last name, or the company name, trimmed; keyed by the row's key.
+// Without leading and trailing blanks; most names have none, and then keep their text as it is.
+QString Trimmed(QString text) {
+    if (text.isEmpty() || (text.front() != u' ' && text.back() != u' '))
+        return text;
+    return vb::Trim(text);
+}
+
+// A person's first and last name, or the company name, trimmed; keyed by the row's key. The name is
+// put together in one piece: this runs once per client of a long list.
 ui::ListEntry ClientEntry(const db::Recordset& row, const ClientColumns& columns) {
-    QString text = TextOf(row.Field(columns.text));
-    if (columns.more >= 0)
-        text += QLatin1Char(' ') + TextOf(row.Field(columns.more));
-    return {vb::Trim(text), KeyOf(row.Field(columns.key))};
+    const QString text = TextOf(row.Field(columns.text));
+    if (columns.more < 0)
+        return {Trimmed(text), KeyOf(row.Field(columns.key))};
+    const QString more = TextOf(row.Field(columns.more));
+    QString name;
+    name.reserve(text.size() + 1 + more.size());
+    name.append(text).append(QLatin1Char(' ')).append(more);
+    return {Trimmed(std::move(name)), KeyOf(row.Field(columns.key))};
 }
 
 // Reads every client into `entries` first, so that each list takes them in one go; what was read
