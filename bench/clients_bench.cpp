@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <malloc.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,6 +110,10 @@ public:
     }
 
     const QComboBox& List(int i) const { return *clients_[size_t(i)]; }
+    void ClearLists() {
+        for (QComboBox* box : clients_)
+            box->clear();
+    }
 
 private:
     struct Entry {
@@ -219,13 +223,29 @@ void CheckSameLists(frmClient& w, const Reference& reference, int contacts) {
     }
 }
 
-long PeakKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
+// Bytes the heap hands out at the moment.
+double HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// What both lists hold on the heap once filled: the window's, the reference's, and their texts' own.
+void ReportMemory(frmClient& w, Reference& reference, int contacts) {
+    double texts = 0;
+    for (int i = 0; i < contacts; ++i)
+        texts += double(w.cboClient(0).List(i).size()) * sizeof(char16_t) * 2; // two lists
+    w.cboClient(0).Clear();
+    w.cboClient(1).Clear();
+    const double before = HeapBytes();
+    w.LoadBothClientLists(0);
+    const double window = HeapBytes() - before;
+    reference.ClearLists();
+    const double referenceBefore = HeapBytes();
+    reference.FillLists();
+    const double theirs = HeapBytes() - referenceBefore;
+    std::printf("  heap held by both lists: window %.1f MB, reference %.1f MB, the texts themselves %.1f MB "
+                "(window %.1f times the texts)\n",
+                window / 1e6, theirs / 1e6, texts / 1e6, window / texts);
 }
 
 struct Growth {
@@ -262,12 +282,6 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
             });
         });
     CheckSameLists(w, reference, contacts);
-    const double textBytes = [&] {
-        double bytes = 0;
-        for (int i = 0; i < contacts; ++i)
-            bytes += double(w.cboClient(0).List(i).size()) * 2 * 2; // UTF-16, two lists
-        return bytes;
-    }();
     bench::Compare("both client lists filled, first client chosen", "window", lists.first, "reference",
                    lists.second, 1.5);
     if (contacts == 20000)
@@ -303,8 +317,7 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
         bench::Compare("choosing a client (time per client)", "window", choosing.first, "reference",
                        choosing.second, 0);
     }
-    std::printf("  texts of both lists %.1f MB; peak memory of the process so far %.1f MB\n", textBytes / 1e6,
-                double(PeakKilobytes()) / 1024);
+    ReportMemory(w, reference, contacts);
     ui::Unload<frmClient>();
     return {contacts, lists.first.Median()};
 }
