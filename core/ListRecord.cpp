@@ -170,9 +170,10 @@ void AddClients(db::Recordset& rows, bool personFocus, ui::ProgressBar* bar, Lis
                 std::optional<ListRef> second) {
     std::vector<ui::ListEntry> entries;
     platform::Step([&] { ReadClients(rows, personFocus, bar, entries); });
-    first.AddItems(entries);
+    const ui::ListBatch batch(std::move(entries)); // sorted once for both lists
+    first.AddItems(batch);
     if (second)
-        second->AddItems(entries);
+        second->AddItems(batch);
 }
 
 void ChooseFirst(ListRef list) {

@@ -28,7 +28,7 @@ public:
 
     void Clear() const { ops_->clear(control_); }
     void AddItem(const QString& text) const { ops_->addItem(control_, text); }
-    void AddItems(const std::vector<ui::ListEntry>& entries) const { ops_->addItems(control_, entries); }
+    void AddItems(const ui::ListBatch& batch) const { ops_->addItems(control_, batch); }
     int NewIndex() const { return ops_->newIndex(control_); }
     int ListCount() const { return ops_->listCount(control_); }
     int32_t ItemData(int index) const { return ops_->itemData(control_, index); }
@@ -39,7 +39,7 @@ private:
     struct Ops {
         void (*clear)(void*);
         void (*addItem)(void*, const QString&);
-        void (*addItems)(void*, const std::vector<ui::ListEntry>&);
+        void (*addItems)(void*, const ui::ListBatch&);
         int (*newIndex)(void*);
         int (*listCount)(void*);
         int32_t (*itemData)(void*, int);
@@ -50,7 +50,7 @@ private:
     static constexpr Ops OpsOf = {
         [](void* c) { static_cast<C*>(c)->Clear(); },
         [](void* c, const QString& text) { static_cast<C*>(c)->AddItem(text); },
-        [](void* c, const std::vector<ui::ListEntry>& entries) { static_cast<C*>(c)->AddItems(entries); },
+        [](void* c, const ui::ListBatch& batch) { static_cast<C*>(c)->AddItems(batch); },
         [](void* c) { return static_cast<C*>(c)->NewIndex(); },
         [](void* c) { return static_cast<C*>(c)->ListCount(); },
         [](void* c, int i) { return static_cast<C*>(c)->ItemData(i); },

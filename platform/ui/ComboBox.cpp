@@ -93,11 +93,12 @@ void ComboBox::AddItem(const QString& item, int index) {
     showChoice(text);
 }
 
-void ComboBox::AddItems(const std::vector<ListEntry>& entries) {
-    if (entries.empty())
+void ComboBox::AddItems(const ListBatch& batch) {
+    if (batch.empty())
         return;
+    const std::vector<ListEntry>& entries = batch.Entries();
     const auto placed = keys_.PlaceAll(
-        ListCount(), sorted_, [this](int i) { return List(i); }, entries);
+        ListCount(), sorted_, [this](int i) { return List(i); }, batch);
     const QString text = Text();
     insertRuns(placed, entries);
     index_ = IndexAfter(placed, index_);

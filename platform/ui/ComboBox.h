@@ -27,7 +27,7 @@ public:
     void AddItem(const QString& item, int index = -1);
     // Adds the entries as AddItem one by one would (at the end, or at their sorted places) with their
     // item data, in one go; NewIndex tells where the last one went.
-    void AddItems(const std::vector<ListEntry>& entries);
+    void AddItems(const ListBatch& batch);
     void RemoveItem(int index);
     void Clear();
     int ListCount() const;

@@ -83,11 +83,12 @@ void ListBox::AddItem(const QString& text, int index) {
     showChoice();
 }
 
-void ListBox::AddItems(const std::vector<ListEntry>& entries) {
-    if (entries.empty())
+void ListBox::AddItems(const ListBatch& batch) {
+    if (batch.empty())
         return;
+    const std::vector<ListEntry>& entries = batch.Entries();
     const auto placed = keys_.PlaceAll(
-        ListCount(), sorted_, [this](int i) { return List(i); }, entries);
+        ListCount(), sorted_, [this](int i) { return List(i); }, batch);
     {
         const QSignalBlocker block(list());
         for (const SortKeys::Placed& p : placed) {

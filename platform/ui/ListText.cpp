@@ -63,13 +63,34 @@ int FindPrefix(int count, const std::function<QString(int)>& at, const QString& 
 
 // ---- SortKeys ----
 
-SortKeys::Key SortKeys::MakeKey(const QString& text) {
+namespace {
+
+CollatedText MakeKey(const QString& text) {
     return {collation().collator.sortKey(text), text};
 }
 
-bool SortKeys::Before(const Key& a, const Key& b) {
+// Whether a sorts before b.
+bool Before(const CollatedText& a, const CollatedText& b) {
     const int byLocale = a.collated.compare(b.collated);
     return (byLocale != 0 ? byLocale : SameCollation(a.text, b.text)) < 0;
+}
+
+} // namespace
+
+const ListBatch::Sorted& ListBatch::sorted() const {
+    const int generation = collation().generation;
+    if (sorted_ && sorted_->generation == generation)
+        return *sorted_;
+    Sorted made{{}, std::vector<int>(entries_.size()), generation};
+    made.keys.reserve(entries_.size());
+    for (const ListEntry& e : entries_)
+        made.keys.push_back(MakeKey(e.text));
+    for (size_t i = 0; i < made.order.size(); ++i)
+        made.order[i] = int(i);
+    std::stable_sort(made.order.begin(), made.order.end(),
+                     [&](int a, int b) { return Before(made.keys[size_t(a)], made.keys[size_t(b)]); });
+    sorted_ = std::move(made);
+    return *sorted_;
 }
 
 bool SortKeys::Fits(int count) const {
@@ -129,12 +150,11 @@ int SortKeys::PlaceNew(int count, bool sorted, const std::function<QString(int)>
     return pos;
 }
 
-std::vector<SortKeys::Placed> SortKeys::PlaceAll(int count, bool sorted,
-                                                 const std::function<QString(int)>& at,
-                                                 const std::vector<ListEntry>& batch) {
-    const int n = int(batch.size());
+std::vector<SortKeys::Placed>
+SortKeys::PlaceAll(int count, bool sorted, const std::function<QString(int)>& at, const ListBatch& batch) {
+    const int n = int(batch.Entries().size());
     std::vector<Placed> placed;
-    placed.reserve(batch.size());
+    placed.reserve(size_t(n));
     if (!sorted) {
         Clear();
         for (int i = 0; i < n; ++i)
@@ -142,24 +162,18 @@ std::vector<SortKeys::Placed> SortKeys::PlaceAll(int count, bool sorted,
         return placed;
     }
     Rebuild(count, at);
-    std::vector<Key> added;
-    added.reserve(batch.size());
-    for (const ListEntry& e : batch)
-        added.push_back(MakeKey(e.text));
-    std::vector<int> order(batch.size());
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Before(added[a], added[b]); });
+    const ListBatch::Sorted& added = batch.sorted();
     // One pass over the old keys: each new key goes after every old key that sorts before or with it.
     std::vector<Key> merged;
-    merged.reserve(keys_.size() + batch.size());
+    merged.reserve(keys_.size() + size_t(n));
     auto from = keys_.begin();
-    for (int i : order) {
-        const auto to = std::upper_bound(from, keys_.end(), added[size_t(i)], Before);
+    for (int i : added.order) {
+        const Key& key = added.keys[size_t(i)];
+        const auto to = std::upper_bound(from, keys_.end(), key, Before);
         merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(to));
         from = to;
         placed.push_back({i, int(merged.size())});
-        merged.push_back(std::move(added[size_t(i)]));
+        merged.push_back(key);
     }
     merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(keys_.end()));
     keys_ = std::move(merged);

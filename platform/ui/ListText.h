@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -24,6 +25,35 @@ int SortedPosition(int count, const std::function<QString(int)>& at, const QStri
 
 // The first entry from the top whose text begins with `prefix`, without regard to case; -1 when none.
 int FindPrefix(int count, const std::function<QString(int)>& at, const QString& prefix);
+
+// A text with its collation key, made once.
+struct CollatedText {
+    QCollatorSortKey collated;
+    QString text;
+};
+
+// Entries bound for one or more lists at once. A sorted list needs their collation keys and their
+// sorted order: the first list that takes the batch makes them, the others share them.
+class ListBatch {
+public:
+    ListBatch(std::vector<ListEntry> entries) // implicit on purpose: a plain vector is a batch
+        : entries_(std::move(entries)) {}
+
+    const std::vector<ListEntry>& Entries() const { return entries_; }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    friend class SortKeys;
+    struct Sorted {
+        std::vector<CollatedText> keys; // per entry
+        std::vector<int> order;         // the entries in sorted order, equal texts as they came
+        int generation;                 // the collator the keys were made with
+    };
+    const Sorted& sorted() const;
+
+    std::vector<ListEntry> entries_;
+    mutable std::optional<Sorted> sorted_;
+};
 
 // The collation keys of a sorted list's entries, kept beside the entries: placing a new entry then
 // compares keys made once, instead of reading and collating every entry it passes. The keys are
@@ -46,7 +76,7 @@ public:
     // `sorted` (equal texts after the entries already there, in the batch's order), else at the end.
     // Ascending by position; the keys are recorded there.
     std::vector<Placed> PlaceAll(int count, bool sorted, const std::function<QString(int)>& at,
-                                 const std::vector<ListEntry>& batch);
+                                 const ListBatch& batch);
     // Keeps the keys in step with the list; `countBefore` is the list's size before the change.
     void Insert(int index, const QString& text, int countBefore);
     void Remove(int index, int countBefore);
@@ -54,12 +84,7 @@ public:
     void Clear();
 
 private:
-    struct Key {
-        QCollatorSortKey collated;
-        QString text;
-    };
-    static Key MakeKey(const QString& text);
-    static bool Before(const Key& a, const Key& b); // a sorts before b
+    using Key = CollatedText;
     bool Fits(int count) const;
     void Rebuild(int count, const std::function<QString(int)>& at);
 

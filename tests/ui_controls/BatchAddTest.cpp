@@ -84,3 +84,16 @@ TEST_F(BatchAddTest, ListBox) {
     check<ui::ListBox>(
         &window, [](QWidget* w, bool sorted) { return new ui::ListBox(w, ui::vbListBoxStandard, sorted); });
 }
+
+// One batch serves several lists, each by its own order and entries.
+TEST_F(BatchAddTest, OneBatchForSeveralLists) {
+    const ui::ListBatch batch(std::vector<ui::ListEntry>{{"b", 1}, {"A", 2}, {"a", 3}});
+    ui::ComboBox sorted(&window, ui::vbComboDropdown, true), unsorted(&window),
+        fuller(&window, ui::vbComboDropdown, true);
+    fuller.AddItem("a");
+    for (ui::ComboBox* list : {&sorted, &unsorted, &fuller})
+        list->AddItems(batch);
+    EXPECT_EQ(entries(sorted), QStringList({"A=2", "a=3", "b=1"}));
+    EXPECT_EQ(entries(unsorted), QStringList({"b=1", "A=2", "a=3"}));
+    EXPECT_EQ(entries(fuller), QStringList({"a=0", "A=2", "a=3", "b=1"}));
+}
