@@ -2,7 +2,6 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
-#include <iterator>
 
 namespace ui {
 
@@ -163,20 +162,15 @@ SortKeys::PlaceAll(int count, bool sorted, const std::function<QString(int)>& at
     }
     Rebuild(count, at);
     const ListBatch::Sorted& added = batch.sorted();
-    // One pass over the old keys: each new key goes after every old key that sorts before or with it.
-    std::vector<Key> merged;
-    merged.reserve(keys_.size() + size_t(n));
+    // One pass over the old keys: each new entry goes after every old one that sorts before or with it.
     auto from = keys_.begin();
     for (int i : added.order) {
-        const Key& key = added.keys[size_t(i)];
-        const auto to = std::upper_bound(from, keys_.end(), key, Before);
-        merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(to));
-        from = to;
-        placed.push_back({i, int(merged.size())});
-        merged.push_back(key);
+        from = std::upper_bound(from, keys_.end(), added.keys[size_t(i)], Before);
+        placed.push_back({i, int(from - keys_.begin()) + int(placed.size())});
     }
-    merged.insert(merged.end(), std::make_move_iterator(from), std::make_move_iterator(keys_.end()));
-    keys_ = std::move(merged);
+    // A batch fills a long list at once, and long lists are seldom added to one entry at a time: the
+    // keys are let go rather than kept beside every entry, and made again should a single entry come.
+    Clear();
     return placed;
 }
 

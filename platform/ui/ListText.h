@@ -74,7 +74,7 @@ public:
     };
     // Where a batch of new entries goes in the list of `count` entries: sorted into place when
     // `sorted` (equal texts after the entries already there, in the batch's order), else at the end.
-    // Ascending by position; the keys are recorded there.
+    // Ascending by position. The keys are not kept: the next single entry makes them again.
     std::vector<Placed> PlaceAll(int count, bool sorted, const std::function<QString(int)>& at,
                                  const ListBatch& batch);
     // Keeps the keys in step with the list; `countBefore` is the list's size before the change.
