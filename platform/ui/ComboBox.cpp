@@ -1,8 +1,8 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/ComboEntries.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ListText.h"
-#include <QAbstractListModel>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,89 +30,6 @@ struct Entry {
     QVariant data;
 };
 
-// The entries of a combo box: their texts and item data side by side, with no item object per
-// entry, so that a long list costs little more than its texts.
-class EntryModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : int(texts_.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!has(index))
-            return QVariant();
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return texts_[size_t(index.row())];
-        if (role == Qt::UserRole)
-            return data_[size_t(index.row())];
-        return QVariant();
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!has(index))
-            return false;
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            texts_[size_t(index.row())] = value.toString();
-        else if (role == Qt::UserRole)
-            data_[size_t(index.row())] = value.toInt();
-        else
-            return false; // the entries have no pictures, fonts or colours of their own
-        emit dataChanged(index, index, {role});
-        return true;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return has(index) ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
-    }
-
-    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override {
-        if (parent.isValid() || row < 0 || row > rowCount() || count < 1)
-            return false;
-        beginInsertRows(QModelIndex(), row, row + count - 1);
-        texts_.insert(texts_.begin() + row, size_t(count), QString());
-        data_.insert(data_.begin() + row, size_t(count), 0);
-        endInsertRows();
-        return true;
-    }
-
-    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override {
-        if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
-            return false;
-        beginRemoveRows(QModelIndex(), row, row + count - 1);
-        texts_.erase(texts_.begin() + row, texts_.begin() + row + count);
-        data_.erase(data_.begin() + row, data_.begin() + row + count);
-        endRemoveRows();
-        return true;
-    }
-
-    // Puts `count` entries in at `row`, the views told once; entry i is `at(i)`.
-    void InsertEntries(int row, int count, const std::function<const ListEntry&(int)>& at) {
-        beginInsertRows(QModelIndex(), row, row + count - 1);
-        texts_.insert(texts_.begin() + row, size_t(count), QString());
-        data_.insert(data_.begin() + row, size_t(count), 0);
-        for (int i = 0; i < count; ++i) {
-            const ListEntry& e = at(i);
-            texts_[size_t(row + i)] = e.text;
-            data_[size_t(row + i)] = e.data;
-        }
-        endInsertRows();
-    }
-
-    // Item data is never shown, so the views need not hear of it: telling them costs more than the
-    // entry itself when a long list is filled.
-    void SetDataQuietly(int row, int32_t data) { data_[size_t(row)] = data; }
-
-private:
-    bool has(const QModelIndex& index) const {
-        return index.isValid() && index.row() >= 0 && index.row() < rowCount();
-    }
-
-    std::vector<QString> texts_;
-    std::vector<int32_t> data_;
-};
-
 } // namespace
 
 ComboBox::ComboBox(QWidget* parent, int style, bool sorted)
@@ -124,7 +41,7 @@ ComboBox::ComboBox(QWidget* parent, int style, bool sorted)
         if (DropDown)
             userEvent(DropDown);
     };
-    c->setModel(new EntryModel(c));
+    c->setModel(new ComboEntries(c));
     c->setMaxVisibleItems(8);
     if (editable()) {
         c->setEditable(true);
@@ -194,7 +111,7 @@ void ComboBox::AddItems(const ListBatch& batch) {
 // costs more than the entries themselves when a long list is filled.
 void ComboBox::insertRuns(const std::vector<SortKeys::Placed>& placed,
                           const std::vector<ListEntry>& entries) {
-    auto* model = static_cast<EntryModel*>(combo()->model());
+    auto* model = static_cast<ComboEntries*>(combo()->model());
     for (size_t start = 0; start < placed.size();) {
         size_t end = start + 1;
         while (end < placed.size() && placed[end].position == placed[end - 1].position + 1)
@@ -276,7 +193,7 @@ int32_t ComboBox::ItemData(int index) const {
 
 void ComboBox::SetItemData(int index, int32_t data) {
     checkIndex(index);
-    static_cast<EntryModel*>(combo()->model())->SetDataQuietly(index, data);
+    static_cast<ComboEntries*>(combo()->model())->SetDataQuietly(index, data);
 }
 
 void ComboBox::SetListIndex(int index) {
