@@ -110,18 +110,15 @@ struct ClientColumns {
     int key;
 };
 
-// The column of that name (as Field finds it); raises when there is none.
+// The column Field finds by this name: the first whose name matches without regard to case; raises
+// when there is none.
 int ColumnOf(const db::Recordset& rows, const QString& name) {
-    int found = -1;
     for (int i = 0; i < rows.FieldCount(); ++i) {
-        if (rows.FieldName(i) == name)
+        if (rows.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
-        if (found < 0 && rows.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            found = i;
     }
-    if (found < 0)
-        rows.Field(name); // raises the missing field's error
-    return found;
+    rows.Field(name); // raises the missing field's error
+    return -1;
 }
 
 ClientColumns ClientColumnsOf(const db::Recordset& rows, bool personFocus) {
