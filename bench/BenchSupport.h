@@ -223,7 +223,8 @@ template <class A, class B> std::pair<Times, Times> Interleaved(int rounds, A&& 
 }
 
 inline void PrintTimes(const char* side, const Times& t) {
-    std::printf("    %-22s min %8.4f s   median %8.4f s   max %8.4f s\n", side, t.Min(), t.Median(), t.Max());
+    std::printf("    %-22s min %10.3f ms   median %10.3f ms   max %10.3f ms\n", side, t.Min() * 1000,
+                t.Median() * 1000, t.Max() * 1000);
 }
 
 // Both sides' times and the ratio of their medians against the goal (0: none); whether the goal is met.
