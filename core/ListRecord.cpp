@@ -284,12 +284,14 @@ void LoadIdentifierList(ListRef list, ui::ProgressBar* bar) {
         platform::Step([&] { rows = database->OpenRecordset(QStringLiteral("qGetIdentifiers")); });
     if (rows && !rows->EOF_()) {
         StartProgress(bar);
+        std::vector<ui::ListEntry> identifiers; // put in at once, as what was read before a failure
         platform::Step([&] {
             for (CountRows(*rows); !rows->EOF_(); rows->MoveNext()) {
-                list.AddItem(TrimNull(rows->Field(QStringLiteral("Identifier"))));
+                identifiers.push_back({TrimNull(rows->Field(QStringLiteral("Identifier")))});
                 ShowProgress(bar, *rows);
             }
         });
+        list.AddItems(std::move(identifiers));
         if (bar)
             bar->SetValue(bar->Max());
     }
