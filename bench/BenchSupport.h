@@ -2,16 +2,21 @@
 // database, a stopwatch and the copy of the shipped user database.
 #pragma once
 
+#include "platform/db/Db.h"
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -34,6 +39,12 @@ public:
         }
         if (sync == Sync::Off)
             exec("PRAGMA synchronous = OFF");
+    }
+    // Opened with the settings the database layer gives its own connections (`settings`: statements
+    // such as "PRAGMA synchronous = 1"), so that both sides wait for the disk alike.
+    Sqlite(const QString& path, const std::vector<std::string>& settings) : Sqlite(path) {
+        for (const std::string& statement : settings)
+            exec(statement);
     }
     ~Sqlite() { sqlite3_close(db_); }
     Sqlite(const Sqlite&) = delete;
@@ -62,6 +73,7 @@ public:
         sqlite3_finalize(stmt);
         return out;
     }
+    // A saved query's text, read from the file each time.
     std::string savedQuery(const char* name) {
         sqlite3_stmt* stmt = prepare("SELECT SQL FROM SavedQueries WHERE Name = ?1");
         sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
@@ -71,11 +83,20 @@ public:
         sqlite3_finalize(stmt);
         return sql;
     }
+    // A saved query's text, read from the file once per file and kept, as the layer keeps them.
+    std::string keptQuery(const char* name) {
+        static std::map<std::string, std::string> kept;
+        const std::string key = sqlite3_db_filename(db_, "main") + std::string("|") + name;
+        auto hit = kept.find(key);
+        if (hit == kept.end())
+            hit = kept.emplace(key, savedQuery(name)).first;
+        return hit->second;
+    }
     // Runs a saved query with named parameters and reads every column of every row as the layer does;
     // the number of rows.
     int run(const char* name, std::initializer_list<std::pair<const char*, sqlite3_int64>> parameters,
             const char* text = nullptr) {
-        sqlite3_stmt* stmt = prepare(savedQuery(name));
+        sqlite3_stmt* stmt = prepare(keptQuery(name));
         for (const auto& [parameter, value] : parameters)
             sqlite3_bind_int64(stmt, sqlite3_bind_parameter_index(stmt, parameter), value);
         if (text)
@@ -93,6 +114,51 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// The settings the database layer gives its connections, as statements for a raw connection.
+inline std::vector<std::string> LayerSettings(const QString& path) {
+    auto database = db::DBEngine::OpenDatabase(path);
+    auto rows = database->OpenRecordset(QStringLiteral("SELECT synchronous FROM pragma_synchronous"));
+    const std::string level = rows->EOF_() ? "2" : rows->Field(0).toString().toStdString();
+    rows->Close();
+    database->Close();
+    return {"PRAGMA synchronous = " + level};
+}
+
+// The eight upkeep statements of the recalculation run.
+inline const char* const Upkeep[] = {"Update Amounts",        "Calculate Amounts",  "Update Paid Amounts",
+                                     "Update Paid Amounts 2", "Update Identifiers", "Update Paids",
+                                     "Update Address Fields", "Delete Bad Invoices"};
+
+// The same work as the recalculation run: the eight statements, then the keys of the orphan debts
+// read in full, and each deleted through the saved query that finds a debt by its key, row by row.
+inline void RawRecalculate(Sqlite& db) {
+    db.exec("BEGIN"); // the run is one transaction, as the program's is
+    for (const char* name : Upkeep)
+        db.exec(db.keptQuery(name));
+    sqlite3_stmt* orphans = db.prepare(db.keptQuery("Debts Without Matching Contacts"));
+    std::vector<sqlite3_int64> ids;
+    while (sqlite3_step(orphans) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(orphans, 0));
+    sqlite3_finalize(orphans);
+    sqlite3_stmt* find = db.prepare(db.keptQuery("qGetADebt"));
+    sqlite3_stmt* remove = db.prepare("DELETE FROM Debts WHERE rowid = ?1");
+    for (sqlite3_int64 id : ids) {
+        sqlite3_bind_int64(find, sqlite3_bind_parameter_index(find, ":Which"), id);
+        std::vector<sqlite3_int64> rows;
+        while (sqlite3_step(find) == SQLITE_ROW)
+            rows.push_back(sqlite3_column_int64(find, 0)); // the key, which is the rowid
+        sqlite3_reset(find);
+        for (sqlite3_int64 row : rows) {
+            sqlite3_bind_int64(remove, 1, row);
+            sqlite3_step(remove);
+            sqlite3_reset(remove);
+        }
+    }
+    sqlite3_finalize(find);
+    sqlite3_finalize(remove);
+    db.exec("COMMIT");
+}
 
 // One table's generated rows: the insert statement, and what to bind to it for row 1, 2, ... count.
 struct GeneratedRows {
@@ -129,6 +195,54 @@ template <class F> double Seconds(F&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The times of repeated runs of one side of a comparison.
+struct Times {
+    std::vector<double> runs;
+
+    double Min() const { return *std::min_element(runs.begin(), runs.end()); }
+    double Max() const { return *std::max_element(runs.begin(), runs.end()); }
+    double Median() const {
+        std::vector<double> sorted = runs;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
+// Runs both sides once each to warm them, then `rounds` times each, taking turns (A B A B ...), so
+// that a busy spell of the machine falls on both alike. Each side returns the seconds its run took.
+template <class A, class B> std::pair<Times, Times> Interleaved(int rounds, A&& a, B&& b) {
+    a();
+    b();
+    std::pair<Times, Times> times;
+    for (int i = 0; i < rounds; ++i) {
+        times.first.runs.push_back(a());
+        times.second.runs.push_back(b());
+    }
+    return times;
+}
+
+inline void PrintTimes(const char* side, const Times& t) {
+    std::printf("    %-22s min %10.3f ms   median %10.3f ms   max %10.3f ms\n", side, t.Min() * 1000,
+                t.Median() * 1000, t.Max() * 1000);
+}
+
+// Both sides' times and the ratio of their medians against the goal (0: none); whether the goal is met.
+inline bool Compare(const char* what, const char* ours, const Times& a, const char* reference, const Times& b,
+                    double goal) {
+    const double ratio = a.Median() / b.Median();
+    std::printf("  %s (%zu runs each)\n", what, a.runs.size());
+    PrintTimes(ours, a);
+    PrintTimes(reference, b);
+    if (goal <= 0) {
+        std::printf("    ratio of medians %.2f\n", ratio);
+        return true;
+    }
+    std::printf("    ratio of medians %.2f (goal at most %.2f): %s\n", ratio, goal,
+                ratio <= goal ? "met" : "NOT met");
+    return ratio <= goal;
 }
 
 // Two like copies of the shipped user database (the first argument, or the pristine one beside

@@ -4,12 +4,12 @@
 #include "platform/db/Db.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -66,74 +66,68 @@ int NextContact() {
     return next;
 }
 
-void Layer(benchmark::State& state) {
+constexpr int Operations = 2000; // per run
+constexpr int Rounds = 9;
+
+// One data operation as the windows run it, `Operations` times; the seconds per operation.
+double Layer() {
     long fields = 0;
-    for (auto _ : state) {
-        auto database = db::DBEngine::OpenDatabase(DatabasePath());
-        auto query = database->QueryDefs("qGetAllDebts");
-        query->SetParameter("Who", NextContact());
-        auto rs = query->OpenRecordset();
-        for (; !rs->EOF_(); rs->MoveNext())
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                fields += rs->Field(i).isNull() ? 0 : 1;
-        rs->Close();
-        database->Close();
-    }
-    benchmark::DoNotOptimize(fields);
+    const double seconds = bench::Seconds([&] {
+        for (int n = 0; n < Operations; ++n) {
+            auto database = db::DBEngine::OpenDatabase(DatabasePath());
+            auto query = database->QueryDefs("qGetAllDebts");
+            query->SetParameter("Who", NextContact());
+            auto rs = query->OpenRecordset();
+            for (; !rs->EOF_(); rs->MoveNext())
+                for (int i = 0; i < rs->FieldCount(); ++i)
+                    fields += rs->Field(i).isNull() ? 0 : 1;
+            rs->Close();
+            database->Close();
+        }
+    });
+    if (fields == 0)
+        throw std::runtime_error("the layer read nothing");
+    return seconds / Operations;
 }
 
 using RawValue = std::variant<std::monostate, int64_t, double, QString>;
 
-void RawSqlite(benchmark::State& state) {
-    const QByteArray path = DatabasePath().toUtf8();
+// The same through SQLite: opened with the layer's settings, the saved query's text, every field of
+// every row made a value.
+double Raw(const std::vector<std::string>& settings) {
     long fields = 0;
-    for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, kDebtsOfContact, -1, &stmt, nullptr);
-        sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, ":Who"), NextContact());
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                RawValue v;
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER:
-                    v = int64_t(sqlite3_column_int64(stmt, i));
-                    break;
-                case SQLITE_FLOAT:
-                    v = sqlite3_column_double(stmt, i);
-                    break;
-                case SQLITE_TEXT:
-                    v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i));
-                    break;
-                default:
-                    break;
+    const double seconds = bench::Seconds([&] {
+        for (int n = 0; n < Operations; ++n) {
+            bench::Sqlite db(DatabasePath(), settings);
+            sqlite3_stmt* stmt = db.prepare(db.keptQuery("qGetAllDebts"));
+            sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, ":Who"), NextContact());
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                    RawValue v;
+                    switch (sqlite3_column_type(stmt, i)) {
+                    case SQLITE_INTEGER:
+                        v = int64_t(sqlite3_column_int64(stmt, i));
+                        break;
+                    case SQLITE_FLOAT:
+                        v = sqlite3_column_double(stmt, i);
+                        break;
+                    case SQLITE_TEXT:
+                        v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                              sqlite3_column_bytes(stmt, i));
+                        break;
+                    default:
+                        break;
+                    }
+                    fields += v.index() ? 1 : 0;
                 }
-                fields += v.index() ? 1 : 0;
             }
+            sqlite3_finalize(stmt);
         }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-    }
-    benchmark::DoNotOptimize(fields);
+    });
+    if (fields == 0)
+        throw std::runtime_error("SQLite read nothing");
+    return seconds / Operations;
 }
-
-// Medians of several runs, so that a busy machine does not tilt the ratio.
-BENCHMARK(Layer)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(RawSqlite)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps each benchmark's time per cycle so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                perCycle[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perCycle;
-};
 
 } // namespace
 
@@ -143,17 +137,16 @@ int main(int argc, char** argv) {
     DatabasePath() = dir.filePath("bench.mdb");
     try {
         MakeDatabase(DatabasePath());
+        const std::vector<std::string> settings = bench::LayerSettings(DatabasePath());
+        const auto times = bench::Interleaved(Rounds, Layer, [&] { return Raw(settings); });
+        std::printf(
+            "one data operation (open, saved query with a parameter, every field of every row, close) "
+            "on %d contacts\n",
+            kContacts);
+        bench::Compare("time per operation", "database layer", times.first, "raw SQLite", times.second, 1.5);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double layer = reporter.perCycle["Layer"];
-    const double raw = reporter.perCycle["RawSqlite"];
-    if (raw > 0)
-        std::printf("open-query-read-close: layer / raw SQLite = %.2f (target 1.5 or less)\n", layer / raw);
-    benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,10 @@
-// Times the client database window on a large user database: filling both client lists and choosing
-// a client, against the same queries run straight on SQLite, and prints the ratio.
-// Usage: clients_bench [path of the shipped user.mdb] (default: $SOLVANTO_BIN/user.mdb).
+// Times the client database window on large user databases against a reference doing the same
+// visible work straight on SQLite and plain Qt combo boxes: filling both client lists, opening the
+// window, choosing a client. Each comparison is warmed, repeated with the sides taking turns, and
+// printed as min / median / max with the ratio of the medians; the list fill is run at several sizes
+// to show how it grows.
+// Usage: clients_bench [path of the shipped user.mdb] [contacts ...]
+// (defaults: $SOLVANTO_BIN/user.mdb; 2000 20000 200000 contacts, five debts each).
 #include "BenchSupport.h"
 #include "clients/frmClient.h"
 #include "core/Globals.h"
@@ -10,92 +14,182 @@
 #include "platform/ui/Modal.h"
 #include <QApplication>
 #include <QCollator>
+#include <QComboBox>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int Rounds = 3;   // list fills timed
-constexpr int Choices = 50; // clients chosen
+constexpr int DebtsPerContact = 5;
+constexpr int Choices = 50; // clients chosen per run
 
-using bench::Contacts;
-using bench::Debts;
 using bench::Sqlite;
+using bench::Times;
 
-void Fill(const QString& path) {
+void Fill(const QString& path, int contacts) {
     Sqlite db(path);
     bench::FillDatabase(
         db,
         {"INSERT INTO Contacts (FirstName, LastName, CompanyName, Identifier, Notes) "
          "VALUES (?1, ?2, ?3, 'Retail', 'a note')",
-         Contacts,
-         [](sqlite3_stmt* contact, int i) {
+         contacts,
+         [contacts](sqlite3_stmt* contact, int i) {
              // Names in no particular order, so that every sorted insertion lands somewhere new.
-             bench::BindText(contact, 1, "First" + std::to_string((i * 7919) % Contacts));
+             bench::BindText(contact, 1, "First" + std::to_string((i * 7919) % contacts));
              bench::BindText(contact, 2, "Last" + std::to_string(i));
              bench::BindText(contact, 3, "Company" + std::to_string(i / 3));
          }},
         {"INSERT INTO Debts (ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], DebtDate, InvoiceNum) "
          "VALUES (?1, 0, 150, 40, 110, '2004-03-01', ?2)",
-         Debts, [](sqlite3_stmt* debt, int i) {
-             sqlite3_bind_int(debt, 1, 1 + i % Contacts);
+         contacts * DebtsPerContact, [contacts](sqlite3_stmt* debt, int i) {
+             sqlite3_bind_int(debt, 1, 1 + i % contacts);
              bench::BindText(debt, 2, "INV" + std::to_string(i));
          }});
 }
 
-// Both client lists as the window fills them: the rows read, then each list sorted without regard
-// to case.
-void RawClientLists(const QString& path) {
-    Sqlite db(path);
-    sqlite3_stmt* stmt = db.prepare(db.savedQuery("qGetPersonContacts"));
-    std::vector<std::pair<QString, int>> entries;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            sqlite3_column_text(stmt, c);
-        const QString first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-        const QString last = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
-        entries.emplace_back(first + ' ' + last, sqlite3_column_int(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-    for (int list = 0; list < 2; ++list) {
-        auto copy = entries;
-        std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) {
-            return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
-        });
-    }
+QString ColumnText(sqlite3_stmt* stmt, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
 }
 
-// The queries of choosing a client on the debt page, each group on its own connection as the
-// window's handlers open the database each.
-void RawChooseClient(const QString& path, int who) {
-    { Sqlite(path).run("qGetContact", {{":Who", who}}); } // the client page, mirrored
-    int debt = 0;
-    {
-        Sqlite db(path);
-        db.run("qGetAllDebts", {{":Who", who}});
-        sqlite3_stmt* first = db.prepare("SELECT min(ID) FROM Debts WHERE ContactID = " +
-                                         std::to_string(who)); // the chosen debt
-        if (sqlite3_step(first) == SQLITE_ROW)
-            debt = sqlite3_column_int(first, 0);
-        sqlite3_finalize(first);
-        db.run("qSumDebts", {{":Who", who}});
-        db.run("qGetContact", {{":Who", who}});
+// The work of the window done by hand: the same statements on SQLite, plain combo boxes filled
+// through their model in one insert each, sorted by the same rule (the locale's order without regard
+// to case, equal texts in the order the query gave them).
+class Reference {
+public:
+    Reference(QString path, std::vector<std::string> settings)
+        : path_(std::move(path)), settings_(std::move(settings)) {
+        collator_.setCaseSensitivity(Qt::CaseInsensitive);
     }
-    {
-        Sqlite db(path);
-        db.run("qGetContact", {{":Who", who}});
-        db.run("qGetTemplatesPerID", {}, "\"Retail\"");
-        db.run("qGetTemplatesPerID", {});
+
+    void FillLists() {
+        Sqlite db(path_, settings_);
+        Put(ReadClients(db), clients_);
     }
-    Sqlite db(path);
-    db.run("qGetOneDebt", {{":Who", who}, {":Which", debt}});
-    db.run("qGetContact", {{":Who", who}});
-    db.run("qGetSentDebts", {{":Which", debt}});
-}
+
+    void Open() {
+        Sqlite db(path_, settings_);
+        bench::RawRecalculate(db);
+        Put(ReadIdentifiers(db), {&identifiers_});
+        Put(ReadClients(db), clients_);
+        Choose(clients_[0]->itemData(0).toInt());
+    }
+
+    // The queries of choosing a client on the debt page, each group on its own connection as the
+    // window's handlers open the database each.
+    void Choose(int who) {
+        { Sqlite(path_, settings_).run("qGetContact", {{":Who", who}}); } // the client page, mirrored
+        int debt = 0;
+        {
+            Sqlite db(path_, settings_);
+            db.run("qGetAllDebts", {{":Who", who}});
+            sqlite3_stmt* first = db.prepare("SELECT min(ID) FROM Debts WHERE ContactID = " +
+                                             std::to_string(who)); // the chosen debt
+            if (sqlite3_step(first) == SQLITE_ROW)
+                debt = sqlite3_column_int(first, 0);
+            sqlite3_finalize(first);
+            db.run("qSumDebts", {{":Who", who}});
+            db.run("qGetContact", {{":Who", who}});
+        }
+        {
+            Sqlite db(path_, settings_);
+            db.run("qGetContact", {{":Who", who}});
+            db.run("qGetTemplatesPerID", {}, "\"Retail\"");
+            db.run("qGetTemplatesPerID", {});
+        }
+        Sqlite db(path_, settings_);
+        db.run("qGetOneDebt", {{":Who", who}, {":Which", debt}});
+        db.run("qGetContact", {{":Who", who}});
+        db.run("qGetSentDebts", {{":Which", debt}});
+    }
+
+    const QComboBox& List(int i) const { return *clients_[size_t(i)]; }
+    void ClearLists() {
+        for (QComboBox* box : clients_)
+            box->clear();
+    }
+
+private:
+    struct Entry {
+        QString text;
+        int key;
+    };
+
+    std::vector<Entry> ReadClients(Sqlite& db) {
+        sqlite3_stmt* stmt = db.prepare(db.keptQuery("qGetPersonContacts"));
+        const int first = Column(stmt, "FirstName"), last = Column(stmt, "LastName"),
+                  key = Column(stmt, "ContactID");
+        std::vector<Entry> entries;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            entries.push_back({(ColumnText(stmt, first) + ' ' + ColumnText(stmt, last)).trimmed(),
+                               sqlite3_column_int(stmt, key)});
+        sqlite3_finalize(stmt);
+        Sort(entries);
+        return entries;
+    }
+
+    std::vector<Entry> ReadIdentifiers(Sqlite& db) {
+        sqlite3_stmt* stmt = db.prepare(db.keptQuery("qGetIdentifiers"));
+        std::vector<Entry> entries;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            entries.push_back({ColumnText(stmt, 0).trimmed(), 0});
+        sqlite3_finalize(stmt);
+        Sort(entries);
+        return entries;
+    }
+
+    static int Column(sqlite3_stmt* stmt, const char* name) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            if (qstricmp(sqlite3_column_name(stmt, c), name) == 0)
+                return c;
+        throw std::runtime_error(std::string("no column ") + name);
+    }
+
+    void Sort(std::vector<Entry>& entries) const {
+        std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+        keys.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            keys.emplace_back(collator_.sortKey(entries[i].text), i);
+        std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+            const int byLocale = a.first.compare(b.first);
+            return (byLocale != 0 ? byLocale
+                                  : QString::compare(entries[a.second].text, entries[b.second].text,
+                                                     Qt::CaseInsensitive)) < 0;
+        });
+        std::vector<Entry> sorted;
+        sorted.reserve(entries.size());
+        for (const auto& k : keys)
+            sorted.push_back(std::move(entries[k.second]));
+        entries = std::move(sorted);
+    }
+
+    static void Put(const std::vector<Entry>& entries, const std::vector<QComboBox*>& boxes) {
+        for (QComboBox* box : boxes) {
+            box->clear();
+            QList<QStandardItem*> items;
+            items.reserve(qsizetype(entries.size()));
+            for (const Entry& e : entries) {
+                auto* item = new QStandardItem(e.text);
+                item->setData(e.key, Qt::UserRole);
+                items.append(item);
+            }
+            static_cast<QStandardItemModel*>(box->model())->invisibleRootItem()->insertRows(0, items);
+            box->setCurrentIndex(0);
+        }
+    }
+
+    QString path_;
+    std::vector<std::string> settings_;
+    QCollator collator_;
+    QComboBox first_, second_, identifiers_;
+    std::vector<QComboBox*> clients_{&first_, &second_};
+};
 
 // Nobody sits at the bench: every question is printed and answered No or Cancel.
 class NoUser : public ui::ModalHandler {
@@ -113,9 +207,119 @@ public:
     ui::Menu* Popup(ui::Menu&, ui::Menu*) override { return nullptr; }
 };
 
-void Report(const char* what, double window, double raw) {
-    std::printf("  %-28s window %8.4f s   raw SQLite %8.4f s   ratio %6.2f\n", what, window, raw,
-                window / raw);
+// Both sides must show the same entries with the same keys in the same order.
+void CheckSameLists(frmClient& w, const Reference& reference, int contacts) {
+    for (int list = 0; list < 2; ++list) {
+        const ui::ComboBox& ours = w.cboClient(list);
+        const QComboBox& theirs = reference.List(list);
+        if (ours.ListCount() != contacts || theirs.count() != contacts)
+            throw std::runtime_error("the lists hold " + std::to_string(ours.ListCount()) + " and " +
+                                     std::to_string(theirs.count()) + " clients");
+        for (int i = 0; i < contacts; ++i)
+            if (ours.List(i) != theirs.itemText(i) || ours.ItemData(i) != theirs.itemData(i).toInt())
+                throw std::runtime_error("the lists differ at entry " + std::to_string(i) + ": " +
+                                         ours.List(i).toStdString() + " / " +
+                                         theirs.itemText(i).toStdString());
+    }
+}
+
+// Bytes the heap hands out at the moment.
+double HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// What both lists hold on the heap once filled: the window's, the reference's, and their texts' own.
+void ReportMemory(frmClient& w, Reference& reference, int contacts) {
+    double texts = 0;
+    for (int i = 0; i < contacts; ++i)
+        texts += double(w.cboClient(0).List(i).size()) * sizeof(char16_t) * 2; // two lists
+    w.cboClient(0).Clear();
+    w.cboClient(1).Clear();
+    const double before = HeapBytes();
+    w.LoadBothClientLists(0);
+    const double window = HeapBytes() - before;
+    reference.ClearLists();
+    const double referenceBefore = HeapBytes();
+    reference.FillLists();
+    const double theirs = HeapBytes() - referenceBefore;
+    std::printf("  heap held by both lists: window %.1f MB, reference %.1f MB, the texts themselves %.1f MB "
+                "(window %.1f times the texts)\n",
+                window / 1e6, theirs / 1e6, texts / 1e6, window / texts);
+}
+
+struct Growth {
+    int contacts;
+    double lists;
+};
+
+// One database size: every comparison; the median time of the window's list fill.
+Growth RunSize(int argc, char** argv, int contacts, bool full) {
+    QTemporaryDir dir;
+    const bench::FilledCopies copies =
+        bench::CopyAndFill(argc, argv, dir, [contacts](const QString& path) { Fill(path, contacts); });
+    core::DatabasePath = copies.ours;
+    core::AppPath = dir.path() + "/";
+    const int rounds = contacts >= 100000 ? 3 : 7;
+    Reference reference(copies.raw, bench::LayerSettings(copies.raw));
+    std::printf("\n%d contacts, %d debts\n", contacts, contacts * DebtsPerContact);
+
+    const auto opening = bench::Interleaved(
+        rounds,
+        [] {
+            if (!ui::Unload<frmClient>())
+                throw std::runtime_error("the client window did not close");
+            return bench::Seconds([] { ui::Get<frmClient>(); });
+        },
+        [&] { return bench::Seconds([&] { reference.Open(); }); });
+    frmClient& w = ui::Get<frmClient>();
+    const auto lists = bench::Interleaved(
+        rounds, [&] { return bench::Seconds([&] { w.LoadBothClientLists(0); }); },
+        [&] {
+            return bench::Seconds([&] {
+                reference.FillLists();
+                reference.Choose(reference.List(0).itemData(0).toInt());
+            });
+        });
+    CheckSameLists(w, reference, contacts);
+    bench::Compare("both client lists filled, first client chosen", "window", lists.first, "reference",
+                   lists.second, 1.5);
+    if (contacts == 20000)
+        std::printf("    window median %.1f ms (goal under 100 ms): %s\n", lists.first.Median() * 1000,
+                    lists.first.Median() < 0.1 ? "met" : "NOT met");
+    bench::Compare("opening the client database (recalculation, lists, first client)", "window",
+                   opening.first, "reference", opening.second, 1.5);
+    if (full) {
+        std::vector<int> positions, keys;
+        for (int i = 0; i < Choices; ++i) {
+            positions.push_back(1 + (i * 397) % (contacts - 1));
+            keys.push_back(w.cboClient(0).ItemData(positions.back()));
+        }
+        const auto choosing = bench::Interleaved(
+            rounds,
+            [&] {
+                return bench::Seconds([&] {
+                           for (int position : positions)
+                               w.cboClient(0).SetListIndex(position);
+                       }) /
+                       Choices;
+            },
+            [&] {
+                return bench::Seconds([&] {
+                           for (int key : keys)
+                               reference.Choose(key);
+                       }) /
+                       Choices;
+            });
+        if (w.lstDebts.ListCount() != DebtsPerContact)
+            throw std::runtime_error("the last client shows " + std::to_string(w.lstDebts.ListCount()) +
+                                     " debts");
+        bench::Compare("choosing a client (time per client)", "window", choosing.first, "reference",
+                       choosing.second, 0);
+    }
+    ReportMemory(w, reference, contacts);
+    ui::Unload<frmClient>();
+    return {contacts, lists.first.Median()};
 }
 
 } // namespace
@@ -129,57 +333,33 @@ int main(int argc, char** argv) {
     NoUser noUser;
     ui::SetModalHandler(&noUser);
     msg::Install();
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::stoi(argv[i]));
+    if (sizes.empty())
+        sizes = {2000, 20000, 200000};
     try {
-        const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
-        const QString &ours = copies.ours, &raw = copies.raw;
-        core::DatabasePath = ours;
-        core::AppPath = dir.path() + "/";
         MDI& frame = ui::Get<MDI>();
         frame.SetTag(core::AppTitle); // the start has run
         frame.mnuViewFocusStyle[0].SetChecked(false);
         frame.mnuViewFocusStyle[1].SetChecked(true);
         frame.mnuViewDebtClients.SetChecked(false);
-
-        const double opening = bench::Seconds([] { ui::Get<frmClient>(); });
-        frmClient& w = ui::Get<frmClient>();
-        if (w.cboClient(0).ListCount() != Contacts || w.cboClient(1).ListCount() != Contacts) {
-            std::fprintf(stderr, "the lists hold %d and %d clients\n", w.cboClient(0).ListCount(),
-                         w.cboClient(1).ListCount());
-            return 1;
+        std::vector<Growth> growth;
+        for (int contacts : sizes)
+            growth.push_back(RunSize(std::min(argc, 2), argv, contacts, contacts == 20000));
+        std::printf("\ngrowth of the window's list fill (median)\n");
+        for (size_t i = 0; i < growth.size(); ++i) {
+            std::printf("  %7d contacts %8.4f s", growth[i].contacts, growth[i].lists);
+            if (i > 0) {
+                const double n = double(growth[i].contacts) / growth[i - 1].contacts;
+                const double t = growth[i].lists / growth[i - 1].lists;
+                std::printf("   x%.1f contacts, x%.1f time (n log n: x%.1f), exponent %.2f", n, t,
+                            n * std::log(double(growth[i].contacts)) /
+                                std::log(double(growth[i - 1].contacts)),
+                            std::log(t) / std::log(n));
+            }
+            std::printf("\n");
         }
-        const double lists = bench::Seconds([&] {
-                                 for (int i = 0; i < Rounds; ++i)
-                                     w.LoadBothClientLists(0);
-                             }) /
-                             Rounds;
-        const double rawLists = bench::Seconds([&] {
-                                    for (int i = 0; i < Rounds; ++i)
-                                        RawClientLists(raw);
-                                }) /
-                                Rounds;
-        std::vector<int> positions, keys;
-        for (int i = 0; i < Choices; ++i) {
-            positions.push_back(1 + (i * 397) % (Contacts - 1));
-            keys.push_back(w.cboClient(0).ItemData(positions.back()));
-        }
-        const double choosing = bench::Seconds([&] {
-                                    for (int position : positions)
-                                        w.cboClient(0).SetListIndex(position);
-                                }) /
-                                Choices;
-        if (w.lstDebts.ListCount() != Debts / Contacts) {
-            std::fprintf(stderr, "the last client shows %d debts\n", w.lstDebts.ListCount());
-            return 1;
-        }
-        const double rawChoosing = bench::Seconds([&] {
-                                       for (int key : keys)
-                                           RawChooseClient(raw, key);
-                                   }) /
-                                   Choices;
-        std::printf("client database on %d contacts, %d debts (opening with recalculation: %.3f s)\n",
-                    Contacts, Debts, opening);
-        Report("both client lists filled", lists, rawLists);
-        Report("choosing a client", choosing, rawChoosing);
         ui::DestroyAllForms();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

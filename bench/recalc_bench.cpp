@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Recalc.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <stdexcept>
@@ -15,22 +16,16 @@ namespace {
 
 constexpr int OrphanEvery = 100; // one debt in a hundred points at no contact
 
-const char* const Upkeep[] = {"Update Amounts",        "Calculate Amounts",  "Update Paid Amounts",
-                              "Update Paid Amounts 2", "Update Identifiers", "Update Paids",
-                              "Update Address Fields", "Delete Bad Invoices"};
+constexpr int Rounds = 5;
 
 using bench::Contacts;
 using bench::Debts;
 using bench::Sqlite;
 
-// Opened as the database layer opens its files (flushed at every commit), so that both sides wait for
-// the disk alike.
-constexpr auto Sync = Sqlite::Sync::Default;
-
 // Contacts with untidy identifiers and addresses; debts with missing amounts, stale paid states and
 // balances, and a share of debts whose contact does not exist.
 void Fill(const QString& path) {
-    Sqlite db(path, Sync);
+    Sqlite db(path);
     bench::FillDatabase(
         db,
         {"INSERT INTO Contacts (FirstName, LastName, CompanyName, Address, City, Identifier) "
@@ -57,33 +52,19 @@ void Fill(const QString& path) {
          }});
 }
 
-// The same work as the run: the eight statements, then the orphan debts deleted one by one.
-void RawRecalculate(const QString& path) {
-    Sqlite db(path, Sync);
-    db.exec("BEGIN"); // the run is one transaction, as the program's is
-    for (const char* name : Upkeep)
-        db.exec(db.savedQuery(name));
-    sqlite3_stmt* orphans = db.prepare(db.savedQuery("Debts Without Matching Contacts"));
-    std::vector<sqlite3_int64> ids;
-    while (sqlite3_step(orphans) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(orphans, 0));
-    sqlite3_finalize(orphans);
-    sqlite3_stmt* remove = db.prepare("DELETE FROM Debts WHERE ID = ?1");
-    for (sqlite3_int64 id : ids) {
-        sqlite3_bind_int64(remove, 1, id);
-        sqlite3_step(remove);
-        sqlite3_reset(remove);
-    }
-    sqlite3_finalize(remove);
-    db.exec("COMMIT");
-}
-
 // What the run leaves behind, to check that both sides did the same work.
 std::string Outcome(const QString& path) {
-    return Sqlite(path, Sync)
-        .text("SELECT count(*) || ' debts, ' || total(Paid) || ' paid, ' || total([Amount Due]) || "
-              "' due, ' || (SELECT count(*) FROM Contacts WHERE Identifier = 'Trade') || ' trimmed' "
-              "FROM Debts");
+    return Sqlite(path).text(
+        "SELECT count(*) || ' debts, ' || total(Paid) || ' paid, ' || total([Amount Due]) || "
+        "' due, ' || (SELECT count(*) FROM Contacts WHERE Identifier = 'Trade') || ' trimmed' "
+        "FROM Debts");
+}
+
+// A fresh copy of the filled database at `path`, so that every run has the same work to do.
+void Renew(const QString& filled, const QString& path) {
+    QFile::remove(path);
+    if (!QFile::copy(filled, path))
+        throw std::runtime_error("cannot copy " + filled.toStdString());
 }
 
 } // namespace
@@ -93,19 +74,32 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     try {
         const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
+        const QString filled = dir.filePath("filled.mdb");
+        QFile::copy(copies.ours, filled);
         const QString &ours = copies.ours, &raw = copies.raw;
         core::DatabasePath = ours;
-        const double layer = bench::Seconds([] { Solvanto_Source::RecalculateDatabase(); });
-        const double direct = bench::Seconds([&] { RawRecalculate(raw); });
+        const std::vector<std::string> settings = bench::LayerSettings(filled);
+        const auto times = bench::Interleaved(
+            Rounds,
+            [&] {
+                Renew(filled, ours);
+                return bench::Seconds([] { Solvanto_Source::RecalculateDatabase(); });
+            },
+            [&] {
+                Renew(filled, raw);
+                return bench::Seconds([&] {
+                    Sqlite db(raw, settings);
+                    bench::RawRecalculate(db);
+                });
+            });
         const std::string outcome = Outcome(ours);
         if (outcome != Outcome(raw)) {
             std::fprintf(stderr, "different results: %s / %s\n", outcome.c_str(), Outcome(raw).c_str());
             return 1;
         }
         std::printf("recalculation of %d contacts, %d debts: %s\n", Contacts, Debts, outcome.c_str());
-        std::printf(
-            "  RecalculateDatabase: %8.3f s\n  raw SQLite:          %8.3f s\n  ratio:               %8.2f\n",
-            layer, direct, layer / direct);
+        bench::Compare("recalculation run", "RecalculateDatabase", times.first, "raw SQLite", times.second,
+                       0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

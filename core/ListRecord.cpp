@@ -102,25 +102,75 @@ int32_t KeyOf(const platform::Value& value) {
     return vb::CLng(NullToZero(value));
 }
 
-std::pair<QString, int32_t> ClientEntry(const db::Recordset& row, bool personFocus) {
-    if (personFocus) {
-        const QString name = TextOf(row.Field(QStringLiteral("FirstName"))) + " " +
-                             TextOf(row.Field(QStringLiteral("LastName")));
-        return {vb::Trim(name), KeyOf(row.Field(QStringLiteral("ContactID")))};
+// The columns a client entry is made of, found once for the whole walk: the text's one or two
+// (-1: none) and the key's.
+struct ClientColumns {
+    int text;
+    int more;
+    int key;
+};
+
+// The column Field finds by this name: the first whose name matches without regard to case; raises
+// when there is none.
+int ColumnOf(const db::Recordset& rows, const QString& name) {
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+        if (rows.FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    return {TrimNull(row.Field(QStringLiteral("CompanyName"))),
-            KeyOf(row.Field(QStringLiteral("CompanyID")))};
+    rows.Field(name); // raises the missing field's error
+    return -1;
+}
+
+ClientColumns ClientColumnsOf(const db::Recordset& rows, bool personFocus) {
+    if (personFocus)
+        return {ColumnOf(rows, QStringLiteral("FirstName")), ColumnOf(rows, QStringLiteral("LastName")),
+                ColumnOf(rows, QStringLiteral("ContactID"))};
+    return {ColumnOf(rows, QStringLiteral("CompanyName")), -1, ColumnOf(rows, QStringLiteral("CompanyID"))};
+}
+
+// Without leading and trailing blanks; most names have none, and then keep their text as it is.
+QString Trimmed(QString text) {
+    if (text.isEmpty() || (text.front() != u' ' && text.back() != u' '))
+        return text;
+    return vb::Trim(text);
+}
+
+// A person's first and last name, or the company name, trimmed; keyed by the row's key. The name is
+// put together in one piece: this runs once per client of a long list.
+ui::ListEntry ClientEntry(const db::Recordset& row, const ClientColumns& columns) {
+    const QString text = TextOf(row.Field(columns.text));
+    if (columns.more < 0)
+        return {Trimmed(text), KeyOf(row.Field(columns.key))};
+    const QString more = TextOf(row.Field(columns.more));
+    QString name;
+    name.reserve(text.size() + 1 + more.size());
+    name.append(text).append(QLatin1Char(' ')).append(more);
+    return {Trimmed(std::move(name)), KeyOf(row.Field(columns.key))};
+}
+
+// Reads every client into `entries` first, so that each list takes them in one go; what was read
+// before a failure stays.
+void ReadClients(db::Recordset& rows, bool personFocus, ui::ProgressBar* bar,
+                 std::vector<ui::ListEntry>& entries) {
+    CountRows(rows);
+    if (rows.EOF_())
+        return;
+    const ClientColumns columns = ClientColumnsOf(rows, personFocus);
+    entries.reserve(size_t(rows.RecordCount()));
+    for (; !rows.EOF_(); rows.MoveNext()) {
+        entries.push_back(ClientEntry(rows, columns));
+        ShowProgress(bar, rows);
+    }
 }
 
 void AddClients(db::Recordset& rows, bool personFocus, ui::ProgressBar* bar, ListRef first,
                 std::optional<ListRef> second) {
-    for (CountRows(rows); !rows.EOF_(); rows.MoveNext()) {
-        const auto [text, key] = ClientEntry(rows, personFocus);
-        AddListItem(first, text, key);
-        if (second)
-            AddListItem(*second, text, key);
-        ShowProgress(bar, rows);
-    }
+    std::vector<ui::ListEntry> entries;
+    platform::Step([&] { ReadClients(rows, personFocus, bar, entries); });
+    const ui::ListBatch batch(std::move(entries)); // sorted once for both lists
+    first.AddItems(batch);
+    if (second)
+        second->AddItems(batch);
 }
 
 void ChooseFirst(ListRef list) {
@@ -234,12 +284,14 @@ void LoadIdentifierList(ListRef list, ui::ProgressBar* bar) {
         platform::Step([&] { rows = database->OpenRecordset(QStringLiteral("qGetIdentifiers")); });
     if (rows && !rows->EOF_()) {
         StartProgress(bar);
+        std::vector<ui::ListEntry> identifiers; // put in at once, as what was read before a failure
         platform::Step([&] {
             for (CountRows(*rows); !rows->EOF_(); rows->MoveNext()) {
-                list.AddItem(TrimNull(rows->Field(QStringLiteral("Identifier"))));
+                identifiers.push_back({TrimNull(rows->Field(QStringLiteral("Identifier")))});
                 ShowProgress(bar, *rows);
             }
         });
+        list.AddItems(std::move(identifiers));
         if (bar)
             bar->SetValue(bar->Max());
     }

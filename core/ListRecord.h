@@ -3,6 +3,7 @@
 // found), turning Null field values into usable ones, and small recordset jobs for the imports, the
 // charts and the letter merge.
 #include "platform/runtime/Value.h"
+#include "platform/ui/ListText.h"
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,7 @@ public:
 
     void Clear() const { ops_->clear(control_); }
     void AddItem(const QString& text) const { ops_->addItem(control_, text); }
+    void AddItems(const ui::ListBatch& batch) const { ops_->addItems(control_, batch); }
     int NewIndex() const { return ops_->newIndex(control_); }
     int ListCount() const { return ops_->listCount(control_); }
     int32_t ItemData(int index) const { return ops_->itemData(control_, index); }
@@ -37,6 +39,7 @@ private:
     struct Ops {
         void (*clear)(void*);
         void (*addItem)(void*, const QString&);
+        void (*addItems)(void*, const ui::ListBatch&);
         int (*newIndex)(void*);
         int (*listCount)(void*);
         int32_t (*itemData)(void*, int);
@@ -47,6 +50,7 @@ private:
     static constexpr Ops OpsOf = {
         [](void* c) { static_cast<C*>(c)->Clear(); },
         [](void* c, const QString& text) { static_cast<C*>(c)->AddItem(text); },
+        [](void* c, const ui::ListBatch& batch) { static_cast<C*>(c)->AddItems(batch); },
         [](void* c) { return static_cast<C*>(c)->NewIndex(); },
         [](void* c) { return static_cast<C*>(c)->ListCount(); },
         [](void* c, int i) { return static_cast<C*>(c)->ItemData(i); },

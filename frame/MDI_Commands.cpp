@@ -112,15 +112,23 @@ std::function<ui::Form&()> StartWindowNamed(const QString& name) {
     return window == windows.end() ? nullptr : window->second;
 }
 
+// A toolbar picture read once, at the size shown: the desktop theme's when a theme of the desktop is
+// in force and has it, else the style's own. A whole icon would read every size it comes in, and
+// the fallback theme has none of these pictures.
+QPixmap ToolbarPicture(const QStyle& style, const char* theme, QStyle::StandardPixmap standard) {
+    const QString name = QString::fromLatin1(theme);
+    if (QIcon::themeName() != QIcon::fallbackThemeName() && QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name).pixmap(16);
+    return style.standardPixmap(standard, nullptr, nullptr);
+}
+
 } // namespace
 
 // ---- building ----
 
 void MDI::BuildToolbar() {
     for (const auto& [theme, standard] : Pictures)
-        ImageList1.ListImages().Add(
-            QString(),
-            QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(standard)).pixmap(16));
+        ImageList1.ListImages().Add(QString(), ToolbarPicture(*style(), theme, standard));
     Toolbar1.SetImageSource([this](int index) { return ImageList1.Icon(index); });
     for (const ButtonDesign& b : Buttons)
         Toolbar1.Add(QString::fromLatin1(b.key), QString::fromLatin1(b.tip), b.picture);

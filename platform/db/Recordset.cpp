@@ -1,5 +1,6 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Internal.h"
+#include "platform/db/RowStore.h"
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -14,6 +15,12 @@ constexpr int64_t kUnknownRowid = std::numeric_limits<int64_t>::min();
 
 [[noreturn]] void RaiseRecordDeleted() {
     Raise(code::RecordDeleted, QStringLiteral("Record is deleted."));
+}
+
+// Statements are put together by concatenation, never by QString::arg: a name may itself hold "%1",
+// which a later arg would fill in.
+QString Placeholder(qsizetype number) {
+    return QLatin1Char('?') + QString::number(number);
 }
 
 [[noreturn]] void RaiseNotUpdatable() {
@@ -48,7 +55,7 @@ struct Recordset::Impl final : Session::Member {
     mutable QHash<QString, int> byExactName; // each column's name as stored, to the column it finds
 
     // Rows fetched so far; a deleted row stays in place, marked, so that positions keep their meaning.
-    std::vector<Cell> cells;
+    RowStore rows;
     std::vector<int64_t> rowids;
     std::vector<char> dead;
     std::vector<long> deadRows; // sorted
@@ -108,8 +115,7 @@ struct Recordset::Impl final : Session::Member {
                 addedCells.clear();
                 addedRowids.clear();
             } else if (const int64_t rowid = StepRowid(); !IsAdded(rowid)) {
-                for (int c = 0; c < width; ++c)
-                    cells.push_back(ReadCell(stmt, c));
+                rows.Add(stmt, width);
                 AddRowid(rowid);
             }
         }
@@ -132,7 +138,7 @@ struct Recordset::Impl final : Session::Member {
     }
 
     template <typename It> void Append(It first, int64_t rowid) {
-        cells.insert(cells.end(), first, first + width);
+        rows.Add(first, width);
         AddRowid(rowid);
     }
 
@@ -149,7 +155,7 @@ struct Recordset::Impl final : Session::Member {
 
     void Restart() {
         sqlite3_reset(stmt);
-        cells.clear();
+        rows.Clear();
         rowids.clear();
         dead.clear();
         deadRows.clear();
@@ -179,8 +185,7 @@ struct Recordset::Impl final : Session::Member {
         return pos;
     }
 
-    const Cell& At(long row, int column) const { return cells[size_t(row) * width + column]; }
-    Cell& At(long row, int column) { return cells[size_t(row) * width + column]; }
+    Cell At(long row, int column) const { return rows.Get(row, column); }
 
     // ---- columns ----
 
@@ -288,19 +293,21 @@ struct Recordset::Impl final : Session::Member {
     int64_t RowidOf(Connection& conn, long row) {
         if (rowids[row] != kUnknownRowid)
             return rowids[row];
-        if (const auto* key = base.keyColumn >= 0 ? std::get_if<int64_t>(&At(row, base.keyColumn)) : nullptr)
-            return rowids[row] = *key;
+        const Cell key = base.keyColumn >= 0 ? At(row, base.keyColumn) : Cell();
+        if (const auto* number = std::get_if<int64_t>(&key))
+            return rowids[row] = *number;
         QStringList tests;
         std::vector<Cell> args;
         for (int c = 0; c < width; ++c) {
             if (base.origin[c].isEmpty())
                 continue;
             args.push_back(At(row, c));
-            tests
-                << QStringLiteral("%1 IS ?%2 COLLATE BINARY").arg(QuoteName(base.origin[c])).arg(args.size());
+            tests << QuoteName(base.origin[c]) + QStringLiteral(" IS ") + Placeholder(args.size()) +
+                         QStringLiteral(" COLLATE BINARY");
         }
-        StatementGuard find(conn, conn.Borrow(QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
-                                                  .arg(base.Target(), tests.join(QLatin1String(" AND ")))));
+        StatementGuard find(conn, conn.Borrow(QStringLiteral("SELECT rowid FROM ") + base.Target() +
+                                              QStringLiteral(" WHERE ") + tests.join(QLatin1String(" AND ")) +
+                                              QStringLiteral(" LIMIT 1")));
         for (size_t i = 0; i < args.size(); ++i)
             BindCell(find.get(), int(i + 1), args[i]);
         if (!conn.Step(find.get()))
@@ -357,11 +364,15 @@ struct Recordset::Impl final : Session::Member {
         QStringList quoted;
         for (const QString& column : columns)
             quoted << QuoteName(column);
-        const QString sql = columns.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(base.Target())
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
-                                      .arg(base.Target(), quoted.join(QLatin1String(", ")),
-                                           QStringList(columns.size(), QString()).join(QLatin1String(", ?")));
+        QStringList placeholders;
+        for (qsizetype i = 1; i <= columns.size(); ++i)
+            placeholders << Placeholder(i);
+        const QString sql =
+            columns.isEmpty()
+                ? QStringLiteral("INSERT INTO ") + base.Target() + QStringLiteral(" DEFAULT VALUES")
+                : QStringLiteral("INSERT INTO ") + base.Target() + QStringLiteral(" (") +
+                      quoted.join(QLatin1String(", ")) + QStringLiteral(") VALUES (") +
+                      placeholders.join(QLatin1String(", ")) + QLatin1Char(')');
         conn.Run(sql, values);
         reservedKey.reset();
         const int64_t rowid = sqlite3_last_insert_rowid(conn.db());
@@ -379,8 +390,9 @@ struct Recordset::Impl final : Session::Member {
         QStringList columns;
         for (int c = 0; c < width; ++c)
             columns << (base.origin[c].isEmpty() ? QStringLiteral("NULL") : QuoteName(base.origin[c]));
-        StatementGuard read(conn, conn.Borrow(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                                  .arg(columns.join(QLatin1String(", ")), base.Target())));
+        StatementGuard read(conn, conn.Borrow(QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")) +
+                                              QStringLiteral(" FROM ") + base.Target() +
+                                              QStringLiteral(" WHERE rowid = ?1")));
         sqlite3_bind_int64(read.get(), 1, rowid);
         std::vector<Cell> row(width);
         if (conn.Step(read.get()))
@@ -395,16 +407,18 @@ struct Recordset::Impl final : Session::Member {
             return;
         QStringList sets;
         for (qsizetype i = 0; i < columns.size(); ++i)
-            sets << QStringLiteral("%1 = ?%2").arg(QuoteName(columns[i])).arg(i + 1);
+            sets << QuoteName(columns[i]) + QStringLiteral(" = ") + Placeholder(i + 1);
         values.push_back(RowidOf(conn, pos));
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                .arg(base.Target(), sets.join(QLatin1String(", ")))
-                                .arg(values.size());
+        const QString sql = QStringLiteral("UPDATE ") + base.Target() + QStringLiteral(" SET ") +
+                            sets.join(QLatin1String(", ")) + QStringLiteral(" WHERE rowid = ") +
+                            Placeholder(values.size());
         if (conn.Run(sql, values) == 0)
             RaiseRecordDeleted();
+        std::vector<Cell> row = rows.Row(pos, width);
         for (int c = 0; c < width; ++c)
             if (buffer[c])
-                At(pos, c) = *buffer[c];
+                row[size_t(c)] = *buffer[c];
+        rows.Replace(pos, row);
     }
 };
 
@@ -592,7 +606,7 @@ void Recordset::Delete() {
     d->CurrentRow();
     Connection& conn = d->RequireUpdatable();
     const long row = d->pos;
-    conn.Run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(d->base.Target()),
+    conn.Run(QStringLiteral("DELETE FROM ") + d->base.Target() + QStringLiteral(" WHERE rowid = ?1"),
              {d->RowidOf(conn, row)});
     d->dead[row] = 1;
     d->deadRows.insert(std::lower_bound(d->deadRows.begin(), d->deadRows.end(), row), row);

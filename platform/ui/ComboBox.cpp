@@ -1,12 +1,12 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/ComboEntries.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ListText.h"
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <algorithm>
 
 namespace ui {
@@ -41,6 +41,7 @@ ComboBox::ComboBox(QWidget* parent, int style, bool sorted)
         if (DropDown)
             userEvent(DropDown);
     };
+    c->setModel(new ComboEntries(c));
     c->setMaxVisibleItems(8);
     if (editable()) {
         c->setEditable(true);
@@ -91,6 +92,35 @@ void ComboBox::AddItem(const QString& item, int index) {
         ++index_;
     newIndex_ = pos;
     showChoice(text);
+}
+
+void ComboBox::AddItems(const ListBatch& batch) {
+    if (batch.empty())
+        return;
+    const std::vector<ListEntry>& entries = batch.Entries();
+    const auto placed = keys_.PlaceAll(
+        ListCount(), sorted_, [this](int i) { return List(i); }, batch);
+    const QString text = Text();
+    insertRuns(placed, entries);
+    index_ = IndexAfter(placed, index_);
+    newIndex_ = LastPlaced(placed);
+    showChoice(text);
+}
+
+// The model hears of each run of neighbouring new entries once: telling it of every entry on its own
+// costs more than the entries themselves when a long list is filled.
+void ComboBox::insertRuns(const std::vector<SortKeys::Placed>& placed,
+                          const std::vector<ListEntry>& entries) {
+    auto* model = static_cast<ComboEntries*>(combo()->model());
+    for (size_t start = 0; start < placed.size();) {
+        size_t end = start + 1;
+        while (end < placed.size() && placed[end].position == placed[end - 1].position + 1)
+            ++end;
+        model->InsertEntries(placed[start].position, int(end - start), [&](int i) -> const ListEntry& {
+            return entries[size_t(placed[start + size_t(i)].entry)];
+        });
+        start = end;
+    }
 }
 
 void ComboBox::RemoveItem(int index) {
@@ -161,17 +191,9 @@ int32_t ComboBox::ItemData(int index) const {
     return combo()->itemData(index).toInt();
 }
 
-// Item data is never shown, so the views need not hear of it: telling them costs more than the
-// entry itself when a long list is filled.
 void ComboBox::SetItemData(int index, int32_t data) {
     checkIndex(index);
-    auto* model = qobject_cast<QStandardItemModel*>(combo()->model());
-    if (QStandardItem* item = model ? model->item(index) : nullptr) {
-        const QSignalBlocker quiet(model);
-        item->setData(QVariant(data), Qt::UserRole);
-    } else {
-        combo()->setItemData(index, QVariant(data));
-    }
+    static_cast<ComboEntries*>(combo()->model())->SetDataQuietly(index, data);
 }
 
 void ComboBox::SetListIndex(int index) {

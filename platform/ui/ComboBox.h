@@ -25,6 +25,9 @@ public:
 
     // Adds an entry at `index`, or (index -1) at the end or at its sorted place; NewIndex tells where.
     void AddItem(const QString& item, int index = -1);
+    // Adds the entries as AddItem one by one would (at the end, or at their sorted places) with their
+    // item data, in one go; NewIndex tells where the last one went.
+    void AddItems(const ListBatch& batch);
     void RemoveItem(int index);
     void Clear();
     int ListCount() const;
@@ -64,6 +67,7 @@ protected:
 private:
     // Where a new entry goes (`index`, or -1 for the end or its sorted place), its key recorded.
     int placeFor(const QString& text, int index);
+    void insertRuns(const std::vector<SortKeys::Placed>& placed, const std::vector<ListEntry>& entries);
     bool editable() const { return style_ != vbComboDropdownList; }
     void checkIndex(int index) const;
     void showChoice(const QString& text);

@@ -83,6 +83,25 @@ void ListBox::AddItem(const QString& text, int index) {
     showChoice();
 }
 
+void ListBox::AddItems(const ListBatch& batch) {
+    if (batch.empty())
+        return;
+    const std::vector<ListEntry>& entries = batch.Entries();
+    const auto placed = keys_.PlaceAll(
+        ListCount(), sorted_, [this](int i) { return List(i); }, batch);
+    {
+        const QSignalBlocker block(list());
+        for (const SortKeys::Placed& p : placed) {
+            QListWidgetItem* i = makeItem(entries[size_t(p.entry)].text);
+            i->setData(Qt::UserRole, entries[size_t(p.entry)].data);
+            list()->insertItem(p.position, i);
+        }
+    }
+    index_ = IndexAfter(placed, index_);
+    newIndex_ = LastPlaced(placed);
+    showChoice();
+}
+
 void ListBox::RemoveItem(int index) {
     if (index < 0 || index >= ListCount())
         platform::Raise(platform::err::InvalidProcedureCall);

@@ -29,6 +29,9 @@ public:
 
     // Adds an entry at `index`, or (index -1) at the end or at its sorted place; NewIndex tells where.
     void AddItem(const QString& item, int index = -1);
+    // Adds the entries as AddItem one by one would (at the end, or at their sorted places) with their
+    // item data; NewIndex tells where the last one went.
+    void AddItems(const ListBatch& batch);
     void RemoveItem(int index);
     void Clear();
     int ListCount() const;

@@ -62,27 +62,52 @@ int FindPrefix(int count, const std::function<QString(int)>& at, const QString& 
 
 // ---- SortKeys ----
 
-SortKeys::Key SortKeys::MakeKey(const QString& text) {
+namespace {
+
+CollatedText MakeKey(const QString& text) {
     return {collation().collator.sortKey(text), text};
 }
 
-bool SortKeys::Before(const Key& a, const Key& b) {
+// Whether a sorts before b.
+bool Before(const CollatedText& a, const CollatedText& b) {
     const int byLocale = a.collated.compare(b.collated);
     return (byLocale != 0 ? byLocale : SameCollation(a.text, b.text)) < 0;
+}
+
+} // namespace
+
+const ListBatch::Sorted& ListBatch::sorted() const {
+    const int generation = collation().generation;
+    if (sorted_ && sorted_->generation == generation)
+        return *sorted_;
+    Sorted made{{}, std::vector<int>(entries_.size()), generation};
+    made.keys.reserve(entries_.size());
+    for (const ListEntry& e : entries_)
+        made.keys.push_back(MakeKey(e.text));
+    for (size_t i = 0; i < made.order.size(); ++i)
+        made.order[i] = int(i);
+    std::stable_sort(made.order.begin(), made.order.end(),
+                     [&](int a, int b) { return Before(made.keys[size_t(a)], made.keys[size_t(b)]); });
+    sorted_ = std::move(made);
+    return *sorted_;
 }
 
 bool SortKeys::Fits(int count) const {
     return int(keys_.size()) == count && generation_ == collation().generation;
 }
 
+void SortKeys::Rebuild(int count, const std::function<QString(int)>& at) {
+    if (Fits(count))
+        return;
+    keys_.clear();
+    keys_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        keys_.push_back(MakeKey(at(i)));
+    generation_ = collation().generation;
+}
+
 int SortKeys::Place(int count, const std::function<QString(int)>& at, const QString& text) {
-    if (!Fits(count)) {
-        keys_.clear();
-        keys_.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            keys_.push_back(MakeKey(at(i)));
-        generation_ = collation().generation;
-    }
+    Rebuild(count, at);
     Key key = MakeKey(text);
     const auto position = std::upper_bound(keys_.begin(), keys_.end(), key, Before) - keys_.begin();
     keys_.insert(keys_.begin() + position, std::move(key));
@@ -122,6 +147,49 @@ int SortKeys::PlaceNew(int count, bool sorted, const std::function<QString(int)>
     const int pos = index < 0 ? count : index;
     Insert(pos, text, count);
     return pos;
+}
+
+std::vector<SortKeys::Placed>
+SortKeys::PlaceAll(int count, bool sorted, const std::function<QString(int)>& at, const ListBatch& batch) {
+    const int n = int(batch.Entries().size());
+    std::vector<Placed> placed;
+    placed.reserve(size_t(n));
+    if (!sorted) {
+        Clear();
+        for (int i = 0; i < n; ++i)
+            placed.push_back({i, count + i});
+        return placed;
+    }
+    Rebuild(count, at);
+    const ListBatch::Sorted& added = batch.sorted();
+    // One pass over the old keys: each new entry goes after every old one that sorts before or with it.
+    auto from = keys_.begin();
+    for (int i : added.order) {
+        from = std::upper_bound(from, keys_.end(), added.keys[size_t(i)], Before);
+        placed.push_back({i, int(from - keys_.begin()) + int(placed.size())});
+    }
+    // A batch fills a long list at once, and long lists are seldom added to one entry at a time: the
+    // keys are let go rather than kept beside every entry, and made again should a single entry come.
+    Clear();
+    return placed;
+}
+
+int IndexAfter(const std::vector<SortKeys::Placed>& placed, int index) {
+    if (index < 0)
+        return index;
+    int moved = 0; // the new entries that went in before it
+    for (const SortKeys::Placed& p : placed)
+        if (p.position - moved <= index)
+            ++moved;
+    return index + moved;
+}
+
+int LastPlaced(const std::vector<SortKeys::Placed>& placed) {
+    int last = -1;
+    for (const SortKeys::Placed& p : placed)
+        if (p.entry == int(placed.size()) - 1)
+            last = p.position;
+    return last;
 }
 
 } // namespace ui

@@ -8,6 +8,10 @@ struct FocusCase {
     QString ann;
 };
 
+void PrintTo(const FocusCase& c, std::ostream* out) {
+    *out << (c.person ? "person focus" : "company focus");
+}
+
 class FocusTest : public ClientTest, public ::testing::WithParamInterface<FocusCase> {};
 
 TEST_P(FocusTest, PickingAClientShowsItsDebtsAmountsAndLetters) {
@@ -35,7 +39,10 @@ TEST_P(FocusTest, PickingAClientShowsItsDebtsAmountsAndLetters) {
 
 INSTANTIATE_TEST_SUITE_P(Focus, FocusTest,
                          ::testing::Values(FocusCase{false, {"Acme", "Zeta Ltd"}, "Acme"},
-                                           FocusCase{true, {"Ann Lee", "Bob Brown"}, "Ann Lee"}));
+                                           FocusCase{true, {"Ann Lee", "Bob Brown"}, "Ann Lee"}),
+                         [](const ::testing::TestParamInfo<FocusCase>& info) {
+                             return std::string(info.param.person ? "Person" : "Company");
+                         });
 
 TEST_F(ClientTest, ClientWithoutDebtsShowsThePlaceholderAndNewOnly) {
     frmClient& w = Open();

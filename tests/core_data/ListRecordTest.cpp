@@ -89,6 +89,23 @@ TEST_F(ListRecordTest, LoadClientListByFocusDebtsAndAgeTab) {
     }
 }
 
+// Sorted lists as the client window has them: names equal but for case keep the order the query gave
+// them (by key here), and blanks at either end of a name go.
+TEST_F(ListRecordTest, SortedListsKeepEqualNamesInQueryOrderAndLoseOuterBlanks) {
+    Sql("INSERT INTO Contacts (ContactID, FirstName, LastName) VALUES "
+        "(6, 'ANN', 'SMITH'), (4, 'ann', 'smith'), (5, ' Bo', 'Lee  '), (7, 'Ann', ' Smith')");
+    ui::ComboBox sortedFirst(&host, ui::vbComboDropdown, true),
+        sortedSecond(&host, ui::vbComboDropdown, true);
+    sortedFirst.AddItem("stale");
+    LoadClientList(sortedFirst, false, true, &bar, sortedSecond);
+    const QStringList expected = {"Ann  Smith=7", "Ann Smith=1", "ann smith=4", "ANN SMITH=6",
+                                  "Bo Lee=5",     "Cy Acme=3",   "Lee=2"};
+    EXPECT_EQ(Entries(sortedFirst), expected);
+    EXPECT_EQ(Entries(sortedSecond), expected);
+    EXPECT_EQ(sortedFirst.Text(), "Ann  Smith") << "the first entry is chosen";
+    EXPECT_EQ(sortedSecond.ListIndex(), 0);
+}
+
 TEST_F(ListRecordTest, LoadClientListOnAnEmptyResultEmptiesTheLists) {
     first.AddItem("stale");
     Sql("DELETE FROM Contacts");

@@ -200,4 +200,63 @@ TEST_F(RecordsetTest, WritingNeedsEditOrAddNewAndOneBaseTable) {
     EXPECT_EQ(ErrorOf([&] { sum->SetField("Two", 3); }), 3164);
 }
 
+// Statements written for edits must keep names apart from their own placeholders.
+TEST_F(RecordsetTest, NamesHoldingPercentSignsAreWrittenAsNamed) {
+    auto database = Open();
+    database->Execute("CREATE TABLE [Rate%1] ([Fee%1] TEXT(10), [Fee%2] TEXT(10), [%1] LONG)");
+    database->Execute("INSERT INTO [Rate%1] VALUES ('a', 'b', 1)");
+    struct Case {
+        const char* source; // with and without a hidden rowid, so both ways to find the row run
+    };
+    for (const Case& c : {Case{"Rate%1"}, Case{"SELECT * FROM [Rate%1]"}}) {
+        SCOPED_TRACE(c.source);
+        auto rs = database->OpenRecordset(c.source);
+        rs->Edit();
+        rs->SetField("Fee%1", "x");
+        rs->SetField("Fee%2", "y");
+        rs->Update();
+        EXPECT_EQ(rs->Field("Fee%1").toString(), "x");
+        rs->AddNew();
+        rs->SetField("Fee%2", "new");
+        rs->SetField("%1", 2);
+        rs->Update();
+        EXPECT_EQ(Rows("SELECT * FROM [Rate%1] ORDER BY [%1]"), "x|y|1;|new|2");
+        rs->MoveLast();
+        rs->Delete();
+        rs->MoveFirst();
+        rs->Edit();
+        rs->SetField("Fee%1", "a");
+        rs->Update();
+        EXPECT_EQ(Rows("SELECT * FROM [Rate%1]"), "a|y|1");
+    }
+}
+
+// Every kind of value reads back as stored, before and after another field of its row changed.
+TEST_F(RecordsetTest, ValuesOfEveryKindReadBackAroundAnEdit) {
+    auto database = Open();
+    database->Execute("CREATE TABLE Kinds (ID COUNTER PRIMARY KEY, N LONG, D DOUBLE, T TEXT(20), M MEMO)");
+    database->Execute("INSERT INTO Kinds (N, D, T, M) VALUES (7, 2.5, 'Zoë 😀', ''), (NULL, NULL, NULL, NULL)");
+    auto rs = database->OpenRecordset("SELECT * FROM Kinds ORDER BY ID");
+    const auto row = [&] {
+        QStringList out;
+        for (int i = 1; i < rs->FieldCount(); ++i)
+            out << (rs->Field(i).isNull() ? QStringLiteral("Null") : rs->Field(i).toString());
+        return out.join('|');
+    };
+    EXPECT_EQ(row(), "7|2.5|Zoë 😀|");
+    rs->Edit();
+    rs->SetField("D", 4.25);
+    rs->Update();
+    EXPECT_EQ(row(), "7|4.25|Zoë 😀|");
+    rs->MoveNext();
+    EXPECT_EQ(row(), "Null|Null|Null|Null");
+    rs->Edit();
+    rs->SetField("T", "ü");
+    rs->Update();
+    rs->MoveFirst();
+    EXPECT_EQ(row(), "7|4.25|Zoë 😀|");
+    rs->MoveLast();
+    EXPECT_EQ(row(), "Null|Null|ü|Null");
+}
+
 } // namespace

@@ -1,0 +1,155 @@
+// Times the program's start as a process on an X display: to its frame, and to its start window ready
+// (the first dialog after it, the tip of the day, appears), against a bare Qt program showing a main
+// window. Both are started the same way and ended the same way (SIGTERM, waited for); a window counts
+// as shown when the X server maps it. Run it under xvfb-run.
+// Usage: startup_bench [program folder] (default: $SOLVANTO_BIN); the bare program lies beside this one.
+#include "BenchSupport.h"
+#include "core/Globals.h"
+#include "core/Registry.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int Rounds = 7;
+constexpr double GiveUpAfter = 60; // seconds
+
+// Hears of every top-level window the X server maps.
+class Display {
+public:
+    Display() : conn_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(conn_))
+            throw std::runtime_error("no X display (run under xvfb-run)");
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(conn_);
+    }
+    ~Display() { xcb_disconnect(conn_); }
+
+    // Waits until a window whose title holds `title` is mapped; false when none came in time.
+    bool WaitForWindow(const std::string& title, std::chrono::steady_clock::time_point start) {
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+               GiveUpAfter) {
+            xcb_generic_event_t* event = xcb_poll_for_event(conn_);
+            if (!event) {
+                usleep(200);
+                continue;
+            }
+            const bool mapped = (event->response_type & ~0x80) == XCB_MAP_NOTIFY;
+            const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+            std::free(event);
+            if (mapped && std::getenv("STARTUP_BENCH_TRACE"))
+                std::fprintf(stderr, "mapped %s after %.4f s\n", Title(window).c_str(),
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (mapped && Title(window).find(title) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::string Title(xcb_window_t window) {
+        auto cookie = xcb_get_property(conn_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(conn_, cookie, nullptr);
+        std::string title;
+        if (reply) {
+            title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         size_t(xcb_get_property_value_length(reply)));
+            std::free(reply);
+        }
+        return title;
+    }
+
+    xcb_connection_t* conn_;
+    xcb_window_t root_;
+};
+
+pid_t Start(const std::string& program) {
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        throw std::runtime_error("cannot start " + program);
+    return pid;
+}
+
+void End(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// Seconds from the start of `program` to the mapping of each window in `titles`, in turn.
+std::vector<double> Run(Display& display, const std::string& program,
+                        const std::vector<std::string>& titles) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Start(program);
+    std::vector<double> times;
+    for (const std::string& title : titles) {
+        if (!display.WaitForWindow(title, start)) {
+            End(pid);
+            throw std::runtime_error(program + " showed no window \"" + title + "\"");
+        }
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    End(pid);
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        const QString shipped =
+            argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("SOLVANTO_BIN");
+        QTemporaryDir dir;
+        // A program folder of its own, and settings of its own that every run starts from afresh.
+        const std::filesystem::path folder = dir.filePath("program").toStdString();
+        std::filesystem::copy(shipped.toStdString(), folder, std::filesystem::copy_options::recursive);
+        const std::string config = dir.filePath("config").toStdString();
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        const std::string program = (folder / "solvanto").string();
+        const std::string bare =
+            QDir(QCoreApplication::applicationDirPath()).filePath("bare_window").toStdString();
+
+        core::AppTitle = QStringLiteral("Kavo Solvanto"); // the settings' section
+        Display display;
+        bench::Times bareShown, frameShown, startReady;
+        auto runProgram = [&] {
+            std::filesystem::remove_all(config);
+            Registry::SaveSetting(QStringLiteral("StartWindow"),
+                                  QStringLiteral("frmMain")); // the picture page
+            return Run(display, program, {"Kavo Solvanto", "Tip of the Day"});
+        };
+        runProgram(); // warm both
+        Run(display, bare, {"Bare Window"});
+        for (int i = 0; i < Rounds; ++i) {
+            bareShown.runs.push_back(Run(display, bare, {"Bare Window"})[0]);
+            const std::vector<double> t = runProgram();
+            frameShown.runs.push_back(t[0]);
+            startReady.runs.push_back(t[1]);
+        }
+        std::printf("start-up as processes under X\n");
+        bench::Compare("to the frame shown", "program", frameShown, "bare window", bareShown, 0);
+        bench::Compare("to the start window ready", "program", startReady, "bare window", bareShown, 2.0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

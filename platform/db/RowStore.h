@@ -1,0 +1,136 @@
+#pragma once
+// How a recordset keeps the rows it fetched.
+#include "platform/db/Storage.h"
+#include <cstring>
+#include <sqlite3.h>
+#include <vector>
+
+namespace db::detail {
+
+// The fetched rows, packed: each value a tag byte and its bytes, text kept as SQLite gave it and made
+// a QString only when it is read. Most columns of a wide row are never read, and one buffer costs no
+// allocation per value.
+class RowStore {
+public:
+    void Add(sqlite3_stmt* stmt, int width) {
+        starts_.push_back(bytes_.size());
+        for (int c = 0; c < width; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                PutNumber(Tag::Integer, int64_t(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                PutNumber(Tag::Real, sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                bytes_.push_back(char(Tag::Null));
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                PutText(Tag::Utf8, text, uint32_t(sqlite3_column_bytes(stmt, c)));
+            }
+            }
+        }
+    }
+
+    template <typename It> void Add(It first, int width) {
+        starts_.push_back(bytes_.size());
+        for (int c = 0; c < width; ++c, ++first)
+            Put(*first);
+    }
+
+    Cell Get(long row, int column) const {
+        size_t at = starts_[size_t(row)];
+        for (int c = 0; c < column; ++c)
+            at = Skip(at);
+        return Decode(at);
+    }
+
+    std::vector<Cell> Row(long row, int width) const {
+        std::vector<Cell> cells;
+        cells.reserve(size_t(width));
+        for (size_t at = starts_[size_t(row)]; int(cells.size()) < width; at = Skip(at))
+            cells.push_back(Decode(at));
+        return cells;
+    }
+
+    // The row's new values go to the end; its old bytes stay unused, as rows change seldom.
+    void Replace(long row, const std::vector<Cell>& cells) {
+        const size_t start = bytes_.size();
+        for (const Cell& cell : cells)
+            Put(cell);
+        starts_[size_t(row)] = start;
+    }
+
+    void Clear() {
+        bytes_.clear();
+        starts_.clear();
+    }
+
+private:
+    enum class Tag : char { Null, Integer, Real, Utf8, Utf16 };
+
+    template <typename T> void PutNumber(Tag tag, T value) {
+        bytes_.push_back(char(tag));
+        const auto* raw = reinterpret_cast<const char*>(&value);
+        bytes_.insert(bytes_.end(), raw, raw + sizeof value);
+    }
+
+    void PutText(Tag tag, const char* text, uint32_t size) {
+        PutNumber(tag, size);
+        bytes_.insert(bytes_.end(), text, text + size);
+    }
+
+    // Text given by the program is kept as it is, so that it reads back the same.
+    void Put(const Cell& cell) {
+        if (const auto* i = std::get_if<int64_t>(&cell))
+            PutNumber(Tag::Integer, *i);
+        else if (const auto* d = std::get_if<double>(&cell))
+            PutNumber(Tag::Real, *d);
+        else if (const auto* text = std::get_if<QString>(&cell))
+            PutText(Tag::Utf16, reinterpret_cast<const char*>(text->utf16()),
+                    uint32_t(text->size() * sizeof(char16_t)));
+        else
+            bytes_.push_back(char(Tag::Null));
+    }
+
+    template <typename T> T Number(size_t at) const {
+        T value;
+        std::memcpy(&value, bytes_.data() + at, sizeof value);
+        return value;
+    }
+
+    size_t Skip(size_t at) const {
+        switch (Tag(bytes_[at])) {
+        case Tag::Null:
+            return at + 1;
+        case Tag::Integer:
+        case Tag::Real:
+            return at + 1 + 8;
+        default:
+            return at + 1 + sizeof(uint32_t) + Number<uint32_t>(at + 1);
+        }
+    }
+
+    Cell Decode(size_t at) const {
+        const char* text = bytes_.data() + at + 1 + sizeof(uint32_t);
+        switch (Tag(bytes_[at])) {
+        case Tag::Null:
+            return {};
+        case Tag::Integer:
+            return Number<int64_t>(at + 1);
+        case Tag::Real:
+            return Number<double>(at + 1);
+        case Tag::Utf8:
+            return QString::fromUtf8(text, Number<uint32_t>(at + 1));
+        case Tag::Utf16:
+            return QString(reinterpret_cast<const QChar*>(text), Number<uint32_t>(at + 1) / sizeof(char16_t));
+        }
+        return {};
+    }
+
+    std::vector<char> bytes_;
+    std::vector<size_t> starts_; // where each row begins in bytes_
+};
+
+} // namespace db::detail
