@@ -206,6 +206,7 @@ void frmClient::wire() {
 // ---- opening and closing ----
 
 void frmClient::Form_Load() {
+    Solvanto_Source::LimitToColumns(QStringLiteral("Contacts"), ClientBoxes());
     OpenWindow();
 }
 

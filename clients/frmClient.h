@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ColumnLimits.h"
 // The client database: a child window of the frame with two pages, the debts of one client (amounts,
 // dates, notes, letters sent) and the client's contact record, above them the age tabs that narrow
 // the client lists. Other windows drive it by setting its controls: choosing a tab, a client entry,
@@ -205,6 +206,7 @@ private:
     int16_t inSavePrompt_ = 0;
     QString refusedSilentSave_; // the boxes' texts when a silent save was last refused; null: none
     QString BoxTexts() const;
+    std::vector<Solvanto_Source::BoxColumn> ClientBoxes();
     int16_t inValidateMoney_ = 0;
     // Whether the next ordinary key in the notes box adds a date stamp; loads and saves arm it.
     bool notesArmed_ = true;

@@ -1,6 +1,7 @@
 #include "clients/frmClientDetails.h"
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
+#include "core/ColumnLimits.h"
 #include "core/ListRecord.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
@@ -40,7 +41,14 @@ frmClientDetails::frmClientDetails()
 }
 
 // Centred on the client database, which opens it.
+std::vector<Solvanto_Source::BoxColumn> frmClientDetails::Boxes() {
+    return {{&txtFirst, "FirstName", QStringLiteral("First Name")},
+            {&txtLast, "LastName", QStringLiteral("Last Name")},
+            {&txtCompany, "CompanyName", QStringLiteral("Company Name")}};
+}
+
 void frmClientDetails::Form_Load() {
+    Solvanto_Source::LimitToColumns(QStringLiteral("Contacts"), Boxes());
     if (!ui::IsLoaded<frmClient>())
         return;
     const frmClient& owner = ui::Get<frmClient>();
@@ -52,6 +60,9 @@ void frmClientDetails::txtCompany_Change() {
 }
 
 void frmClientDetails::cmdOK_Click() {
+    // A text too long for its column is named, and the dialog stays open with everything typed.
+    if (!Solvanto_Source::TextsFit(Boxes()))
+        return;
     ThreeD::BusyPointer();
     const int32_t contactId = StoreNewClient();
     // A client that was not stored is not listed: its entry would stand for no row.

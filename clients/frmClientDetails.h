@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ColumnLimits.h"
 // The small dialog in which the user enters a new client: first name, last name and company. OK
 // stores the client, lists it in both client lists of the client database and loads it there.
 #include "platform/ui/CommandButton.h"
@@ -29,6 +30,7 @@ protected:
     void Form_Load() override;
 
 private:
+    std::vector<Solvanto_Source::BoxColumn> Boxes();
     // Stores the new row; its ContactID, or 0 when it could not be stored.
     int32_t StoreNewClient();
     void ListNewClient(int32_t contactId);

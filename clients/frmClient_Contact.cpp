@@ -2,6 +2,7 @@
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
 #include "clients/frmClientDetails.h"
+#include "core/ColumnLimits.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
@@ -33,7 +34,27 @@ void frmClient::cmdCancel_Click(int Index) {
     });
 }
 
+std::vector<Solvanto_Source::BoxColumn> frmClient::ClientBoxes() {
+    return {
+        {&txtFirstName, "FirstName", QStringLiteral("First Name")},
+        {&txtLastName, "LastName", QStringLiteral("Last Name")},
+        {&txtDear, "Dear", QStringLiteral("Dear")},
+        {&txtTitle, "Title", QStringLiteral("Title")},
+        {&txtCompany, "CompanyName", QStringLiteral("Company")},
+        {&txtAddress, "Address", QStringLiteral("Address")},
+        {&txtState, "StateOrProvince", QStringLiteral("State")},
+        {&txtCountry, "Country", QStringLiteral("Country")},
+        {&txtPhone, "WorkPhone", QStringLiteral("Phone Number")},
+        {&txtFax, "FaxNumber", QStringLiteral("Fax Number")},
+        {&txtCity, "City", QStringLiteral("City")},
+        {&txtPostCode, "PostalCode", QStringLiteral("Post Code")},
+    };
+}
+
 void frmClient::cmdSaveNew_Click() {
+    // A text too long for its column is named before anything is stored; the edits stay.
+    if (!Solvanto_Source::TextsFit(ClientBoxes()))
+        return;
     ThreeD::BusyPointer();
     SetDataChanged(false);
     std::unique_ptr<db::Database> database;
@@ -50,14 +71,8 @@ void frmClient::cmdSaveNew_Click() {
         added = row->EOF_() && row->BOF();
         added ? row->AddNew() : row->Edit();
     });
-    const std::pair<const char*, ui::TextBox*> fields[] = {
-        {"FirstName", &txtFirstName},   {"LastName", &txtLastName},   {"Dear", &txtDear},
-        {"Title", &txtTitle},           {"CompanyName", &txtCompany}, {"Address", &txtAddress},
-        {"StateOrProvince", &txtState}, {"Country", &txtCountry},     {"WorkPhone", &txtPhone},
-        {"FaxNumber", &txtFax},         {"City", &txtCity},           {"PostalCode", &txtPostCode},
-    };
-    for (const auto& [field, box] : fields)
-        Step([&] { row->SetField(QString::fromLatin1(field), box->Text()); });
+    for (const Solvanto_Source::BoxColumn& b : ClientBoxes())
+        Step([&] { row->SetField(QString::fromLatin1(b.column), b.box->Text()); });
     Step([&] { row->SetField(QStringLiteral("Identifier"), vb::Trim(cboIdentifier.Text())); });
     const bool stored = Step([&] {
         contactId = vb::CLng(row->Field(QStringLiteral("ContactID")));

@@ -223,8 +223,6 @@ void TextBox::SetMaxLength(int length) {
     if (length < 0)
         RaiseControlError(ctlerr::InvalidPropertyValue);
     maxLength_ = length;
-    if (line_)
-        line_->setMaxLength(length > 0 ? length : kSingleLineLimit);
 }
 
 void TextBox::SetAlignment(int alignment) {
@@ -255,13 +253,16 @@ bool TextBox::mouseEvent(QObject* part, QEvent* e) {
     return false;
 }
 
-// The single-line box applies MaxLength itself; the multi-line one refuses a typed character or line
-// break that would go beyond it.
+// MaxLength refuses a typed character or line break that would go beyond it. A paste or a text set by
+// the program stays whole, so that nothing the user had is cut off unseen; whoever stores the text
+// checks its length and names the box.
 bool TextBox::keyAfterEvents(QObject*, QKeyEvent* e) {
-    if (!multi_ || maxLength_ <= 0)
+    if (maxLength_ <= 0)
         return false;
     const int ascii = KeyAsciiOf(*e);
     if (ascii != vbKeyReturn && ascii < 32)
+        return false;
+    if (ascii == vbKeyReturn && !multi_)
         return false;
     const int added = ascii == vbKeyReturn ? 2 : 1;
     return Text().size() - SelLength() + added > maxLength_;

@@ -1,3 +1,4 @@
+#include "clients/frmClientDetails.h"
 #include "tests/clients/ClientFixture.h"
 
 namespace {
@@ -148,6 +149,39 @@ TEST_F(ClientTest, SwitchingPagesLoadsTheClientPage) {
     w.cmdCancel(1).Press();
     EXPECT_TRUE(w.Picture1(0).Visible());
     EXPECT_EQ(w.txtDebtAmount.Text(), Money(100));
+}
+
+} // namespace
+
+namespace {
+
+// Boxes hold what their columns hold: typing stops there, and a longer text that got in (a paste) is
+// named before anything is stored, with everything typed kept.
+TEST_F(ClientTest, OverLongTextIsNamedAndNothingTypedIsLost) {
+    frmClient& w = Open();
+    EXPECT_EQ(w.txtCompany.MaxLength(), 255);
+    w.Option1(1).SetValue(true);
+    const QString longName(300, QChar('x'));
+    w.txtCompany.SetText(longName);
+    w.txtCity.SetText("Leeds");
+    script.expectMessage("The Text in 'Company' is Too Long.");
+    w.cmdSaveNew.Press();
+    script.verify();
+    EXPECT_EQ(w.txtCompany.Text(), longName);
+    EXPECT_EQ(w.txtCity.Text(), "Leeds");
+    EXPECT_EQ(Scalar("SELECT CompanyName || '|' || coalesce(City, '') FROM Contacts WHERE ContactID = 1"),
+              "Acme|");
+
+    frmClientDetails& details = ui::Get<frmClientDetails>();
+    details.txtFirst.SetText("Cy");
+    details.txtLast.SetText("Doe");
+    details.txtCompany.SetText(longName);
+    script.expectMessage("The Text in 'Company Name' is Too Long.");
+    details.cmdOK.Press();
+    script.verify();
+    EXPECT_TRUE(ui::IsLoaded<frmClientDetails>());
+    EXPECT_EQ(details.txtCompany.Text(), longName);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Contacts"), "2");
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(ClientTest, AmountsInAnotherRegionalFormatKeepTheBalance) {
     EXPECT_EQ(w.txtPaid.Text(), Money(0)) << "entering a box keeps its leading digit";
 }
 
-TEST_F(ClientTest, ANewClientThatCannotBeStoredIsNotListed) {
+TEST_F(ClientTest, ANewClientWhoseNameIsTooLongIsNamedAndNeitherStoredNorListed) {
     frmClient& w = Open(true);
     w.Option1(1).SetValue(true);
     const QStringList before = Entries(w.cboClient(0));
@@ -127,9 +127,11 @@ TEST_F(ClientTest, ANewClientThatCannotBeStoredIsNotListed) {
         d.txtFirst.SetText(QString(256, 'x'));
         d.txtLast.SetText("Dee");
         d.txtCompany.SetText("Acme");
-        d.cmdOK.Press();
+        d.cmdOK.Press(); // refused, the dialog stays with what was typed
+        EXPECT_EQ(d.txtFirst.Text(), QString(256, 'x'));
+        d.cmdCancel.Press();
     });
-    script.expectMessage("3163");
+    script.expectMessage("The Text in 'First Name' is Too Long.");
     w.cmdNew.Press();
     script.verify();
     EXPECT_FALSE(ui::IsLoaded<frmClientDetails>());

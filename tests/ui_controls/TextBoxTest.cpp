@@ -186,6 +186,12 @@ TEST_F(TextBoxTest, MaxLengthLimitsTyping) {
     focus(single.widget());
     QTest::keyClicks(single.widget(), "abcd");
     EXPECT_EQ(single.Text(), "abc");
+    // A text set by the program (or pasted) stays whole: the code that stores it reports it.
+    single.SetText("abcdef");
+    EXPECT_EQ(single.Text(), "abcdef");
+    single.SetSelStart(6);
+    QTest::keyClicks(single.widget(), "g");
+    EXPECT_EQ(single.Text(), "abcdef");
 
     TextBox multi(&window, true);
     multi.SetMaxLength(5);
