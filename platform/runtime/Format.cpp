@@ -59,10 +59,17 @@ QString withSign(const Decimal& n, const QString& text) {
     return n.negative && !isZero(n) ? "-" + text : text;
 }
 
+// A negative amount takes the region's own negative form ("(£20.00)" in Britain, "-20,00 €" in
+// Germany), also when it rounds to zero, so that every negative amount shows as negative.
 QString currencyText(const Decimal& n) {
     const Decimal cents{false, detail::roundedDigits(n, 2), -2};
     const QLocale& l = Locale();
-    return withSign(n, l.toCurrencyString(detail::toDouble(cents), l.currencySymbol(), 2));
+    const QString symbol = l.currencySymbol();
+    const QString magnitude = l.toCurrencyString(detail::toDouble(cents), symbol, 2);
+    if (!n.negative || isZero(n))
+        return magnitude;
+    QString negativeForm = l.toCurrencyString(-1.0, symbol, 2);
+    return negativeForm.replace(l.toCurrencyString(1.0, symbol, 2), magnitude);
 }
 
 // ---- number patterns such as "0", "00", "0.00", "#,##0.00", "0.00%" ----

@@ -103,11 +103,14 @@ TEST_F(ClientTest, MoneyTextsReadAsTheyAreStored) {
         double value;
     };
     for (const Case& c : {Case{"£1,234.50", 1234.5}, Case{"1,,234", 1234}, Case{"1.2.3", 1.2},
-                          Case{"-£5.00", -5}, Case{"abc", 0}, Case{"", 0}}) {
+                          Case{"-£5.00", -5}, Case{"(£5.00)", -5}, Case{"abc", 0}, Case{"", 0}}) {
         EXPECT_EQ(frmClient::MoneyValue(c.text), platform::Currency::fromDouble(c.value))
             << c.text.toStdString();
     }
     EXPECT_EQ(frmClient::StripCurrencyText("£1,234.50"), "1234.50");
+    // What the window shows for a negative amount reads back as that amount.
+    EXPECT_EQ(frmClient::MoneyValue(CurrencyText(platform::Currency::fromDouble(-20))),
+              platform::Currency::fromDouble(-20));
 }
 
 TEST_F(ClientTest, SaveChangesQuestionOnClosing) {

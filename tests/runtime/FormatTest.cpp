@@ -27,14 +27,14 @@ using InGermany = German_;
 TEST_F(InBritain, NumberFormats) {
     expectFormats({
         {Value(1234.5), "Currency", "£1,234.50"},
-        {Value(-1234.5), "Currency", "-£1,234.50"},
+        {Value(-1234.5), "Currency", "(£1,234.50)"}, // the region's own negative form
         {Value(Currency::fromUnits(1250)), "Currency", "£0.13"},
         {Value(0.125), "Currency", "£0.13"},
-        {Value(-0.001), "Currency", "-£0.00"},
+        {Value(-0.001), "Currency", "(£0.00)"},
         {Value(0), "Currency", "£0.00"},
         {Value(1234567.891), "Currency", "£1,234,567.89"},
         {"1234.5", "Currency", "£1,234.50"},
-        {"(£2.00)", "currency", "-£2.00"},
+        {"(£2.00)", "currency", "(£2.00)"},
         {"abc", "Currency", "abc"},
         {Value(5), "00", "05"},
         {Value(123), "00", "123"},
