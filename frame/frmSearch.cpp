@@ -106,6 +106,7 @@ void frmSearch::Timer1_Timer() {
 
 void frmSearch::SearchFor(const QString& text) {
     ThreeD::BusyPointer();
+    searched_ = text;
     auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
     auto query = database->QueryDefs(CompanyMode() ? QStringLiteral("qGetCompanyContacts")
                                                    : QStringLiteral("qTryContactName"));
@@ -169,8 +170,11 @@ void frmSearch::cboSearch_KeyPress(int& KeyAscii) {
     ThreeD::DefaultPointer();
 }
 
+// The user typed: the timers search (and complete) once typing pauses, so the results follow the text.
 void frmSearch::cboSearch_KeyUp() {
     Busy = false;
+    Timer1.SetEnabled(true);
+    Timer2.SetEnabled(true);
 }
 
 void frmSearch::cboSearch_LostFocus() {
@@ -185,6 +189,9 @@ void frmSearch::Timer2_Timer() {
 }
 
 void frmSearch::cmdOK_Click() {
+    // Enter right after typing: the search that was about to run for the new text runs first.
+    if (Timer1.Enabled() && cboSearch.Text() != searched_)
+        Timer1_Timer();
     if (lstPersons.ListCount() > 0 && lstPersons.ListIndex() != -1)
         OpenChosenInClientDatabase();
     TrySilently([this] { Unload(); });

@@ -48,4 +48,7 @@ private:
     void FillSearchBox();
     void SearchFor(const QString& text);
     void OpenChosenInClientDatabase();
+
+private:
+    QString searched_; // the text the results are for
 };

@@ -1,5 +1,8 @@
 #include "frame/frmSearch.h"
 #include "tests/frame/FrameFixture.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -78,6 +81,26 @@ TEST_F(FrameTest, SearchWindowFindsAPersonInACompanyByTyping) {
         search.cmdOK.Press();
     });
     Frame().Toolbar1.Buttons("FIND_PERSON").Press();
+    EXPECT_FALSE(ui::IsLoaded<frmSearch>());
+    EXPECT_EQ(Chosen(Client().cboClient(0)), "Zeta Ltd");
+}
+
+// Typed as a user types: the results follow the text while typing, and Enter opens the chosen one.
+TEST_F(FrameTest, SearchWindowListsResultsWhileTypingAndEnterOpensThem) {
+    SeedBook();
+    StartWith("frmClient");
+    script.expectModal("frmSearch", [](ui::Form& form) {
+        auto& search = static_cast<frmSearch&>(form);
+        QWidget* box = search.cboSearch.widget();
+        box->setFocus();
+        static_cast<QComboBox*>(box)->lineEdit()->clear();
+        QTest::keyClicks(box, "bo");
+        QTest::qWait(300);
+        EXPECT_EQ(search.cboSearch.Text(), "Bob Brown");
+        EXPECT_EQ(Chosen(search.lstPersons), "Zeta Ltd");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    Frame().mnuOptionsFindPerson_Click();
     EXPECT_FALSE(ui::IsLoaded<frmSearch>());
     EXPECT_EQ(Chosen(Client().cboClient(0)), "Zeta Ltd");
 }
