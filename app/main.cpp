@@ -1,10 +1,12 @@
 // The program: the application object, the start, then the window events.
 #include "core/Startup.h"
 #include "frame/MDI.h"
+#include "platform/ui/Look.h"
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::UseClassicFont();
     InstallStartWindows();
     Solvanto_Source::Main(Solvanto_Source::CommandLineOf(QApplication::arguments()),
                           QApplication::applicationFilePath());

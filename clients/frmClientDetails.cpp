@@ -16,7 +16,7 @@ frmClientDetails::frmClientDetails()
       txtLast(this), Label4(this, QStringLiteral("Company Name:")), txtCompany(this),
       cmdOK(this, QStringLiteral("&OK")), cmdCancel(this, QStringLiteral("&Cancel")) {
     SetCaption(QStringLiteral("Enter Client Details"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialog();
     SetWidth(3285);
     SetHeight(3285);
     Label2.Move(120, 120, 2955, 255);

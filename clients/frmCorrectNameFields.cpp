@@ -64,7 +64,7 @@ frmCorrectNameFields::frmCorrectNameFields()
       chkDear(fraRule3.container(), QStringLiteral("Dear Field is the same as the First Name Field")),
       cmdOK(this, QStringLiteral("&OK")), cmdCancel(this, QStringLiteral("&Cancel")) {
     SetCaption(QStringLiteral("Correct Name Fields"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialog();
     layOut();
     cboFirstSpace.Click = [this] { Rule1_Click(cboFirstSpace, cboSecondSpace, cboRest); };
     cboSecondSpace.Click = [this] { Rule1_Click(cboSecondSpace, cboFirstSpace, cboRest); };

@@ -17,6 +17,7 @@ frmSplash::frmSplash()
     : Form(QStringLiteral("frmSplash")), Frame1(this), lblProductName(Frame1.container()),
       Label1(Frame1.container()), lblVersion(Frame1.container()), imgLogo(Frame1.container()) {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    SetGrowsTexts(false); // the title is fitted by the splash's own rule, and the labels below follow it
     SetWidth(7380);
     SetHeight(4980);
     Frame1.Move(150, 60, 7080, 4770);

@@ -17,7 +17,7 @@ frmDetails::frmDetails()
     : Form(QStringLiteral("frmDetails")), txtYourName(this), txtYourTitle(this), txtYourCompany(this),
       txtYourCompanyAddress(this), txtYourCompanyState(this), txtYourCompanyPCode(this), cmdOK(this, "&OK"),
       cmdCancel(this, "&Cancel") {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialog();
     SetCaption(QStringLiteral("Enter Your Details"));
     SetWidth(6300);
     SetHeight(3600);

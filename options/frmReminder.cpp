@@ -39,7 +39,7 @@ frmReminder::frmReminder()
       Label1(this, "The Following is a list of Clients who you have not yet contacted!"), lstReminder(this),
       cmdChangeDate(this, "&Change Date"), cmdRemove(this, "&Erase Reminder Date"),
       cmdCancel(this, "&Close") {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialog();
     SetCaption(QStringLiteral("Reminder"));
     SetWidth(6900);
     SetHeight(3900);

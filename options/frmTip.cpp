@@ -23,7 +23,7 @@ frmTip::frmTip()
     : Form(QStringLiteral("frmTip")), Picture1(this), Label1(Picture1.container(), "Did you know..."),
       lblTipText(Picture1.container(), true), chkLoadTipsAtStartup(this, "&Show Tips at Startup"),
       cmdOK(this, "&OK"), cmdNextTip(this, "&Next Tip") {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialog();
     SetCaption(QStringLiteral("Tip of the Day"));
     SetWidth(6540);
     SetHeight(3660);

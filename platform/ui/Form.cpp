@@ -1,4 +1,5 @@
 #include "platform/ui/Form.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
@@ -256,10 +257,17 @@ void Form::fitToContents() {
         outer_->resize(inner + frame.expandedTo(QSize(0, 0)));
 }
 
+void Form::SetFixedDialog() {
+    fixedDialog_ = true;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
 void Form::makeVisible() {
     if (!outer_->isHidden())
         return;
     fitToContents();
+    if (fixedDialog_)
+        outer_->setFixedSize(outer_->size());
     if (pendingState_ == vbMaximized)
         outer_->showMaximized();
     else if (pendingState_ == vbMinimized)
@@ -468,6 +476,9 @@ void adopt(std::type_index type, Form* form) {
             FormAccess::destroy(*form);
         throw;
     }
+    // Positions are the design's, sized for the classic font; a text that needs more room gets it.
+    if (form->IsLoaded() && form->GrowsTexts())
+        GrowToShowTexts(form);
     const MdiFrame* frame = MainFrame();
     if (form->IsLoaded() && form->MDIChild() && frame && frame->AutoShowChildren)
         form->Show();

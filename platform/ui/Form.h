@@ -46,6 +46,12 @@ bool WindowStateChanging();
 class Form : public QWidget {
     Q_OBJECT
 public:
+    // Whether the layer grows the window's controls whose texts do not fit once it is loaded (a window
+    // that fits its texts by its own rule turns this off).
+    bool GrowsTexts() const { return growsTexts_; }
+    // A fixed dialog: a title with only the close button, and the size the window gives itself.
+    void SetFixedDialog();
+    void SetGrowsTexts(bool grows) { growsTexts_ = grows; }
     enum class Kind { TopLevel, MdiChild, Frame };
 
     ~Form() override;
@@ -134,6 +140,8 @@ private:
     QMenuBar* menuBar_ = nullptr;
     void endStateChange();
     void fitToContents();
+    bool growsTexts_ = true;
+    bool fixedDialog_ = false;
     bool changingState_ = false; // inside a change of window state, which hides and shows the window
     int pendingState_ = vbNormal;
     bool loaded_ = false;

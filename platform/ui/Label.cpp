@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlErrors.h"
+#include "platform/ui/Look.h"
 #include <QEvent>
 #include <QLabel>
 
@@ -50,6 +51,8 @@ void Label::SetCaption(const QString& caption) {
     caption_ = caption;
     label()->setText(shownCaption(caption));
     fit();
+    if (!autoSize_)
+        GrowToShowText(label());
 }
 
 void Label::SetAutoSize(bool autoSize) {

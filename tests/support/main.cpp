@@ -1,5 +1,6 @@
 // The test main: an offscreen QApplication for the whole run, the pinned locale, then GoogleTest.
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Modal.h"
 #include <QApplication>
 #include <QLocale>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QApplication app(argc, argv);
+    ui::UseClassicFont(); // the windows are measured in the font the program shows them in
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     ::testing::InitGoogleMock(&argc, argv);
     // A question no script answers fails the test that asked it, in every test program.

@@ -1,0 +1,87 @@
+#include "platform/ui/Look.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace ui {
+
+void UseClassicFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("Arial"));
+    // Fonts the windows name that no Linux desktop has: their metric twins.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QApplication::setFont(font);
+}
+
+namespace {
+
+QString shownText(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    return text;
+}
+
+int widestLine(const QFontMetrics& fm, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+void growLabel(QLabel* label) {
+    if (label->textFormat() == Qt::RichText || !label->pixmap().isNull() || label->text().isEmpty() ||
+        label->width() <= 0)
+        return;
+    const QString text = label->textFormat() == Qt::PlainText ? label->text() : shownText(label->text());
+    const int frame = label->width() - label->contentsRect().width() + 2 * label->margin();
+    if (label->wordWrap()) {
+        const int needed = label->heightForWidth(label->width());
+        if (needed > label->height())
+            label->resize(label->width(), needed);
+        return;
+    }
+    const int needed = widestLine(label->fontMetrics(), text) + frame + 2;
+    if (needed <= label->width())
+        return;
+    const int grow = needed - label->width();
+    const int left = label->alignment() & Qt::AlignHCenter ? label->x() - grow / 2 : label->x();
+    label->setGeometry(std::max(0, left), label->y(), needed, label->height());
+}
+
+void growButton(QAbstractButton* button) {
+    const QString text = shownText(button->text());
+    if (text.isEmpty() || button->width() <= 0)
+        return;
+    int extra = 8; // the button's frame
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        extra = button->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4;
+    const int needed = widestLine(button->fontMetrics(), text) + extra;
+    if (needed > button->width())
+        button->resize(needed, button->height());
+}
+
+} // namespace
+
+void GrowToShowText(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control))
+        growLabel(label);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        growButton(button);
+}
+
+void GrowToShowTexts(QWidget* window) {
+    for (QWidget* control : window->findChildren<QWidget*>())
+        GrowToShowText(control);
+}
+
+} // namespace ui

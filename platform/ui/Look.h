@@ -1,0 +1,21 @@
+#pragma once
+// The program's look: the windows were laid out in twips for the classic 8-point sans-serif system font,
+// and keep their layout only with a font of the same metrics.
+
+class QWidget;
+
+namespace ui {
+
+// Makes the application's font Liberation Sans (the metric twin of the classic sans-serif font; Arial
+// where it is missing) at the classic size, 11 pixels, whatever the screen's dots per inch.
+void UseClassicFont();
+
+class Form;
+
+// Grows a label, button, check box or option button whose text does not fit, keeping its place: wider
+// for one line (both ways for a centred caption), taller for a word-wrapped label. Never shrinks.
+void GrowToShowText(QWidget* control);
+// The same for every control of a window; the layer runs it once a window is loaded.
+void GrowToShowTexts(QWidget* window);
+
+} // namespace ui

@@ -1,0 +1,117 @@
+// Every window the program can open, walked control by control: no caption, label, button, check box
+// or title is wider than what its control shows.
+#include "clients/frmClientDetails.h"
+#include "clients/frmCorrectNameFields.h"
+#include "core/frmLogin.h"
+#include "core/frmSelectDate.h"
+#include "core/frmSplash.h"
+#include "explorer/frmExplorerStyle.h"
+#include "frame/frmMain.h"
+#include "frame/frmSearch.h"
+#include "graphs/frmGraphs.h"
+#include "import/frmImport.h"
+#include "options/frmDetails.h"
+#include "options/frmOptions.h"
+#include "options/frmReminder.h"
+#include "options/frmTip.h"
+#include "templates/frmTemplateSetup.h"
+#include "tests/frame/FrameFixture.h"
+#include "tracker/frmDebtors.h"
+#include "tracker/frmSelectTemplates.h"
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <functional>
+
+namespace {
+
+QString Shown(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    return text;
+}
+
+// What of `w`'s text the user cannot see; empty when it all shows.
+QString Clipped(const QWidget* w) {
+    const QFontMetrics fm = w->fontMetrics();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        const QString text = label->textFormat() == Qt::RichText ? QString() : Shown(label->text());
+        if (text.isEmpty() || !label->pixmap().isNull())
+            return {};
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                          -label->margin());
+        if (label->wordWrap()) {
+            const QRect needed = fm.boundingRect(room.x(), room.y(), room.width(), 100000,
+                                                 Qt::TextWordWrap | int(label->alignment()), text);
+            return needed.height() > room.height() + 1 ? text : QString();
+        }
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (fm.horizontalAdvance(line) > room.width() + 1)
+                return line;
+        return {};
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        const QString text = Shown(button->text());
+        if (text.isEmpty())
+            return {};
+        int extra = 6; // the button's frame
+        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+            extra = w->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                    w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2;
+        return fm.horizontalAdvance(text) + extra > w->width() ? text : QString();
+    }
+    return {};
+}
+
+struct Window {
+    const char* name;
+    std::function<ui::Form&()> open;
+};
+
+TEST_F(FrameTest, NoWindowClipsItsTexts) {
+    SeedBook();
+    StartWith("frmMain");
+    const Window windows[] = {
+        {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
+        {"frmClient", []() -> ui::Form& { return ui::Get<frmClient>(); }},
+        {"frmClientDetails", []() -> ui::Form& { return ui::Get<frmClientDetails>(); }},
+        {"frmCorrectNameFields", []() -> ui::Form& { return ui::Get<frmCorrectNameFields>(); }},
+        {"frmLogin", []() -> ui::Form& { return ui::Get<frmLogin>(); }},
+        {"frmSelectDate", []() -> ui::Form& { return ui::Get<frmSelectDate>(); }},
+        {"frmSplash", []() -> ui::Form& { return ui::Get<frmSplash>(); }},
+        {"frmSearch", []() -> ui::Form& { return ui::Get<frmSearch>(); }},
+        {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
+        {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
+        {"frmImport", []() -> ui::Form& { return ui::Get<frmImport>(); }},
+        {"frmDetails", []() -> ui::Form& { return ui::Get<frmDetails>(); }},
+        {"frmOptions", []() -> ui::Form& { return ui::Get<frmOptions>(); }},
+        {"frmReminder", []() -> ui::Form& { return ui::Get<frmReminder>(); }},
+        {"frmTip", []() -> ui::Form& { return ui::Get<frmTip>(); }},
+        {"frmTemplateSetup", []() -> ui::Form& { return ui::Get<frmTemplateSetup>(); }},
+        {"frmDebtors", []() -> ui::Form& { return ui::Get<frmDebtors>(); }},
+        {"frmSelectTemplates", []() -> ui::Form& { return ui::Get<frmSelectTemplates>(); }},
+    };
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.name);
+        ui::Form& form = window.open();
+        // A title bar shows an icon and up to three buttons beside the title.
+        if (!form.MDIChild() && !(form.windowFlags() & Qt::FramelessWindowHint)) {
+            QFont bold = form.font();
+            bold.setBold(true);
+            const int buttons = form.windowFlags() & Qt::WindowMaximizeButtonHint ? 3 : 1;
+            EXPECT_LE(QFontMetrics(bold).horizontalAdvance(form.Caption()) + 24 + 22 * buttons, form.width())
+                << window.name << ": title \"" << form.Caption().toStdString() << "\"";
+        }
+        for (const QWidget* w : form.findChildren<QWidget*>()) {
+            const QString clipped = Clipped(w);
+            EXPECT_TRUE(clipped.isEmpty())
+                << window.name << ": \"" << clipped.toStdString() << "\" (" << w->metaObject()->className()
+                << " " << w->width() << "x" << w->height() << ")";
+        }
+    }
+}
+
+} // namespace
