@@ -245,9 +245,18 @@ void Form::fitToContents() {
     // A window that centres its content may have moved it partly out of sight: its size counts too.
     const QRect held = childrenRect();
     const int margin = 8;
-    const QSize need(std::max(held.right(), held.width() + margin) + margin,
-                     std::max(held.bottom(), held.height() + margin) + margin);
-    if (held.isEmpty() || (width() >= need.width() && height() >= need.height()))
+    QSize need = held.isEmpty() ? QSize(0, 0)
+                                : QSize(std::max(held.right(), held.width() + margin) + margin,
+                                        std::max(held.bottom(), held.height() + margin) + margin);
+    // A title bar of its own shows the whole title beside an icon and three buttons, as window
+    // managers draw them.
+    if (outer_ == this && isWindow() && !(windowFlags() & Qt::FramelessWindowHint)) {
+        QFont bold = font();
+        bold.setBold(true);
+        need.setWidth(
+            std::max(need.width(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + 24 + 22 * 3));
+    }
+    if (width() >= need.width() && height() >= need.height())
         return;
     const QSize frame = outer_->size() - size();
     const QSize inner = size().expandedTo(need);

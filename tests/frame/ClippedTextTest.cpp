@@ -97,12 +97,14 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
     for (const Window& window : windows) {
         SCOPED_TRACE(window.name);
         ui::Form& form = window.open();
+        if (!form.IsLoaded())
+            continue; // a window that had nothing to show unloaded itself
         // A title bar shows an icon and up to three buttons beside the title.
         if (!form.MDIChild() && !(form.windowFlags() & Qt::FramelessWindowHint)) {
             QFont bold = form.font();
             bold.setBold(true);
-            const int buttons = form.windowFlags() & Qt::WindowMaximizeButtonHint ? 3 : 1;
-            EXPECT_LE(QFontMetrics(bold).horizontalAdvance(form.Caption()) + 24 + 22 * buttons, form.width())
+            form.Show();
+            EXPECT_LE(QFontMetrics(bold).horizontalAdvance(form.Caption()) + 24 + 22 * 3, form.width())
                 << window.name << ": title \"" << form.Caption().toStdString() << "\"";
         }
         for (const QWidget* w : form.findChildren<QWidget*>()) {
