@@ -241,6 +241,12 @@ void Form::requireLoaded() const {
 
 // A window that never set its own size gets the size of what it holds, so that it is never a bare title
 // bar, also when it is restored from maximised.
+int TitleWidth(const Form& window) {
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) * 3 / 2 + 4 * 24;
+}
+
 void Form::fitToContents() {
     // A window that centres its content may have moved it partly out of sight: its size counts too.
     const QRect held = childrenRect();
@@ -249,13 +255,9 @@ void Form::fitToContents() {
                                 : QSize(std::max(held.right(), held.width() + margin) + margin,
                                         std::max(held.bottom(), held.height() + margin) + margin);
     // A title bar of its own shows the whole title beside an icon and three buttons, as window
-    // managers draw them.
-    if (outer_ == this && isWindow() && !(windowFlags() & Qt::FramelessWindowHint)) {
-        QFont bold = font();
-        bold.setBold(true);
-        need.setWidth(
-            std::max(need.width(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + 24 + 22 * 3));
-    }
+    // managers draw them, in a font of their own that may be half as wide again as ours.
+    if (outer_ == this && isWindow() && !(windowFlags() & Qt::FramelessWindowHint))
+        need.setWidth(std::max(need.width(), TitleWidth(*this)));
     if (width() >= need.width() && height() >= need.height())
         return;
     const QSize frame = outer_->size() - size();

@@ -43,6 +43,10 @@ constexpr int NotInNormalState = 384; // moved or sized while minimised or maxim
 // it and moves the focus on the way, none of which is the user's doing.
 bool WindowStateChanging();
 
+class Form;
+// The width a window needs to show its whole title in a window manager's title bar.
+int TitleWidth(const Form& window);
+
 class Form : public QWidget {
     Q_OBJECT
 public:

@@ -101,10 +101,8 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
             continue; // a window that had nothing to show unloaded itself
         // A title bar shows an icon and up to three buttons beside the title.
         if (!form.MDIChild() && !(form.windowFlags() & Qt::FramelessWindowHint)) {
-            QFont bold = form.font();
-            bold.setBold(true);
             form.Show();
-            EXPECT_LE(QFontMetrics(bold).horizontalAdvance(form.Caption()) + 24 + 22 * 3, form.width())
+            EXPECT_LE(ui::TitleWidth(form), form.width())
                 << window.name << ": title \"" << form.Caption().toStdString() << "\"";
         }
         for (const QWidget* w : form.findChildren<QWidget*>()) {
