@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::UseClassicFont();
+    ui::UseProgramIcon();
     InstallStartWindows();
     Solvanto_Source::Main(Solvanto_Source::CommandLineOf(QApplication::arguments()),
                           QApplication::applicationFilePath());

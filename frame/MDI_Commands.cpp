@@ -14,6 +14,7 @@
 #include "options/frmDetails.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Value.h"
+#include "platform/ui/Twips.h"
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
 #include <QMainWindow>
@@ -136,6 +137,8 @@ void MDI::BuildToolbar() {
     band2_ = new QToolBar(MainWindow());
     band2_->setObjectName(QStringLiteral("ProgressBand"));
     band2_->addWidget(ProgressBar1.widget());
+    // A bar of its own width, not a field across the whole band that looks like an empty text box.
+    ProgressBar1.widget()->setMaximumWidth(ui::toPx(3600));
     MainWindow()->addToolBar(band2_);
 }
 

@@ -12,6 +12,10 @@ void UseClassicFont();
 
 class Form;
 
+// Gives every window the program's own icon (a drawn "K" in the start window's colours) in place of the
+// toolkit's.
+void UseProgramIcon();
+
 // Grows a label, button, check box or option button whose text does not fit, keeping its place: wider
 // for one line (both ways for a centred caption), taller for a word-wrapped label. Never shrinks.
 void GrowToShowText(QWidget* control);

@@ -58,8 +58,10 @@ QString Menu::Caption() const {
 }
 
 void Menu::SetCaption(const QString& caption) {
-    action_->setSeparator(caption == QLatin1String("-"));
-    action_->setText(caption);
+    // A separator carries no text: some styles draw a separator's text beside its line.
+    const bool separator = caption == QLatin1String("-");
+    action_->setSeparator(separator);
+    action_->setText(separator ? QString() : caption);
     if (submenu_)
         submenu_->setTitle(caption);
 }

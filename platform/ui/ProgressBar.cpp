@@ -42,8 +42,16 @@ void ProgressBar::SetValue(double value) {
     show();
 }
 
+// At rest the bar draws nothing of itself: an empty sunken field beside the toolbar reads as a text
+// box. It shows its frame as soon as there is progress to show.
 void ProgressBar::show() {
     bar()->setValue(int(std::lround((value_ - min_) / (max_ - min_) * kSteps)));
+    const bool resting = value_ <= min_;
+    if (resting != resting_) {
+        resting_ = resting;
+        bar()->setStyleSheet(
+            resting ? QStringLiteral("QProgressBar { border: none; background: transparent; }") : QString());
+    }
 }
 
 } // namespace ui
