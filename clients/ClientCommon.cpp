@@ -42,7 +42,7 @@ QString DayRangeCaption(const db::Recordset& row) {
 
 int RequireChoice(int index) {
     if (index < 0)
-        throw platform::Error(381, QStringLiteral("Invalid property array index"));
+        throw platform::Error(platform::err::InvalidArrayIndex, QStringLiteral("Invalid property array index"));
     return index;
 }
 

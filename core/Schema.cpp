@@ -36,7 +36,7 @@ const TableColumns kRequired[] = {
 QString ReadShippedScript(const QString& scriptName) {
     QFile file(QStringLiteral(":/schema/") + scriptName);
     if (!file.open(QIODevice::ReadOnly))
-        throw platform::Error(53, QStringLiteral("File not found"));
+        throw platform::Error(platform::err::FileNotFound, QStringLiteral("File not found"));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -63,7 +63,7 @@ QString MissingSchemaPart(db::Database& database) {
 void UpgradeToShippedSchema(const QString& path, const QString& scriptName) {
     const QString reference = Files_And_Stuff::MakeTempFile();
     if (reference.isEmpty())
-        throw platform::Error(75, QStringLiteral("Path/File access error"));
+        throw platform::Error(platform::err::PathFileAccess, QStringLiteral("Path/File access error"));
     QFile::remove(reference);
     try {
         db::DBEngine::CreateFromScript(reference, ReadShippedScript(scriptName));

@@ -18,13 +18,7 @@ constexpr int VersionMajor = 1;
 constexpr int VersionMinor = 0;
 constexpr int VersionRevision = 2;
 
-// The object a step left behind; when that step failed there is none, and using it raises 91, so
-// that each later step that needs it is reported in turn.
-template <class T> T& Object(const std::unique_ptr<T>& object) {
-    if (!object)
-        throw platform::Error(91, QStringLiteral("Object variable or With block variable not set"));
-    return *object;
-}
+using platform::Object;
 
 // The program's help file, set by Main.
 extern QString HelpFile;

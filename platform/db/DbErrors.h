@@ -8,28 +8,28 @@ struct sqlite3;
 namespace db::detail {
 
 namespace code {
-constexpr int UpdateWithoutEdit = 3020;
-constexpr int FileNotFound = 3024;
-constexpr int NoTransaction = 3034;
-constexpr int ReadOnly = 3027;
-constexpr int TableExists = 3010;
-constexpr int ObjectExists = 3012;
-constexpr int DiskError = 3043;
-constexpr int InvalidPath = 3044;
-constexpr int CannotOpen = 3051;
-constexpr int SelectNotExecutable = 3065;
-constexpr int SyntaxError = 3075;
-constexpr int UndefinedFunction = 3085;
-constexpr int InvalidStatement = 3129;
-constexpr int TrailingCharacters = 3142;
-constexpr int FieldNotUpdatable = 3164;
-constexpr int RecordDeleted = 3167;
-constexpr int DatabaseExists = 3204;
-constexpr int Locked = 3260;
-constexpr int NullNotAllowed = 3314;
-constexpr int RuleViolated = 3317;
-constexpr int ObjectInvalid = 3420;
-constexpr int CriteriaMismatch = 3464;
+inline constexpr int FileNotFound = platform::err::DatabaseFileNotFound;
+using platform::err::CannotOpen;
+using platform::err::CriteriaMismatch;
+using platform::err::DatabaseExists;
+using platform::err::DiskError;
+using platform::err::FieldNotUpdatable;
+using platform::err::InvalidPath;
+using platform::err::InvalidStatement;
+using platform::err::Locked;
+using platform::err::NoTransaction;
+using platform::err::NullNotAllowed;
+using platform::err::ObjectExists;
+using platform::err::ObjectInvalid;
+using platform::err::ReadOnly;
+using platform::err::RecordDeleted;
+using platform::err::RuleViolated;
+using platform::err::SelectNotExecutable;
+using platform::err::SyntaxError;
+using platform::err::TableExists;
+using platform::err::TrailingCharacters;
+using platform::err::UndefinedFunction;
+using platform::err::UpdateWithoutEdit;
 } // namespace code
 
 [[noreturn]] void Raise(int number, const QString& description);

@@ -49,7 +49,7 @@ Error toError(std::exception_ptr e) {
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& ex) {
-        return Error(5, QString::fromUtf8(ex.what()));
+        return Error(err::InvalidProcedureCall, QString::fromUtf8(ex.what()));
     } catch (...) {
         return Error(err::InvalidProcedureCall, StandardDescription(err::InvalidProcedureCall));
     }

@@ -2,17 +2,18 @@
 // Files and folders as the program uses them. Failures raise platform::Error with the old runtime's
 // numbers: 53 file not found, 76 path not found, 58 file already exists, 70 permission denied,
 // 75 path/file access error.
+#include "platform/runtime/Error.h"
 #include <QString>
 #include <QStringList>
 
 namespace shell {
 
 namespace err {
-constexpr int FileNotFound = 53;
-constexpr int FileAlreadyExists = 58;
-constexpr int PermissionDenied = 70;
-constexpr int PathFileAccess = 75;
-constexpr int PathNotFound = 76;
+using platform::err::FileAlreadyExists;
+using platform::err::FileNotFound;
+using platform::err::PathFileAccess;
+using platform::err::PathNotFound;
+using platform::err::PermissionDenied;
 } // namespace err
 
 bool FileExists(const QString& path);   // a file (not a folder) is there

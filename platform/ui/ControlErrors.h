@@ -5,15 +5,15 @@
 namespace ui {
 
 namespace ctlerr {
-constexpr int InvalidPropertyValue = 380;
-constexpr int InvalidArrayIndex = 381;
-constexpr int TextReadOnly = 383;
-constexpr int InvalidPicture = 481;
-constexpr int IndexOutOfBounds = 35600;
-constexpr int ElementNotFound = 35601;
-constexpr int KeyNotUnique = 35602;
-constexpr int ImageListNotSet = 35613;
-constexpr int DateOutOfRange = 35773;
+using platform::err::DateOutOfRange;
+using platform::err::ImageListNotSet;
+using platform::err::IndexOutOfBounds;
+using platform::err::InvalidArrayIndex;
+using platform::err::InvalidPicture;
+using platform::err::InvalidPropertyValue;
+using platform::err::TextReadOnly;
+inline constexpr int ElementNotFound = platform::err::TreeMissingParent;
+inline constexpr int KeyNotUnique = platform::err::TreeDuplicateKey;
 } // namespace ctlerr
 
 // Raises the error with the old control's text for its number (runtime numbers keep the runtime's text).

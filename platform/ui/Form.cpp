@@ -216,7 +216,7 @@ int Form::WindowState() const {
 // A hidden window keeps the state until it is shown: a hidden MDI sub-window would show itself.
 void Form::SetWindowState(int state) {
     if (state < vbNormal || state > vbMaximized)
-        throw platform::Error(380, QStringLiteral("Invalid property value"));
+        throw platform::Error(platform::err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     pendingState_ = state;
     if (outer_->isHidden())
         return;

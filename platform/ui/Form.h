@@ -33,10 +33,10 @@ constexpr int vbModal = 1;
 
 // Error numbers of the old forms engine.
 namespace formerr {
-constexpr int NoFrame = 366;          // an MDI child loaded while no frame is
-constexpr int Unloaded = 364;         // show of a window that unloaded itself in its load
-constexpr int AlreadyShown = 400;     // modal show of a window that is already on screen
-constexpr int NotInNormalState = 384; // moved or sized while minimised or maximised
+inline constexpr int NoFrame = platform::err::NoMdiFrame;
+inline constexpr int Unloaded = platform::err::FormUnloaded;
+inline constexpr int AlreadyShown = platform::err::FormAlreadyShown;
+using platform::err::NotInNormalState;
 } // namespace formerr
 
 // Whether a window is inside a change of its window state (maximising, restoring): Qt hides and shows

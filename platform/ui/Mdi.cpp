@@ -150,7 +150,7 @@ void MdiFrame::Arrange(int arrangement) {
         arrangeIcons();
         break;
     default:
-        throw platform::Error(5, QStringLiteral("Invalid procedure call or argument"));
+        throw platform::Error(platform::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
     }
 }
 

@@ -272,7 +272,7 @@ void SetUnansweredReporter(std::function<void(const QString&)> reporter) {
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     if (AnswersOf(style).empty())
-        throw platform::Error(5, QStringLiteral("Invalid procedure call or argument"));
+        throw platform::Error(platform::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
     return Modal().Message(prompt, style, title);
 }
 

@@ -4,6 +4,7 @@
 // script of expected questions in their place (tests/support/DialogScript.h). Where nobody can
 // answer (the offscreen platform), a question is reported and answered with Cancel or No, so that
 // nothing waits for a user who is not there.
+#include "platform/runtime/Error.h"
 #include <QString>
 #include <functional>
 #include <optional>
@@ -51,8 +52,8 @@ constexpr int cdlOFNNoReadOnlyReturn = 0x8000; // refuse read-only files and wri
 constexpr int cdlOFNExplorer = 0x80000;
 constexpr int cdlOFNLongNames = 0x200000;
 
-constexpr int CancelErrorNumber = 32755;
-constexpr int BadFileNameErrorNumber = 20477;
+inline constexpr int CancelErrorNumber = platform::err::DialogCancelled;
+inline constexpr int BadFileNameErrorNumber = platform::err::DialogBadFileName;
 
 struct FileRequest {
     bool save = false;

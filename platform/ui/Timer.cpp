@@ -15,7 +15,7 @@ Timer::Timer(QObject* parent, int interval, bool enabled)
 
 void Timer::SetInterval(int milliseconds) {
     if (milliseconds < 0 || milliseconds > 65535)
-        throw platform::Error(380, QStringLiteral("Invalid property value"));
+        throw platform::Error(platform::err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     interval_ = milliseconds;
     restart();
 }
