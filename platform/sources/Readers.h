@@ -36,6 +36,12 @@ std::unique_ptr<Database> OpenFolder(const QString& folder, const QStringList& e
 // The type of a field that the source does not declare, from the first value that is not Null.
 FieldType TypeOfValues(const std::vector<Row>& rows, size_t column);
 
+// A worksheet's cells as a table: the first row gives the field names ("F" and the position where a
+// name is missing), the rest are the records (rows without any value are left out). A field whose
+// values are all whole numbers is Long, all numbers Double, all dates Date; any other mix is Text,
+// every value kept as its text.
+TableData TableOfCells(std::vector<Row> cells);
+
 // The readers of one file each, by kind.
 TableData ReadText(const QString& path, const QByteArray& bytes);
 TableData ReadDbf(const QString& path, const QByteArray& bytes);
