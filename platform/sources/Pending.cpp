@@ -1,8 +1,5 @@
 #include "platform/sources/Readers.h"
 namespace sources::detail {
-TableData ReadParadox(const QString& path, const QByteArray&) {
-    RaiseNoReader(path);
-}
 std::unique_ptr<Database> OpenOdbc(const QString& c) {
     RaiseNoReader(c);
 }
