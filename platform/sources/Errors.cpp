@@ -32,7 +32,7 @@ void RaiseNoTable(const QString& name) {
 }
 
 void RaiseCannotOpen(const QString& path) {
-    throw platform::Error(3051, QStringLiteral("Cannot open the file '%1'.").arg(path));
+    throw platform::Error(err::CannotOpenFile, QStringLiteral("Cannot open the file '%1'.").arg(path));
 }
 
 void CheckFile(const QString& path) {

@@ -63,7 +63,8 @@ std::unique_ptr<Database> OpenFolder(const QString& folder, const QStringList& e
                                      FileReader reader) {
     const QString path = WithSlashes(folder);
     if (path.isEmpty() || !QFileInfo(path).isDir())
-        throw platform::Error(3044, QStringLiteral("'%1' isn't a valid path.").arg(folder));
+        throw platform::Error(platform::err::InvalidPath,
+                              QStringLiteral("'%1' isn't a valid path.").arg(folder));
     return std::make_unique<FolderDatabase>(path, extensions, std::move(reader));
 }
 

@@ -2,8 +2,17 @@
 #include "platform/runtime/Runtime.h"
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace sourcestest {
+
+namespace {
+// The driver manager keeps the first ODBCSYSINI it sees for the life of the process, so every test
+// shares one drivers folder (made before any test moves TMPDIR); the data sources stay per test.
+const QTemporaryDir SharedDrivers;
+} // namespace
+
+const char* const SqliteOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
 QString TypeName(sources::FieldType type) {
     static const char* const names[] = {"Boolean", "Byte", "Integer", "Long", "Currency", "Single",
@@ -31,6 +40,13 @@ QStringList Rows(const sources::TableData& t) {
 
 void SourcesTest::SetUp() {
     TestEnv::SetUp();
+    ASSERT_TRUE(SharedDrivers.isValid());
+    qputenv("ODBCSYSINI", SharedDrivers.path().toLocal8Bit());
+    QFile drivers(SharedDrivers.path() + "/odbcinst.ini");
+    ASSERT_TRUE(drivers.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    drivers.write(QByteArray("[SQLite3]\nDriver=") + SqliteOdbcDriver + "\n");
+    drivers.close();
+    QFile::remove(SharedDrivers.path() + "/odbc.ini");
     folder_ = scratch("src/");
     ASSERT_TRUE(QDir().mkpath(folder_));
 }
