@@ -1,5 +1,6 @@
 // Excel workbooks (.xls, BIFF) through FreeXL; each worksheet is a table. The library is handed only
 // files that carry the compound-document signature of such workbooks.
+#include "platform/sources/CompoundFile.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
 #include <QFile>
@@ -10,22 +11,16 @@ namespace sources::detail {
 namespace {
 
 const QByteArray CompoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-constexpr int SectorSize = 512;
 // More cells than any list of clients or debts; a larger sheet is refused before it is read.
 constexpr uint64_t MaxCells = 20'000'000;
 
 QString HeaderFault(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseCannotOpen(path);
-    const QByteArray head = file.read(8);
-    if (head.startsWith("PK"))
+    const QByteArray file = ReadWholeFile(path);
+    if (file.startsWith("PK"))
         return QStringLiteral("is a newer Excel workbook (.xlsx); save it as an Excel 97-2003 workbook");
-    if (head != CompoundSignature)
+    if (!file.startsWith(CompoundSignature))
         return QStringLiteral("is not an Excel workbook");
-    if (file.size() < 3 * SectorSize)
-        return QStringLiteral("is cut short");
-    return {};
+    return CompoundFileFault(file);
 }
 
 Value ValueOf(const FreeXL_CellValue& cell) {

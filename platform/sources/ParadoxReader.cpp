@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cmath>
 #include <mutex>
+#include <set>
 extern "C" {
 #include <paradox.h>
 }
@@ -18,9 +19,22 @@ namespace {
 constexpr int MinHeader = 0x58;
 constexpr qsizetype NumFieldsAt = 0x21;
 constexpr qsizetype FileVersionAt = 0x39;
+constexpr qsizetype FirstBlockAt = 0x0E;
 // Days from the Julian day count's start to the day before 1 January of the year 1.
 constexpr qint64 JulianDayOfDayZero = 1721425;
 constexpr double MsPerDay = 86400000.0;
+
+// The data blocks, numbered from 1, follow the header; each begins with the numbers of the next and the
+// previous block. The chain from the first block must stay inside the file and end.
+bool BlocksChained(const QByteArray& b, qsizetype headerSize, qsizetype blockSize) {
+    std::set<uint64_t> seen;
+    for (uint64_t block = LittleEndian(b, FirstBlockAt, 2); block != 0;
+         block = LittleEndian(b, headerSize + qsizetype(block - 1) * blockSize, 2)) {
+        if (!seen.insert(block).second || headerSize + qsizetype(block) * blockSize > b.size())
+            return false;
+    }
+    return true;
+}
 
 QString HeaderFault(const QByteArray& b) {
     if (b.size() < MinHeader)
@@ -41,7 +55,10 @@ QString HeaderFault(const QByteArray& b) {
     if (records < 0 || records > (b.size() - headerSize) / recordSize)
         return QStringLiteral("is cut short: it holds fewer records than its header counts");
     // Each field's type and length, after the fixed header (a longer one from version 4 on).
-    const qsizetype fieldInfo = static_cast<unsigned char>(b[FileVersionAt]) >= 5 ? 0x78 : MinHeader;
+    const bool version4 = static_cast<unsigned char>(b[FileVersionAt]) >= 5;
+    const qsizetype fieldInfo = version4 ? 0x78 : MinHeader;
+    if (LittleEndian(b, version4 ? 0x5C : 0x25, 4) != 0)
+        return QStringLiteral("is protected by a password");
     if (fieldInfo + 2 * fields > headerSize)
         return QStringLiteral("has a field list that does not fit its header");
     qsizetype length = 0;
@@ -52,6 +69,8 @@ QString HeaderFault(const QByteArray& b) {
     // The names follow, each ended by a zero byte, all inside the header.
     if (b.left(headerSize).mid(fieldInfo + 2 * fields).count('\0') < fields)
         return QStringLiteral("has field names that run past its header");
+    if (!BlocksChained(b, headerSize, qsizetype(maxTableSize) * 1024))
+        return QStringLiteral("has a damaged chain of data blocks");
     return {};
 }
 
@@ -94,18 +113,17 @@ public:
         static std::once_flag booted;
         std::call_once(booted, [] { PX_boot(); });
         doc_ = PX_new3(OnError, nullptr, nullptr, nullptr, &failed_);
-        if (!doc_ || PX_open_file(doc_, QFile::encodeName(path).constData()) < 0 || failed_)
+        if (!doc_)
             RaiseWrongFormat(path, QStringLiteral("cannot be read as a Paradox table"));
-        opened_ = true;
+        opened_ = PX_open_file(doc_, QFile::encodeName(path).constData()) >= 0;
+        if (!opened_ || failed_) {
+            release();
+            RaiseWrongFormat(path, QStringLiteral("cannot be read as a Paradox table"));
+        }
         const int cp = doc_->px_head->px_doscodepage;
         codePage_ = cp == 1252 || cp == 0 ? QByteArray("windows-1252") : "IBM" + QByteArray::number(cp);
     }
-    ~ParadoxTable() {
-        if (opened_)
-            PX_close(doc_);
-        if (doc_)
-            PX_delete(doc_);
-    }
+    ~ParadoxTable() { release(); }
     ParadoxTable(const ParadoxTable&) = delete;
     ParadoxTable& operator=(const ParadoxTable&) = delete;
 
@@ -127,6 +145,14 @@ public:
     }
 
 private:
+    void release() {
+        if (doc_ && (opened_ || doc_->px_stream))
+            PX_close(doc_);
+        if (doc_)
+            PX_delete(doc_);
+        doc_ = nullptr;
+    }
+
     Row row(char* record) {
         Row r;
         const pxhead_t& head = *doc_->px_head;
