@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Writes the seed inputs of fuzz_sources into seeds/: one small file of each kind, prefixed with the
-# byte that chooses its reader. A Paradox table to seed from can be given as the first argument.
+# byte that chooses its reader. A Paradox table to seed from can be given as the first argument; the
+# Jet seed (jet.mdb) is a file of the tests' Jet writer (tests/sources/JetWriter.h) with the kind byte 1.
 import datetime, os, sqlite3, struct, sys, tempfile
 import dbf, xlwt
 
