@@ -20,6 +20,7 @@ constexpr int MinHeader = 0x58;
 constexpr qsizetype NumFieldsAt = 0x21;
 constexpr qsizetype FileVersionAt = 0x39;
 constexpr qsizetype FirstBlockAt = 0x0E;
+constexpr uint64_t NoKeyMark = 0xFF00FF00;
 // Days from the Julian day count's start to the day before 1 January of the year 1.
 constexpr qint64 JulianDayOfDayZero = 1721425;
 constexpr double MsPerDay = 86400000.0;
@@ -57,7 +58,10 @@ QString HeaderFault(const QByteArray& b) {
     // Each field's type and length, after the fixed header (a longer one from version 4 on).
     const bool version4 = static_cast<unsigned char>(b[FileVersionAt]) >= 5;
     const qsizetype fieldInfo = version4 ? 0x78 : MinHeader;
-    if (LittleEndian(b, version4 ? 0x5C : 0x25, 4) != 0)
+    // A password is kept in the first key, or from version 4 on in the second (the first then holding
+    // a mark that means none).
+    const uint64_t key1 = LittleEndian(b, 0x25, 4);
+    if ((key1 != 0 && key1 != NoKeyMark) || (version4 && LittleEndian(b, 0x5C, 4) != 0))
         return QStringLiteral("is protected by a password");
     if (fieldInfo + 2 * fields > headerSize)
         return QStringLiteral("has a field list that does not fit its header");
