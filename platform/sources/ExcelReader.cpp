@@ -12,7 +12,7 @@ namespace {
 
 const QByteArray CompoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 // More cells than any list of clients or debts; a larger sheet is refused before it is read.
-constexpr uint64_t MaxCells = 20'000'000;
+constexpr uint64_t MaxCells = 4'000'000;
 
 QString HeaderFault(const QString& path) {
     const QByteArray file = ReadWholeFile(path);

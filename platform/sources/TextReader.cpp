@@ -10,6 +10,8 @@ namespace {
 
 // How many data rows decide a field's type, as the old text driver scanned.
 constexpr size_t TypeScanRows = 25;
+// The most fields a table of the database engine can have.
+constexpr size_t MaxFields = 255;
 
 using Record = std::vector<QString>;
 
@@ -209,6 +211,10 @@ TableData ReadText(const QString& path, const QByteArray& bytes) {
     const Record header = records.front();
     records.erase(records.begin());
     std::erase_if(records, IsBlank);
+    const auto widest = std::max_element(
+        records.begin(), records.end(), [](const Record& a, const Record& b) { return a.size() < b.size(); });
+    if (header.size() > MaxFields || (widest != records.end() && widest->size() > MaxFields))
+        RaiseWrongFormat(path, QStringLiteral("has more than %1 fields").arg(MaxFields));
     return Build(header, records);
 }
 

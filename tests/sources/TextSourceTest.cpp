@@ -68,6 +68,7 @@ TEST_F(SourcesTest, BadSourcesRaiseClearErrors) {
     write("open.csv", "A\n\"never closed\n");
     write("binary.txt", QByteArray("A\n\0\1\2", 5));
     write("ok.csv", "A\n1\n");
+    write("wide.csv", "A\n" + QByteArray(256, ',') + "y" + QByteArray("\nx\n").repeated(1000));
     const struct {
         const char* what;
         QString database, table, connect;
@@ -81,6 +82,7 @@ TEST_F(SourcesTest, BadSourcesRaiseClearErrors) {
         {"a table outside the folder", folder(), "../src/ok#csv", "Text;", 3078, ""},
         {"no table", folder(), "", "Text;", 3078, ""},
         {"no reader for the kind", folder(), "ok#csv", "Quattro Pro;", 3170, ""},
+        {"more fields than a table holds", folder(), "wide#csv", "Text;", 3274, "wide.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
