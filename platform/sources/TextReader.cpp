@@ -3,6 +3,9 @@
 // is valid UTF-8, else the Western Windows code page.
 #include "platform/runtime/Runtime.h"
 #include "platform/sources/Readers.h"
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace sources::detail {
 
@@ -45,35 +48,42 @@ private:
     }
 
     QString value() {
-        QString v;
-        bool quoted = false;
-        while (i_ < text_.size()) {
-            const QChar c = text_[i_];
-            if (c == u',' || c == u'\r' || c == u'\n')
-                break;
+        const qsizetype start = i_;
+        while (i_ < text_.size() && text_[i_] == u' ')
             ++i_;
-            if (c == u'"' && v.trimmed().isEmpty() && !quoted) {
-                v.clear();
-                readQuoted(v);
-                quoted = true;
-            } else {
-                v += c;
-            }
+        if (i_ < text_.size() && text_[i_] == u'"') {
+            ++i_;
+            const QString quoted = readQuoted();
+            // Whatever follows the closing quote up to the separator belongs to the value too.
+            const qsizetype after = i_;
+            return quoted + text_.mid(after, endOfValue() - after);
         }
-        return quoted ? v : v.trimmed();
+        i_ = start;
+        const qsizetype end = endOfValue();
+        return QStringView(text_).mid(start, end - start).trimmed().toString();
     }
 
-    void readQuoted(QString& v) {
-        while (i_ < text_.size()) {
-            const QChar c = text_[i_++];
-            if (c != u'"') {
-                v += c;
-            } else if (i_ < text_.size() && text_[i_] == u'"') {
-                v += c;
+    // Moves to the separator or line break that ends the value; returns its position.
+    qsizetype endOfValue() {
+        while (i_ < text_.size() && text_[i_] != u',' && text_[i_] != u'\r' && text_[i_] != u'\n')
+            ++i_;
+        return i_;
+    }
+
+    QString readQuoted() {
+        QString v;
+        for (qsizetype from = i_; i_ < text_.size(); from = i_) {
+            const qsizetype quote = text_.indexOf(u'"', i_);
+            if (quote < 0)
+                break;
+            v += QStringView(text_).mid(from, quote - from);
+            i_ = quote + 1;
+            if (i_ < text_.size() && text_[i_] == u'"') {
+                v += u'"';
                 ++i_;
-            } else {
-                return;
+                continue;
             }
+            return v;
         }
         RaiseWrongFormat(path_, QStringLiteral("has a quoted value that is never closed"));
     }
@@ -122,6 +132,22 @@ bool LooksDecimal(QStringView v) {
     return whole.isEmpty() ? dot >= 0 : QuantityDigits(whole);
 }
 
+// The number a text that looks decimal writes; nullopt when it does not fit a double.
+std::optional<double> DecimalOf(QStringView v) {
+    char buffer[64];
+    if (v.size() >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    qsizetype n = 0;
+    for (QChar c : v)
+        if (c != u'+')
+            buffer[n++] = char(c.unicode());
+    double d = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, d);
+    if (error != std::errc() || end != buffer + n || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 QDate DateOf(const QString& v) {
     const QDate d = vb::ParseShortDate(v);
     return d.isValid() ? d : QDate::fromString(v, Qt::ISODate);
@@ -133,14 +159,12 @@ std::optional<Value> Converted(const QString& v, FieldType type) {
         return Value();
     switch (type) {
     case FieldType::Long: {
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        return ok && LooksWhole(v) ? std::optional<Value>(Value(n)) : std::nullopt;
+        const std::optional<double> d = LooksWhole(v) ? DecimalOf(v) : std::nullopt;
+        return d && *d >= INT32_MIN && *d <= INT32_MAX ? std::optional<Value>(Value(int(*d))) : std::nullopt;
     }
     case FieldType::Double: {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        return ok && std::isfinite(d) && LooksDecimal(v) ? std::optional<Value>(Value(d)) : std::nullopt;
+        const std::optional<double> d = LooksDecimal(v) ? DecimalOf(v) : std::nullopt;
+        return d ? std::optional<Value>(Value(*d)) : std::nullopt;
     }
     case FieldType::Date: {
         const QDate d = DateOf(v);
