@@ -69,8 +69,8 @@ class Recordset {
 public:
     explicit Recordset(std::shared_ptr<const TableData> data);
 
-    bool EOF_() const { return pos_ >= count(); } // EOF is a macro of <cstdio>
-    bool BOF() const { return pos_ < 0; }
+    bool EOF_() const { return pos_ >= count(); }         // EOF is a macro of <cstdio>
+    bool BOF() const { return pos_ < 0 || count() == 0; } // both BOF and EOF with no rows
     long RecordCount() const { return count(); }
     // 0 to 100: how far the current row is through the table (0 with no rows).
     double PercentPosition() const;

@@ -1,5 +1,6 @@
 // Delimited text files: values, names, types and encodings as the import windows read them.
 #include "tests/sources/SourcesFixture.h"
+#include <QFile>
 
 namespace sourcestest {
 namespace {
@@ -68,6 +69,8 @@ TEST_F(SourcesTest, BadSourcesRaiseClearErrors) {
     write("open.csv", "A\n\"never closed\n");
     write("binary.txt", QByteArray("A\n\0\1\2", 5));
     write("ok.csv", "A\n1\n");
+    QFile huge(write("huge.csv", "A\n"));
+    ASSERT_TRUE(huge.resize((qint64(1) << 30) + 1)); // sparse: nothing is written
     write("wide.csv", "A\n" + QByteArray(256, ',') + "y" + QByteArray("\nx\n").repeated(1000));
     const struct {
         const char* what;
@@ -82,6 +85,7 @@ TEST_F(SourcesTest, BadSourcesRaiseClearErrors) {
         {"a table outside the folder", folder(), "../src/ok#csv", "Text;", 3078, ""},
         {"no table", folder(), "", "Text;", 3078, ""},
         {"no reader for the kind", folder(), "ok#csv", "Quattro Pro;", 3170, ""},
+        {"larger than any source", folder(), "huge#csv", "Text;", 3274, "huge.csv"},
         {"more fields than a table holds", folder(), "wide#csv", "Text;", 3274, "wide.csv"},
     };
     for (const auto& c : cases) {
@@ -148,6 +152,7 @@ TEST_F(SourcesTest, RecordsetMovesCountsAndClones) {
     write("empty.csv", "A\n");
     auto empty = sources::OpenRecordset(folder(), "empty#csv", "Text;");
     EXPECT_TRUE(empty->EOF_());
+    EXPECT_TRUE(empty->BOF());
     EXPECT_EQ(empty->RecordCount(), 0);
     EXPECT_EQ(empty->PercentPosition(), 0);
     EXPECT_EQ(failure([&] { empty->MoveFirst(); }).first, 3021);
