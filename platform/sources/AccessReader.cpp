@@ -1,6 +1,7 @@
 // Access databases: the program's own .mdb files are SQLite databases read through the database layer;
 // files of the old engine (Jet) go to the Jet reader. The file's first bytes tell which.
 #include "platform/db/Db.h"
+#include "platform/sources/CompoundFile.h"
 #include "platform/sources/Jet.h"
 #include "platform/sources/Readers.h"
 #include <QFile>
@@ -121,6 +122,10 @@ std::unique_ptr<Database> OpenAccess(const QString& path) {
         return std::make_unique<SqliteMdb>(path);
     if (IsJetHeader(head))
         return OpenJet(path);
+    // Database files are opened without a connect text to list their tables; a workbook among them is
+    // known by its signature.
+    if (HasCompoundSignature(head))
+        return OpenExcel(path);
     RaiseWrongFormat(path, QStringLiteral("is not an Access database"));
 }
 

@@ -103,6 +103,10 @@ private:
 
 } // namespace
 
+bool HasCompoundSignature(const QByteArray& head) {
+    return head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
+}
+
 QString CompoundFileFault(const QByteArray& file) {
     if (file.size() < 3 * 512)
         return QStringLiteral("is cut short");

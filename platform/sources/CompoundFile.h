@@ -7,6 +7,8 @@
 
 namespace sources::detail {
 
+// Whether a file begins with the container's signature.
+bool HasCompoundSignature(const QByteArray& head);
 // What is wrong with the container, or an empty text.
 QString CompoundFileFault(const QByteArray& file);
 

@@ -10,7 +10,6 @@ namespace sources::detail {
 
 namespace {
 
-const QByteArray CompoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 // More cells than any list of clients or debts; a larger sheet is refused before it is read.
 constexpr uint64_t MaxCells = 4'000'000;
 
@@ -18,7 +17,7 @@ QString HeaderFault(const QString& path) {
     const QByteArray file = ReadWholeFile(path);
     if (file.startsWith("PK"))
         return QStringLiteral("is a newer Excel workbook (.xlsx); save it as an Excel 97-2003 workbook");
-    if (!file.startsWith(CompoundSignature))
+    if (!HasCompoundSignature(file))
         return QStringLiteral("is not an Excel workbook");
     return CompoundFileFault(file);
 }

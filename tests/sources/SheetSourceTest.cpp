@@ -41,6 +41,8 @@ TEST_F(SheetSourceTest, ExcelSheetsAreTablesInWorkbookOrder) {
               (QStringList{"CompanyName:Text", "Amount:Double", "F3:Long", "Due:Date", "Mixed:Text"}));
     EXPECT_EQ(Rows(t), (QStringList{"Acme; [x] \"q\"|12.5|3|01/06/2004|7", "Zed|2|~|~|seven"}));
     EXPECT_TRUE(read(path, "empty", "Excel;").fields.empty());
+    // Opened without a connect text, as the table picker opens every database file.
+    EXPECT_EQ(sources::OpenDatabase(path, "")->TableNames().size(), 3);
     EXPECT_EQ(failure([&] { read(path, "Missing", "Excel;"); }).first, 3078);
 }
 
