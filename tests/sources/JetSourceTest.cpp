@@ -18,8 +18,10 @@ protected:
                     {"Amount", Type::Currency},
                     {"Due", Type::Date},
                     {"Rate", Type::Double},
-                    {"Count", Type::Integer}},
-                   {{1, "Acme; [x] \"q\"", platform::Currency::fromDouble(12.5), QDate(2004, 6, 1), 2.25, 3},
+                    {"Count", Type::Integer},
+                    {"Notes", Type::Memo}},
+                   {{1, "Acme; [x] \"q\"", platform::Currency::fromDouble(12.5), QDate(2004, 6, 1), 2.25, 3,
+                     "A longer note, with \"quotes\"; and [brackets]"},
                     {2, platform::Value(), platform::Value(), platform::Value(), platform::Value(),
                      platform::Value()},
                     {3, "Müller", platform::Currency::fromDouble(-1), QDate(1999, 12, 31), 0.5, -7}});
@@ -44,9 +46,11 @@ TEST_F(JetSourceTest, TablesInCatalogOrderAndTheirValues) {
               (QStringList{"MSysObjects", "Clients", "Empty"}));
     const sources::TableData t = read(path, "clients", "");
     EXPECT_EQ(Header(t), (QStringList{"ID:Long", "CompanyName:Text", "Amount:Currency", "Due:Date",
-                                      "Rate:Double", "Count:Integer"}));
-    EXPECT_EQ(Rows(t), (QStringList{"1|Acme; [x] \"q\"|12.5|01/06/2004|2.25|3", "2|~|~|~|~|~",
-                                    "3|Müller|-1|31/12/1999|0.5|-7"}));
+                                      "Rate:Double", "Count:Integer", "Notes:Memo"}));
+    EXPECT_EQ(Rows(t),
+              (QStringList{
+                  "1|Acme; [x] \"q\"|12.5|01/06/2004|2.25|3|A longer note, with \"quotes\"; and [brackets]",
+                  "2|~|~|~|~|~|~", "3|Müller|-1|31/12/1999|0.5|-7|~"}));
     EXPECT_TRUE(read(path, "Empty", "Access").rows.empty());
     EXPECT_EQ(failure([&] { read(path, "Missing", "Access"); }).first, 3078);
 }

@@ -43,6 +43,7 @@ int FixedSize(Type t) {
         return 4;
     case Type::Text:
     case Type::LongBinary:
+    case Type::Memo:
         return 0;
     default:
         return 8;
@@ -50,7 +51,7 @@ int FixedSize(Type t) {
 }
 
 bool IsVariable(Type t) {
-    return t == Type::Text || t == Type::LongBinary;
+    return t == Type::Text || t == Type::LongBinary || t == Type::Memo;
 }
 
 // The header page, whose bytes from 0x18 are scrambled with RC4 under a fixed key; all of them zero
@@ -136,6 +137,11 @@ QByteArray RowBytes(const std::vector<Column>& columns, const JetWriter::Row& va
         varOffsets.push_back(int(variable.size()));
         if (present && columns[c].type == Type::Text)
             variable += Ucs2(values[c].toString());
+        if (present && columns[c].type == Type::Memo) {
+            // A memo kept in the row: its length, the in-row mark, two unused pointers, the text.
+            const QByteArray text = Ucs2(values[c].toString());
+            variable += Le(uint32_t(text.size()), 3) + char(0x80) + QByteArray(8, '\0') + text;
+        }
     }
     const int varStart = 2 + int(fixed.size());
     QByteArray row = Le(columns.size(), 2) + fixed + variable;

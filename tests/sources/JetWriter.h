@@ -1,8 +1,8 @@
 #pragma once
 // A small writer of Access (Jet 4) database files for the tests, after the file layout that mdbtools
 // documents: a header page, the catalog table MSysObjects, and each table as a definition page, a data
-// page and its page-usage map. No indexes, no memos (long binary fields are always Null); enough rows
-// to fit one page per table.
+// page and its page-usage map. No indexes; memos kept inside their row; long binary fields always Null;
+// enough rows to fit one page per table.
 #include "platform/runtime/Value.h"
 #include <QByteArray>
 #include <QString>
@@ -19,7 +19,8 @@ public:
         Double = 0x07,
         Date = 0x08,
         Text = 0x0A,
-        LongBinary = 0x0B
+        LongBinary = 0x0B,
+        Memo = 0x0C
     };
     struct Column {
         QString name;
