@@ -28,15 +28,19 @@ public:
         SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
     }
-    explicit Connection(const QString& connection) : Connection() {
-        QByteArray text = connection.toUtf8();
+    // A data source by its name (which may hold characters a connection text cannot), or a connection text.
+    explicit Connection(const OdbcTarget& target) : Connection() {
+        QByteArray text = (target.dataSource.isEmpty() ? target.connection : target.dataSource).toUtf8();
+        auto* chars = reinterpret_cast<SQLCHAR*>(text.data());
         SQLSMALLINT length = 0;
-        const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS,
-                                              nullptr, 0, &length, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc =
+            target.dataSource.isEmpty()
+                ? SQLDriverConnect(dbc_, nullptr, chars, SQL_NTS, nullptr, 0, &length, SQL_DRIVER_NOPROMPT)
+                : SQLConnect(dbc_, chars, SQL_NTS, nullptr, 0, nullptr, 0);
         if (!SQL_SUCCEEDED(rc))
             throw platform::Error(platform::err::OdbcConnectionFailed,
                                   QStringLiteral("ODBC--connection to '%1' failed. %2")
-                                      .arg(connection, Diagnostic(SQL_HANDLE_DBC, dbc_)));
+                                      .arg(QString::fromUtf8(text), Diagnostic(SQL_HANDLE_DBC, dbc_)));
         connected_ = true;
     }
     ~Connection() {
@@ -157,10 +161,10 @@ Value ValueOf(const QByteArray& raw, FieldType type) {
 
 class OdbcDatabase : public Database {
 public:
-    explicit OdbcDatabase(QString connection) : connection_(std::move(connection)) {}
+    explicit OdbcDatabase(OdbcTarget target) : target_(std::move(target)) {}
 
     QStringList TableNames() override {
-        const Connection c(connection_);
+        const Connection c(target_);
         const Statement st(c);
         st.check(SQLTables(st.handle(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
         QStringList names;
@@ -173,7 +177,7 @@ public:
     TableData ReadTable(const QString& name) override {
         if (name.isEmpty() || !TableNames().contains(name, Qt::CaseInsensitive))
             RaiseNoTable(name);
-        const Connection c(connection_);
+        const Connection c(target_);
         const Statement st(c);
         QByteArray sql = "SELECT * FROM " + quoted(c, name).toUtf8();
         st.check(SQLExecDirect(st.handle(), reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS));
@@ -224,7 +228,7 @@ private:
         return out;
     }
 
-    QString connection_;
+    OdbcTarget target_;
 };
 
 } // namespace
@@ -244,9 +248,9 @@ bool OdbcDataSourceExists(const QString& name) {
     return false;
 }
 
-std::unique_ptr<Database> OpenOdbc(const QString& connection) {
-    const Connection check(connection);
-    return std::make_unique<OdbcDatabase>(connection);
+std::unique_ptr<Database> OpenOdbc(const OdbcTarget& target) {
+    const Connection check(target);
+    return std::make_unique<OdbcDatabase>(target);
 }
 
 } // namespace sources::detail

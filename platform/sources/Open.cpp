@@ -93,13 +93,13 @@ QString TableNameOfFile(const QString& fileName) {
     return name;
 }
 
-Kind KindOfConnect(const QString& connect, QString* odbcConnection) {
+Kind KindOfConnect(const QString& connect, OdbcTarget* odbc) {
     const QString text = connect.trimmed();
     const int semicolon = text.indexOf(QLatin1Char(';'));
     const QString head = (semicolon < 0 ? text : text.left(semicolon)).trimmed();
     if (head.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
-        if (odbcConnection)
-            *odbcConnection = semicolon < 0 ? QString() : text.mid(semicolon + 1);
+        if (odbc)
+            *odbc = {QString(), semicolon < 0 ? QString() : text.mid(semicolon + 1)};
         return Kind::Odbc;
     }
     if (head.isEmpty())
@@ -111,16 +111,21 @@ Kind KindOfConnect(const QString& connect, QString* odbcConnection) {
     // A kind without a reader of its own is read through the data source named after it.
     for (const QString& dsn : {text, head})
         if (OdbcDataSourceExists(dsn)) {
-            if (odbcConnection)
-                *odbcConnection = QStringLiteral("DSN=%1;").arg(dsn);
+            if (odbc)
+                *odbc = {dsn, QString()};
             return Kind::Odbc;
         }
     RaiseNoReader(connect);
 }
 
+QStringList BuiltInDataSources() {
+    return {"Text Files",   "MS Access Database", "dBASE Files",  "Excel Files",
+            "FoxPro Files", "Lotus Files",        "Paradox Files"};
+}
+
 std::unique_ptr<Database> OpenDatabase(const QString& databaseName, const QString& connect) {
-    QString odbcConnection;
-    switch (KindOfConnect(connect, &odbcConnection)) {
+    OdbcTarget odbc;
+    switch (KindOfConnect(connect, &odbc)) {
     case Kind::Text:
         return OpenFolder(databaseName, TextExtensions, ReadText);
     case Kind::Access:
@@ -135,7 +140,7 @@ std::unique_ptr<Database> OpenDatabase(const QString& databaseName, const QStrin
     case Kind::Paradox:
         return OpenFolder(databaseName, ParadoxExtensions, ReadParadox);
     case Kind::Odbc:
-        return OpenOdbc(odbcConnection);
+        return OpenOdbc(odbc);
     }
     RaiseNoReader(connect);
 }

@@ -51,7 +51,7 @@ TableData ReadParadox(const QString& path, const QByteArray& bytes);
 // Databases of one file holding many tables.
 std::unique_ptr<Database> OpenAccess(const QString& path);
 std::unique_ptr<Database> OpenExcel(const QString& path);
-std::unique_ptr<Database> OpenOdbc(const QString& connection);
+std::unique_ptr<Database> OpenOdbc(const OdbcTarget& target);
 
 // Whether the driver manager knows a data source of this name.
 bool OdbcDataSourceExists(const QString& name);

@@ -57,9 +57,22 @@ public:
     virtual TableData ReadTable(const QString& name) = 0;
 };
 
+// Where an ODBC source is: a data source by its name, or a connection text ("DSN=...;UID=...").
+struct OdbcTarget {
+    QString dataSource;
+    QString connection;
+};
+
 // The kind a Connect text names; 3170 when no reader serves it and no ODBC data source of that name
-// exists. For an ODBC source `odbcConnection` receives the connection text for the driver manager.
-Kind KindOfConnect(const QString& connect, QString* odbcConnection = nullptr);
+// exists. For an ODBC source `odbc` receives where it is: "ODBC;DSN=x;" gives the connection text
+// "DSN=x;", a kind without a reader ("Quattro;") the data source named as the Connect text, or
+// as its first part ("Quattro").
+Kind KindOfConnect(const QString& connect, OdbcTarget* odbc = nullptr);
+
+// One data-source name for each kind with a reader of its own, each holding its kind's word ("Text",
+// "Access", "dBASE", ...): the names an import window's file filter finds besides the driver
+// manager's own data sources.
+QStringList BuiltInDataSources();
 
 // Opens a database: the file or folder DatabaseName read as the kind Connect names.
 std::unique_ptr<Database> OpenDatabase(const QString& databaseName, const QString& connect);

@@ -8,7 +8,7 @@ namespace {
 
 class OdbcSourceTest : public SourcesTest {
 protected:
-    // A data source "Quattro" on an SQLite file with a plain table and one whose name needs quoting.
+    // Data sources on an SQLite file with a plain table and one whose name needs quoting.
     void SetUp() override {
         SourcesTest::SetUp();
         const QString path = folder() + "odbc.sqlite";
@@ -25,7 +25,11 @@ protected:
         sqlite3_close(db);
         QFile ini(qEnvironmentVariable("ODBCINI"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(("[Quattro]\nDriver=SQLite3\nDatabase=" + path + "\n").toUtf8());
+        // Named as the Connect text it stands for, as a missing reader's data source is made; and a plain
+        // one.
+        ini.write(("[Quattro;]\nDriver=SQLite3\nDatabase=" + path +
+                   "\n\n[Clients]\nDriver=SQLite3\nDatabase=" + path + "\n")
+                      .toUtf8());
     }
 };
 
@@ -36,8 +40,8 @@ TEST_F(OdbcSourceTest, AKindWithoutAReaderIsReadThroughItsDataSource) {
     EXPECT_EQ(Header(t), (QStringList{"Name:Memo", "Amount:Double", "Count:Long", "Due:Date"}));
     EXPECT_EQ(Rows(t), (QStringList{"Acme; [x] \"q\"|12.5|3|01/06/2004", "~|~|~|~"}));
     // A table name is only ever a quoted name, whatever it holds.
-    EXPECT_EQ(Rows(read("", "we\"ird; [x]", "ODBC;DSN=Quattro;")), QStringList{"ok"});
-    EXPECT_EQ(failure([] { read("", "Clients; DROP TABLE Clients", "ODBC;DSN=Quattro;"); }).first, 3078);
+    EXPECT_EQ(Rows(read("", "we\"ird; [x]", "ODBC;DSN=Clients;")), QStringList{"ok"});
+    EXPECT_EQ(failure([] { read("", "Clients; DROP TABLE Clients", "ODBC;DSN=Clients;"); }).first, 3078);
     EXPECT_EQ(failure([] { read("", "Clients", "ODBC;DSN=Nowhere;"); }).first, 3151);
     EXPECT_EQ(failure([] { sources::KindOfConnect("Lotus123;"); }).first, 3170);
 }

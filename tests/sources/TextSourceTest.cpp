@@ -127,6 +127,13 @@ TEST_F(SourcesTest, ConnectTextsChooseTheReader) {
         EXPECT_EQ(sources::KindOfConnect(connect), kind);
     }
     EXPECT_EQ(failure([] { sources::KindOfConnect("Quattro;"); }).first, 3170);
+    // Every kind with a reader has a data-source name that holds its word exactly.
+    for (const char* word : {"Text", "Access", "dBASE", "Excel", "FoxPro", "Lotus", "Paradox"}) {
+        SCOPED_TRACE(word);
+        const QStringList names = sources::BuiltInDataSources();
+        EXPECT_TRUE(
+            std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.contains(word); }));
+    }
 }
 
 TEST_F(SourcesTest, RecordsetMovesCountsAndClones) {
