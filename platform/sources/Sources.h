@@ -14,8 +14,16 @@
 // Each table is read whole when it is opened and the file is closed again at once, so a bound source
 // never keeps its file open (the program rewrites or replaces files while they are bound).
 //
+// An empty Connect reads a database file by its signature: the program's own .mdb (SQLite), an old
+// engine's .mdb (Jet), or a workbook. Tables are listed with the system ones, in the file's order.
+// Empty cells are Null. Delimited text takes its field names from the first line ("F1", "F2" ...
+// where one is missing) and its field types from the leading rows, widened when a later value does
+// not fit, so that no value is lost.
+//
 // Errors: 3170 when there is no reader for the kind, 3274 when a file is not of its kind (the text
-// names the file and what is wrong), 3024 when a file is missing, 3078 when a table is missing.
+// names the file and what is wrong), 3024 when a file is missing, 3044 when a folder is, 3078 when a
+// table is missing, 3151 when an ODBC data source cannot be reached. Every file is checked before it
+// goes to an outside library, so a damaged or hostile file ends in one of these, never in a crash.
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <QStringList>
