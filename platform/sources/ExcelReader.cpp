@@ -1,5 +1,6 @@
 // Excel workbooks (.xls, BIFF) through FreeXL; each worksheet is a table. The library is handed only
 // files that carry the compound-document signature of such workbooks.
+#include "platform/sources/Apart.h"
 #include "platform/sources/CompoundFile.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
@@ -100,24 +101,37 @@ private:
     const void* handle_ = nullptr;
 };
 
+// The library parses the whole workbook when it opens it and has faults on some damaged files, so
+// each use of it runs apart from the program (see Apart.h); a fault there is a file not of its kind.
 class ExcelDatabase : public Database {
 public:
     explicit ExcelDatabase(QString path) : path_(std::move(path)) {}
 
-    QStringList TableNames() override { return Workbook(path_).sheets(); }
+    QStringList TableNames() override {
+        return UnpackNames(apart([&] { return Pack(Workbook(path_).sheets()); }));
+    }
 
     // A worksheet by its name, also as the old driver named it, with "$" after it.
     TableData ReadTable(const QString& name) override {
-        const Workbook book(path_);
-        const QStringList sheets = book.sheets();
-        for (const QString& candidate : {name, name.endsWith('$') ? name.chopped(1) : name})
-            for (qsizetype i = 0; i < sheets.size(); ++i)
-                if (sheets[i].compare(candidate, Qt::CaseInsensitive) == 0)
-                    return book.sheet(int(i));
-        RaiseNoTable(name);
+        return UnpackTable(apart([&] {
+            const Workbook book(path_);
+            const QStringList sheets = book.sheets();
+            for (const QString& candidate : {name, name.endsWith('$') ? name.chopped(1) : name})
+                for (qsizetype i = 0; i < sheets.size(); ++i)
+                    if (sheets[i].compare(candidate, Qt::CaseInsensitive) == 0)
+                        return Pack(book.sheet(int(i)));
+            RaiseNoTable(name);
+        }));
     }
 
 private:
+    QByteArray apart(const std::function<QByteArray()>& work) const {
+        const std::optional<QByteArray> result = RunApart(work);
+        if (!result)
+            RaiseWrongFormat(path_, QStringLiteral("cannot be read as an Excel workbook"));
+        return *result;
+    }
+
     QString path_;
 };
 
@@ -125,7 +139,8 @@ private:
 
 std::unique_ptr<Database> OpenExcel(const QString& path) {
     CheckFile(path);
-    Workbook check(path);
+    if (const QString fault = HeaderFault(path); !fault.isEmpty())
+        RaiseWrongFormat(path, fault);
     return std::make_unique<ExcelDatabase>(path);
 }
 
