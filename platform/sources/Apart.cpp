@@ -2,6 +2,9 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +13,9 @@ namespace sources::detail {
 namespace {
 
 enum Outcome : qint8 { Finished, Failed };
+
+// Longer than reading the largest workbook the program imports takes.
+constexpr std::chrono::seconds TimeLimit(60);
 
 bool WriteAll(int fd, const QByteArray& bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
@@ -23,10 +29,21 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-QByteArray ReadAll(int fd) {
+// Everything the child writes until it closes the pipe; nullopt when it is still writing after the
+// time limit (a library caught in a loop).
+std::optional<QByteArray> ReadAll(int fd) {
     QByteArray out;
     char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + TimeLimit;
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&p, 1, int(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return std::nullopt;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -68,14 +85,16 @@ std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work) {
         Child(fds[1], work);
     }
     ::close(fds[1]);
-    const QByteArray message = ReadAll(fds[0]);
+    const std::optional<QByteArray> message = ReadAll(fds[0]);
     ::close(fds[0]);
+    if (!message)
+        ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!message || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
-    QDataStream in(message);
+    QDataStream in(*message);
     qint8 outcome = Failed;
     in >> outcome;
     if (outcome == Finished) {

@@ -9,7 +9,8 @@
 
 namespace sources::detail {
 
-// The bytes `work` returned in the child; nullopt when the child did not finish (it crashed).
+// The bytes `work` returned in the child; nullopt when the child did not finish (it crashed, or ran
+// past a time limit and was stopped).
 std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work);
 
 QByteArray Pack(const TableData& t);
