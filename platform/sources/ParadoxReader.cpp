@@ -25,6 +25,30 @@ constexpr uint64_t NoKeyMark = 0xFF00FF00;
 constexpr qint64 JulianDayOfDayZero = 1721425;
 constexpr double MsPerDay = 86400000.0;
 
+// Whether a field of the type can have the size; the library reads fixed-size values into buffers
+// of their size.
+bool SizeFits(unsigned char type, int size) {
+    switch (type) {
+    case pxfShort:
+        return size == 2;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        return size == 4;
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp:
+        return size == 8;
+    case pxfLogical:
+        return size == 1;
+    case pxfBCD:
+        return size == 17;
+    default:
+        return size >= 1;
+    }
+}
+
 // The data blocks, numbered from 1, follow the header; each begins with the numbers of the next and the
 // previous block. The chain from the first block must stay inside the file and end.
 bool BlocksChained(const QByteArray& b, qsizetype headerSize, qsizetype blockSize) {
@@ -66,8 +90,13 @@ QString HeaderFault(const QByteArray& b) {
     if (fieldInfo + 2 * fields > headerSize)
         return QStringLiteral("has a field list that does not fit its header");
     qsizetype length = 0;
-    for (int i = 0; i < fields; ++i)
-        length += static_cast<unsigned char>(b[fieldInfo + 2 * i + 1]);
+    for (int i = 0; i < fields; ++i) {
+        const auto type = static_cast<unsigned char>(b[fieldInfo + 2 * i]);
+        const int size = static_cast<unsigned char>(b[fieldInfo + 2 * i + 1]);
+        if (!SizeFits(type, size))
+            return QStringLiteral("has a field whose size does not suit its type");
+        length += size;
+    }
     if (length != recordSize)
         return QStringLiteral("has records whose size does not match its fields");
     // The names follow, each ended by a zero byte, all inside the header.
