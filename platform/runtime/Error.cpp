@@ -32,6 +32,10 @@ QString StandardDescription(int number) {
         return QStringLiteral("Path not found");
     case err::InvalidUseOfNull:
         return QStringLiteral("Invalid use of Null");
+    case err::NoInstallableIsam:
+        return QStringLiteral("Could not find installable ISAM.");
+    case err::NotExpectedFormat:
+        return QStringLiteral("External table isn't in the expected format.");
     default:
         return QString();
     }

@@ -1,0 +1,59 @@
+#pragma once
+// What the readers share: raising the layer's errors, reading a file with its checks, the folder
+// databases, and one entry point per kind.
+#include "platform/sources/Sources.h"
+#include <QByteArray>
+#include <functional>
+
+namespace sources::detail {
+
+// 3274: the file is not of the kind it was opened as; `fault` says what is wrong, e.g. "its header
+// is cut short".
+[[noreturn]] void RaiseWrongFormat(const QString& path, const QString& fault);
+[[noreturn]] void RaiseNoReader(const QString& connect); // 3170
+[[noreturn]] void RaiseMissingFile(const QString& path); // 3024
+[[noreturn]] void RaiseNoTable(const QString& name);     // 3078
+[[noreturn]] void RaiseCannotOpen(const QString& path);  // 3051
+
+// The whole file; 3024 when it is missing, 3051 when it cannot be read, 3274 when it is larger than
+// any source the program imports.
+QByteArray ReadWholeFile(const QString& path);
+// Checks that a file exists and is a plain file of a size the program imports (as ReadWholeFile).
+void CheckFile(const QString& path);
+
+// Text of a file: UTF-8 when all of it is valid UTF-8 (a byte-order mark dropped), else the Western
+// Windows code page.
+QString DecodeText(const QByteArray& bytes);
+// Text in a named code page ("windows-1252", "IBM850"); the Western Windows one when the name is unknown.
+QString DecodeCodePage(const QByteArray& bytes, const char* codePage);
+
+// A reader of one file as one table. `bytes` is the file's content, `path` names it in messages.
+using FileReader = std::function<TableData(const QString& path, const QByteArray& bytes)>;
+
+// A folder whose files of some extensions are its tables.
+std::unique_ptr<Database> OpenFolder(const QString& folder, const QStringList& extensions, FileReader reader);
+
+// The type of a field that the source does not declare, from the first value that is not Null.
+FieldType TypeOfValues(const std::vector<Row>& rows, size_t column);
+
+// A worksheet's cells as a table: the first row gives the field names ("F" and the position where a
+// name is missing), the rest are the records (rows without any value are left out). A field whose
+// values are all whole numbers is Long, all numbers Double, all dates Date; any other mix is Text,
+// every value kept as its text.
+TableData TableOfCells(std::vector<Row> cells);
+
+// The readers of one file each, by kind.
+TableData ReadText(const QString& path, const QByteArray& bytes);
+TableData ReadDbf(const QString& path, const QByteArray& bytes);
+TableData ReadLotus(const QString& path, const QByteArray& bytes);
+TableData ReadParadox(const QString& path, const QByteArray& bytes);
+
+// Databases of one file holding many tables.
+std::unique_ptr<Database> OpenAccess(const QString& path);
+std::unique_ptr<Database> OpenExcel(const QString& path);
+std::unique_ptr<Database> OpenOdbc(const OdbcTarget& target);
+
+// Whether the driver manager knows a data source of this name.
+bool OdbcDataSourceExists(const QString& name);
+
+} // namespace sources::detail

@@ -1,0 +1,87 @@
+// Access files of the old engine, written by the tests' Jet writer, read through mdbtools.
+#include "tests/sources/JetWriter.h"
+#include "tests/sources/SourcesFixture.h"
+#include <QProcess>
+
+namespace sourcestest {
+namespace {
+
+using Type = JetWriter::Type;
+
+class JetSourceTest : public SourcesTest {
+protected:
+    QString writeJet() {
+        JetWriter w;
+        w.addTable("Clients",
+                   {{"ID", Type::Long},
+                    {"CompanyName", Type::Text},
+                    {"Amount", Type::Currency},
+                    {"Due", Type::Date},
+                    {"Rate", Type::Double},
+                    {"Count", Type::Integer},
+                    {"Notes", Type::Memo}},
+                   {{1, "Acme; [x] \"q\"", platform::Currency::fromDouble(12.5), QDate(2004, 6, 1), 2.25, 3,
+                     "A longer note, with \"quotes\"; and [brackets]"},
+                    {2, platform::Value(), platform::Value(), platform::Value(), platform::Value(),
+                     platform::Value()},
+                    {3, "Müller", platform::Currency::fromDouble(-1), QDate(1999, 12, 31), 0.5, -7}});
+        w.addTable("Empty", {{"A", Type::Text}}, {});
+        return write("jet.mdb", w.write());
+    }
+};
+
+TEST_F(JetSourceTest, TheWritersFileIsSoundForMdbtoolsOwnExport) {
+    const QString path = writeJet();
+    QProcess p;
+    p.start("mdb-export", {path, "Clients"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString csv = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(csv.startsWith("ID,CompanyName,Amount,Due,Rate,Count")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("Müller")) << csv.toStdString();
+}
+
+TEST_F(JetSourceTest, TablesInCatalogOrderAndTheirValues) {
+    const QString path = writeJet();
+    EXPECT_EQ(sources::OpenDatabase(path, "Access")->TableNames(),
+              (QStringList{"MSysObjects", "Clients", "Empty"}));
+    const sources::TableData t = read(path, "clients", "");
+    EXPECT_EQ(Header(t), (QStringList{"ID:Long", "CompanyName:Text", "Amount:Currency", "Due:Date",
+                                      "Rate:Double", "Count:Integer", "Notes:Memo"}));
+    EXPECT_EQ(Rows(t),
+              (QStringList{
+                  "1|Acme; [x] \"q\"|12.5|01/06/2004|2.25|3|A longer note, with \"quotes\"; and [brackets]",
+                  "2|~|~|~|~|~|~", "3|Müller|-1|31/12/1999|0.5|-7|~"}));
+    EXPECT_TRUE(read(path, "Empty", "Access").rows.empty());
+    EXPECT_EQ(failure([&] { read(path, "Missing", "Access"); }).first, 3078);
+}
+
+TEST_F(JetSourceTest, DamagedFilesAreRefusedBeforeTheLibraryReadsThem) {
+    const QByteArray good = [&] {
+        QFile f(writeJet());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QByteArray noCatalog = good;
+    noCatalog[2 * 4096] = 0x01;
+    QByteArray unknownVersion = good;
+    unknownVersion[0x14] = 0x42;
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"cut inside a page", good.left(good.size() - 100)},
+        {"only the header page", good.left(4096)},
+        {"no catalog where it belongs", noCatalog},
+        {"an unknown version", unknownVersion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write("bad.mdb", c.content);
+        const auto [number, text] = failure([&] { sources::OpenDatabase(path, "Access")->TableNames(); });
+        EXPECT_EQ(number, 3274);
+        EXPECT_TRUE(text.contains("bad.mdb")) << text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace sourcestest

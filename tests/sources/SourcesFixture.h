@@ -1,0 +1,38 @@
+#pragma once
+// Sources written by the tests into a scratch folder, and tables shown as short texts to compare.
+#include "platform/sources/Sources.h"
+#include "tests/support/TestEnv.h"
+#include <QByteArray>
+#include <QStringList>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace sourcestest {
+
+// "Name:Type" per field, e.g. "Amount:Double".
+QStringList Header(const sources::TableData& t);
+// One text per row, values joined by "|", Null shown as "~".
+QStringList Rows(const sources::TableData& t);
+QString TypeName(sources::FieldType type);
+
+class SourcesTest : public testsupport::TestEnv {
+protected:
+    void SetUp() override;
+    // The folder the test writes its sources into; ends with "/".
+    QString folder() const { return folder_; }
+    // Writes a file into the folder and returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
+    // Reads one table of a source.
+    static sources::TableData read(const QString& databaseName, const QString& table, const QString& connect);
+    // The error a step raises, as number and text.
+    static std::pair<int, QString> failure(const std::function<void()>& step);
+
+private:
+    QString folder_;
+};
+
+} // namespace sourcestest

@@ -1,0 +1,169 @@
+// Delimited text files: values, names, types and encodings as the import windows read them.
+#include "tests/sources/SourcesFixture.h"
+#include <QFile>
+
+namespace sourcestest {
+namespace {
+
+using sources::TableData;
+
+struct TextCase {
+    const char* what;
+    QByteArray content;
+    QStringList header;
+    QStringList rows;
+};
+
+TEST_F(SourcesTest, DelimitedTextReadsNamesValuesAndTypes) {
+    const TextCase cases[] = {
+        {"quotes, doubled quotes, commas and line breaks inside quotes",
+         "Name,Note\r\n\"Smith, J\",\"said \"\"hi\"\"\"\r\n\"Two\r\nlines\",x\r\n",
+         {"Name:Text", "Note:Text"},
+         {"Smith, J|said \"hi\"", "Two\r\nlines|x"}},
+        {"empty and quoted empty cells are Null; short rows are padded",
+         "A,B,C\n1,,\"\"\n2\n",
+         {"A:Long", "B:Text", "C:Text"},
+         {"1|~|~", "2|~|~"}},
+        {"missing names take F and the position; wider rows add fields",
+         "A,,C\n1,2,3,4\n",
+         {"A:Long", "F2:Long", "C:Long", "F4:Long"},
+         {"1|2|3|4"}},
+        {"an empty first line gives every field a made-up name",
+         "\nInvoice,Amount\n7,2.5\n",
+         {"F1:Text", "F2:Text"},
+         {"Invoice|Amount", "7|2.5"}},
+        {"types: whole numbers, decimals, dates, text; a leading zero keeps a code as text",
+         "N,D,When,T,Code\n1,2.5,01/02/2004,abc,007\n-3,.5,2004-02-03,1,12\n",
+         {"N:Long", "D:Double", "When:Date", "T:Text", "Code:Text"},
+         {"1|2.5|01/02/2004|abc|007", "-3|0.5|03/02/2004|1|12"}},
+        {"a later value that does not fit widens the type and nothing is lost",
+         "A,B,C\n1,1,5\n2,1.5,x\n3,99999999999,6\n",
+         {"A:Long", "B:Double", "C:Text"},
+         {"1|1|5", "2|1.5|x", "3|99999999999|6"}},
+        {"blank lines are skipped; spaces around unquoted values go",
+         "A,B\n\n  x , y \n\r\n\" q \",z\n",
+         {"A:Text", "B:Text"},
+         {"x|y", " q |z"}},
+        {"brackets, semicolons and quotes in names and values are kept",
+         "\"[Name]\";x,\"a\"\"b\"\nDROP TABLE x;,]\n",
+         {"[Name];x:Text", "a\"b:Text"},
+         {"DROP TABLE x;|]"}},
+        {"UTF-8, with its byte-order mark dropped",
+         "\xEF\xBB\xBFName\nM\xC3\xBCller\n",
+         {"Name:Text"},
+         {"Müller"}},
+        {"not UTF-8: the Western Windows code page", "Name\nM\xFCller \x80\n", {"Name:Text"}, {"Müller €"}},
+        {"an empty file is an empty table", "", {}, {}},
+        {"names only", "A,B\r\n", {"A:Text", "B:Text"}, {}},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("t.csv", c.content);
+        const TableData t = read(folder(), "t#csv", "Text;");
+        EXPECT_EQ(Header(t), c.header);
+        EXPECT_EQ(Rows(t), c.rows);
+    }
+}
+
+TEST_F(SourcesTest, BadSourcesRaiseClearErrors) {
+    write("open.csv", "A\n\"never closed\n");
+    write("binary.txt", QByteArray("A\n\0\1\2", 5));
+    write("ok.csv", "A\n1\n");
+    QFile huge(write("huge.csv", "A\n"));
+    ASSERT_TRUE(huge.resize((qint64(1) << 30) + 1)); // sparse: nothing is written
+    write("wide.csv", "A\n" + QByteArray(256, ',') + "y" + QByteArray("\nx\n").repeated(1000));
+    const struct {
+        const char* what;
+        QString database, table, connect;
+        int number;
+        QString inText;
+    } cases[] = {
+        {"unclosed quote", folder(), "open#csv", "Text;", 3274, "open.csv"},
+        {"binary file as text", folder(), "binary#txt", "Text;", 3274, "binary.txt"},
+        {"missing file", folder(), "gone#csv", "Text;", 3024, "gone.csv"},
+        {"missing folder", folder() + "nowhere/", "ok#csv", "Text;", 3044, "nowhere"},
+        {"a table outside the folder", folder(), "../src/ok#csv", "Text;", 3078, ""},
+        {"no table", folder(), "", "Text;", 3078, ""},
+        {"no reader for the kind", folder(), "ok#csv", "Quattro Pro;", 3170, ""},
+        {"larger than any source", folder(), "huge#csv", "Text;", 3274, "huge.csv"},
+        {"more fields than a table holds", folder(), "wide#csv", "Text;", 3274, "wide.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [number, text] = failure([&] { read(c.database, c.table, c.connect); });
+        EXPECT_EQ(number, c.number);
+        EXPECT_TRUE(text.contains(c.inText)) << text.toStdString();
+    }
+}
+
+TEST_F(SourcesTest, FolderTablesAreNamedAfterTheirFiles) {
+    EXPECT_EQ(sources::TableNameOfFile("clients.db"), "clients#db");
+    EXPECT_EQ(sources::TableNameOfFile("/x/my.list.csv"), "my.list#csv");
+    EXPECT_EQ(sources::TableNameOfFile("Template.Dat"), "Template#Dat");
+    write("Mixed.CSV", "A\n1\n");
+    write("other.txt", "B\n2\n");
+    write("skip.bin", "x");
+    // Found without regard to case, as the table names of the old driver were.
+    EXPECT_EQ(Rows(read(folder(), "mixed#csv", "Text;")), QStringList{"1"});
+    QStringList names = sources::OpenDatabase(folder(), "Text;")->TableNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Mixed#CSV", "other#txt"}));
+    // A backslash folder as the old paths wrote them.
+    QString windowsStyle = folder();
+    windowsStyle.replace('/', '\\');
+    EXPECT_EQ(Rows(read(windowsStyle, "other#txt", "Text;")), QStringList{"2"});
+}
+
+TEST_F(SourcesTest, ConnectTextsChooseTheReader) {
+    using sources::Kind;
+    const std::pair<QString, Kind> cases[] = {
+        {"Text;", Kind::Text},       {"Access", Kind::Access},     {"", Kind::Access},
+        {"dBASE III;", Kind::DBase}, {"dbase;", Kind::DBase},      {"FoxPro 2.6;", Kind::FoxPro},
+        {"Excel 8.0;", Kind::Excel}, {"Lotus WK1;", Kind::Lotus},  {"Paradox 4.x;", Kind::Paradox},
+        {"ODBC;DSN=x;", Kind::Odbc}, {"Text;HDR=NO;", Kind::Text},
+    };
+    for (const auto& [connect, kind] : cases) {
+        SCOPED_TRACE(connect.toStdString());
+        EXPECT_EQ(sources::KindOfConnect(connect), kind);
+    }
+    EXPECT_EQ(failure([] { sources::KindOfConnect("Quattro;"); }).first, 3170);
+    // Every kind with a reader has a data-source name that holds its word exactly.
+    for (const char* word : {"Text", "Access", "dBASE", "Excel", "FoxPro", "Lotus", "Paradox"}) {
+        SCOPED_TRACE(word);
+        const QStringList names = sources::BuiltInDataSources();
+        EXPECT_TRUE(
+            std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.contains(word); }));
+    }
+}
+
+TEST_F(SourcesTest, RecordsetMovesCountsAndClones) {
+    write("r.csv", "A\n1\n2\n3\n4\n");
+    auto rs = sources::OpenRecordset(folder(), "r#csv", "Text;");
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ(rs->Field("a").toLong(), 1);
+    EXPECT_DOUBLE_EQ(rs->PercentPosition(), 25);
+    rs->MoveNext();
+    auto clone = rs->Clone();
+    EXPECT_EQ(clone->Field(0).toLong(), 1); // a clone starts on the first row
+    clone->MoveLast();
+    EXPECT_EQ(rs->Field(0).toLong(), 2); // and moves on its own
+    EXPECT_DOUBLE_EQ(clone->PercentPosition(), 100);
+    clone->MoveNext();
+    EXPECT_TRUE(clone->EOF_());
+    EXPECT_EQ(failure([&] { clone->Field(0); }).first, 3021);
+    EXPECT_EQ(failure([&] { clone->MoveNext(); }).first, 3021);
+    EXPECT_EQ(failure([&] { rs->Field("B"); }).first, 3265);
+    clone->MovePrevious();
+    EXPECT_EQ(clone->Field(0).toLong(), 4);
+
+    write("empty.csv", "A\n");
+    auto empty = sources::OpenRecordset(folder(), "empty#csv", "Text;");
+    EXPECT_TRUE(empty->EOF_());
+    EXPECT_TRUE(empty->BOF());
+    EXPECT_EQ(empty->RecordCount(), 0);
+    EXPECT_EQ(empty->PercentPosition(), 0);
+    EXPECT_EQ(failure([&] { empty->MoveFirst(); }).first, 3021);
+}
+
+} // namespace
+} // namespace sourcestest
