@@ -4,6 +4,11 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace msg {
 
@@ -34,7 +39,37 @@ void ShowMessage(const QString& prompt, int buttons, const QString& title) {
     ui::DoEvents();
 }
 
+namespace {
+
+QString Place(const std::source_location& where) {
+    if (!where.file_name() || !*where.file_name())
+        return QStringLiteral("?");
+    return QString::fromUtf8(where.file_name()) + QLatin1Char(':') + QString::number(where.line());
+}
+
+} // namespace
+
+QString LogPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Kavo/solvanto.log");
+}
+
+// The user sees the old message; where the error came from goes to the log, for whoever looks into it.
+void LogError(const platform::Error& error) {
+    const QString path = LogPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile log(path);
+    if (!log.open(QIODevice::Append | QIODevice::Text))
+        return;
+    const QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') +
+                         QString::number(error.number) + QLatin1Char(' ') + error.description +
+                         QStringLiteral(" (raised at ") + Place(error.raisedAt) +
+                         QStringLiteral(", reported at ") + Place(error.reportedAt) + QStringLiteral(")\n");
+    log.write(line.toUtf8());
+}
+
 void ReportError(const platform::Error& error) {
+    platform::TrySilently([&] { LogError(error); });
     platform::TrySilently([&] {
         if (error.number == platform::err::Resources1 || error.number == platform::err::Resources2) {
             ShowMessage(ResourcesQuestion, ui::vbYesNo, core::AppTitle);

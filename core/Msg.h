@@ -14,8 +14,11 @@ void ShowMessage(const QString& prompt, int buttons = 0, const QString& title = 
 
 // Reports a failed step: its number, one blank and its description, OK button, title AppTitle. The
 // two numbers of exhausted resources (2004, 32768) ask instead whether to shut down, and Yes ends the
-// program at once. Never raises.
+// program at once. Where the error was raised and reported goes to the log first. Never raises.
 void ReportError(const platform::Error& error);
+// The program's log of reported errors, with where each was raised and reported.
+QString LogPath();
+void LogError(const platform::Error& error);
 
 // How ShowMessage closes the splash window when it is loaded (the splash window hands this in).
 void SetSplashCloser(std::function<void()> closer);

@@ -63,14 +63,15 @@ void SetReporter(Reporter r) {
     reporter() = std::move(r);
 }
 
-bool Step(const std::function<void()>& step) {
+bool Step(const std::function<void()>& step, std::source_location at) {
     try {
         step();
         return true;
     } catch (const ProgramEnded&) {
         throw;
     } catch (...) {
-        const Error e = toError(std::current_exception());
+        Error e = toError(std::current_exception());
+        e.reportedAt = at;
         if (reporter())
             reporter()(e);
         return false;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 
 namespace platform {
@@ -10,8 +11,12 @@ namespace platform {
 struct Error : std::runtime_error {
     int number;
     QString description;
-    Error(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), number(number), description(description) {}
+    std::source_location raisedAt;   // where the error was raised
+    std::source_location reportedAt; // the step that reported it, once reported
+    Error(int number, const QString& description,
+          std::source_location raisedAt = std::source_location::current())
+        : std::runtime_error(description.toStdString()), number(number), description(description),
+          raisedAt(raisedAt) {}
 };
 
 // Every error number the program raises or reacts to, in one list; the layers raise them by these names
@@ -98,7 +103,7 @@ Error toError(std::exception_ptr e);
 // Both return true when the step succeeded.
 using Reporter = std::function<void(const Error&)>;
 void SetReporter(Reporter reporter);
-bool Step(const std::function<void()>& step);
+bool Step(const std::function<void()>& step, std::source_location at = std::source_location::current());
 bool TrySilently(const std::function<void()>& step);
 
 // The object a step left behind; when that step failed there is none, and using it raises 91, so that

@@ -47,7 +47,9 @@ TEST_F(Steps, TrySilentlySkipsWithoutAWord) {
 
 TEST_F(Steps, EndingTheProgramPassesThroughBothHelpers) {
     SetEndAction([](int code) { throw ProgramEnded(code); });
-    for (const auto& helper : {&Step, &TrySilently}) {
+    const std::function<bool(const std::function<void()>&)> helpers[] = {
+        [](const std::function<void()>& f) { return Step(f); }, &TrySilently};
+    for (const auto& helper : helpers) {
         try {
             helper([] { EndProgram(3); });
             ADD_FAILURE() << "the end of the program was swallowed";

@@ -65,6 +65,7 @@ void TestEnv::SetUp() {
     QDir().mkpath(home + "/config");
     QDir().mkpath(home + "/odbc");
     qputenv("XDG_CONFIG_HOME", (home + "/config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + "/cache").toLocal8Bit());
     qputenv("ODBCSYSINI", (home + "/odbc").toLocal8Bit());
     qputenv("ODBCINI", (home + "/odbc/odbc.ini").toLocal8Bit());
     qputenv("TMPDIR", (dir_.path() + "/tmp").toLocal8Bit());

@@ -6,6 +6,7 @@
 #include "tests/support/DialogScript.h"
 #include "tests/ui_forms/TestWindows.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace uitest;
@@ -83,6 +84,26 @@ TEST_F(MsgTest, InstalledReportCarriesTheFailuresOfSteps) {
     testsupport::DialogScript script;
     script.expectMessage("53 File not found");
     EXPECT_FALSE(platform::Step([] { throw platform::Error(53, "File not found"); }));
+}
+
+} // namespace
+
+namespace {
+
+// The user sees the old "<number> <description>"; the log keeps where it was raised and reported.
+TEST_F(MsgTest, ReportedErrorIsLoggedWithWhereItCameFrom) {
+    msg::Install();
+    testsupport::DialogScript script;
+    script.expectMessage("3021 No current record.");
+    const int raisedLine = __LINE__ + 1;
+    platform::Step([] { throw platform::Error(3021, "No current record."); });
+    script.verify();
+    QFile log(msg::LogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("3021 No current record.")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString("MsgTest.cpp:%1").arg(raisedLine))) << text.toStdString();
+    EXPECT_EQ(text.count("MsgTest.cpp:"), 2) << "raised and reported: " << text.toStdString();
 }
 
 } // namespace
