@@ -13,10 +13,6 @@ bool PersonFocus() {
     return core::PersonFocus();
 }
 
-bool SettingIsTrue(const QString& key, const QString& defaultValue) {
-    return platform::Value(Registry::GetSetting(key, defaultValue)).toBool();
-}
-
 std::unique_ptr<db::Database> OpenUserDatabase() {
     return db::DBEngine::OpenDatabase(core::DatabasePath);
 }
@@ -42,7 +38,8 @@ QString DayRangeCaption(const db::Recordset& row) {
 
 int RequireChoice(int index) {
     if (index < 0)
-        throw platform::Error(platform::err::InvalidArrayIndex, QStringLiteral("Invalid property array index"));
+        throw platform::Error(platform::err::InvalidArrayIndex,
+                              QStringLiteral("Invalid property array index"));
     return index;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the client database windows share: colours, settings read as Booleans, the frame's
 // shared controls when the frame is there, opening the user database and its saved queries.
+#include "core/Registry.h"
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <cstdint>
@@ -27,8 +28,7 @@ constexpr uint32_t kWindowText = 0x80000008;
 ui::ProgressBar* FrameProgressBar();
 // Whether person focus ("Client's") is checked; company focus otherwise.
 bool PersonFocus();
-// The setting read as a Boolean ("True", "False", "-1", "0", ...); other text raises 13.
-bool SettingIsTrue(const QString& key, const QString& defaultValue);
+using Registry::SettingIsTrue;
 std::unique_ptr<db::Database> OpenUserDatabase();
 // Opens a saved query with its parameters set.
 std::unique_ptr<db::Recordset>

@@ -3,6 +3,7 @@
 #include "platform/odbc/DsnHelper.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Value.h"
 #include "platform/settings/MachineValues.h"
 #include "platform/settings/Settings.h"
 
@@ -95,6 +96,10 @@ QString DriverShortName(const QString& driverName) {
     const QString rest = driverName.mid(10);
     const qsizetype cut = rest.indexOf(QLatin1String(" Driver"));
     return cut < 0 ? QString() : rest.left(cut).trimmed();
+}
+
+bool SettingIsTrue(const QString& key, const QString& defaultValue) {
+    return platform::Value(GetSetting(key, defaultValue)).toBool();
 }
 
 } // namespace Registry

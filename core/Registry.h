@@ -18,6 +18,8 @@ enum RootKey : uint32_t {
 // begin with a double quote is handed to the store quoted, and an answer of two or more characters in
 // double quotes loses them, so stored and default texts come back the same way. Store failures raise.
 QString GetSetting(const QString& key, const QString& defaultValue = QString());
+// A setting read as a Boolean ("True", "False", "-1", "0", ...); other text raises 13.
+bool SettingIsTrue(const QString& key, const QString& defaultValue);
 void SaveSetting(const QString& key, const QString& value);
 
 // Reads a machine-wide value: true with its text (a 32-bit number as signed decimal text; a value of

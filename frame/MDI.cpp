@@ -23,14 +23,11 @@ namespace {
 
 using platform::Step;
 using platform::TrySilently;
+using Registry::SettingIsTrue;
 using Solvanto_Source::SetStatusText;
 
 constexpr int ToolbarInterval = 250;
 constexpr int EndInterval = 15000;
-
-bool SettingIsTrue(const QString& key, const QString& defaultValue) {
-    return platform::Value(Registry::GetSetting(key, defaultValue)).toBool();
-}
 
 QString TrueFalse(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");

@@ -69,13 +69,4 @@ platform::Value DbFixture::Scalar(const QString& sql) const {
     return database->OpenRecordset(sql)->Field(0);
 }
 
-int ErrorOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
-
 } // namespace dbtest

@@ -1,6 +1,7 @@
 #pragma once
 // A small database of contacts, debts and letters sent, with saved queries like the shipped ones.
 #include "platform/db/Db.h"
+#include "tests/support/Errors.h"
 #include "tests/support/TestEnv.h"
 #include <functional>
 
@@ -21,7 +22,6 @@ private:
     QString path_;
 };
 
-// Runs `step` and returns the error number it raised, or 0.
-int ErrorOf(const std::function<void()>& step);
+using testsupport::ErrorNumber;
 
 } // namespace dbtest

@@ -56,7 +56,7 @@ TEST_F(EngineTest, OpeningWhatIsNoDatabaseRaisesItsError) {
         {noise, 3049},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ErrorOf([&] { DBEngine::OpenDatabase(c.file); }), c.error) << c.file.toStdString();
+        EXPECT_EQ(ErrorNumber([&] { DBEngine::OpenDatabase(c.file); }), c.error) << c.file.toStdString();
 }
 
 TEST_F(EngineTest, MissingTableOrQueryRaises3078NamingIt) {
@@ -68,8 +68,8 @@ TEST_F(EngineTest, MissingTableOrQueryRaises3078NamingIt) {
         EXPECT_EQ(e.number, 3078);
         EXPECT_EQ(e.description, "Cannot find the input table or query 'Settings'.");
     }
-    EXPECT_EQ(ErrorOf([&] { database->OpenRecordset("SELECT * FROM Contacts JOIN Nowhere"); }), 3078);
-    EXPECT_EQ(ErrorOf([&] { database->Execute("DELETE FROM Nowhere"); }), 3078);
+    EXPECT_EQ(ErrorNumber([&] { database->OpenRecordset("SELECT * FROM Contacts JOIN Nowhere"); }), 3078);
+    EXPECT_EQ(ErrorNumber([&] { database->Execute("DELETE FROM Nowhere"); }), 3078);
 }
 
 TEST_F(EngineTest, FileIsCompleteOnDiskAfterClose) {
@@ -99,9 +99,9 @@ TEST_F(EngineTest, ClosingTheDatabaseClosesItsRecordsets) {
     auto rs = database->OpenRecordset("Contacts");
     auto query = database->QueryDefs("qGetContact");
     database->Close();
-    EXPECT_EQ(ErrorOf([&] { rs->Field(0); }), 3420);
-    EXPECT_EQ(ErrorOf([&] { query->OpenRecordset(); }), 3420);
-    EXPECT_EQ(ErrorOf([&] { database->OpenRecordset("Contacts"); }), 3420);
+    EXPECT_EQ(ErrorNumber([&] { rs->Field(0); }), 3420);
+    EXPECT_EQ(ErrorNumber([&] { query->OpenRecordset(); }), 3420);
+    EXPECT_EQ(ErrorNumber([&] { database->OpenRecordset("Contacts"); }), 3420);
 }
 
 TEST_F(EngineTest, DatabasesOpenAtOnceDoNotLockEachOtherOut) {
@@ -116,7 +116,7 @@ TEST_F(EngineTest, DatabasesOpenAtOnceDoNotLockEachOtherOut) {
 
 TEST_F(EngineTest, DamagedRowsRaise3049AndRepairKeepsWhatCanBeRead) {
     FillDebtsAndDamageLastPage();
-    EXPECT_EQ(ErrorOf([&] {
+    EXPECT_EQ(ErrorNumber([&] {
                   auto database = Open();
                   auto rs = database->OpenRecordset("Debts");
                   rs->MoveLast();
@@ -153,7 +153,7 @@ TEST_F(EngineTest, RepairLeavesAHealthyFileAloneAndGivesUpOnNoise) {
     EXPECT_EQ(QFileInfo(path()).lastModified(), before);
     const QString noise = scratch("noise.mdb");
     WriteFile(noise, QByteArray(8192, '\x7f'));
-    EXPECT_EQ(ErrorOf([&] { DBEngine::RepairDatabase(noise); }), 3049);
+    EXPECT_EQ(ErrorNumber([&] { DBEngine::RepairDatabase(noise); }), 3049);
     EXPECT_TRUE(QFile::exists(noise));
 }
 
@@ -164,7 +164,7 @@ TEST_F(EngineTest, CompactionWritesACopyWithTheSameRows) {
     auto copy = DBEngine::OpenDatabase(target);
     EXPECT_EQ(copy->OpenRecordset("SELECT count(*) FROM Debts")->Field(0).toLong(), 1);
     EXPECT_EQ(copy->QueryDefNames(), Open()->QueryDefNames());
-    EXPECT_EQ(ErrorOf([&] { DBEngine::CompactDatabase(path(), target); }), 3204);
+    EXPECT_EQ(ErrorNumber([&] { DBEngine::CompactDatabase(path(), target); }), 3204);
 }
 
 TEST_F(EngineTest, SoundnessChecksSeeDamageThatOpeningDoesNot) {
@@ -176,7 +176,7 @@ TEST_F(EngineTest, SoundnessChecksSeeDamageThatOpeningDoesNot) {
     EXPECT_FALSE(DBEngine::IsSound(path(), true));
     const QString noise = scratch("noise.mdb");
     WriteFile(noise, QByteArray(8192, '\x7f'));
-    EXPECT_EQ(ErrorOf([&] { DBEngine::IsSound(noise); }), 3049);
+    EXPECT_EQ(ErrorNumber([&] { DBEngine::IsSound(noise); }), 3049);
 }
 
 TEST_F(EngineTest, TransactionsCommitRollBackAndNest) {
@@ -202,8 +202,8 @@ TEST_F(EngineTest, TransactionsCommitRollBackAndNest) {
     database->Execute("DELETE FROM Debts");
     database->Close(); // closing with a transaction open takes it back
     EXPECT_EQ(count(), before - 1);
-    EXPECT_EQ(ErrorOf([&] { Open()->CommitTrans(); }), 3034);
-    EXPECT_EQ(ErrorOf([&] { Open()->Rollback(); }), 3034);
+    EXPECT_EQ(ErrorNumber([&] { Open()->CommitTrans(); }), 3034);
+    EXPECT_EQ(ErrorNumber([&] { Open()->Rollback(); }), 3034);
 }
 
 TEST_F(EngineTest, UpgradeAddsWhatTheReferenceHasAndKeepsTheRows) {
@@ -228,7 +228,7 @@ TEST_F(EngineTest, UpgradeAddsWhatTheReferenceHasAndKeepsTheRows) {
     // Nothing more to do the second time.
     DBEngine::UpgradeSchema(path(), reference);
     EXPECT_EQ(Rows("SELECT * FROM Notes"), "1|shipped");
-    EXPECT_EQ(ErrorOf([&] { DBEngine::CreateFromScript(reference, "SELECT 1"); }), 3204);
+    EXPECT_EQ(ErrorNumber([&] { DBEngine::CreateFromScript(reference, "SELECT 1"); }), 3204);
 }
 
 } // namespace

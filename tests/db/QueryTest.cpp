@@ -13,9 +13,9 @@ TEST_F(QueryTest, SavedQueriesAreFoundWithoutRegardToCaseAndListedAsStored) {
     EXPECT_EQ(database->QueryDefs("qgetcontact")->Name(), "qGetContact");
     EXPECT_EQ(database->QueryDefs("CONTACTS WITH DEBTS")->SQL().left(6), "SELECT");
     EXPECT_TRUE(database->QueryDefNames().contains("qGetSentInfo+"));
-    EXPECT_EQ(ErrorOf([&] { database->QueryDefs("qNothing"); }), 3265);
-    EXPECT_EQ(ErrorOf([&] { database->DeleteQueryDef("qNothing"); }), 3265);
-    EXPECT_EQ(ErrorOf([&] { database->CreateQueryDef("QGETCONTACT", "SELECT 1"); }), 3012);
+    EXPECT_EQ(ErrorNumber([&] { database->QueryDefs("qNothing"); }), 3265);
+    EXPECT_EQ(ErrorNumber([&] { database->DeleteQueryDef("qNothing"); }), 3265);
+    EXPECT_EQ(ErrorNumber([&] { database->CreateQueryDef("QGETCONTACT", "SELECT 1"); }), 3012);
 }
 
 TEST_F(QueryTest, CreatedReplacedAndDeletedQueriesTakeEffectAtOnce) {
@@ -26,7 +26,7 @@ TEST_F(QueryTest, CreatedReplacedAndDeletedQueriesTakeEffectAtOnce) {
     database->CreateQueryDef("qNew", "SELECT FirstName FROM Contacts WHERE ContactID = 2");
     EXPECT_EQ(database->OpenRecordset("qnew")->Field(0).toString(), "Bob");
     database->DeleteQueryDef("QNEW");
-    EXPECT_EQ(ErrorOf([&] { database->OpenRecordset("qNew"); }), 3078);
+    EXPECT_EQ(ErrorNumber([&] { database->OpenRecordset("qNew"); }), 3078);
     database->Close();
     EXPECT_EQ(Open()->QueryDefs("Contacts With Debts")->SQL(), "SELECT * FROM Contacts WHERE ContactID = 3");
     EXPECT_FALSE(Open()->QueryDefNames().contains("qNew"));
@@ -49,13 +49,13 @@ TEST_F(QueryTest, ParametersAreSetByNameWithoutRegardToCase) {
 TEST_F(QueryTest, ParameterErrors) {
     auto database = Open();
     auto query = database->QueryDefs("qGetOneDebt");
-    EXPECT_EQ(ErrorOf([&] { query->SetParameter("Whom", 1); }), 3265);
+    EXPECT_EQ(ErrorNumber([&] { query->SetParameter("Whom", 1); }), 3265);
     query->SetParameter("Who", 1);
-    EXPECT_EQ(ErrorOf([&] { query->OpenRecordset(); }), 3061);
-    EXPECT_EQ(ErrorOf([&] { database->OpenRecordset("qGetContact"); }), 3061);
-    EXPECT_EQ(ErrorOf([&] { database->OpenRecordset("SELECT * FROM [qSumDebts]"); }), 3061);
+    EXPECT_EQ(ErrorNumber([&] { query->OpenRecordset(); }), 3061);
+    EXPECT_EQ(ErrorNumber([&] { database->OpenRecordset("qGetContact"); }), 3061);
+    EXPECT_EQ(ErrorNumber([&] { database->OpenRecordset("SELECT * FROM [qSumDebts]"); }), 3061);
     // An unknown name in a query reads as a parameter nobody set, as in the old engine.
-    EXPECT_EQ(ErrorOf([&] { database->OpenRecordset("SELECT Nowhere FROM Contacts"); }), 3061);
+    EXPECT_EQ(ErrorNumber([&] { database->OpenRecordset("SELECT Nowhere FROM Contacts"); }), 3061);
 }
 
 TEST_F(QueryTest, SavedQueriesUsedByNamePassTheirParametersThrough) {
@@ -91,10 +91,10 @@ TEST_F(QueryTest, ExecuteRunsSqlTextAndSavedActionQueries) {
     EXPECT_EQ(database->RecordsAffected(), 2);
     EXPECT_EQ(Rows("SELECT [Amount Due] FROM Debts ORDER BY ID"), "100;0;25.5");
     EXPECT_EQ(database->Execute("CREATE TABLE Temp (x LONG)"), 0);
-    EXPECT_EQ(ErrorOf([&] { database->Execute("qGetContact"); }), 3061);
-    EXPECT_EQ(ErrorOf([&] { database->Execute("Contacts With Debts"); }), 3065);
-    EXPECT_EQ(ErrorOf([&] { database->Execute("DELETE FROM Debts; DELETE FROM Contacts"); }), 3142);
-    EXPECT_EQ(ErrorOf([&] { database->Execute("DELETE Debts.* FROM Debts"); }), 3075);
+    EXPECT_EQ(ErrorNumber([&] { database->Execute("qGetContact"); }), 3061);
+    EXPECT_EQ(ErrorNumber([&] { database->Execute("Contacts With Debts"); }), 3065);
+    EXPECT_EQ(ErrorNumber([&] { database->Execute("DELETE FROM Debts; DELETE FROM Contacts"); }), 3142);
+    EXPECT_EQ(ErrorNumber([&] { database->Execute("DELETE Debts.* FROM Debts"); }), 3075);
 }
 
 TEST_F(QueryTest, SqlFunctions) {

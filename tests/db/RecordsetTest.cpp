@@ -23,9 +23,9 @@ TEST_F(RecordsetTest, EmptyRecordsetIsAtBothEnds) {
     EXPECT_TRUE(rs->BOF());
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(rs->AbsolutePosition(), -1);
-    EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), 3021);
-    EXPECT_EQ(ErrorOf([&] { rs->MoveFirst(); }), 3021);
-    EXPECT_EQ(ErrorOf([&] { rs->Field("FirstName"); }), 3021);
+    EXPECT_EQ(ErrorNumber([&] { rs->MoveNext(); }), 3021);
+    EXPECT_EQ(ErrorNumber([&] { rs->MoveFirst(); }), 3021);
+    EXPECT_EQ(ErrorNumber([&] { rs->Field("FirstName"); }), 3021);
 }
 
 TEST_F(RecordsetTest, MovingCountingAndPositions) {
@@ -44,14 +44,14 @@ TEST_F(RecordsetTest, MovingCountingAndPositions) {
         EXPECT_TRUE(p >= 0 && p <= 100) << p;
     EXPECT_LT(percents.first(), percents.last());
     EXPECT_EQ(rs->AbsolutePosition(), -1);
-    EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), 3021); // one step past the end only
+    EXPECT_EQ(ErrorNumber([&] { rs->MoveNext(); }), 3021); // one step past the end only
     rs->MovePrevious();
     EXPECT_EQ(rs->Field("InvoiceNum").toString(), "B1");
     rs->MoveFirst();
     rs->MovePrevious();
     EXPECT_TRUE(rs->BOF());
     EXPECT_FALSE(rs->EOF_());
-    EXPECT_EQ(ErrorOf([&] { rs->MovePrevious(); }), 3021);
+    EXPECT_EQ(ErrorNumber([&] { rs->MovePrevious(); }), 3021);
 }
 
 TEST_F(RecordsetTest, RequerySeesChangesAndStartsAgain) {
@@ -74,8 +74,8 @@ TEST_F(RecordsetTest, FieldsByNameWithoutRegardToCaseAndByPosition) {
     EXPECT_EQ(rs->Field("LASTNAME").toString(), "Baker");
     EXPECT_TRUE(rs->HasField("companyNAME"));
     EXPECT_FALSE(rs->HasField("Title"));
-    EXPECT_EQ(ErrorOf([&] { rs->Field("Title"); }), 3265);
-    EXPECT_EQ(ErrorOf([&] { rs->Field(rs->FieldCount()); }), 3265);
+    EXPECT_EQ(ErrorNumber([&] { rs->Field("Title"); }), 3265);
+    EXPECT_EQ(ErrorNumber([&] { rs->Field(rs->FieldCount()); }), 3265);
     EXPECT_EQ(rs->FieldCount(), 6); // the hidden row key of table recordsets never shows
     EXPECT_EQ(database->OpenRecordset("Contacts")->FieldCount(), 6);
 }
@@ -126,7 +126,7 @@ TEST_F(RecordsetTest, CancelledKeysAreNeverHandedOutAgain) {
     EXPECT_EQ(Rows("SELECT max(ContactID) FROM Contacts"), "6");
     rs = database->OpenRecordset("Contacts");
     rs->AddNew();
-    EXPECT_EQ(ErrorOf([&] { rs->SetField("ContactID", 99); }), 3164);
+    EXPECT_EQ(ErrorNumber([&] { rs->SetField("ContactID", 99); }), 3164);
 }
 
 TEST_F(RecordsetTest, DeletingThroughAQueryRemovesTheContactRow) {
@@ -134,7 +134,7 @@ TEST_F(RecordsetTest, DeletingThroughAQueryRemovesTheContactRow) {
     auto rs = database->OpenRecordset("Contacts With Paid Debts");
     EXPECT_EQ(rs->Field("FirstName").toString(), "Ann");
     rs->Delete();
-    EXPECT_EQ(ErrorOf([&] { rs->Field("FirstName"); }), 3167);
+    EXPECT_EQ(ErrorNumber([&] { rs->Field("FirstName"); }), 3167);
     rs->MoveNext();
     EXPECT_TRUE(rs->EOF_());
     EXPECT_EQ(Rows("SELECT ContactID FROM Contacts"), "2;3");
@@ -190,14 +190,14 @@ TEST_F(RecordsetTest, TableRecordsetAddsEditsAndDeletes) {
 TEST_F(RecordsetTest, WritingNeedsEditOrAddNewAndOneBaseTable) {
     auto database = Open();
     auto rs = database->OpenRecordset("Contacts");
-    EXPECT_EQ(ErrorOf([&] { rs->SetField("FirstName", "x"); }), 3020);
-    EXPECT_EQ(ErrorOf([&] { rs->Update(); }), 3020);
+    EXPECT_EQ(ErrorNumber([&] { rs->SetField("FirstName", "x"); }), 3020);
+    EXPECT_EQ(ErrorNumber([&] { rs->Update(); }), 3020);
     auto joined =
         database->OpenRecordset("SELECT c.FirstName, d.ID FROM Contacts c JOIN Debts d USING (ContactID)");
-    EXPECT_EQ(ErrorOf([&] { joined->Edit(); }), 3027);
+    EXPECT_EQ(ErrorNumber([&] { joined->Edit(); }), 3027);
     auto sum = database->OpenRecordset("SELECT FirstName, 1 + 1 AS Two FROM Contacts");
     sum->Edit();
-    EXPECT_EQ(ErrorOf([&] { sum->SetField("Two", 3); }), 3164);
+    EXPECT_EQ(ErrorNumber([&] { sum->SetField("Two", 3); }), 3164);
 }
 
 // Statements written for edits must keep names apart from their own placeholders.
@@ -235,7 +235,8 @@ TEST_F(RecordsetTest, NamesHoldingPercentSignsAreWrittenAsNamed) {
 TEST_F(RecordsetTest, ValuesOfEveryKindReadBackAroundAnEdit) {
     auto database = Open();
     database->Execute("CREATE TABLE Kinds (ID COUNTER PRIMARY KEY, N LONG, D DOUBLE, T TEXT(20), M MEMO)");
-    database->Execute("INSERT INTO Kinds (N, D, T, M) VALUES (7, 2.5, 'Zoë 😀', ''), (NULL, NULL, NULL, NULL)");
+    database->Execute(
+        "INSERT INTO Kinds (N, D, T, M) VALUES (7, 2.5, 'Zoë 😀', ''), (NULL, NULL, NULL, NULL)");
     auto rs = database->OpenRecordset("SELECT * FROM Kinds ORDER BY ID");
     const auto row = [&] {
         QStringList out;

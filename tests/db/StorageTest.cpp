@@ -79,7 +79,7 @@ TEST_F(StorageTest, ValuesThatDoNotConvertRaiseTheirErrors) {
     auto rs = database->OpenRecordset("Debts");
     rs->Edit();
     for (const auto& c : cases)
-        EXPECT_EQ(ErrorOf([&] { rs->SetField(c.field, c.value); }), c.error) << c.field;
+        EXPECT_EQ(ErrorNumber([&] { rs->SetField(c.field, c.value); }), c.error) << c.field;
     rs->SetField("InvoiceNum", "1234567890"); // exactly as long as the column
     rs->Update();
 }
@@ -95,7 +95,7 @@ TEST_F(StorageTest, TablesAreCreatedListedAndDeleted) {
                                    {"Notes", FieldType::Memo},
                                    {"Count", FieldType::Long},
                                    {"Rate", FieldType::Double}});
-    EXPECT_EQ(ErrorOf([&] { database->CreateTable("temp", {{"x", FieldType::Long}}); }), 3010);
+    EXPECT_EQ(ErrorNumber([&] { database->CreateTable("temp", {{"x", FieldType::Long}}); }), 3010);
     EXPECT_TRUE(database->TableNames().contains("Temp"));
     EXPECT_FALSE(database->TableNames().contains("SavedQueries"));
     const auto fields = database->Fields("TEMP");
@@ -115,11 +115,11 @@ TEST_F(StorageTest, TablesAreCreatedListedAndDeleted) {
     rs->SetField("Notes", "0012");
     rs->Update();
     EXPECT_EQ(Scalar("SELECT Notes FROM Temp").toString(), "0012");
-    EXPECT_EQ(ErrorOf([&] { rs->SetField("Name", QString(21, 'x')); }), 3020);
+    EXPECT_EQ(ErrorNumber([&] { rs->SetField("Name", QString(21, 'x')); }), 3020);
     rs->Close();
     database->DeleteTable("Temp");
-    EXPECT_EQ(ErrorOf([&] { database->DeleteTable("Temp"); }), 3078);
-    EXPECT_EQ(ErrorOf([&] { database->Fields("Temp"); }), 3078);
+    EXPECT_EQ(ErrorNumber([&] { database->DeleteTable("Temp"); }), 3078);
+    EXPECT_EQ(ErrorNumber([&] { database->Fields("Temp"); }), 3078);
 }
 
 TEST_F(StorageTest, TextComparesGroupsAndSortsWithoutRegardToCase) {

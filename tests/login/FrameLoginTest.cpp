@@ -5,6 +5,7 @@
 #include "core/frmLogin.h"
 #include "frame/MDI.h"
 #include "platform/db/Db.h"
+#include "tests/login/LoginEnv.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
 
@@ -12,14 +13,10 @@ using testsupport::DialogScript;
 
 namespace {
 
-class FrameLogin : public testsupport::TestEnv {
+class FrameLogin : public LoginEnv {
 protected:
     void SetUp() override {
-        TestEnv::SetUp();
-        core::DatabasePath = appPath() + "user.mdb";
-        core::LoginOK = false;
-        msg::Install();
-        platform::SetEndAction([](int code) { throw platform::ProgramEnded(code); });
+        LoginEnv::SetUp();
         auto db = db::DBEngine::OpenDatabase(core::DatabasePath);
         db->Execute("DELETE FROM pwd");
         db->Execute("INSERT INTO pwd (Pwd) VALUES ('" + Password::Hash("pw") + "')");
@@ -27,9 +24,7 @@ protected:
     }
     void TearDown() override {
         EndTimer().SetEnabled(false);
-        ui::DestroyAllForms();
-        platform::SetEndAction(nullptr);
-        TestEnv::TearDown();
+        LoginEnv::TearDown();
     }
 };
 

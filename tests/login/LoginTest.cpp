@@ -3,6 +3,7 @@
 #include "core/Password.h"
 #include "core/frmLogin.h"
 #include "platform/db/Db.h"
+#include "tests/login/LoginEnv.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
 #include <QLineEdit>
@@ -22,21 +23,8 @@ const QString kOldMismatch = "Old Password Does Not Match Existing Password";
 // A pwd row as the test writes and reads it: nullopt is Null.
 using Row = std::optional<QString>;
 
-class Login : public testsupport::TestEnv {
+class Login : public LoginEnv {
 protected:
-    void SetUp() override {
-        TestEnv::SetUp();
-        core::DatabasePath = appPath() + "user.mdb";
-        core::LoginOK = false;
-        msg::Install();
-        platform::SetEndAction([](int code) { throw platform::ProgramEnded(code); });
-    }
-    void TearDown() override {
-        ui::DestroyAllForms();
-        platform::SetEndAction(nullptr);
-        TestEnv::TearDown();
-    }
-
     void execute(const QString& sql) {
         auto db = db::DBEngine::OpenDatabase(core::DatabasePath);
         db->Execute(sql);

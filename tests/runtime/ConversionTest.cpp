@@ -23,7 +23,7 @@ TEST(Val, ReadsTheLeadingNumberWhateverTheLocale) {
             EXPECT_DOUBLE_EQ(vb::Val(c.text), c.value) << c.text << " in " << l.name().toStdString();
     }
     vb::SetLocale(British());
-    EXPECT_EQ(ErrorOf([] { vb::Val("1e999"); }), err::Overflow);
+    EXPECT_EQ(ErrorNumber([] { vb::Val("1e999"); }), err::Overflow);
 }
 
 TEST_F(InBritain, IsNumericFollowsTheCurrencyFormat) {
@@ -69,7 +69,7 @@ TEST_F(InBritain, CCurReadsMoneyTextAndRounds) {
 TEST_F(InGermany, CCurReadsGermanMoneyText) {
     EXPECT_EQ(vb::CCur("1.234,50 €").units, 12345000);
     EXPECT_EQ(vb::CCur("1,5").units, 15000);
-    EXPECT_EQ(ErrorOf([] { vb::CCur("£5"); }), err::TypeMismatch);
+    EXPECT_EQ(ErrorNumber([] { vb::CCur("£5"); }), err::TypeMismatch);
 }
 
 TEST_F(InBritain, ConversionsRaiseTheOldErrors) {
@@ -95,7 +95,7 @@ TEST_F(InBritain, ConversionsRaiseTheOldErrors) {
         {"fromDouble huge", [] { Currency::fromDouble(1e15); }, err::Overflow},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ErrorOf(c.call), c.number) << c.what;
+        EXPECT_EQ(ErrorNumber(c.call), c.number) << c.what;
     try {
         vb::CDbl("x");
     } catch (const platform::Error& e) {
@@ -132,13 +132,13 @@ TEST_F(InBritain, CIntAndCLngRoundHalfToEvenAndOverflow) {
     for (const auto& c : cases) {
         const std::string label = vb::CStr(c.value).toStdString();
         if (c.overflow)
-            EXPECT_EQ(ErrorOf([&] { vb::CInt(c.value); }), err::Overflow) << label;
+            EXPECT_EQ(ErrorNumber([&] { vb::CInt(c.value); }), err::Overflow) << label;
         else
             EXPECT_EQ(vb::CInt(c.value), c.expected) << label;
     }
     EXPECT_EQ(vb::CLng(Value(2147483647.4)), 2147483647);
     EXPECT_EQ(vb::CLng("40000"), 40000);
-    EXPECT_EQ(ErrorOf([] { vb::CLng(Value(2147483647.5)); }), err::Overflow);
+    EXPECT_EQ(ErrorNumber([] { vb::CLng(Value(2147483647.5)); }), err::Overflow);
 }
 
 TEST(CurrencyType, FromDoubleRoundsHalfAwayFromZeroOnFourDecimals) {

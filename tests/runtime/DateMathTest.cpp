@@ -62,11 +62,13 @@ TEST(DateAdd, AddsAndClampsToTheMonthsEnd) {
 }
 
 TEST(DateMath, BadIntervalsAndDatesRaise) {
-    EXPECT_EQ(ErrorOf([] { vb::DateDiff("x", D(2004, 1, 1), D(2004, 1, 2)); }), err::InvalidProcedureCall);
-    EXPECT_EQ(ErrorOf([] { vb::DateAdd("", 1, D(2004, 1, 1)); }), err::InvalidProcedureCall);
-    EXPECT_EQ(ErrorOf([] { vb::DateAdd("d", 1, D(9999, 12, 31)); }), err::InvalidProcedureCall);
-    EXPECT_EQ(ErrorOf([] { vb::DateAdd("yyyy", -2000000000, D(2004, 1, 1)); }), err::InvalidProcedureCall);
-    EXPECT_EQ(ErrorOf([] { vb::DateDiff("d", QDateTime(), D(2004, 1, 2)); }), err::TypeMismatch);
+    EXPECT_EQ(ErrorNumber([] { vb::DateDiff("x", D(2004, 1, 1), D(2004, 1, 2)); }),
+              err::InvalidProcedureCall);
+    EXPECT_EQ(ErrorNumber([] { vb::DateAdd("", 1, D(2004, 1, 1)); }), err::InvalidProcedureCall);
+    EXPECT_EQ(ErrorNumber([] { vb::DateAdd("d", 1, D(9999, 12, 31)); }), err::InvalidProcedureCall);
+    EXPECT_EQ(ErrorNumber([] { vb::DateAdd("yyyy", -2000000000, D(2004, 1, 1)); }),
+              err::InvalidProcedureCall);
+    EXPECT_EQ(ErrorNumber([] { vb::DateDiff("d", QDateTime(), D(2004, 1, 2)); }), err::TypeMismatch);
 }
 
 TEST(Strings, OldStringFunctions) {
@@ -86,7 +88,7 @@ TEST(Strings, OldStringFunctions) {
                  {"abc", "", 2, 2},     {"abc", "a", 5, 0},    {"", "", 1, 1},     {"abc", "", 4, 4}};
     for (const auto& f : finds)
         EXPECT_EQ(vb::InStr(f.haystack, f.needle, f.start), f.expected) << f.haystack << "/" << f.needle;
-    EXPECT_EQ(ErrorOf([] { vb::Left("abc", -1); }), err::InvalidProcedureCall);
-    EXPECT_EQ(ErrorOf([] { vb::Mid("abc", 0); }), err::InvalidProcedureCall);
-    EXPECT_EQ(ErrorOf([] { vb::InStr("abc", "a", 0); }), err::InvalidProcedureCall);
+    EXPECT_EQ(ErrorNumber([] { vb::Left("abc", -1); }), err::InvalidProcedureCall);
+    EXPECT_EQ(ErrorNumber([] { vb::Mid("abc", 0); }), err::InvalidProcedureCall);
+    EXPECT_EQ(ErrorNumber([] { vb::InStr("abc", "a", 0); }), err::InvalidProcedureCall);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/Errors.h"
 // Fixtures that pin the regional settings and the clock for one test and put them back afterwards.
 #include "platform/runtime/Runtime.h"
 #include "tests/support/TestEnv.h"
@@ -45,14 +46,6 @@ inline QDateTime D(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
     return platform::makeDate(QDate(y, m, d), QTime(h, n, s));
 }
 
-// The error number a call raises; 0 when it raises none.
-template <typename F> int ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorNumber;
 
 } // namespace runtimetest
