@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cassert>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -251,6 +252,7 @@ void Connection::Return(sqlite3_stmt* stmt) {
     const auto it = borrowed_.find(stmt);
     if (it == borrowed_.end())
         return;
+    assert(idleCount_ >= 0 && idleCount_ <= kMaxIdleStatements);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (idleCount_ < kMaxIdleStatements) {
@@ -379,6 +381,7 @@ void Connection::EndTransaction(bool commit) {
         Run(QStringLiteral("RELEASE ") + name);
     }
     depth_ = level;
+    assert(depth_ >= 0);
     // Rows may have been taken back: queries and keys learnt inside the transaction are relearnt.
     if (!commit) {
         SavedQueriesChanged();

@@ -2,6 +2,7 @@
 #include "platform/db/Internal.h"
 #include "platform/db/RowStore.h"
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <sqlite3.h>
 
@@ -228,6 +229,9 @@ struct Recordset::Impl final : Session::Member {
     }
 
     Value Read(int column) const {
+        assert(column >= 0 && column < width && size_t(width) == types.size());
+        assert(mode == Mode::None || buffer.size() == size_t(width));
+        assert(pos >= -1 && pos <= count);
         const Kind kind = types[column].kind;
         if (mode != Mode::None && buffer[column])
             return ToValue(*buffer[column], kind);
@@ -337,6 +341,7 @@ struct Recordset::Impl final : Session::Member {
 
     void Set(int column, const Value& value) {
         RequireEditing();
+        assert(column >= 0 && column < width && buffer.size() == size_t(width));
         if (base.origin[column].isEmpty() || column == base.keyColumn ||
             (base.keyColumn >= 0 && SameColumn(column, base.keyColumn)))
             Raise(code::FieldNotUpdatable, QStringLiteral("Field cannot be updated."));

@@ -369,6 +369,7 @@ bool Form::Unload(int mode) {
         throw;
     }
     unloading_ = false;
+    assert(loaded_);
     if (closed)
         destroy();
     return closed;
@@ -377,6 +378,7 @@ bool Form::Unload(int mode) {
 // The registry forgets the window at once, so that the next use creates a fresh one even before the
 // event loop has deleted this one.
 void Form::destroy() {
+    assert(!unloading_ && "a window is destroyed only once its unload has finished");
     loaded_ = false;
     forget(this);
     outer_->hide();
