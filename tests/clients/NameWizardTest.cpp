@@ -29,10 +29,12 @@ TEST_F(NameWizardTest, SplitsNamesByTheirBlanks) {
         {"'Madonna'", "-|Madonna|-|Madonna"},      {"NULL", "-| |-| "},
     };
     int id = 1;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         Sql(QString("INSERT INTO Contacts (ContactID, FirstName) VALUES (%1, %2)")
                 .arg(id++)
                 .arg(c.firstName));
+    }
     ui::Get<MDI>().SetTag(core::AppTitle);
     script.expectModal("frmCorrectNameFields",
                        [](ui::Form& f) { static_cast<frmCorrectNameFields&>(f).cmdOK.Press(); });

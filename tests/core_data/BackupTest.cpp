@@ -172,6 +172,7 @@ TEST_F(BackupTest, BackupOrRestoreAsksWhichAndRunsIt) {
         {ui::vbCancel, {Kind::Message}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         testsupport::DialogScript script;
         script.expectMessage("Do you wish to Backup your Data or Restore your Data?", c.answer);
         if (c.answer == ui::vbYes)

@@ -122,6 +122,7 @@ TEST_F(FilesTest, FilePathAndFileTitle) {
         {"", "", "", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(GetFilePath(c.path, true), c.withSlash) << c.path.toStdString();
         EXPECT_EQ(GetFilePath(c.path, false), c.withoutSlash) << c.path.toStdString();
         EXPECT_EQ(GetFileTitleExt(c.path), c.title) << c.path.toStdString();
@@ -141,8 +142,10 @@ TEST_F(FilesTest, ReplaceTextSearchesAgainFromTheStart) {
         {"aab", "ab", "b", "b"},
         {"none here", "/", "-", "none here"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(ReplaceText(c.text, c.find, c.with), c.expected) << c.text.toStdString();
+    }
     for (const auto& [find, with] : {std::pair{"", "x"}, std::pair{"a", "aa"}}) {
         try {
             ReplaceText("abc", find, with);
@@ -166,6 +169,7 @@ TEST_F(FilesTest, PaymentSoundOnlyWhenSwitchedOnAndPresent) {
         bool plays;
     } cases[] = {{"False", true, false}, {"True", false, false}, {"-1", true, true}, {"True", true, true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         started.clear();
         Registry::SaveSetting("Sounds", c.setting);
         QFile::remove(sound);
@@ -207,6 +211,7 @@ TEST_F(FilesTest, WithoutAWordProcessorTheAssociationOpensTheDocument) {
         {"", "", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         started.clear();
         shell::SetOpenerLookup([&](const QString&) { return c.opener; });
         testsupport::DialogScript script;
@@ -247,6 +252,7 @@ TEST_F(FilesTest, ShellCopyAsksBeforeReplacingAndReportsAMissingSource) {
         {scratch("b.txt"), ui::vbYes, scratch("b.txt"), "new"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         testsupport::DialogScript script;
         if (c.answer)
             script.expectMessage("replace", c.answer);

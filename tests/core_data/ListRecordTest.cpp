@@ -49,8 +49,10 @@ TEST_F(ListRecordTest, FindItemDataReadsTheKeyAsANumber) {
         Value key;
         int16_t index;
     } cases[] = {{"0012", 1}, {12, 1}, {12.0, 1}, {"7", 0}, {"abc", 3}, {Value(), 3}, {99, -1}, {"12.5", -1}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(FindItemData(list, c.key), c.index) << c.key.toString().toStdString();
+    }
 }
 
 TEST_F(ListRecordTest, TrimNullAndNullToZero) {
@@ -77,6 +79,7 @@ TEST_F(ListRecordTest, LoadClientListByFocusDebtsAndAgeTab) {
         {true, true, 1, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         firstClicks = 0;
         LoadClientList(first, c.onlyWithDebts, c.personFocus, &bar, second, c.ageTab);
         const std::string what = c.entries.join(",").toStdString();
@@ -194,6 +197,7 @@ TEST_F(ListRecordTest, DropTempTablesDeletesOnlyTheTwoWorkTables) {
         {{}, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         for (const QString& table : c.created)
             Sql(QString("CREATE TABLE %1 (A TEXT)").arg(table));
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
@@ -219,6 +223,7 @@ TEST_F(ListRecordTest, GetWordProcessorPathOnlyForAFileThatExists) {
         {scratch("gone"), ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         Sql(QString("UPDATE Settings SET WPPath = '%1'").arg(c.stored));
         EXPECT_EQ(GetWordProcessorPath(), c.expected) << c.stored.toStdString();
     }

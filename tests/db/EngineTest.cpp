@@ -55,8 +55,10 @@ TEST_F(EngineTest, OpeningWhatIsNoDatabaseRaisesItsError) {
         {text, 3049},
         {noise, 3049},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(ErrorNumber([&] { DBEngine::OpenDatabase(c.file); }), c.error) << c.file.toStdString();
+    }
 }
 
 TEST_F(EngineTest, MissingTableOrQueryRaises3078NamingIt) {

@@ -121,8 +121,10 @@ TEST_F(QueryTest, SqlFunctions) {
         {"DateAdd('m', 1, '2004-01-31')", Value(QDate(2004, 2, 29))},
         {"Val('12abc')", Value(12)},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(Scalar(QString("SELECT %1").arg(c.expr)), c.expected) << c.expr;
+    }
 }
 
 } // namespace

@@ -53,6 +53,7 @@ TEST_F(StorageTest, AssignedValuesAreConvertedByColumnType) {
     };
     auto database = Open();
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         const Stored stored = SetDebtField(*database, c.field, c.value);
         EXPECT_EQ(stored.raw, c.raw) << c.field << " " << c.value.toString().toStdString();
         EXPECT_EQ(stored.back, c.back) << c.field << " " << c.value.toString().toStdString();
@@ -78,8 +79,10 @@ TEST_F(StorageTest, ValuesThatDoNotConvertRaiseTheirErrors) {
     auto database = Open();
     auto rs = database->OpenRecordset("Debts");
     rs->Edit();
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(ErrorNumber([&] { rs->SetField(c.field, c.value); }), c.error) << c.field;
+    }
     rs->SetField("InvoiceNum", "1234567890"); // exactly as long as the column
     rs->Update();
 }

@@ -195,6 +195,7 @@ TEST_F(Login, ChangePasswordSetsChangesAndRemovesIt) {
         {{hashed}, {true, true, true}, "old one", "", "", {Row()}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         setRows(c.before);
         DialogScript script;
         script.expectModal("frmLogin", [&](ui::Form& f) {

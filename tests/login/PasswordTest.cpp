@@ -62,9 +62,11 @@ TEST(Password, MatchesExactlyWhetherHashedOrInTheClear) {
         {Password::Hash(""), "", true},
         {Password::Hash("é"), "é", true},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(Password::Matches(c.stored, c.typed), c.match)
             << c.stored.toStdString() << " / " << c.typed.toStdString();
+    }
 }
 
 TEST(Password, ADamagedHashIsAnErrorNotAMismatch) {

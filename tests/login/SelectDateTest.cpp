@@ -120,6 +120,7 @@ TEST_F(SelectDate, AStartDateComesBackInTheShortDateOfTheRegion) {
         {us, "25/12/2026", {2026, 12, 25}, "Dec", "2026", ""}, // the program's own text, day first
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         vb::SetLocale(c.locale);
         const QString answer = ask(c.start, [&](frmSelectDate& d) {
             EXPECT_EQ(d.Calendar1.Value(), c.shown) << c.start.toStdString();

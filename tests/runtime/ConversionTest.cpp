@@ -19,8 +19,10 @@ TEST(Val, ReadsTheLeadingNumberWhateverTheLocale) {
     };
     for (const QLocale& l : {British(), German()}) {
         vb::SetLocale(l);
-        for (const auto& c : cases)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
             EXPECT_DOUBLE_EQ(vb::Val(c.text), c.value) << c.text << " in " << l.name().toStdString();
+        }
     }
     vb::SetLocale(British());
     EXPECT_EQ(ErrorNumber([] { vb::Val("1e999"); }), err::Overflow);
@@ -38,8 +40,10 @@ TEST_F(InBritain, IsNumericFollowsTheCurrencyFormat) {
         {"(1", false},         {"€5", false},    {".", false},   {"£", false},        {",5", false},
         {"1.234,50 €", false}, {"--5", false},   {"£5£", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(vb::IsNumeric(c.text), c.numeric) << c.text;
+    }
     EXPECT_FALSE(vb::IsNumeric(Value()));
     EXPECT_FALSE(vb::IsNumeric(Value(QDate(2004, 6, 14))));
     EXPECT_TRUE(vb::IsNumeric(Value(2.5)));
@@ -62,8 +66,10 @@ TEST_F(InBritain, CCurReadsMoneyTextAndRounds) {
         {"0.00005", 1},          {"-0.00005", -1},      {"1,,234", 12340000}, {" 12 ", 120000},
         {Value(2.5), 25000},     {Value(true), -10000}, {Value(7), 70000},    {"1.5e2", 1500000},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(vb::CCur(c.value).units, c.units) << vb::CStr(c.value).toStdString();
+    }
 }
 
 TEST_F(InGermany, CCurReadsGermanMoneyText) {
@@ -94,8 +100,10 @@ TEST_F(InBritain, ConversionsRaiseTheOldErrors) {
         {"CBool Null", [] { Value().toBool(); }, err::InvalidUseOfNull},
         {"fromDouble huge", [] { Currency::fromDouble(1e15); }, err::Overflow},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(ErrorNumber(c.call), c.number) << c.what;
+    }
     try {
         vb::CDbl("x");
     } catch (const platform::Error& e) {
@@ -130,6 +138,7 @@ TEST_F(InBritain, CIntAndCLngRoundHalfToEvenAndOverflow) {
         {"40000", 0, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         const std::string label = vb::CStr(c.value).toStdString();
         if (c.overflow)
             EXPECT_EQ(ErrorNumber([&] { vb::CInt(c.value); }), err::Overflow) << label;
@@ -148,8 +157,10 @@ TEST(CurrencyType, FromDoubleRoundsHalfAwayFromZeroOnFourDecimals) {
     } cases[] = {
         {1.23455, 12346}, {-1.23455, -12346}, {0.00004, 0},   {0.00005, 1},
         {2.5, 25000},     {1234.5, 12345000}, {-0.00005, -1}, {922337203685477.0, 9223372036854770000}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(Currency::fromDouble(c.d).units, c.units) << c.d;
+    }
 }
 
 TEST_F(InBritain, BooleansFromTextAndNumbers) {
@@ -158,8 +169,10 @@ TEST_F(InBritain, BooleansFromTextAndNumbers) {
         bool expected;
     } cases[] = {{"True", true},      {"false", false}, {" TRUE ", true},    {"-1", true},    {"0", false},
                  {Value(0.0), false}, {Value(2), true}, {Value(true), true}, {"£0.00", false}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(c.value.toBool(), c.expected) << vb::CStr(c.value).toStdString();
+    }
 }
 
 TEST_F(InBritain, TextOfValues) {
@@ -182,8 +195,10 @@ TEST_F(InBritain, TextOfValues) {
         {Value(D(2004, 6, 14, 10, 30)), "14/06/2004 10:30:00"},
         {Value("as is "), "as is "},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(vb::CStr(c.value), c.text);
+    }
 }
 
 TEST_F(InGermany, TextOfValuesUsesTheLocale) {
@@ -224,6 +239,7 @@ TEST_F(InBritain, DatesFromText) {
         {"14/06/2004x", none},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(vb::IsDate(c.text), c.date.isValid()) << c.text;
         if (c.date.isValid()) {
             EXPECT_EQ(vb::CDate(c.text), c.date) << c.text;

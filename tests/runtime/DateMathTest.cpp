@@ -31,9 +31,11 @@ TEST(DateDiff, CountsTheIntervalsCrossed) {
         {"n", D(2004, 6, 14, 10, 0, 59), D(2004, 6, 14, 10, 1), 1},
         {"s", D(2004, 6, 14), D(2004, 6, 13, 23, 59), -60},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(vb::DateDiff(c.interval, c.from, c.to), c.expected)
             << c.interval << " " << c.from.toString().toStdString() << " " << c.to.toString().toStdString();
+    }
 }
 
 TEST(DateAdd, AddsAndClampsToTheMonthsEnd) {
@@ -55,6 +57,7 @@ TEST(DateAdd, AddsAndClampsToTheMonthsEnd) {
         {"s", 61, D(2004, 6, 14), D(2004, 6, 14, 0, 1, 1)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         const QDateTime r = vb::DateAdd(c.interval, c.number, c.date);
         EXPECT_EQ(r, c.expected) << c.interval << " " << c.number;
         EXPECT_EQ(r.timeSpec(), Qt::UTC);

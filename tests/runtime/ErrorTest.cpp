@@ -69,6 +69,7 @@ TEST(Errors, StandardTexts) {
                  {err::InvalidUseOfNull, "Invalid use of Null"},
                  {err::FileNotFound, "File not found"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         try {
             Raise(c.number);
         } catch (const Error& e) {

@@ -13,10 +13,12 @@ struct FormatCase {
 };
 
 void expectFormats(std::initializer_list<FormatCase> cases) {
-    for (const FormatCase& c : cases)
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(vb::Format(c.value, c.format), QString::fromUtf8(c.expected))
             << "value " << (c.value.isNull() ? "Null" : vb::CStr(c.value).toStdString()) << ", format "
             << c.format;
+    }
 }
 
 } // namespace

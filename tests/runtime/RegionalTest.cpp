@@ -10,6 +10,7 @@ TEST(Regional, ShortDateFormatAlwaysHasAFourDigitYear) {
                  {German(), "dd.MM.yyyy"},
                  {QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         vb::SetLocale(c.locale);
         EXPECT_EQ(vb::ShortDateFormat(), c.format) << c.locale.name().toStdString();
     }

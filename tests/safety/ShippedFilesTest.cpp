@@ -103,11 +103,9 @@ TEST_F(ShippedFilesTest, FilesStaySoundForTheStandardTool) {
     RunProgram(sqlite3, {path, "INSERT INTO Contacts (CompanyName) VALUES ('ÄRGER'), ('Über')"});
     EXPECT_TRUE(db::DBEngine::IsSound(path));
     EXPECT_EQ(Scalar(path, "SELECT count(*) FROM Contacts WHERE CompanyName = 'ärger'"), "3");
-    EXPECT_EQ(
-        Scalar(
-            path,
-            "SELECT count(*) FROM (SELECT DISTINCT CompanyName FROM Contacts WHERE CompanyName IN ('Öl', 'öl'))"),
-        "1");
+    EXPECT_EQ(Scalar(path, "SELECT count(*) FROM (SELECT DISTINCT CompanyName FROM Contacts WHERE "
+                           "CompanyName IN ('Öl', 'öl'))"),
+              "1");
     EXPECT_EQ(RunProgram(sqlite3, {path, "PRAGMA integrity_check"}), "ok");
 }
 

@@ -49,6 +49,7 @@ TEST_F(SettingsTest, GetSettingQuotingAndDefaults) {
         {"stored non-ASCII", true, QString::fromUtf8("Grüße €"), "", QString::fromUtf8("Grüße €")},
     };
     for (const GetCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         const QString key = QString("Key %1").arg(c.name);
         if (c.stored)
             Registry::SaveSetting(key, c.storedText);
@@ -156,6 +157,7 @@ TEST_F(MachineValueTest, ReadRegValueCases) {
         {Registry::HKEY_CURRENT_USER, "Other", "PATH", true, "user"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         QString text = "kept";
         EXPECT_EQ(Registry::ReadRegValue(c.root, c.subKey, c.name, text), c.found)
             << c.subKey.toStdString() << " " << c.name.toStdString();

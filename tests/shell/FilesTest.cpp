@@ -64,8 +64,10 @@ TEST_F(FilesTest, CopyMoveDeleteOutcomes) {
         {"delete missing file", [&] { DeleteFile(b); }, err::FileNotFound},
         {"delete folder", [&] { DeleteFile(scratch("Sub")); }, err::PathFileAccess},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(errorOf(c.step), c.error) << c.what;
+    }
 
     EXPECT_EQ(read(a), "alpha");
     EXPECT_EQ(read(scratch("c.txt")), "<missing>");

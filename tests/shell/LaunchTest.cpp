@@ -112,6 +112,7 @@ TEST_F(LaunchTest, HelpOpensItsPages) {
         {scratch("app/Missing.hlp"), shell::HELP_CONTENTS, "", 53},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         calls.clear();
         EXPECT_EQ(errorOf([&] { shell::ShowHelp(c.helpFile, c.command); }), c.error)
             << c.helpFile.toStdString();

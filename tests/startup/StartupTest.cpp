@@ -1,5 +1,5 @@
-#include "core/SchemaTexts.h"
 #include "core/Password.h"
+#include "core/SchemaTexts.h"
 #include "core/frmLogin.h"
 #include "core/frmSplash.h"
 #include "tests/startup/ProgramFixture.h"

@@ -220,8 +220,10 @@ TEST_F(ListControlsTest, FindStringSearchesPrefixesFromTheTopIgnoringCase) {
         int index;
     };
     const Case cases[] = {{"ba", 1}, {"BAKERY", 2}, {"a", 0}, {"x", -1}, {"", 0}, {"Adamsx", -1}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(combo.FindString(c.prefix), c.index) << c.prefix.toStdString();
+    }
 }
 
 // In a check-box list Selected is the tick; ItemCheck runs after the tick changed, by the user or by

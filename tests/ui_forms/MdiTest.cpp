@@ -115,6 +115,7 @@ TEST_F(MdiTest, ArrangeTilesTheShownChildren) {
          {area.width() / 2, 0, area.width() / 2, area.height()}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         frame.Arrange(c.arrangement);
         EXPECT_EQ(subs[0]->geometry(), c.first) << c.arrangement;
         EXPECT_EQ(subs[1]->geometry(), c.second) << c.arrangement;

@@ -35,6 +35,7 @@ TEST_F(ModalTest, ButtonGroupsAndTheAnswerOfAClosedBox) {
         {4 + 512, {6, 7}, 7}, {5 + 16, {4, 2}, 2},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(ui::AnswersOf(c.style), c.answers) << c.style;
         EXPECT_EQ(ui::CancelAnswerOf(c.style), c.cancel) << c.style;
     }
@@ -91,8 +92,10 @@ TEST_F(ModalTest, QuestionsNobodyScriptedFailTheTestAndAreCancelled) {
          1},
         {"unscripted modal window", [] { ui::Get<frmDialog>().Show(ui::vbModal); }, 1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(failuresOf(c.ask).size(), c.failures) << c.what;
+    }
 }
 
 TEST_F(ModalTest, FileDialogKeepsItsSettingsAndReportsCancelAsRequested) {

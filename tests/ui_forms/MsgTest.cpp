@@ -46,6 +46,7 @@ TEST_F(MsgTest, EmptyTitleFallsBackToAppTitleThenTheProgramName) {
         {"", "", QCoreApplication::applicationName()},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         core::AppTitle = c.appTitle;
         testsupport::DialogScript script;
         script.expectMessage("Hello");
