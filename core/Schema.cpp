@@ -1,5 +1,6 @@
 #include "core/Schema.h"
 #include "core/Files.h"
+#include "data/SchemaVersion.h"
 #include "platform/db/Db.h"
 #include "platform/shell/Files.h"
 #include <QFile>
@@ -61,13 +62,19 @@ QString MissingSchemaPart(db::Database& database) {
 }
 
 void UpgradeToShippedSchema(const QString& path, const QString& scriptName) {
+    const QString script = ReadShippedScript(scriptName);
+    const QByteArray text = script.toUtf8();
+    const int version = shipped::SchemaVersion(text.constData(), size_t(text.size()));
+    if (db::DBEngine::SchemaVersion(path) == version)
+        return; // already up to the shipped schema
     const QString reference = Files_And_Stuff::MakeTempFile();
     if (reference.isEmpty())
         throw platform::Error(platform::err::PathFileAccess, QStringLiteral("Path/File access error"));
     QFile::remove(reference);
     try {
-        db::DBEngine::CreateFromScript(reference, ReadShippedScript(scriptName));
+        db::DBEngine::CreateFromScript(reference, script);
         db::DBEngine::UpgradeSchema(path, reference);
+        db::DBEngine::SetSchemaVersion(path, version);
     } catch (...) {
         QFile::remove(reference);
         throw;

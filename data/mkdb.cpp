@@ -5,6 +5,7 @@
 // The database is written under a temporary name next to the output and renamed into place only when
 // every statement succeeded, so a failed build never leaves a half-made database behind. The file uses
 // a rollback journal (journal_mode=DELETE), as the program expects of every database it copies.
+#include "SchemaVersion.h"
 #include <sqlite3.h>
 
 #include <cctype>
@@ -97,6 +98,9 @@ void BuildDatabase(const std::string& scriptPath, const std::string& outputPath)
         Exec(db, "PRAGMA journal_mode=DELETE", tempPath);
         Exec(db, "BEGIN", tempPath);
         RunScript(db, scriptPath, script);
+        const std::string version =
+            "PRAGMA user_version = " + std::to_string(shipped::SchemaVersion(script.data(), script.size()));
+        Exec(db, version.c_str(), tempPath);
         Exec(db, "COMMIT", tempPath);
     } catch (...) {
         sqlite3_close(db);

@@ -58,6 +58,9 @@ public:
     // indexes and triggers that the database at `reference` has and it lacks, in one transaction; its
     // own rows stay as they are. Indexes the reference does not have are dropped.
     static void UpgradeSchema(const QString& path, const QString& reference);
+    // The version number the database file carries (SQLite's user_version; 0 when none was set).
+    static int SchemaVersion(const QString& path);
+    static void SetSchemaVersion(const QString& path, int version);
     // Where RepairDatabase keeps the damaged file of `path` before it puts the rebuilt one in its place.
     static QString DamagedCopyOf(const QString& path);
 };

@@ -133,6 +133,16 @@ void DBEngine::CreateFromScript(const QString& path, const QString& script) {
         Raise(code::SyntaxError, QStringLiteral("Syntax error in the schema of '%1': %2").arg(path, text));
 }
 
+int DBEngine::SchemaVersion(const QString& path) {
+    const auto conn = Connection::Private(path);
+    StatementGuard stmt(*conn, conn->Borrow(QStringLiteral("PRAGMA user_version")));
+    return conn->Step(stmt.get()) ? sqlite3_column_int(stmt.get(), 0) : 0;
+}
+
+void DBEngine::SetSchemaVersion(const QString& path, int version) {
+    Connection::Private(path)->Run(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
 void DBEngine::UpgradeSchema(const QString& path, const QString& reference) {
     const auto conn = Connection::Private(path);
     Connection::Private(reference); // checks that it is a database

@@ -187,6 +187,10 @@ TEST_F(ProgramTest, RestoreLeftUnfinishedIsPutBackAtStart) {
 }
 
 TEST_F(ProgramTest, DatabaseOfAnEarlierBuildGetsWhatTheShippedSchemaAdds) {
+    // A fresh copy already carries the shipped schema's version: the start has nothing to compare.
+    const int shippedVersion = db::DBEngine::SchemaVersion(UserDb());
+    EXPECT_NE(shippedVersion, 0);
+    db::DBEngine::SetSchemaVersion(UserDb(), 0); // as an earlier build left it
     Sql(UserDb(), "INSERT INTO Contacts (FirstName, CompanyName) VALUES ('Mine', 'Ärger')");
     Sql(UserDb(), "DELETE FROM SavedQueries WHERE Name = 'qGetAllDebts'");
     Sql(UserDb(), "CREATE INDEX ContactsCompanyName ON Contacts (CompanyName)"); // an index over text
@@ -196,6 +200,7 @@ TEST_F(ProgramTest, DatabaseOfAnEarlierBuildGetsWhatTheShippedSchemaAdds) {
     EXPECT_FALSE(QueryText(UserDb(), "qGetAllDebts").isEmpty());
     EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM sqlite_master WHERE name = 'ContactsCompanyName'"), 0);
     EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts"), contacts);
+    EXPECT_EQ(db::DBEngine::SchemaVersion(UserDb()), shippedVersion);
 }
 
 TEST_F(ProgramTest, OldestDebtQueriesAreRewrittenOnceKeepingTheirTexts) {
