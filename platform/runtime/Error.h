@@ -22,6 +22,7 @@ constexpr int TypeMismatch = 13;
 constexpr int InvalidUseOfNull = 94;
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
+constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
 constexpr int Resources1 = 2004;
 constexpr int NoCurrentRecord = 3021;
