@@ -2,6 +2,8 @@
 #include "xamdb/TLException.h"
 #include <QStringDecoder>
 #include <array>
+#include <optional>
+#include <string_view>
 
 namespace xamdb {
 
@@ -13,7 +15,7 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString FromCp1252(const std::string& bytes) {
+QString FromCp1252(std::string_view bytes) {
     QString text(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : bytes) {
@@ -23,10 +25,32 @@ QString FromCp1252(const std::string& bytes) {
     return text;
 }
 
-QString Decode(const std::string& bytes) {
+std::optional<QString> FromUtf8(std::string_view bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    return utf8.hasError() ? FromCp1252(bytes) : text;
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// UTF-8 where valid, else cp1252: decided per column, so one column written in the old code page
+// does not change how the others read.
+QString Decode(const std::string& bytes) {
+    if (auto text = FromUtf8(bytes))
+        return *text;
+    QString text;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = bytes.find('\t', start);
+        const std::string_view piece(bytes.data() + start,
+                                     (tab == std::string::npos ? bytes.size() : tab) - start);
+        const auto utf8 = FromUtf8(piece);
+        text += utf8 ? *utf8 : FromCp1252(piece);
+        if (tab == std::string::npos)
+            return text;
+        text += QLatin1Char('\t');
+        start = tab + 1;
+    }
 }
 
 void StripAll(QString& text, QChar c) {
