@@ -297,11 +297,12 @@ TEST_F(XamdbTest, ASecondConversionReplacesTheFirst) {
     SetList("VTYPE", "VTYPE\tOld\t1\t\tN\t\n");
     ASSERT_EQ(Convert(), 0);
     SetScript("CLASS class.iif\n");
-    SetList("CLASS", "CLASS\tSecond\t2\t\tN\t\n");
-    ASSERT_EQ(Convert(), 0);
+    SetList("CLASS", "CLASS\tSecond\t2\t\tN\t\nCLASS\t\t\t\t\t\n");
+    ASSERT_EQ(Convert(), 0) << messages().join("\n").toStdString();
     const auto rows = Rows("XA_CLASS");
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].value("Name").toString(), "Second");
+    EXPECT_TRUE(rows[1].value("Name").isNull()); // a line of empty columns is a row of Nulls
     EXPECT_TRUE(Rows("XA_VTYPE").empty());
 }
 

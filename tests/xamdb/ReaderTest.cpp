@@ -8,6 +8,8 @@
 #include <QFile>
 #include <sstream>
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 namespace {
 
 using namespace xamdb;
@@ -136,6 +138,18 @@ TEST(ListReader, NulBytesAreRefusedAndCp1252IsRead) {
     EXPECT_THROW(Read(Plain(layouts::ShortList()), std::string("C\0L\0", 4)), CTLException);
     EXPECT_EQ(Read(Plain(layouts::ShortList()), "CLASS\tCaf\xe9 \x80\t1\t\tN\t\n"),
               QStringList{QString::fromUtf8("Name=Caf\xc3\xa9 \xe2\x82\xac|RefNum=1|Hidden=N")});
+}
+
+TEST(ListReader, InputsTheFuzzerFoundStayHarmless) {
+    for (const QFileInfo& file : QDir(XAMDB_CRASHES).entryInfoList(QDir::Files | QDir::Hidden)) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())),
+            0);
+    }
 }
 
 class ScriptTest : public testsupport::TestEnv {
