@@ -33,6 +33,12 @@ template <typename Read> void Run(const std::string& bytes, Read read) {
 
 } // namespace
 
+// A long run allocates strings of every size; a smaller quarantine of freed memory keeps it well inside
+// the memory limit without hiding reuse of freed memory within an input.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=32";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const Layout* layout :
