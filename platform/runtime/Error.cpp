@@ -28,6 +28,8 @@ QString StandardDescription(int number) {
         return QStringLiteral("Bad file name or number");
     case err::FileNotFound:
         return QStringLiteral("File not found");
+    case err::PathFileAccess:
+        return QStringLiteral("Path/File access error");
     case err::PathNotFound:
         return QStringLiteral("Path not found");
     case err::InvalidUseOfNull:

@@ -1,0 +1,47 @@
+#pragma once
+// The outside programs: starting them with an argument list, waiting for them, and finding their
+// windows. A program announces a window class by a file of that name in the presence folder holding its
+// process id; the class is found while the file is there and the process lives.
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <sys/types.h>
+
+namespace xamdb {
+
+using Millis = std::chrono::milliseconds;
+
+// How long the library waits for the accounting program to become idle, for its message boxes and
+// forms to go, and for the exporter to end. SOLVANTO_XAMDB_IDLE_MS, _FORMS_MS and _EXPORT_MS shorten
+// them (tests).
+struct WaitLimits {
+    Millis idle{60'000};
+    Millis forms{600'000};
+    Millis exporter{1'800'000};
+    static WaitLimits FromEnvironment();
+};
+
+// The presence folder: SOLVANTO_WINDOW_REGISTRY, or kavo-windows in $XDG_RUNTIME_DIR or the user's
+// temporary folder.
+QString WindowRegistry();
+// The process that shows a window of `windowClass`, or 0 when none does.
+pid_t FindWindow(const char* windowClass);
+// The close request (the process is asked to end).
+void PostClose(pid_t pid);
+
+// Starts `program` (a full path) with `args` in the current folder, in a new session, with nothing
+// open but the standard streams; 0 when it could not be started.
+pid_t Spawn(const QString& program, const QStringList& args);
+// Waits until the process has announced its main window. False when it ended first or the limit
+// passed.
+bool WaitUntilIdle(pid_t pid, Millis limit);
+// Waits until the process has ended; one that runs past the limit is stopped.
+void WaitUntilEnded(pid_t pid, Millis limit);
+// Waits while any of the classes is shown, looking every `step`, at most `limit`.
+void WaitWhileShown(std::initializer_list<const char*> classes, Millis step, Millis limit);
+
+// Starts a program and optionally waits for it. True when it was started (and, when asked, became idle).
+bool RunProgram(const QString& program, const QStringList& args, bool waitIdle, bool waitEnded,
+                const WaitLimits& limits);
+
+} // namespace xamdb
