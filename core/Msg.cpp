@@ -41,10 +41,10 @@ void ShowMessage(const QString& prompt, int buttons, const QString& title) {
 
 namespace {
 
-QString Place(const std::source_location& where) {
-    if (!where.file_name() || !*where.file_name())
+QString Place(const platform::Where& where) {
+    if (!where.file || !*where.file)
         return QStringLiteral("?");
-    return QString::fromUtf8(where.file_name()) + QLatin1Char(':') + QString::number(where.line());
+    return QString::fromUtf8(where.file) + QLatin1Char(':') + QString::number(where.line);
 }
 
 } // namespace

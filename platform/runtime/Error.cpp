@@ -65,7 +65,7 @@ void SetReporter(Reporter r) {
     reporter() = std::move(r);
 }
 
-bool Step(const std::function<void()>& step, std::source_location at) {
+bool Step(const std::function<void()>& step, const char* file, int line) {
     try {
         step();
         return true;
@@ -73,7 +73,7 @@ bool Step(const std::function<void()>& step, std::source_location at) {
         throw;
     } catch (...) {
         Error e = toError(std::current_exception());
-        e.reportedAt = at;
+        e.reportedAt = {file, line};
         if (reporter())
             reporter()(e);
         return false;

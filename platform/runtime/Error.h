@@ -3,20 +3,26 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 
 namespace platform {
 
+// A place in the source: the file and line of a call, from the compilers' built-ins (std::source_location
+// needs a newer clang than the fuzz build uses).
+struct Where {
+    const char* file = "";
+    int line = 0;
+};
+
 struct Error : std::runtime_error {
     int number;
     QString description;
-    std::source_location raisedAt;   // where the error was raised
-    std::source_location reportedAt; // the step that reported it, once reported
-    Error(int number, const QString& description,
-          std::source_location raisedAt = std::source_location::current())
-        : std::runtime_error(description.toStdString()), number(number), description(description),
-          raisedAt(raisedAt) {}
+    Where raisedAt;   // where the error was raised
+    Where reportedAt; // the step that reported it, once reported
+    Error(int number, const QString& description, const char* file = __builtin_FILE(),
+          int line = __builtin_LINE())
+        : std::runtime_error(description.toStdString()), number(number),
+          description(description), raisedAt{file, line} {}
 };
 
 // Every error number the program raises or reacts to, in one list; the layers raise them by these names
@@ -103,7 +109,8 @@ Error toError(std::exception_ptr e);
 // Both return true when the step succeeded.
 using Reporter = std::function<void(const Error&)>;
 void SetReporter(Reporter reporter);
-bool Step(const std::function<void()>& step, std::source_location at = std::source_location::current());
+bool Step(const std::function<void()>& step, const char* file = __builtin_FILE(),
+          int line = __builtin_LINE());
 bool TrySilently(const std::function<void()>& step);
 
 // The object a step left behind; when that step failed there is none, and using it raises 91, so that
