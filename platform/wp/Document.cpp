@@ -158,6 +158,8 @@ bool Document::IsBinary(QByteArrayView content) {
 }
 
 std::optional<Document> Document::FromContent(QByteArrayView content) {
+    if (content.trimmed().isEmpty())
+        return Document();
     if (LooksLikeRtf(content))
         return FromRtf(content);
     if (IsBinary(content))

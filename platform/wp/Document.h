@@ -22,7 +22,7 @@ public:
     // Text, one paragraph a line; UTF-8 when it reads as such, else Windows-1252.
     static Document FromPlainText(QByteArrayView text);
     // A file's content as the program reads templates: RTF when it begins "{\rtf" (whatever the file is
-    // called), nothing for binary content (never read as raw bytes) or refused RTF, plain text otherwise.
+    // called), an empty document for no content, nothing for binary content (never read as raw bytes) or refused RTF, plain text otherwise.
     static std::optional<Document> FromContent(QByteArrayView content);
     // Whether the content is a binary file (a word processor's own format, say) rather than text.
     static bool IsBinary(QByteArrayView content);

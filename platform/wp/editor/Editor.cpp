@@ -57,11 +57,17 @@ void Editor::setDocument(Document document) {
 
 void Editor::changed() {
     stale_ = true;
-    if (widget()->isVisible())
-        repaint();
+    repaint();
 }
 
+// A hidden editor (the merge's) is laid out only once it is shown: its document may grow letter by
+// letter, and laying it out after each one would cost more than the merge itself.
 void Editor::repaint() {
+    if (widget()->isVisible())
+        render();
+}
+
+void Editor::render() {
     if (!stale_)
         return;
     stale_ = false;
@@ -70,7 +76,7 @@ void Editor::repaint() {
 }
 
 const QTextDocument& Editor::Display() {
-    repaint();
+    render();
     return *edit()->document();
 }
 
@@ -98,7 +104,7 @@ bool Editor::keyAfterEvents(QObject*, QKeyEvent* e) {
 
 bool Editor::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::Show || (watched == edit()->viewport() && e->type() == QEvent::Paint))
-        repaint();
+        render();
     return Control::eventFilter(watched, e);
 }
 

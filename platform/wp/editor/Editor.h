@@ -53,7 +53,7 @@ public:
     void setDocument(Document document);
     // Tells the editor its document changed; it is shown again when it is on screen.
     void changed();
-    // Brings what is shown up to date with the document.
+    // Brings what is shown up to date with the document, when the editor is on screen.
     void repaint();
     // What the editor shows, brought up to date first.
     const QTextDocument& Display();
@@ -64,6 +64,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void render();
+
     Document document_;
     QString fileName_;
     Margins margins_;
