@@ -30,7 +30,8 @@ const QSet<QByteArray>& HiddenGroups() {
     return names;
 }
 
-// Groups of the document's header: its tables and information.
+} // namespace
+
 bool IsHeaderGroup(const Node& n) {
     static const QSet<QByteArray> tables{
         "fonttbl", "colortbl",  "stylesheet", "info",      "listtable", "listoverridetable", "revtbl",
@@ -38,15 +39,18 @@ bool IsHeaderGroup(const Node& n) {
     return n.ignorable() || tables.contains(n.destination());
 }
 
-} // namespace
+void DropControls(QString& text) {
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != '\t'; });
+}
 
 std::vector<Node> TextParts(QString text, const QByteArray& breakWord) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
     std::vector<Node> parts;
-    const QStringList lines = text.split('\n');
+    QStringList lines = text.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             parts.push_back(Node::Word(breakWord));
+        DropControls(lines[i]);
         if (!lines[i].isEmpty())
             parts.push_back(Node::Text(lines[i]));
     }

@@ -22,7 +22,8 @@ public:
     // Text, one paragraph a line; UTF-8 when it reads as such, else Windows-1252.
     static Document FromPlainText(QByteArrayView text);
     // A file's content as the program reads templates: RTF when it begins "{\rtf" (whatever the file is
-    // called), an empty document for no content, nothing for binary content (never read as raw bytes) or refused RTF, plain text otherwise.
+    // called), an empty document for no content, nothing for binary content (never read as raw bytes) or
+    // refused RTF, plain text otherwise.
     static std::optional<Document> FromContent(QByteArrayView content);
     // Whether the content is a binary file (a word processor's own format, say) rather than text.
     static bool IsBinary(QByteArrayView content);
@@ -55,8 +56,9 @@ public:
     void InsertPageBreak();
     void InsertText(const QString& text); // "\n" starts a new paragraph
     // Inserts the body of another document at the given place (clamped into the body), its fonts,
-    // colours and styles mapped onto this document's tables (entries this one lacks are added).
-    void InsertDocument(const Document& other, Caret at);
+    // colours and styles mapped onto this document's tables (entries this one lacks are added). False,
+    // with nothing inserted, when the result would nest deeper than a document may.
+    bool InsertDocument(const Document& other, Caret at);
 
 private:
     explicit Document(Node root);

@@ -1,7 +1,6 @@
 // Merge fields: {\field{\*\fldinst MERGEFIELD "Name"}{\fldrslt «Name»}} and the flattened «Name».
 #include "platform/wp/Document.h"
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace wp {
@@ -50,7 +49,8 @@ QString MergeFieldName(const Node& field) {
         const qsizetype end = s.indexOf('"', 1);
         return end < 0 ? s.mid(1) : s.mid(1, end - 1);
     }
-    return s.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+    const auto blank = std::find_if(s.begin(), s.end(), [](QChar c) { return c.isSpace(); });
+    return s.left(blank - s.begin());
 }
 
 // Puts the value in place of the first text and drops the rest, keeping the groups and formatting.

@@ -20,10 +20,14 @@ int WordParam(const Node& group, const char* word, int fallback) {
     return fallback;
 }
 
+// The tables stand among the document's leading groups, before any text.
 template <class N> N* FindTable(N& root, const char* name) {
-    for (N& c : root.children)
+    for (N& c : root.children) {
         if (c.isGroup() && c.destination() == name)
             return &c;
+        if (c.isText() || (c.isGroup() && !IsHeaderGroup(c)))
+            return nullptr;
+    }
     return nullptr;
 }
 
@@ -218,16 +222,28 @@ void MapStyles(Node& target, const Node& source, Maps& m) {
     }
 }
 
+// How deep the groups nest, the node itself counting as one.
+int Depth(const Node& n) {
+    int deepest = 0;
+    for (const Node& c : n.children)
+        if (c.isGroup())
+            deepest = std::max(deepest, Depth(c));
+    return deepest + 1;
+}
+
 } // namespace
 
-void Document::InsertDocument(const Document& other, Caret at) {
+bool Document::InsertDocument(const Document& other, Caret at) {
     if (!other.root_)
-        return;
+        return true;
     if (!root_) {
         *this = other;
         MoveCaretToEnd();
-        return;
+        return true;
     }
+    // The inserted body goes into a group of its own, one level deeper than it was.
+    if (Depth(*other.root_) >= MaxDepth)
+        return false;
     Maps maps;
     MapFonts(*root_, *other.root_, maps);
     MapColors(*root_, *other.root_, maps);
@@ -242,6 +258,7 @@ void Document::InsertDocument(const Document& other, Caret at) {
     const size_t place = placeOf(at);
     root_->children.insert(root_->children.begin() + place, std::move(body));
     caret_ = place + 1;
+    return true;
 }
 
 } // namespace wp

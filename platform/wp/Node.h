@@ -37,8 +37,15 @@ struct Node {
     bool ignorable() const;
 };
 
-// Text as parts of a document: each line break (CR LF, LF or CR) becomes the control word `breakWord`.
+// Removes the control characters other than the tab: they carry nothing in RTF text.
+void DropControls(QString& text);
+
+// Text as parts of a document (control characters dropped): each line break (CR LF, LF or CR) becomes the
+// control word `breakWord`.
 std::vector<Node> TextParts(QString text, const QByteArray& breakWord);
+
+// Whether a group belongs to the document's header: its tables and information.
+bool IsHeaderGroup(const Node& group);
 
 // Whether a group holds no text for the reader: tables, information, field codes, pictures, headers
 // and footers.

@@ -257,9 +257,8 @@ private:
         }
     }
 
-    // Control characters other than the tab carry nothing in RTF text, however they were written.
     void addText(QString text) {
-        text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != '\t'; });
+        DropControls(text);
         if (text.isEmpty())
             return;
         auto& children = top().children;

@@ -32,7 +32,9 @@ QTextEdit* Editor::edit() const {
 }
 
 QByteArray Editor::Text() const {
-    return document_.ToRtf();
+    if (!text_)
+        text_ = document_.ToRtf();
+    return *text_;
 }
 
 void Editor::SetText(const QByteArray& text) {
@@ -57,6 +59,7 @@ void Editor::setDocument(Document document) {
 
 void Editor::changed() {
     stale_ = true;
+    text_.reset();
     repaint();
 }
 

@@ -47,6 +47,7 @@ public:
     const Margins& PageMargins() const { return margins_; }
     void SetPageMargins(const Margins& margins);
 
+    // Changes made through document() are followed by changed().
     Document& document() { return document_; }
     const Document& document() const { return document_; }
     // Replaces the document; the caret goes to the start of its body.
@@ -67,6 +68,7 @@ private:
     void render();
 
     Document document_;
+    mutable std::optional<QByteArray> text_; // the RTF source, kept until the document changes
     QString fileName_;
     Margins margins_;
     int outputFormat_ = RichTextFormat;

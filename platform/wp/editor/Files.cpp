@@ -63,6 +63,28 @@ std::optional<Document> ReadDocument(const QString& path) {
     return read;
 }
 
+// A new or empty file is written in place (a letter's fresh temporary file, say) and removed again when
+// the write fails; a file with content is replaced only once its successor is complete on disk.
+bool WriteWhole(const QString& path, const QByteArray& content) {
+    const QFileInfo existing(path);
+    if (existing.exists() && existing.size() > 0) {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    }
+    // An empty file is opened without truncating it: a file system may flush a truncated file at its
+    // close, as it would for a file being replaced.
+    QFile file(path);
+    if (!file.open(existing.exists() ? QIODevice::ReadWrite : QIODevice::WriteOnly))
+        return false;
+    const bool written = file.write(content) == content.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SetConverter(Converter converter) {
@@ -84,21 +106,17 @@ int ReadTerFile(Editor& editor, const QString& path) {
 int SaveTerFile(Editor& editor, const QString& path) {
     if (path.isEmpty())
         return 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
     const QByteArray content =
         editor.OutputFormat() == PlainTextFormat ? editor.document().PlainText().toUtf8() : editor.Text();
-    if (file.write(content) != content.size())
-        return 0;
-    return file.commit() ? 1 : 0;
+    return WriteWhole(path, content) ? 1 : 0;
 }
 
 int TerInsertRtfFile(Editor& editor, const QString& path, long part, long offset, bool repaint) {
     std::optional<Document> read = ReadDocument(path);
     if (!read)
         return 0;
-    editor.document().InsertDocument(*read, {part, offset});
+    if (!editor.document().InsertDocument(*read, {part, offset}))
+        return 0;
     editor.changed();
     if (repaint)
         editor.repaint();
