@@ -208,7 +208,10 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
     while (!records.EOF_() && !stopped) {
         platform::Step([&] {
             const Value debt = records.Field(QStringLiteral("ID"));
-            if (!MergeOne(wp, names, FieldValues(records, senderFields), written)) {
+            bool merged = false;
+            platform::Step(
+                [&] { merged = MergeOne(wp, names, FieldValues(records, senderFields), written); });
+            if (!merged) {
                 leftOut = true;
                 ClearSavedTick(database, debt);
             } else if (debtors) {
