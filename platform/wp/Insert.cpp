@@ -93,18 +93,19 @@ void RemapWord(Node& n, const Maps& m) {
 // Maps every number; after each \plain, which falls back to the target's default font, the inserted
 // document's own default font is set again.
 void Remap(std::vector<Node>& parts, const Maps& m, int defaultFont) {
-    for (size_t i = 0; i < parts.size(); ++i) {
-        Node& n = parts[i];
-        if (n.kind == Node::Kind::Word) {
+    std::vector<Node> mapped;
+    mapped.reserve(parts.size());
+    for (Node& n : parts) {
+        if (n.kind == Node::Kind::Word)
             RemapWord(n, m);
-            if (n.isWord("plain") && defaultFont >= 0) {
-                parts.insert(parts.begin() + i + 1, Node::Word("f", defaultFont));
-                ++i;
-            }
-        } else if (n.isGroup()) {
+        else if (n.isGroup())
             Remap(n.children, m, defaultFont);
-        }
+        const bool plain = n.isWord("plain");
+        mapped.push_back(std::move(n));
+        if (plain && defaultFont >= 0)
+            mapped.push_back(Node::Word("f", defaultFont));
     }
+    parts = std::move(mapped);
 }
 
 void MapFonts(Node& target, const Node& source, Maps& m) {
@@ -159,20 +160,20 @@ void MapColors(Node& target, const Node& source, Maps& m) {
     if (!from)
         return;
     Node& to = EnsureTable(target, "colortbl", {"fonttbl"});
-    std::vector<QByteArray> keys;
-    for (const auto& e : ColorEntries(to))
-        keys.push_back(ColorKey(e));
+    QHash<QByteArray, int> keys; // the first entry of each colour
+    const auto targetEntries = ColorEntries(to);
+    int count = static_cast<int>(targetEntries.size());
+    for (int i = count - 1; i >= 0; --i)
+        keys[ColorKey(targetEntries[i])] = i;
     const auto sourceEntries = ColorEntries(*from);
     for (size_t i = 0; i < sourceEntries.size(); ++i) {
         const QByteArray key = ColorKey(sourceEntries[i]);
-        auto found = std::find(keys.begin(), keys.end(), key);
-        if (found == keys.end()) {
+        if (!keys.contains(key)) {
             to.children.insert(to.children.end(), sourceEntries[i].begin(), sourceEntries[i].end());
             to.children.push_back(Node::Text(QStringLiteral(";")));
-            keys.push_back(key);
-            found = keys.end() - 1;
+            keys.insert(key, count++);
         }
-        m.color.insert(static_cast<int>(i), static_cast<int>(found - keys.begin()));
+        m.color.insert(static_cast<int>(i), keys.value(key));
     }
 }
 
