@@ -28,14 +28,15 @@ protected:
 };
 
 const QByteArray Letter =
-    R"({\rtf1\deff0{\fonttbl{\f0 Arial;}}\pard Dear {\field{\*\fldinst MERGEFIELD "Full Name"}{\fldrslt {\b )"
-    R"(\'abFull Name\'bb}}},\par{\pict\pngblip 89}\page Page two\par})";
+    R"({\rtf1\deff0{\fonttbl{\f0 Arial;}}{\stylesheet{\s1\i Quote;}}\paperw11906\margl1440\margr1466\pard Dear {\field{\*\fldinst MERGEFIELD "Full Name"}{\fldrslt {\b )"
+    R"(\'abFull Name\'bb}}},\par{\pict\pngblip 89}\page Page two\par\pard\s1 quoted\par})";
 
 TEST_F(EditorTest, ShowsTheDocumentFormatted) {
     editor.SetText(Letter);
     const QTextDocument& shown = editor.Display();
     EXPECT_EQ(shown.toPlainText(),
-              QString::fromUtf8("Dear «Full Name»,\n%1\n\nPage two\n").arg(wp::PicturePlaceholder()));
+              QString::fromUtf8("Dear «Full Name»,\n%1\n\nPage two\nquoted\n").arg(wp::PicturePlaceholder()));
+    EXPECT_EQ(editor.edit()->lineWrapColumnOrWidth(), (11906 - 1440 - 1466) / 15) << "the page's width";
     QTextCursor name(const_cast<QTextDocument*>(&shown));
     name.setPosition(6);
     EXPECT_EQ(name.charFormat().fontWeight(), QFont::Bold);
@@ -43,6 +44,10 @@ TEST_F(EditorTest, ShowsTheDocumentFormatted) {
     for (QTextBlock b = shown.begin(); b.isValid(); b = b.next())
         rule = rule || b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
     EXPECT_TRUE(rule) << "a page break shows as a rule";
+    name.setPosition(int(shown.toPlainText().indexOf("quoted")) + 1);
+    EXPECT_TRUE(name.charFormat().fontItalic()) << "a paragraph takes its style's format";
+    name.setPosition(shown.toPlainText().indexOf("quoted") + 1);
+    EXPECT_TRUE(name.charFormat().fontItalic()) << "a paragraph takes its style's format";
 }
 
 TEST_F(EditorTest, ReadOnlyStopsTypingButNotTheProgram) {

@@ -74,7 +74,9 @@ void Editor::render() {
     if (!stale_)
         return;
     stale_ = false;
-    Render(document_, *edit()->document());
+    const int lineWidth = Render(document_, *edit()->document());
+    edit()->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    edit()->setLineWrapColumnOrWidth(static_cast<int>(lineWidth / TwipsPerPixel));
     SetPageMargins(margins_);
 }
 

@@ -12,6 +12,9 @@ namespace wp {
 namespace {
 
 constexpr double TwipsPerPixel = 15.0;
+// A letter page when the document names none: 8.5 inches wide with margins of 1.25 inches.
+constexpr int PageWidth = 12240;
+constexpr int PageMargin = 1800;
 
 struct State {
     QTextCharFormat chr;
@@ -23,6 +26,7 @@ public:
     Renderer(const Node& root, QTextDocument& view) : cursor_(&view) {
         readFonts(root);
         readColors(root);
+        readStyles(root);
         deff_ = 0;
         for (const Node& c : root.children)
             if (c.isWord("deff") && c.hasParam)
@@ -55,6 +59,26 @@ private:
                     name.chop(1);
                 if (number >= 0)
                     fonts_.insert(number, name.trimmed());
+            }
+        }
+    }
+
+    // Each style's own formatting words, applied where a paragraph or run names the style.
+    void readStyles(const Node& root) {
+        for (const Node& table : root.children) {
+            if (!table.isGroup() || table.destination() != "stylesheet")
+                continue;
+            for (const Node& entry : table.children) {
+                int number = 0;
+                std::vector<Node> words;
+                for (const Node& c : entry.children) {
+                    if ((c.isWord("s") || c.isWord("cs")) && c.hasParam)
+                        number = c.param;
+                    else if (c.kind == Node::Kind::Word)
+                        words.push_back(c);
+                }
+                if (entry.isGroup())
+                    styles_.insert(number, words);
             }
         }
     }
@@ -125,6 +149,11 @@ private:
             s.par = QTextBlockFormat();
         } else if (n == "plain") {
             s.chr = plain_;
+        } else if ((n == "s" || n == "cs") && !applyingStyle_) {
+            applyingStyle_ = true;
+            for (const Node& styleWord : styles_.value(p))
+                word(styleWord, s);
+            applyingStyle_ = false;
         } else if (!characterWord(n, p, s.chr)) {
             if (paragraphWord(n, p, s.par))
                 cursor_.setBlockFormat(s.par);
@@ -178,6 +207,8 @@ private:
     }
 
     QTextCursor cursor_;
+    QHash<int, std::vector<Node>> styles_;
+    bool applyingStyle_ = false;
     QHash<int, QString> fonts_;
     std::vector<QColor> colors_;
     QTextCharFormat plain_;
@@ -190,12 +221,20 @@ QString PicturePlaceholder() {
     return QStringLiteral("[Picture]");
 }
 
-void Render(const Document& document, QTextDocument& view) {
+int Render(const Document& document, QTextDocument& view) {
     view.clear();
-    if (const Node* root = document.Root()) {
-        Renderer renderer(*root, view);
-        renderer.run(*root);
-    }
+    const Node* root = document.Root();
+    if (!root)
+        return PageWidth - 2 * PageMargin;
+    Renderer renderer(*root, view);
+    renderer.run(*root);
+    int page[] = {PageWidth, PageMargin, PageMargin};
+    const char* words[] = {"paperw", "margl", "margr"};
+    for (const Node& c : root->children)
+        for (int k = 0; k < 3; ++k)
+            if (c.isWord(words[k]) && c.hasParam)
+                page[k] = std::clamp(c.param, 0, 31680);
+    return std::max(page[0] - page[1] - page[2], 720);
 }
 
 } // namespace wp

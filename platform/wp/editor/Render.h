@@ -6,8 +6,9 @@ class QTextDocument;
 
 namespace wp {
 
-// Replaces the content of `view` with the document, formatted.
-void Render(const Document& document, QTextDocument& view);
+// Replaces the content of `view` with the document, formatted; the width of its text on the page (the
+// paper less its margins), in twips.
+int Render(const Document& document, QTextDocument& view);
 
 // The text shown for a picture, an object or a drawing.
 QString PicturePlaceholder();
