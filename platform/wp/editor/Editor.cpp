@@ -77,7 +77,7 @@ void Editor::render() {
     const int lineWidth = Render(document_, *edit()->document());
     edit()->setLineWrapMode(QTextEdit::FixedPixelWidth);
     edit()->setLineWrapColumnOrWidth(static_cast<int>(lineWidth / TwipsPerPixel));
-    SetPageMargins(margins_);
+    applyMargins();
 }
 
 const QTextDocument& Editor::Display() {
@@ -85,8 +85,16 @@ const QTextDocument& Editor::Display() {
     return *edit()->document();
 }
 
+// The window sets the same margins at every paint: only a change lays the document out again.
 void Editor::SetPageMargins(const Margins& margins) {
+    const bool same = margins == margins_;
     margins_ = margins;
+    if (!same)
+        applyMargins();
+}
+
+void Editor::applyMargins() {
+    const Margins& margins = margins_;
     QTextFrameFormat frame = edit()->document()->rootFrame()->frameFormat();
     frame.setLeftMargin(margins.left / TwipsPerPixel);
     frame.setRightMargin(margins.right / TwipsPerPixel);

@@ -43,6 +43,7 @@ public:
     // Margins around the shown page, in twips (left, right, top, bottom).
     struct Margins {
         int left = 0, right = 0, top = 0, bottom = 0;
+        bool operator==(const Margins&) const = default;
     };
     const Margins& PageMargins() const { return margins_; }
     void SetPageMargins(const Margins& margins);
@@ -66,6 +67,7 @@ protected:
 
 private:
     void render();
+    void applyMargins();
 
     Document document_;
     mutable std::optional<QByteArray> text_; // the RTF source, kept until the document changes
