@@ -55,23 +55,38 @@ TEST_F(MergeTest, ValuesComeOutLiterally) {
     EXPECT_TRUE(text.contains("invoice A-1, dated 01/05/2004")) << "a | shifts no later field";
 }
 
-TEST_F(MergeTest, StopDuringTheSecondOfFiveLetters) {
+TEST_F(MergeTest, StopEndsTheMergeAfterTheCurrentLetter) {
     ui::Get<MDI>();
-    Tick({10, 20, 30, 40, 50});
-    FillList({{"A Co", 10}, {"B Co", 20}, {"C Co", 30}, {"D Co", 40}, {"E Co", 50}});
-    // The user presses Cancel while the second letter is merged.
-    list.Click = [this] {
-        if (!list.Selected(1))
-            cancel.SetTag("Stop");
+    struct Case {
+        int stopDuring; // the letter during which the user presses Cancel
+        QList<int> savedTicks;
+        QList<bool> ticks;
     };
-    const Run run = Merge(Shipped("Reminder.rtf"), true);
-    EXPECT_EQ(run.outcome, MergeOutcome::Stopped);
-    EXPECT_EQ(Letters().count('\f'), 1);
-    EXPECT_EQ(Letters().count("Dear "), 2);
-    EXPECT_EQ(SavedTicks(), (QList<int>{10, 20}));
-    EXPECT_EQ(run.rowsAfter, 2);
-    EXPECT_EQ(Ticks(), (QList<bool>{false, false, true, true, true}));
-    EXPECT_EQ(ui::Get<MDI>().StatusBar1.Find("DOING")->Text(), "Ending Merge");
+    const Case cases[] = {
+        {2, {10, 20}, {false, false, true, true, true}},
+        {5, {10, 20, 30, 40, 50}, {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopDuring);
+        Sql("DELETE FROM Selected");
+        Tick({10, 20, 30, 40, 50});
+        list.Clear();
+        FillList({{"A Co", 10}, {"B Co", 20}, {"C Co", 30}, {"D Co", 40}, {"E Co", 50}});
+        cancel.SetTag({});
+        ui::Get<MDI>().StatusBar1.Find("DOING")->SetText({});
+        list.Click = [&] {
+            if (!list.Selected(c.stopDuring - 1))
+                cancel.SetTag("Stop");
+        };
+        const Run run = Merge(Shipped("Reminder.rtf"), true);
+        EXPECT_EQ(run.outcome, MergeOutcome::Stopped);
+        EXPECT_EQ(Letters().count("Dear "), c.stopDuring);
+        EXPECT_EQ(Letters().count('\f'), c.stopDuring - 1);
+        EXPECT_EQ(SavedTicks(), c.savedTicks);
+        EXPECT_EQ(run.rowsAfter, c.stopDuring);
+        EXPECT_EQ(Ticks(), c.ticks);
+        EXPECT_EQ(ui::Get<MDI>().StatusBar1.Find("DOING")->Text(), "Ending Merge");
+    }
 }
 
 TEST_F(MergeTest, MergedEntryUntickedOrTheTickedOneOfTheSameTextAfterIt) {
