@@ -105,7 +105,7 @@ bool ReadTemplate(wp::Editor& editor, const QString& path) {
     if (wp::ReadTerFile(editor, path))
         return true;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    if (file.size() <= wp::MaxFileBytes && file.open(QIODevice::ReadOnly))
         editor.SetText(file.readAll());
     if (!editor.Text().isEmpty())
         return true;

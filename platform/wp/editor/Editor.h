@@ -18,6 +18,8 @@ constexpr int RichTextFormat = 3;   // output format of every save
 constexpr int PlainTextFormat = 1;  // saves the text only
 constexpr int CaretToEnd = 613;     // command: the caret goes to the end of the document
 constexpr int RepaintCommand = 612; // command: nothing more than a repaint
+// Larger files are no letters: they are refused rather than read into memory.
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
 class Editor : public ui::Control {
 public:

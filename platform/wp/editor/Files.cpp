@@ -13,8 +13,6 @@
 namespace wp {
 namespace {
 
-// Larger files are no letters; they are refused rather than read into memory.
-constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 constexpr int ConversionTimeoutMs = 60000;
 
 Converter& CurrentConverter() {
