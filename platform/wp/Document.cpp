@@ -1,7 +1,6 @@
 #include "platform/wp/Document.h"
 #include "platform/wp/CodePage.h"
 #include "platform/wp/Rtf.h"
-#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -9,33 +8,33 @@ namespace wp {
 namespace {
 
 // Top-level control words that already belong to the text: the body starts at the first of them.
-const QSet<QByteArray>& BodyWords() {
-    static const QSet<QByteArray> words{
-        "pard",      "plain", "par", "sectd", "sect", "page",   "line",   "tab",   "trowd",
-        "f",         "fs",    "b",   "i",     "ul",   "ulnone", "strike", "cf",    "cb",
-        "highlight", "s",     "cs",  "ql",    "qr",   "qc",     "qj",     "li",    "ri",
-        "fi",        "sb",    "sa",  "sl",    "cell", "row",    "intbl",  "super", "sub"};
+const WordList& BodyWords() {
+    static const WordList words{"pard",  "plain", "par",       "sectd", "sect", "page", "line",   "tab",
+                                "trowd", "f",     "fs",        "b",     "i",    "ul",   "ulnone", "strike",
+                                "cf",    "cb",    "highlight", "s",     "cs",   "ql",   "qr",     "qc",
+                                "qj",    "li",    "ri",        "fi",    "sb",   "sa",   "sl",     "cell",
+                                "row",   "intbl", "super",     "sub"};
     return words;
 }
 
 // Groups that are no text: tables, document information, pictures, headers and footers, field codes.
-const QSet<QByteArray>& HiddenGroups() {
-    static const QSet<QByteArray> names{
-        "fonttbl",      "colortbl",  "stylesheet", "info",      "pict",      "object",
-        "header",       "headerl",   "headerr",    "headerf",   "footer",    "footerl",
-        "footerr",      "footerf",   "footnote",   "fldinst",   "listtable", "listoverridetable",
-        "revtbl",       "rsidtbl",   "generator",  "xmlnstbl",  "themedata", "datastore",
-        "latentstyles", "shp",       "nonshppict", "bkmkstart", "bkmkend",   "xe",
-        "tc",           "annotation"};
+const WordList& HiddenGroups() {
+    static const WordList names{"fonttbl",   "colortbl",   "stylesheet",        "info",      "pict",
+                                "object",    "header",     "headerl",           "headerr",   "headerf",
+                                "footer",    "footerl",    "footerr",           "footerf",   "footnote",
+                                "fldinst",   "listtable",  "listoverridetable", "revtbl",    "rsidtbl",
+                                "generator", "xmlnstbl",   "themedata",         "datastore", "latentstyles",
+                                "shp",       "nonshppict", "bkmkstart",         "bkmkend",   "xe",
+                                "tc",        "annotation"};
     return names;
 }
 
 } // namespace
 
 bool IsHeaderGroup(const Node& n) {
-    static const QSet<QByteArray> tables{
-        "fonttbl", "colortbl",  "stylesheet", "info",      "listtable", "listoverridetable", "revtbl",
-        "rsidtbl", "generator", "xmlnstbl",   "themedata", "datastore", "latentstyles",      "filetbl"};
+    static const WordList tables{"fonttbl",           "colortbl",  "stylesheet",   "info",      "listtable",
+                                 "listoverridetable", "revtbl",    "rsidtbl",      "generator", "xmlnstbl",
+                                 "themedata",         "datastore", "latentstyles", "filetbl"};
     return n.ignorable() || tables.contains(n.destination());
 }
 
@@ -58,23 +57,22 @@ std::vector<Node> TextParts(QString text, const QByteArray& breakWord) {
 }
 
 QString WordText(const Node& n) {
-    static const QHash<QByteArray, QString> texts{{"par", "\n"},
-                                                  {"line", "\n"},
-                                                  {"sect", "\n"},
-                                                  {"row", "\n"},
-                                                  {"page", "\f"},
-                                                  {"tab", "\t"},
-                                                  {"cell", "\t"},
-                                                  {"emdash", QString(QChar(0x2014))},
-                                                  {"endash", QString(QChar(0x2013))},
-                                                  {"bullet", QString(QChar(0x2022))},
-                                                  {"lquote", QString(QChar(0x2018))},
-                                                  {"rquote", QString(QChar(0x2019))},
-                                                  {"ldblquote", QString(QChar(0x201C))},
-                                                  {"rdblquote", QString(QChar(0x201D))},
-                                                  {"emspace", " "},
-                                                  {"enspace", " "}};
-    return n.kind == Node::Kind::Word ? texts.value(n.name) : QString();
+    // Looked up for every control word of a document: a short list beats hashing the name.
+    struct Entry {
+        QByteArrayView word;
+        char16_t text;
+    };
+    static constexpr Entry texts[] = {
+        {"par", '\n'},         {"line", '\n'},        {"sect", '\n'},     {"row", '\n'},
+        {"page", '\f'},        {"tab", '\t'},         {"cell", '\t'},     {"emdash", 0x2014},
+        {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018}, {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", ' '},   {"enspace", ' '}};
+    if (n.kind != Node::Kind::Word)
+        return {};
+    for (const Entry& e : texts)
+        if (n.name == e.word)
+            return QString(QChar(e.text));
+    return {};
 }
 
 bool HiddenFromReader(const Node& group) {

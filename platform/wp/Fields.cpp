@@ -1,7 +1,6 @@
 // Merge fields: {\field{\*\fldinst MERGEFIELD "Name"}{\fldrslt «Name»}} and the flattened «Name».
 #include "platform/wp/Document.h"
 #include <QHash>
-#include <QSet>
 
 namespace wp {
 namespace {
@@ -13,8 +12,8 @@ using Values = QHash<QString, QString>; // lower-case name -> value
 
 // Groups whose text is no part of what the reader sees; fields there are left alone.
 bool Skipped(const Node& group) {
-    static const QSet<QByteArray> names{"fonttbl", "colortbl", "stylesheet", "info",      "pict",
-                                        "object",  "fldinst",  "listtable",  "themedata", "datastore"};
+    static const WordList names{"fonttbl", "colortbl", "stylesheet", "info",      "pict",
+                                "object",  "fldinst",  "listtable",  "themedata", "datastore"};
     return group.ignorable() || names.contains(group.destination());
 }
 

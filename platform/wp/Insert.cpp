@@ -3,7 +3,6 @@
 #include "platform/wp/Document.h"
 #include "platform/wp/Rtf.h"
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 namespace wp {
@@ -75,11 +74,11 @@ void SetNumber(Node& entry, const char* word, int number) {
 }
 
 void RemapWord(Node& n, const Maps& m) {
-    static const QSet<QByteArray> fonts{"f", "af"};
-    static const QSet<QByteArray> colors{"cf",    "cb",      "highlight", "chcbpat",    "chcfpat",
-                                         "cbpat", "cfpat",   "clcbpat",   "clcfpat",    "brdrcf",
-                                         "ulc",   "trcbpat", "trcfpat",   "clcbpatraw", "clcfpatraw"};
-    static const QSet<QByteArray> styles{"s", "cs", "ds", "ts", "sbasedon", "snext", "slink"};
+    static const WordList fonts{"f", "af"};
+    static const WordList colors{"cf",    "cb",      "highlight", "chcbpat",    "chcfpat",
+                                 "cbpat", "cfpat",   "clcbpat",   "clcfpat",    "brdrcf",
+                                 "ulc",   "trcbpat", "trcfpat",   "clcbpatraw", "clcfpatraw"};
+    static const WordList styles{"s", "cs", "ds", "ts", "sbasedon", "snext", "slink"};
     if (!n.hasParam)
         return;
     if (fonts.contains(n.name))

@@ -3,8 +3,10 @@
 // binary data. Every token is kept, interpreted or not, so that writing the tree back gives the same
 // document; text is held decoded (Unicode), whatever code page or escapes the source used.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace wp {
@@ -43,6 +45,22 @@ void DropControls(QString& text);
 // Text as parts of a document (control characters dropped): each line break (CR LF, LF or CR) becomes the
 // control word `breakWord`.
 std::vector<Node> TextParts(QString text, const QByteArray& breakWord);
+
+// A fixed list of control words. Looked up for every token of a document, where comparing a few short
+// names costs less than hashing one.
+class WordList {
+public:
+    WordList(std::initializer_list<QByteArrayView> words) : words_(words) {}
+    bool contains(const QByteArray& word) const {
+        for (QByteArrayView w : words_)
+            if (word == w)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<QByteArrayView> words_;
+};
 
 // Whether a group belongs to the document's header: its tables and information.
 bool IsHeaderGroup(const Node& group);
