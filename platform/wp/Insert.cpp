@@ -63,6 +63,12 @@ QString EntryName(const Node& entry) {
     return name.trimmed().toLower();
 }
 
+// The number after a table entry's; numbers past any real table's size stay where adding cannot overflow.
+int AfterNumber(int number) {
+    constexpr int Highest = 1 << 20;
+    return std::min(number, Highest) + 1;
+}
+
 void SetNumber(Node& entry, const char* word, int number) {
     for (Node& c : entry.children)
         if (c.isWord(word)) {
@@ -116,7 +122,7 @@ void MapFonts(Node& target, const Node& source, Maps& m) {
     QHash<QString, int> existing;
     for (const Node& e : to.children)
         if (e.isGroup() && WordParam(e, "f", -1) >= 0) {
-            next = std::max(next, WordParam(e, "f", 0) + 1);
+            next = std::max(next, AfterNumber(WordParam(e, "f", 0)));
             existing.insert(EntryName(e) + '/' + QString::number(WordParam(e, "fcharset", 0)),
                             WordParam(e, "f", 0));
         }
@@ -199,7 +205,7 @@ void MapStyles(Node& target, const Node& source, Maps& m) {
     QHash<QString, int> existing;
     for (const Node& e : to.children)
         if (e.isGroup()) {
-            next = std::max(next, StyleNumber(e) + 1);
+            next = std::max(next, AfterNumber(StyleNumber(e)));
             existing.insert(EntryName(e), StyleNumber(e));
         }
     std::vector<Node> added;
