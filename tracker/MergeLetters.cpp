@@ -178,6 +178,36 @@ void ShowProgress(ui::ProgressBar& bar, const db::Recordset& records) {
     bar.SetValue(percent > 100 ? 100 : percent);
 }
 
+// What a run has done so far.
+struct Run {
+    bool written = false; // a letter is in the document
+    bool leftOut = false; // a letter failed and is not
+    bool stopped = false; // the user asked to stop
+};
+
+// The letter of the current row; a failed one loses its saved tick, a merged one its tick in the list.
+void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, const QStringList& names,
+              bool senderFields, ui::ListBox* debtors, Run& run) {
+    const Value debt = records.Field(QStringLiteral("ID"));
+    bool merged = false;
+    platform::Step([&] { merged = MergeOne(wp, names, FieldValues(records, senderFields), run.written); });
+    if (!merged) {
+        run.leftOut = true;
+        ClearSavedTick(database, debt);
+    } else if (debtors) {
+        UntickMerged(*debtors, debt);
+    }
+}
+
+// After a stop: the debts not reached get no letter, so their saved ticks go.
+void ClearRemainingTicks(db::Database& database, db::Recordset& records) {
+    Solvanto_Source::SetStatusText(QStringLiteral("Ending Merge"));
+    platform::Step([&] {
+        for (; !records.EOF_(); records.MoveNext())
+            platform::Step([&] { ClearSavedTick(database, records.Field(QStringLiteral("ID"))); });
+    });
+}
+
 } // namespace
 
 MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::ProgressBar& bar,
@@ -204,35 +234,20 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
     const QStringList names = FieldNames(records, senderFields);
     stopButton.SetEnabled(true);
 
-    bool written = false, leftOut = false, stopped = false;
-    while (!records.EOF_() && !stopped) {
-        platform::Step([&] {
-            const Value debt = records.Field(QStringLiteral("ID"));
-            bool merged = false;
-            platform::Step(
-                [&] { merged = MergeOne(wp, names, FieldValues(records, senderFields), written); });
-            if (!merged) {
-                leftOut = true;
-                ClearSavedTick(database, debt);
-            } else if (debtors) {
-                UntickMerged(*debtors, debt);
-            }
-        });
+    Run run;
+    while (!records.EOF_() && !run.stopped) {
+        platform::Step([&] { MergeRow(wp, database, records, names, senderFields, debtors, run); });
         ui::DoEvents();
         platform::Step([&] { ShowProgress(bar, records); });
         if (!platform::Step([&] { records.MoveNext(); }))
             break;
         ui::DoEvents();
-        stopped = stopButton.Tag() == QLatin1String("Stop");
+        run.stopped = stopButton.Tag() == QLatin1String("Stop");
     }
-
-    if (stopped) {
-        Solvanto_Source::SetStatusText(QStringLiteral("Ending Merge"));
-        for (; !records.EOF_(); records.MoveNext())
-            platform::Step([&] { ClearSavedTick(database, records.Field(QStringLiteral("ID"))); });
-    }
+    if (run.stopped)
+        ClearRemainingTicks(database, records);
     // The record source now selects only the debts whose letters are in the document.
-    if (stopped || leftOut)
+    if (run.stopped || run.leftOut)
         platform::Step([&] {
             records.Requery();
             if (!records.EOF_())
@@ -244,7 +259,7 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
         Notice(QStringLiteral("Failed To Save File"));
         return MergeOutcome::Failed;
     }
-    return stopped ? MergeOutcome::Stopped : MergeOutcome::Merged;
+    return run.stopped ? MergeOutcome::Stopped : MergeOutcome::Merged;
 }
 
 } // namespace Files_And_Stuff
