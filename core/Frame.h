@@ -34,7 +34,8 @@ public:
     virtual bool AutoText() const = 0;             // "Use Fillwise Technology"
     virtual bool IsEnding() const = 0;             // the frame's unload has saved the view (its Ending)
     virtual QString ActiveChildName() const = 0;
-    virtual void CloseActiveChild() = 0; // as File > Close does
+    virtual void CloseActiveChild() = 0;            // as File > Close does
+    virtual void SetToolbarTimer(bool enabled) = 0; // the 250 ms toolbar pass, paused while letters merge
     virtual QString ShowStartWindow(bool ReturnName) = 0;
 };
 

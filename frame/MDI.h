@@ -32,6 +32,7 @@ public:
     bool IsEnding() const override { return Ending; }
     QString ActiveChildName() const override { return ui::MdiFrame::ActiveChildName(); }
     void CloseActiveChild() override { mnuFileClose_Click(); }
+    void SetToolbarTimer(bool enabled) override { Timer1.SetEnabled(enabled); }
 
     // Shared controls other windows use.
     ui::ImageList ImageList1;

@@ -64,6 +64,24 @@ void SetOpenerLookup(OpenerLookup lookup) {
     CurrentLookup() = lookup ? std::move(lookup) : DesktopOpener;
 }
 
+int RunProgram(const QString& program, const QStringList& args, int timeoutMs) {
+    const QString found = FindProgram(program);
+    if (found.isEmpty())
+        return -1;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(found, args);
+    if (!process.waitForStarted(timeoutMs))
+        return -1;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 void StartProgram(const QString& program, const QStringList& args, const QString& workingDir) {
     const QString found = FindProgram(program);
     if (found.isEmpty())

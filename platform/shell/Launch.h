@@ -29,6 +29,11 @@ void SetOpenerLookup(OpenerLookup lookup);
 // not there and 5 when it cannot be started.
 void StartProgram(const QString& program, const QStringList& args = {}, const QString& workingDir = {});
 
+// Runs a program (a bare name is looked for on PATH) with an argument list and waits for it to end, at
+// most `timeoutMs` milliseconds (it is killed after that). Its exit code, or -1 when it is not there,
+// could not be started, crashed or ran out of time. Never raises.
+int RunProgram(const QString& program, const QStringList& args, int timeoutMs);
+
 // Opens a document with the chosen program (the configured word processor, or the user's pick when
 // no program is associated): StartProgram(program, {document}) in the document's folder.
 void OpenWithProgram(const QString& program, const QString& document);

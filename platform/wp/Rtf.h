@@ -1,0 +1,24 @@
+#pragma once
+// Reading RTF source into a tree and writing a tree back as RTF source.
+#include "platform/wp/Node.h"
+#include <QByteArrayView>
+#include <optional>
+
+namespace wp {
+
+// Groups nested deeper than this are refused: no letter needs them, and it bounds every walk of the tree.
+constexpr int MaxDepth = 200;
+
+// Whether the bytes begin (after blanks) with "{\rtf".
+bool LooksLikeRtf(QByteArrayView source);
+
+// The root group of the document. Source that is cut short is read as far as it goes (open groups
+// close at its end); what follows the root group is ignored. Nothing when the source is no RTF or
+// nests deeper than MaxDepth.
+std::optional<Node> ParseRtf(QByteArrayView source);
+
+// The node as RTF source: "\", "{" and "}" in text escaped, every non-ASCII character as \uN? and
+// a tab as \tab.
+QByteArray WriteRtf(const Node& node);
+
+} // namespace wp

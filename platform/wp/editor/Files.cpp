@@ -1,0 +1,124 @@
+// Reading and writing the editor's document as files, and turning a binary word-processor file into RTF.
+#include "platform/shell/Launch.h"
+#include "platform/shell/TempFiles.h"
+#include "platform/wp/Rtf.h"
+#include "platform/wp/editor/Editor.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace wp {
+namespace {
+
+constexpr int ConversionTimeoutMs = 60000;
+
+Converter& CurrentConverter() {
+    static Converter converter;
+    return converter;
+}
+
+// LibreOffice, with a profile of its own so that a copy the user has open does not take the call.
+std::optional<QByteArray> ConvertWithOffice(const QString& path) {
+    const QString folder = shell::ThisCopy().Folder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    QTemporaryDir out(folder + QStringLiteral("convert-XXXXXX"));
+    if (!out.isValid())
+        return std::nullopt;
+    const QString profile = QUrl::fromLocalFile(folder + QStringLiteral("office-profile")).toString();
+    const int code = shell::RunProgram(QStringLiteral("soffice"),
+                                       {QStringLiteral("-env:UserInstallation=") + profile,
+                                        QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                        QStringLiteral("rtf"), QStringLiteral("--outdir"), out.path(), path},
+                                       ConversionTimeoutMs);
+    QFile converted(QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".rtf")));
+    if (code != 0 || converted.size() > MaxFileBytes || !converted.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray rtf = converted.readAll();
+    return LooksLikeRtf(rtf) ? std::optional(rtf) : std::nullopt;
+}
+
+// The file as a document: nothing when it is missing, empty, too large or cannot be read.
+std::optional<Document> ReadDocument(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || file.size() > MaxFileBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray content = file.readAll();
+    if (content.isEmpty())
+        return std::nullopt;
+    if (!LooksLikeRtf(content) && Document::IsBinary(content)) {
+        std::optional<QByteArray> converted = ConvertToRtf(path);
+        if (!converted)
+            return std::nullopt;
+        content = std::move(*converted);
+    }
+    std::optional<Document> read = Document::FromContent(content);
+    if (!read || read->IsEmpty())
+        return std::nullopt;
+    return read;
+}
+
+// A new or empty file is written in place (a letter's fresh temporary file, say) and removed again when
+// the write fails; a file with content is replaced only once its successor is complete on disk.
+bool WriteWhole(const QString& path, const QByteArray& content) {
+    const QFileInfo existing(path);
+    if (existing.exists() && existing.size() > 0) {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    }
+    // An empty file is opened without truncating it: a file system may flush a truncated file at its
+    // close, as it would for a file being replaced.
+    QFile file(path);
+    if (!file.open(existing.exists() ? QIODevice::ReadWrite : QIODevice::WriteOnly))
+        return false;
+    const bool written = file.write(content) == content.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SetConverter(Converter converter) {
+    CurrentConverter() = std::move(converter);
+}
+
+std::optional<QByteArray> ConvertToRtf(const QString& path) {
+    return CurrentConverter() ? CurrentConverter()(path) : ConvertWithOffice(path);
+}
+
+int ReadTerFile(Editor& editor, const QString& path) {
+    std::optional<Document> read = ReadDocument(path);
+    if (!read)
+        return 0;
+    editor.setDocument(std::move(*read));
+    return 1;
+}
+
+int SaveTerFile(Editor& editor, const QString& path) {
+    if (path.isEmpty())
+        return 0;
+    const QByteArray content =
+        editor.OutputFormat() == PlainTextFormat ? editor.document().PlainText().toUtf8() : editor.Text();
+    return WriteWhole(path, content) ? 1 : 0;
+}
+
+int TerInsertRtfFile(Editor& editor, const QString& path, long part, long offset, bool repaint) {
+    std::optional<Document> read = ReadDocument(path);
+    if (!read)
+        return 0;
+    if (!editor.document().InsertDocument(*read, {part, offset}))
+        return 0;
+    editor.changed();
+    if (repaint)
+        editor.repaint();
+    return 1;
+}
+
+} // namespace wp

@@ -1,0 +1,92 @@
+#include "platform/wp/Document.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+using wp::Document;
+
+const QByteArray Letter =
+    R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}})"
+    R"(\pard Dear {\field{\*\fldinst { MERGEFIELD "Full Name" }}{\fldrslt {\b\'abFull Name\'bb}}},\par )"
+    R"(Ref {\field{\*\fldinst MERGEFIELD InvoiceNum \\* MERGEFORMAT}{\fldrslt x}}; )"
+    R"(\'abAmount Due\'bb due; {\field{\*\fldinst MERGEFIELD Missing}{\fldrslt \'abMissing\'bb}}\par})";
+
+QString Merged(const QStringList& names, const QStringList& values) {
+    Document d = *Document::FromRtf(Letter);
+    EXPECT_TRUE(d.MergeFields(names, values));
+    // What was merged must read back the same.
+    const std::optional<Document> again = Document::FromRtf(d.ToRtf());
+    EXPECT_TRUE(again && again->PlainText() == d.PlainText());
+    return d.PlainText();
+}
+
+TEST(MergeFields, ValuesComeOutLiterally) {
+    struct Case {
+        QString value;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"O'Neil {Ltd} \\ Co", "O'Neil {Ltd} \\ Co"},
+        {"A|B", "A|B"},
+        {QString::fromUtf8("€ ü"), QString::fromUtf8("€ ü")},
+        {"\\par }{\\rtf1", "\\par }{\\rtf1"},
+        {QString::fromUtf8("«Amount Due»"), QString::fromUtf8("«Amount Due»")},
+        {"two\r\nlines", "two\nlines"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        EXPECT_EQ(Merged({"full name", "InvoiceNum", "Amount Due"}, {c.value, "I-9", "$5.00"}),
+                  "Dear " + c.shown + QString::fromUtf8(",\nRef I-9; $5.00 due; «Missing»\n"));
+    }
+}
+
+TEST(MergeFields, ValueTakesTheFormatOfTheFieldResult) {
+    Document d = *Document::FromRtf(Letter);
+    ASSERT_TRUE(d.MergeFields({"Full Name"}, {"Ann Lee"}));
+    const QByteArray rtf = d.ToRtf();
+    EXPECT_TRUE(rtf.contains("{{\\b Ann Lee}}")) << rtf.constData();
+    EXPECT_FALSE(rtf.contains("MERGEFIELD \"Full Name\""));
+    EXPECT_TRUE(rtf.contains("MERGEFIELD Missing")) << "a field without a value stays a field";
+}
+
+TEST(MergeFields, NamesAndValuesMustPair) {
+    Document d = *Document::FromRtf(Letter);
+    EXPECT_FALSE(d.MergeFields({"Full Name", "InvoiceNum"}, {"A"}));
+    EXPECT_EQ(d.ToRtf(), Document::FromRtf(Letter)->ToRtf());
+}
+
+TEST(InsertDocument, MapsFontsColoursAndStylesOntoTheTarget) {
+    Document target = *Document::FromRtf(
+        R"({\rtf1\deff0{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue255;}{\stylesheet{\s0 Normal;}}\pard first\par})");
+    const Document other = *Document::FromRtf(
+        R"({\rtf1\deff3{\fonttbl{\f3 Times;}{\f7 Arial;}}{\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
+        R"({\stylesheet{\s0 Normal;}{\s4\sbasedon0\f7\cf1 Heading;}}\pard\s4\plain\f7\cf2 a\cf1 b\plain c\par})");
+    target.MoveCaretToEnd();
+    target.InsertPageBreak();
+    target.InsertDocument(other, target.CaretPos());
+    const QByteArray rtf = target.ToRtf();
+    EXPECT_TRUE(rtf.contains(R"({\fonttbl{\f0 Arial;}{\f1 Times;}})")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains(R"({\colortbl ;\red0\green0\blue255 ;\red255\green0\blue0 ;})"))
+        << rtf.constData();
+    EXPECT_TRUE(rtf.contains(R"({\s1\sbasedon0\f0\cf2 Heading;})")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains(R"(\page{\f1\pard\s1\plain\f1\f0\cf1 a\cf2 b\plain\f1 c\par)"))
+        << rtf.constData();
+    EXPECT_EQ(target.PlainText(), "first\n\fabc\n");
+}
+
+TEST(InsertDocument, IntoAnEmptyDocumentCopiesItAndCaretFollows) {
+    Document target;
+    const Document letter = *Document::FromRtf(R"({\rtf1{\fonttbl{\f0 Arial;}}\pard one\par})");
+    target.InsertDocument(letter, target.CaretPos());
+    target.InsertPageBreak();
+    target.InsertDocument(letter, target.CaretPos());
+    EXPECT_EQ(target.PlainText(), "one\n\fone\n");
+    // A place inside text splits it; a place before the header goes to the start of the body.
+    Document split = *Document::FromRtf(R"({\rtf1{\fonttbl{\f0 Arial;}}abcd})");
+    split.InsertDocument(letter, {2, 2});
+    split.InsertDocument(letter, {0, 0});
+    EXPECT_EQ(split.PlainText(), "one\nabone\ncd");
+}
+
+} // namespace

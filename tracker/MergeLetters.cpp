@@ -1,0 +1,265 @@
+#include "tracker/MergeLetters.h"
+#include "core/Files.h"
+#include "core/Frame.h"
+#include "core/Globals.h"
+#include "core/ListRecord.h"
+#include "core/Placement.h"
+#include "core/Registry.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/ProgressBar.h"
+#include "tracker/frmWP.h"
+#include <QFile>
+#include <QSet>
+
+namespace Files_And_Stuff {
+namespace {
+
+using platform::Value;
+
+// The merge's failure notices are the plain system box.
+void Notice(const QString& text) {
+    ui::SystemMsgBox(text, core::AppTitle);
+}
+
+// The frame's toolbar timer is held for the whole run, so that its periodic work does not run between
+// letters.
+class FrameTimerHeld {
+public:
+    FrameTimerHeld() { set(false); }
+    ~FrameTimerHeld() { set(true); }
+
+private:
+    static void set(bool enabled) {
+        platform::Step([enabled] {
+            if (core::Frame* frame = core::TheFrame())
+                frame->SetToolbarTimer(enabled);
+        });
+    }
+};
+
+QStringList SenderNames() {
+    return {"Your Name", "Your Title", "Your Company", "Your Address", "Your State", "Your PostCode"};
+}
+
+// The sender's details, read afresh for every letter.
+QStringList SenderValues() {
+    QStringList values{Registry::GetSetting("YourName", Registry::GetSetting("UserName")),
+                       Registry::GetSetting("YourTitle"),
+                       Registry::GetSetting("YourCompany", Registry::GetSetting("CompanyName")),
+                       Registry::GetSetting("YourAddress"),
+                       Registry::GetSetting("YourState"),
+                       Registry::GetSetting("YourPCode")};
+    for (QString& v : values)
+        v = v.trimmed();
+    return values;
+}
+
+QStringList FieldNames(const db::Recordset& records, bool senderFields) {
+    QStringList names;
+    for (int c = 0; c < records.FieldCount(); ++c)
+        names << records.FieldName(c);
+    names << "Full Name"
+          << "DateToday"
+          << "DateToday7";
+    if (senderFields)
+        names << SenderNames();
+    return names;
+}
+
+QString ColumnValue(const QString& name, const Value& value) {
+    static const QSet<QString> money{"AMOUNT DUE", "DEBTAMOUNT", "PAIDAMOUNT"};
+    const QString text = Solvanto_Source::TrimNull(value);
+    if (text.isEmpty())
+        return text;
+    const QString upper = name.toUpper();
+    if (money.contains(upper))
+        return vb::Format(value, QStringLiteral("Currency"));
+    if (upper == QLatin1String("DEBTDATE"))
+        return vb::Format(value, QStringLiteral("Short Date"));
+    return text;
+}
+
+QStringList FieldValues(const db::Recordset& records, bool senderFields) {
+    QStringList values;
+    for (int c = 0; c < records.FieldCount(); ++c)
+        values << ColumnValue(records.FieldName(c), records.Field(c));
+    values << (Solvanto_Source::TrimNull(records.Field("FirstName")) + ' ' +
+               Solvanto_Source::TrimNull(records.Field("LastName")))
+                  .trimmed();
+    const QDate today = vb::Today();
+    values << vb::Format(Value(today), QStringLiteral("Short Date"))
+           << vb::Format(Value(today.addDays(7)), QStringLiteral("Short Date"));
+    if (senderFields)
+        values << SenderValues();
+    return values;
+}
+
+// The template as the component reads it, else the file's raw content; false (after the notice) when
+// neither gives a document.
+bool ReadTemplate(wp::Editor& editor, const QString& path) {
+    if (wp::ReadTerFile(editor, path))
+        return true;
+    QFile file(path);
+    if (file.size() <= wp::MaxFileBytes && file.open(QIODevice::ReadOnly))
+        editor.SetText(file.readAll());
+    if (!editor.Text().isEmpty())
+        return true;
+    Notice(QStringLiteral("Failed to Read File"));
+    return false;
+}
+
+// Clears the saved tick of a debt that gets no letter in this run.
+void ClearSavedTick(db::Database& database, const Value& debt) {
+    auto query = database.QueryDefs(QStringLiteral("qGetASelected"));
+    query->SetParameter(QStringLiteral("TheDebt"), debt);
+    auto rows = query->OpenRecordset();
+    if (rows->EOF_())
+        return;
+    rows->Edit();
+    rows->SetField(QStringLiteral("Selected"), false);
+    rows->Update();
+}
+
+// Unticks the merged debt's entry, or a ticked entry of the same text right after it that the user has
+// not unticked yet.
+void UntickMerged(ui::ListBox& list, const Value& debt) {
+    int i = Solvanto_Source::FindItemData(list, debt);
+    if (i < 0)
+        return;
+    const QString text = list.List(i);
+    while (i < list.ListCount() && list.List(i) == text && !list.Selected(i))
+        ++i;
+    if (i >= list.ListCount() || list.List(i) != text)
+        return;
+    list.SetListIndex(i);
+    list.SetSelected(i, false);
+    list.SetListIndex(i + 1 < list.ListCount() ? i + 1 : -1);
+    list.Refresh();
+}
+
+// One letter: merged in Toc1, saved to a temporary file and appended to Toc2 after a page break. False
+// (after its notice) when it is left out.
+bool MergeOne(frmWP& wp, const QStringList& names, const QStringList& values, bool& written) {
+    wp.Toc1.SetText(wp.Toc3.Text());
+    ui::DoEvents();
+    if (!wp::TerMergeFields(wp.Toc1, names, values, true)) {
+        Notice(QStringLiteral("Failed To Merge"));
+        return false;
+    }
+    const QString letter = MakeTempFile();
+    wp.Toc1.SetOutputFormat(wp::RichTextFormat);
+    if (!wp::SaveTerFile(wp.Toc1, letter)) {
+        Notice(QStringLiteral("Failed To Save Temp"));
+        return false;
+    }
+    ui::DoEvents();
+    if (written) {
+        wp.Toc2.SetCommand(wp::CaretToEnd);
+        wp::TerPageBreak(wp.Toc2, true);
+        wp.Toc2.SetCommand(wp::CaretToEnd);
+    }
+    long part = 0, offset = 0;
+    wp::GetTerCursorPos(wp.Toc2, part, offset);
+    if (!wp::TerInsertRtfFile(wp.Toc2, letter, part, offset, true)) {
+        Notice(QStringLiteral("Failed To InsertFile"));
+        return false;
+    }
+    written = true;
+    return true;
+}
+
+void ShowProgress(ui::ProgressBar& bar, const db::Recordset& records) {
+    const double percent = records.PercentPosition();
+    bar.SetValue(percent > 100 ? 100 : percent);
+}
+
+// What a run has done so far.
+struct Run {
+    bool written = false; // a letter is in the document
+    bool leftOut = false; // a letter failed and is not
+    bool stopped = false; // the user asked to stop
+};
+
+// The letter of the current row; a failed one loses its saved tick, a merged one its tick in the list.
+void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, const QStringList& names,
+              bool senderFields, ui::ListBox* debtors, Run& run) {
+    const Value debt = records.Field(QStringLiteral("ID"));
+    bool merged = false;
+    platform::Step([&] { merged = MergeOne(wp, names, FieldValues(records, senderFields), run.written); });
+    if (!merged) {
+        run.leftOut = true;
+        ClearSavedTick(database, debt);
+    } else if (debtors) {
+        UntickMerged(*debtors, debt);
+    }
+}
+
+// After a stop: the debts not reached get no letter, so their saved ticks go.
+void ClearRemainingTicks(db::Database& database, db::Recordset& records) {
+    Solvanto_Source::SetStatusText(QStringLiteral("Ending Merge"));
+    platform::Step([&] {
+        for (; !records.EOF_(); records.MoveNext())
+            platform::Step([&] { ClearSavedTick(database, records.Field(QStringLiteral("ID"))); });
+    });
+}
+
+} // namespace
+
+MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::ProgressBar& bar,
+                          const QString& templatePath, const QString& outputPath,
+                          ui::CommandButton& stopButton, bool senderFields, ui::ListBox* debtors) {
+    if (records.EOF_() && records.BOF())
+        return MergeOutcome::Failed;
+    platform::Step([&] {
+        records.MoveLast();
+        ui::DoEvents();
+        records.MoveFirst();
+    });
+    bar.SetValue(0);
+    bar.SetVisible(true);
+    ui::DoEvents();
+    const FrameTimerHeld timerHeld;
+
+    frmWP& wp = ui::Get<frmWP>();
+    for (wp::Editor* editor : {&wp.Toc1, &wp.Toc2, &wp.Toc3})
+        editor->SetText({});
+    // Letters merged from nothing would be recorded as sent.
+    if (!ReadTemplate(wp.Toc3, templatePath))
+        return MergeOutcome::Failed;
+    const QStringList names = FieldNames(records, senderFields);
+    stopButton.SetEnabled(true);
+
+    Run run;
+    while (!records.EOF_() && !run.stopped) {
+        platform::Step([&] { MergeRow(wp, database, records, names, senderFields, debtors, run); });
+        ui::DoEvents();
+        platform::Step([&] { ShowProgress(bar, records); });
+        if (!platform::Step([&] { records.MoveNext(); }))
+            break;
+        ui::DoEvents();
+        run.stopped = stopButton.Tag() == QLatin1String("Stop");
+    }
+    if (run.stopped)
+        ClearRemainingTicks(database, records);
+    // The record source now selects only the debts whose letters are in the document.
+    if (run.stopped || run.leftOut)
+        platform::Step([&] {
+            records.Requery();
+            if (!records.EOF_())
+                records.MoveLast();
+        });
+
+    wp.Toc2.SetOutputFormat(wp::RichTextFormat);
+    if (!wp::SaveTerFile(wp.Toc2, outputPath)) {
+        Notice(QStringLiteral("Failed To Save File"));
+        return MergeOutcome::Failed;
+    }
+    return run.stopped ? MergeOutcome::Stopped : MergeOutcome::Merged;
+}
+
+} // namespace Files_And_Stuff
