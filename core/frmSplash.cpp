@@ -9,6 +9,7 @@
 
 namespace {
 constexpr double TitleMargin = 500; // twips the title keeps free within the frame
+constexpr double LogoGap = 120;     // twips between the logo and the title below it
 constexpr uint32_t DarkBlue = 0x00C00000;
 constexpr uint32_t LightOrange = 0x00C0E0FF;
 } // namespace
@@ -60,6 +61,7 @@ void frmSplash::Form_Load() {
     Step([this] { PlaceAroundTitle(); });
     Step([this] { imgLogo.LoadFile(core::AppPath + QStringLiteral("UserLogo.bmp")); });
     Step([this] { lblVersion.SetLeft(Label1.Left() + Label1.Width() - lblVersion.Width()); });
+    Step([this] { ClearTheLogo(); });
     Step([this] { Label1.SetCaption(QStringLiteral("Single User Version")); });
     Step([this] { ThreeD::CenterOnScreen(*this); });
     Step([this] { setWindowFlag(Qt::WindowStaysOnTopHint, true); });
@@ -82,6 +84,17 @@ void frmSplash::PlaceAroundTitle() {
     Label1.SetWidth(lblProductName.Width());
     Label1.SetLeft(lblProductName.Left());
     imgLogo.SetLeft(Label1.Left());
+}
+
+// The title block stands below the logo: a logo taller than the classic one would cover the title.
+// Moved as one, the title, the edition and the version keep their places to each other.
+void frmSplash::ClearTheLogo() {
+    const double logoBottom = imgLogo.Top() + imgLogo.Height();
+    const double shift = logoBottom + LogoGap - lblProductName.Top();
+    if (imgLogo.Picture().isNull() || shift <= 0)
+        return;
+    for (ui::Label* label : {&lblProductName, &Label1, &lblVersion})
+        label->SetTop(label->Top() + shift);
 }
 
 void frmSplash::Form_Activate() {

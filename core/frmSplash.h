@@ -24,6 +24,7 @@ protected:
 
 private:
     void FitTitle();
+    void ClearTheLogo();
     void PlaceAroundTitle();
 };
 

@@ -173,3 +173,20 @@ TEST_F(ProgramTest, SenderDetailsKeepSixSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// A logo as tall as the shipped one stands above the title, not over it; the title block keeps its shape.
+TEST_F(ProgramTest, SplashTitleStandsBelowATallLogo) {
+    core::AppPath = appPath();
+    QImage logo(96, 96, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    logo.save(appPath() + "UserLogo.bmp", "BMP");
+    frmSplash& s = ui::Get<frmSplash>();
+    EXPECT_LE(s.imgLogo.Top() + s.imgLogo.Height(), s.lblProductName.Top());
+    EXPECT_EQ(s.lblProductName.Top() + s.lblProductName.Height(), s.Label1.Top());
+    EXPECT_LE(s.lblVersion.Top() + s.lblVersion.Height(), s.Frame1.Height());
+    ui::Unload<frmSplash>();
+}
+
+} // namespace
