@@ -92,9 +92,13 @@ void CStore::ImportAll(const ListSlots& files) {
         {SHIPMETH, &CStore::ImportShipMethods},   {INVMEMO, &CStore::ImportInvoiceMemos},
         {VTYPE, &CStore::ImportVendorTypes},      {OTHERNAME, &CStore::ImportOtherNames},
         {CUST, &CStore::ImportCustomers}};
+    // One transaction: the new file only counts once it is renamed into place, so its rows need not
+    // wait for the disk one by one.
+    db::Transaction transaction(*m_pDatabase);
     for (const auto& [slot, importer] : order)
         if (!files[size_t(slot)].isEmpty())
             (this->*importer)(files[size_t(slot)]);
+    transaction.Commit();
 }
 
 void CStore::Close() {
