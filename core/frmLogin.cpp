@@ -68,8 +68,7 @@ frmLogin::frmLogin()
       txtOldPwd(this), txtPassword(this), txtReEnter(this), cmdOK(this, QStringLiteral("OK")),
       cmdCancel(this, QStringLiteral("Cancel")) {
     SetCaption(QStringLiteral("Password Required"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedDialog();
     layOut();
     cmdOK.Click = [this] { cmdOK_Click(); };
     cmdCancel.Click = [this] { cmdCancel_Click(); };

@@ -29,8 +29,7 @@ frmSearch::frmSearch()
       cboSearch(this, ui::vbComboDropdown, true), Label2(this, QStringLiteral("Contacts")),
       lstPersons(this, ui::vbListBoxStandard, true), Label3(this, Hint), cmdOK(this, QStringLiteral("&OK")),
       cmdCancel(this, QStringLiteral("&Cancel")), Timer1(this, 100, false), Timer2(this, 500, false) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    SetFixedDialog();
     SetCaption(QStringLiteral("Search For Person's"));
     SetWidth(6480);
     SetHeight(3900);

@@ -6,10 +6,12 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSet>
@@ -395,6 +397,11 @@ bool Control::handleFocus(QObject* part, QEvent* e) {
     static_cast<QObject*>(part)->event(e);
     if (fe->reason() == Qt::PopupFocusReason)
         return true;
+    // A combo box's edit field selects its whole text when it gets the focus other than by a click, as
+    // the old one did, so that typing replaces what stands there.
+    if (auto* combo = qobject_cast<QComboBox*>(widget_);
+        combo && combo->lineEdit() && e->type() == QEvent::FocusIn && fe->reason() != Qt::MouseFocusReason)
+        combo->lineEdit()->selectAll();
     // Focus that Qt moves while a window changes state raises nothing either.
     const bool raise = !WindowStateChanging();
     if (e->type() == QEvent::FocusIn) {

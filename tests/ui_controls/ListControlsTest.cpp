@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 using ui::ComboBox;
 using ui::ListBox;
@@ -290,3 +291,19 @@ TEST_F(ListControlsTest, MultiSelectCountsSelectedEntries) {
     EXPECT_EQ(list.SelCount(), 1);
     EXPECT_FALSE(list.Selected(2));
 }
+
+namespace {
+
+// Coming to a combo box's edit field other than by a click selects its text, so typing replaces it.
+TEST_F(ListControlsTest, ComboTextIsSelectedWhenTheFocusArrives) {
+    ui::ComboBox combo(&window, ui::vbComboDropdown);
+    combo.AddItem("Ann Lee");
+    combo.SetText("Ann Lee");
+    window.show();
+    combo.SetFocus(); // as the program sets it, not by Tab (where Qt selects the text itself)
+    QApplication::processEvents();
+    QTest::keyClicks(combo.widget(), "Bo");
+    EXPECT_EQ(combo.Text(), "Bo");
+}
+
+} // namespace
