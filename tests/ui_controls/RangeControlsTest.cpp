@@ -102,3 +102,13 @@ TEST_F(RangeControlsTest, MonthViewValueAndDateClick) {
               ui::ctlerr::DateOutOfRange);
     EXPECT_EQ(testsupport::ErrorNumber([&] { calendar.SetMonth(13); }), ui::ctlerr::InvalidPropertyValue);
 }
+
+// At rest the bar draws nothing of itself (it would read as an empty text box); with progress it does.
+TEST_F(RangeControlsTest, ProgressBarDrawsNothingAtRest) {
+    ui::ProgressBar bar(&window);
+    EXPECT_FALSE(bar.bar()->styleSheet().isEmpty());
+    bar.SetValue(40);
+    EXPECT_TRUE(bar.bar()->styleSheet().isEmpty());
+    bar.SetValue(0);
+    EXPECT_FALSE(bar.bar()->styleSheet().isEmpty());
+}

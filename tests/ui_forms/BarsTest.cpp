@@ -148,3 +148,17 @@ TEST_F(BarsTest, MousePointerIsOneProgramWideState) {
 }
 
 } // namespace
+
+namespace {
+
+// A separator is a line only: some styles draw a separator's text beside it.
+TEST_F(BarsTest, SeparatorsCarryNoText) {
+    auto& frame = ShowFrame();
+    ui::Menu mnuEdit(frame, "mnuEdit", "&Edit");
+    ui::Menu mnuEditSep1(mnuEdit, "mnuEditSep1", "-");
+    EXPECT_TRUE(mnuEditSep1.Action()->isSeparator());
+    EXPECT_TRUE(mnuEditSep1.Action()->text().isEmpty());
+    EXPECT_EQ(mnuEditSep1.Caption(), "-");
+}
+
+} // namespace
