@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFont>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -68,10 +69,15 @@ void growLabel(QLabel* label) {
         return;
     const QString text = label->textFormat() == Qt::PlainText ? label->text() : shownText(label->text());
     const int frame = label->width() - label->contentsRect().width() + 2 * label->margin();
+    // A word-wrapped label keeps its box, whose lower edge the controls below it are placed against:
+    // its font gets smaller until the text fits.
     if (label->wordWrap()) {
-        const int needed = label->heightForWidth(label->width());
-        if (needed > label->height())
-            label->resize(label->width(), needed);
+        QFont font = label->font();
+        for (int size = QFontInfo(font).pixelSize();
+             size > 8 && label->heightForWidth(label->width()) > label->height(); --size) {
+            font.setPixelSize(size - 1);
+            label->setFont(font);
+        }
         return;
     }
     const int needed = widestLine(label->fontMetrics(), text) + frame + 2;

@@ -17,7 +17,8 @@ class Form;
 void UseProgramIcon();
 
 // Grows a label, button, check box or option button whose text does not fit, keeping its place: wider
-// for one line (both ways for a centred caption), taller for a word-wrapped label. Never shrinks.
+// for one line (both ways for a centred caption); a word-wrapped label keeps its box and takes a smaller
+// font instead. Never shrinks a control.
 void GrowToShowText(QWidget* control);
 // The same for every control of a window; the layer runs it once a window is loaded.
 void GrowToShowTexts(QWidget* window);

@@ -12,6 +12,8 @@ MonthView::MonthView(QWidget* parent)
     QCalendarWidget* c = calendar();
     c->setGridVisible(false);
     c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The old month view's narrow columns head each day with one letter; three would be cut off.
+    c->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     if (auto* days = c->findChild<QTableView*>())
         watch(days->viewport());
     connect(c, &QCalendarWidget::clicked, this, [this](QDate date) {
