@@ -5,14 +5,6 @@
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 
-ui::ProgressBar* FrameProgressBar() {
-    return core::FrameProgressBar();
-}
-
-bool PersonFocus() {
-    return core::PersonFocus();
-}
-
 std::unique_ptr<db::Database> OpenUserDatabase() {
     return db::DBEngine::OpenDatabase(core::DatabasePath);
 }

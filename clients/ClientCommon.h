@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the client database windows share: colours, settings read as Booleans, the frame's
 // shared controls when the frame is there, opening the user database and its saved queries.
+#include "core/Frame.h"
 #include "core/Registry.h"
 #include "platform/runtime/Value.h"
 #include <QString>
@@ -24,10 +25,9 @@ constexpr uint32_t kDarkGrey = 0x00404040;
 constexpr uint32_t kRed = 0x000000FF;
 constexpr uint32_t kWindowText = 0x80000008;
 
-// The frame's progress bar, or nullptr without a frame.
-ui::ProgressBar* FrameProgressBar();
-// Whether person focus ("Client's") is checked; company focus otherwise.
-bool PersonFocus();
+// The frame's progress bar (nullptr without a frame) and its focus choice, as every window asks them.
+using core::FrameProgressBar;
+using core::PersonFocus;
 using Registry::SettingIsTrue;
 std::unique_ptr<db::Database> OpenUserDatabase();
 // Opens a saved query with its parameters set.
