@@ -9,18 +9,6 @@ namespace ui {
 
 namespace {
 
-// The text shown for a caption: "&&" is one "&", a single "&" only marks the access key.
-QString shownCaption(const QString& caption) {
-    QString shown;
-    shown.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        shown += caption.at(i);
-    }
-    return shown;
-}
-
 Qt::Alignment labelAlignment(int alignment) {
     switch (alignment) {
     case 0:
@@ -49,7 +37,7 @@ QLabel* Label::label() const {
 
 void Label::SetCaption(const QString& caption) {
     caption_ = caption;
-    label()->setText(shownCaption(caption));
+    label()->setText(ShownText(caption));
     fit();
     if (!autoSize_)
         GrowToShowText(label());

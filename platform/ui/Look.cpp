@@ -25,6 +25,17 @@ void UseClassicFont() {
     QApplication::setFont(font);
 }
 
+QString ShownText(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
 void UseProgramIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64}) {
@@ -49,13 +60,6 @@ void UseProgramIcon() {
 
 namespace {
 
-QString shownText(QString text) {
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QChar(1), QLatin1Char('&'));
-    return text;
-}
-
 int widestLine(const QFontMetrics& fm, const QString& text) {
     int widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
@@ -67,7 +71,7 @@ void growLabel(QLabel* label) {
     if (label->textFormat() == Qt::RichText || !label->pixmap().isNull() || label->text().isEmpty() ||
         label->width() <= 0)
         return;
-    const QString text = label->textFormat() == Qt::PlainText ? label->text() : shownText(label->text());
+    const QString text = label->textFormat() == Qt::PlainText ? label->text() : ShownText(label->text());
     const int frame = label->width() - label->contentsRect().width() + 2 * label->margin();
     // A word-wrapped label keeps its box, whose lower edge the controls below it are placed against:
     // its font gets smaller until the text fits.
@@ -89,7 +93,7 @@ void growLabel(QLabel* label) {
 }
 
 void growButton(QAbstractButton* button) {
-    const QString text = shownText(button->text());
+    const QString text = ShownText(button->text());
     if (text.isEmpty() || button->width() <= 0)
         return;
     int extra = 8; // the button's frame

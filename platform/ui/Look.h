@@ -2,6 +2,7 @@
 // The program's look: the windows were laid out in twips for the classic 8-point sans-serif system font,
 // and keep their layout only with a font of the same metrics.
 
+class QString;
 class QWidget;
 
 namespace ui {
@@ -11,6 +12,9 @@ namespace ui {
 void UseClassicFont();
 
 class Form;
+
+// The text a caption shows: "&&" is one "&", a single "&" only marks the access key.
+QString ShownText(const QString& caption);
 
 // Gives every window the program's own icon (a drawn "K" in the start window's colours) in place of the
 // toolkit's.
