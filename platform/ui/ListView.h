@@ -90,6 +90,9 @@ public:
     // 1-based position in the list as shown.
     int Index() const;
     void EnsureVisible();
+    // A picture of the item as the list shows it (its icon and text), for the drag icon of a drag that
+    // starts on it.
+    QPixmap CreateDragImage() const;
 
     QTreeWidgetItem* item() const { return item_; }
 
@@ -158,6 +161,9 @@ public:
     int LabelEdit() const { return labelEdit_; }
     void SetLabelEdit(int mode);
     void StartLabelEdit();
+    // The first item, in list order, whose text is the whole text given, without regard to case; nullptr
+    // when none is.
+    ListItem* FindItem(const QString& text) const;
     // The item at a point of the control (twips), or nullptr.
     ListItem* HitTest(float x, float y) const;
 
