@@ -137,6 +137,11 @@ ListItem::ListItem(ListView& view, const QString& key, QTreeWidgetItem* item, co
     item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(this)));
 }
 
+void ListItem::SetKey(const QString& key) {
+    view_.items_.rekey(*this, key_, key);
+    key_ = key;
+}
+
 QString ListItem::Text() const {
     return item_->text(0);
 }

@@ -74,6 +74,8 @@ public:
              const ImageRef& smallIcon);
 
     const QString& Key() const { return key_; }
+    // 35602 when another item has the key.
+    void SetKey(const QString& key);
     QString Text() const;
     void SetText(const QString& text);
     // Sub-item i (1 to the number of columns - 1); 380 outside that range.
@@ -122,6 +124,7 @@ public:
     void Clear();
 
 private:
+    friend class ListItem;
     void remove(ListItem& item);
 
     ListView& view_;

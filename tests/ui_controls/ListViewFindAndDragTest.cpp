@@ -22,6 +22,24 @@ TEST_F(ListViewFindAndDragTest, FindsTheFirstItemWithTheWholeTextWhateverItsCase
     EXPECT_EQ(view.FindItem("Reminder"), nullptr);
 }
 
+TEST_F(ListViewFindAndDragTest, AnItemTakesAnotherKey) {
+    ui::ListView view(&window);
+    view.ColumnHeaders().Add("NAME", "Name");
+    ui::ListItem& first = view.ListItems().Add("a1", "First");
+    view.ListItems().Add("a2", "Second");
+    first.SetKey("a7");
+    EXPECT_EQ(view.ListItems().Find("a7"), &first);
+    EXPECT_EQ(view.ListItems().Find("a1"), nullptr);
+    EXPECT_EQ(first.Index(), 1);
+    try {
+        first.SetKey("A2");
+        ADD_FAILURE() << "a taken key was given";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number, 35602);
+    }
+    EXPECT_EQ(first.Key(), "a7");
+}
+
 // A Ctrl-click that unselects the only selected item leaves it the current one; a drag from the list
 // carries that item's picture.
 TEST_F(ListViewFindAndDragTest, CurrentItemApartFromTheSelectionGivesTheDragImage) {
