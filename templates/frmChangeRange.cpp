@@ -37,15 +37,15 @@ frmChangeRange::frmChangeRange()
       Label1_1_(this, QStringLiteral("Maximum Day Range:")) {
     SetCaption(QStringLiteral("Change Min & Max Ranges"));
     SetFixedDialog();
-    setFixedSize(ui::toPx(3960), ui::toPx(1500));
-    Label1_0_.Move(120, 180, 1695, 255);
-    txtMin.Move(1860, 120, 1215, 315);
-    UpDown1.Move(3075, 120, 255, 315);
-    Label1_1_.Move(120, 660, 1695, 255);
-    txtMax.Move(1860, 600, 1215, 315);
-    UpDown2.Move(3075, 600, 255, 315);
-    cmdOK.Move(1020, 1050, 1095, 375);
-    cmdCancel.Move(2235, 1050, 1095, 375);
+    setFixedSize(ui::toPx(4800), ui::toPx(1500));
+    Label1_0_.Move(240, 180, 2175, 255);
+    txtMin.Move(2460, 120, 1575, 315);
+    UpDown1.Move(4035, 120, 255, 315);
+    Label1_1_.Move(240, 660, 2175, 255);
+    txtMax.Move(2460, 600, 1575, 315);
+    UpDown2.Move(4035, 600, 255, 315);
+    cmdOK.Move(1860, 1050, 1095, 375);
+    cmdCancel.Move(3195, 1050, 1095, 375);
     cmdOK.SetDefault(true);
     cmdCancel.SetCancel(true);
     UpDown1.SetMax(kHighestMinimum);
