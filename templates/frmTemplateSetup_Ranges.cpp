@@ -86,14 +86,15 @@ void frmTemplateSetup::SliderDayTo_Change() {
                                                 : QString::number(value));
 }
 
-// The range text of the boxes, as they hold it, into the selected action's entry.
+// The range text of the boxes into the selected action's entry, the numbers without the blanks the
+// boxes may hold around them.
 void frmTemplateSetup::writeDayRange() {
     ui::ListItem* item = lstTemplatesView.SelectedItem();
     if (!item)
         return;
-    item->SetSubItems(1, SliderDayTo.Value() == SliderDayTo.Max()
-                             ? txtDayFrom.Text() + QLatin1Char('+')
-                             : txtDayFrom.Text() + QStringLiteral(" - ") + txtDayTo.Text());
+    const QString from = txtDayFrom.Text().trimmed();
+    item->SetSubItems(1, SliderDayTo.Value() == SliderDayTo.Max() ? from + QLatin1Char('+')
+                                                                   : from + QStringLiteral(" - ") + txtDayTo.Text().trimmed());
 }
 
 void frmTemplateSetup::txtDayFrom_Change() {
