@@ -142,6 +142,7 @@ private:
     ui::Label lblNumber1_;
     ui::Label lblNumber2_;
     ui::Label lblNumber3_;
+    bool rangeShown_ = true; // the selected action's range is within the sliders
 
 public:
     bool mLoading = false;
