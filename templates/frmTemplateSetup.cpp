@@ -344,7 +344,7 @@ void frmTemplateSetup::fillEditorsFrom(ui::ListItem& item) {
     if (!rangeShown_) {
         txtDayFrom.SetText(QString::number(from));
         txtDayTo.SetText(to == TemplateRules::OpenEndedDayRange ? QStringLiteral("+") : QString::number(to));
-        platform::Raise(platform::err::InvalidPropertyValue);
+        throw platform::Error(platform::err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     }
     const qsizetype separator = range.indexOf(QLatin1String(" - "));
     if (separator < 0) {
