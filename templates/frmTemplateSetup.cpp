@@ -250,6 +250,7 @@ void frmTemplateSetup::Form_Load() {
         cboIdentifiers.SetItemData(0, kGroupData[TemplateRules::GeneralGroup]);
     });
     Step([this] { cboIdentifiers.SetListIndex(TemplateRules::GeneralGroup); });
+    ThreeD::CenterOnScreen(*this);
 }
 
 QString frmTemplateSetup::quotedGroup() const {
