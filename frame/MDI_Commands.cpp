@@ -120,7 +120,13 @@ QPixmap ToolbarPicture(const QStyle& style, const char* theme, QStyle::StandardP
     const QString name = QString::fromLatin1(theme);
     if (QIcon::themeName() != QIcon::fallbackThemeName() && QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name).pixmap(16);
-    return style.standardPixmap(standard, nullptr, nullptr);
+    // The style would look through the fallback theme's folders for each picture first, finding none:
+    // most of the toolbar's building time.
+    const QString desktopTheme = QIcon::themeName();
+    QIcon::setThemeName(QString());
+    QPixmap picture = style.standardPixmap(standard, nullptr, nullptr);
+    QIcon::setThemeName(desktopTheme);
+    return picture;
 }
 
 } // namespace

@@ -46,7 +46,7 @@ void UseProgramIcon() {
         painter.setBrush(QColor(0x00, 0xB4, 0xB4));
         painter.setPen(Qt::NoPen);
         painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        QFont font(QStringLiteral("Liberation Serif"));
+        QFont font(QStringLiteral("Liberation Sans")); // the face the windows load anyway
         font.setBold(true);
         font.setPixelSize(size * 3 / 4);
         painter.setFont(font);
