@@ -53,8 +53,8 @@ std::vector<int32_t> KeysOf(db::Database& database, const QString& source, const
 }
 
 // Opens a saved query with its one parameter set.
-std::unique_ptr<db::Recordset> OpenWith(db::Database& database, const QString& query, const QString& parameter,
-                                        int32_t key) {
+std::unique_ptr<db::Recordset> OpenWith(db::Database& database, const QString& query,
+                                        const QString& parameter, int32_t key) {
     const auto definition = database.QueryDefs(query);
     definition->SetParameter(parameter, Value(key));
     return definition->OpenRecordset();
@@ -148,7 +148,8 @@ void MarkAllDebtsPaid(ui::ProgressBar* bar) {
     const QString today = TodayText();
     ForEachKey(QStringLiteral("SELECT ID FROM Debts ORDER BY ID"), QStringLiteral("ID"), bar,
                [&](db::Database& database, int32_t id) {
-                   const auto debt = OpenWith(database, QStringLiteral("qGetADebt"), QStringLiteral("Which"), id);
+                   const auto debt =
+                       OpenWith(database, QStringLiteral("qGetADebt"), QStringLiteral("Which"), id);
                    if (!debt->EOF_())
                        MarkPaid(*debt, today);
                });

@@ -76,8 +76,8 @@ void MakeOptions(std::array<std::unique_ptr<ui::OptionButton>, N>& buttons, QWid
 
 } // namespace
 
-const std::array<const char*, 6> frmOptions::StartWindows = {
-    "", "frmMain", "frmSelectTemplates", "frmGraphs", "frmClient", "frmExplorerStyle"};
+const std::array<const char*, 6> frmOptions::StartWindows = {"",          "frmMain",   "frmSelectTemplates",
+                                                             "frmGraphs", "frmClient", "frmExplorerStyle"};
 
 frmOptions::frmOptions()
     : Form(QStringLiteral("frmOptions")), tbsOptions(this), picOptions(makePages(this)),
@@ -90,9 +90,11 @@ frmOptions::frmOptions()
       txtDebtText(fraDebtText.container()), fraTracker(page(1), "Debt Tracker"),
       chkPhone(fraTracker.container(), "Show Contact Phone Number"),
       chkInvoice(fraTracker.container(), "Show Debt Invoice Number"),
-      chkAmount(fraTracker.container(), "Show  Amount Due"), chkDate(fraTracker.container(), "Show Debt Date"),
-      fraOther(page(2), "Other Options"), cmdTemplateSetup(fraOther.container(), "Template Setup..."),
-      Command2(fraOther.container(), "Graph Setup..."), cmdReset(fraOther.container(), "Reset Sent Templates"),
+      chkAmount(fraTracker.container(), "Show  Amount Due"),
+      chkDate(fraTracker.container(), "Show Debt Date"), fraOther(page(2), "Other Options"),
+      cmdTemplateSetup(fraOther.container(), "Template Setup..."),
+      Command2(fraOther.container(), "Graph Setup..."),
+      cmdReset(fraOther.container(), "Reset Sent Templates"),
       cmdDetails(fraOther.container(), "Change &Details"), fraStartUp(page(2), "Start-Up Screen"),
       fraOperations(page(2), "Operations"), cmdDoOperation(fraOperations.container(), "&Do it"),
       fraCalc(page(3), "Date Calculations"), fraDebtor(page(3), "Debtor Information"),
@@ -182,7 +184,10 @@ void frmOptions::buildDisplay() {
 void frmOptions::buildSpecial() {
     fraOther.Move(120, 0, 6120, 1140);
     const std::pair<ui::CommandButton*, std::pair<double, double>> buttons[] = {
-        {&cmdTemplateSetup, {180, 270}}, {&Command2, {3120, 270}}, {&cmdReset, {180, 690}}, {&cmdDetails, {3120, 690}}};
+        {&cmdTemplateSetup, {180, 270}},
+        {&Command2, {3120, 270}},
+        {&cmdReset, {180, 690}},
+        {&cmdDetails, {3120, 690}}};
     for (const auto& [button, at] : buttons) {
         button->Move(at.first, at.second, 2820, 375);
     }
@@ -199,14 +204,16 @@ void frmOptions::buildSpecial() {
                     "Set All Debts To Paid"});
     for (size_t i = 0; i < OptOperation.size(); ++i) {
         const bool left = i < 4;
-        OptOperation[i]->Move(left ? 180 : 3300, 270 + 360 * double(left ? i : i - 4), left ? 3060 : 2700, 285);
+        OptOperation[i]->Move(left ? 180 : 3300, 270 + 360 * double(left ? i : i - 4), left ? 3060 : 2700,
+                              285);
     }
     cmdDoOperation.Move(4680, 1440, 1215, 375);
     cmdDoOperation.SetEnabled(false);
 }
 
 void frmOptions::buildDebtor() {
-    const std::tuple<ui::Frame*, std::array<std::unique_ptr<ui::OptionButton>, 2>*, std::array<const char*, 2>>
+    const std::tuple<ui::Frame*, std::array<std::unique_ptr<ui::OptionButton>, 2>*,
+                     std::array<const char*, 2>>
         groups[] = {{&fraCalc, &OptCalc, {"Use Invoice Date", "Use End of Next Month"}},
                     {&fraDebtor, &Option2, {"Shown as Company Name", "Shown as Person Name"}},
                     {&fraNotes, &Option4, {"Debt Specific", "Contact Specific"}}};
@@ -314,15 +321,13 @@ void frmOptions::loadKeysAndChecks() {
     Step([this] { chkAutoText.SetValue(TickOf(FrameChecked(core::FrameMenu::OptionsAutoText, false))); });
     Step([this] { chkClients.SetValue(TickOf(FrameChecked(core::FrameMenu::ViewDebtClients, false))); });
     const std::pair<ui::CheckBox*, std::pair<const char*, bool>> keys[] = {
-        {&chkFast, {"FastExit", false}},   {&chkSounds, {"Sounds", false}}, {&chkPhone, {"Phone", true}},
-        {&chkInvoice, {"Invoice", true}},  {&chkDate, {"Date", true}},      {&chkAmount, {"Amount", true}},
+        {&chkFast, {"FastExit", false}},     {&chkSounds, {"Sounds", false}}, {&chkPhone, {"Phone", true}},
+        {&chkInvoice, {"Invoice", true}},    {&chkDate, {"Date", true}},      {&chkAmount, {"Amount", true}},
         {&chkCBAdvance, {"Advanced", false}}};
     for (const auto& [box, key] : keys)
         Step([&] { box->SetValue(TickOf(KeyTicked(key.first, key.second))); });
     Step([this] { txtDebtText.SetText(Registry::GetSetting(QStringLiteral("DebtText"))); });
-    Step([this] {
-        Option2[FrameChecked(core::FrameMenu::ViewFocusCompany, true) ? 0 : 1]->SetValue(true);
-    });
+    Step([this] { Option2[FrameChecked(core::FrameMenu::ViewFocusCompany, true) ? 0 : 1]->SetValue(true); });
     Step([this] {
         const QString start = Registry::GetSetting(QStringLiteral("StartWindow"));
         for (size_t i = 0; i < Option3.size(); ++i)
@@ -331,7 +336,8 @@ void frmOptions::loadKeysAndChecks() {
     });
     Step([this] { Option4[KeyTicked("NotesContact", true) ? 1 : 0]->SetValue(true); });
     Step([this] {
-        const bool endOfNextMonth = Ticked(Registry::GetSetting(QStringLiteral("CalcDate"), QStringLiteral("False")));
+        const bool endOfNextMonth =
+            Ticked(Registry::GetSetting(QStringLiteral("CalcDate"), QStringLiteral("False")));
         OptCalc[1]->SetValue(endOfNextMonth);
         OptCalc[0]->SetValue(!endOfNextMonth);
     });
@@ -388,8 +394,9 @@ void frmOptions::SaveOptions() {
 
 void frmOptions::saveKeysAndChecks() {
     const std::pair<const char*, ui::CheckBox*> ticks[] = {
-        {"Tips", &chkTips},       {"FastExit", &chkFast}, {"Sounds", &chkSounds}, {"Phone", &chkPhone},
-        {"Invoice", &chkInvoice}, {"Date", &chkDate},     {"Amount", &chkAmount}, {"Advanced", &chkCBAdvance}};
+        {"Tips", &chkTips},     {"FastExit", &chkFast},     {"Sounds", &chkSounds},
+        {"Phone", &chkPhone},   {"Invoice", &chkInvoice},   {"Date", &chkDate},
+        {"Amount", &chkAmount}, {"Advanced", &chkCBAdvance}};
     for (const auto& [key, box] : ticks)
         Step([&] { Registry::SaveSetting(QString::fromLatin1(key), Stored(*box)); });
     Step([this] { SetFrameCheck(core::FrameMenu::OptionsAutoText, chkAutoText.Value() == ui::vbChecked); });
