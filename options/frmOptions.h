@@ -12,6 +12,9 @@
 #include <array>
 #include <memory>
 
+// The information windows the frame's menus show with the dialog.
+#include "options/frmProperties.h"
+
 // The program's preferences: they live in the per-user settings, in the first row of the user
 // database's Settings table (the word processor) and in the frame's menu checks. The Special page
 // also runs the operations on many rows at once.
@@ -103,11 +106,6 @@ private:
     void loadKeysAndChecks();
     void saveKeysAndChecks();
     void runOperation(int index);
-};
-
-class frmProperties : public ui::Form {
-public:
-    frmProperties() : Form(QStringLiteral("frmProperties")) { SetCaption(QStringLiteral("Properties")); }
 };
 
 class frmAbout1 : public ui::Form {

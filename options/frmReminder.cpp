@@ -1,8 +1,8 @@
 #include "options/frmReminder.h"
 #include "clients/frmClient.h"
-#include "core/ListRecord.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
+#include "core/ListRecord.h"
 #include "core/Placement.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
@@ -39,8 +39,8 @@ bool CompanyFocus() {
 frmReminder::frmReminder()
     : Form(QStringLiteral("frmReminder")),
       Label1(this, "The Following is a list of Clients who you have not yet contacted!"), lstReminder(this),
-      cmdGo(this, "&Goto Client"), cmdChangeDate(this, "&Change Date"), cmdRemove(this, "&Erase Reminder Date"),
-      cmdCancel(this, "&Close") {
+      cmdGo(this, "&Goto Client"), cmdChangeDate(this, "&Change Date"),
+      cmdRemove(this, "&Erase Reminder Date"), cmdCancel(this, "&Close") {
     SetFixedDialog();
     SetCaption(QStringLiteral("Reminder"));
     SetWidth(6900);
