@@ -13,6 +13,7 @@
 #include <memory>
 
 // The information windows the frame's menus show with the dialog.
+#include "options/frmAbout1.h"
 #include "options/frmProperties.h"
 
 // The program's preferences: they live in the per-user settings, in the first row of the user
@@ -106,11 +107,6 @@ private:
     void loadKeysAndChecks();
     void saveKeysAndChecks();
     void runOperation(int index);
-};
-
-class frmAbout1 : public ui::Form {
-public:
-    frmAbout1() : Form(QStringLiteral("frmAbout1")) { SetCaption(QStringLiteral("About ") + core::AppTitle); }
 };
 
 class frmTour : public ui::Form {
