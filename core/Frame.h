@@ -22,10 +22,11 @@ enum class FrameMenu {
     OptionsShow,
     OptionsHide,
     // The checks the options dialog reads and sets; setting one runs no command.
-    OptionsAutoText,   // "Use Fillwise Technology"
-    ViewDebtClients,   // "Show &Only Clients With Debts"
-    ViewFocusCompany,  // "Company's"
-    ViewFocusClient    // "Client's"
+    OptionsAutoText,  // "Use Fillwise Technology"
+    ViewDebtClients,  // "Show &Only Clients With Debts"
+    ViewFocusCompany, // "Company's"
+    ViewFocusClient,  // "Client's"
+    WindowMain        // "&Main Window": shows the main window and brings it to the front
 };
 
 class Frame {

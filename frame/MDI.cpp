@@ -95,6 +95,8 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuViewFocusStyle[0];
     case FrameMenu::ViewFocusClient:
         return mnuViewFocusStyle[1];
+    case FrameMenu::WindowMain:
+        return mnuWindowMain;
     }
     assert(false && "a frame menu item without its entry");
     return mnuFileNew;

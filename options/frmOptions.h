@@ -15,6 +15,7 @@
 // The information windows the frame's menus show with the dialog.
 #include "options/frmAbout1.h"
 #include "options/frmProperties.h"
+#include "options/frmTour.h"
 
 // The program's preferences: they live in the per-user settings, in the first row of the user
 // database's Settings table (the word processor) and in the frame's menu checks. The Special page
@@ -107,12 +108,4 @@ private:
     void loadKeysAndChecks();
     void saveKeysAndChecks();
     void runOperation(int index);
-};
-
-class frmTour : public ui::Form {
-public:
-    frmTour() : Form(QStringLiteral("frmTour")) {
-        setWindowFlag(Qt::Tool);
-        SetCaption(core::AppTitle + QStringLiteral(" Tour"));
-    }
 };
