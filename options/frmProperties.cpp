@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace {
 
@@ -121,13 +122,19 @@ void frmProperties::tbsOptions_Click() {
         const bool shown = chosen && chosen->Index() == int(i) + 1;
         picOptions[i]->SetLeft(shown ? PageLeft : OutOfSight);
         picOptions[i]->SetEnabled(shown);
+        picOptions[i]->SetVisible(shown);
     }
 }
 
-// A long path that does not fit can still be read in the tool tip.
+// A long path that does not fit is shortened in its middle, and the tool tip shows it whole.
 void frmProperties::setDbName(const QString& caption) {
+    const double width = lblDbName.Width();
     lblDbName.SetCaption(caption);
     lblDbName.SetToolTipText(caption);
+    lblDbName.SetWidth(width);
+    QLabel* shown = lblDbName.label();
+    shown->setText(
+        shown->fontMetrics().elidedText(caption, Qt::ElideMiddle, shown->contentsRect().width() - 2));
 }
 
 void frmProperties::LoadProperties() {

@@ -1,6 +1,8 @@
 #include "core/Files.h"
 #include "tests/options/OptionsFixture.h"
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 namespace {
 
@@ -32,6 +34,20 @@ TEST_F(PropertiesTest, TheLabelsShowTheFactsOfTheDatabase) {
         EXPECT_EQ(p.lblPaidAmount.Caption(), "Total Amount Paid: £900.00");
         EXPECT_EQ(p.tbsOptions.Tabs().Count(), 1);
         EXPECT_EQ(p.tbsOptions.Tabs()(1).ToolTipText(), "Properties For Current Database");
+    });
+}
+
+TEST_F(PropertiesTest, ALongPathIsShortenedOnTheWindowAndWholeInTheToolTip) {
+    const QString deep = scratch(QString("very-long-folder-name/").repeated(8));
+    QDir().mkpath(deep);
+    QFile::copy(UserDb(), deep + "user.mdb");
+    StartWith();
+    core::DatabasePath = deep + "user.mdb";
+    InProperties([&](frmProperties& p) {
+        EXPECT_EQ(p.lblDbName.ToolTipText(), "Database Name: " + deep + "user.mdb");
+        EXPECT_LE(p.lblDbName.Left() + p.lblDbName.Width(), p.picOptions[0]->Width());
+        EXPECT_TRUE(p.lblDbName.label()->text().contains(QChar(0x2026)));
+        EXPECT_LT(p.Width(), 7000);
     });
 }
 
