@@ -13,15 +13,13 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
 #include "templates/frmTemplateSetup.h"
-#include <QKeyEvent>
 
 namespace {
 
 using platform::Step;
 using platform::Value;
 
-constexpr double PageLeft = 210;
-constexpr double OutOfSight = -20000;
+using options::PageLeft;
 constexpr int DebtTextLength = 15;
 
 // A tick box's key: a non-zero number or "True" ticks it; "0", "False" or other text leaves it clear.
@@ -80,7 +78,7 @@ const std::array<const char*, 6> frmOptions::StartWindows = {"",          "frmMa
                                                              "frmGraphs", "frmClient", "frmExplorerStyle"};
 
 frmOptions::frmOptions()
-    : Form(QStringLiteral("frmOptions")), tbsOptions(this), picOptions(makePages(this)),
+    : Form(QStringLiteral("frmOptions")), tbsOptions(this), picOptions(options::MakePages(this)),
       fraSample1(page(0), "Word Proccessor Path"), txtWPPath(fraSample1.container()),
       cmdBrowse(fraSample1.container(), "..."), chkTips(page(0), "Show Tips At Start-Up"),
       chkAutoText(page(0), "Use Kavo Fillwise Technology"),
@@ -128,16 +126,6 @@ frmOptions::frmOptions()
     cmdCancel.SetCancel(true);
     cmdApply.Move(5460, 5100, 1215, 375);
     wire();
-}
-
-std::array<std::unique_ptr<ui::PictureBox>, 4> frmOptions::makePages(QWidget* parent) {
-    std::array<std::unique_ptr<ui::PictureBox>, 4> pages;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        pages[i] = std::make_unique<ui::PictureBox>(parent);
-        pages[i]->SetIndex(int(i));
-        pages[i]->SetBorderStyle(0);
-    }
-    return pages;
 }
 
 QWidget* frmOptions::page(int index) const {
@@ -267,34 +255,21 @@ void frmOptions::Form_Unload(int& /*cancel*/) {
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
-            Form_KeyDown(9, 2);
-            return true;
-        }
+    if (options::IsCtrlTab(e)) {
+        Form_KeyDown(9, 2);
+        return true;
     }
     return Form::eventFilter(watched, e);
 }
 
 void frmOptions::Form_KeyDown(int KeyCode, int Shift) {
-    if (KeyCode != 9 || Shift != 2)
-        return;
-    const int count = tbsOptions.Tabs().Count();
-    const int next = tbsOptions.SelectedItem()->Index() % count + 1;
-    tbsOptions.SetSelectedItem(tbsOptions.Tabs()(next));
+    if (KeyCode == 9 && Shift == 2)
+        options::SelectNextTab(tbsOptions);
 }
 
 // The chosen tab's page comes into view; the others go out of sight, disabled.
 void frmOptions::tbsOptions_Click() {
-    const ui::Tab* chosen = tbsOptions.SelectedItem();
-    for (size_t i = 0; i < picOptions.size(); ++i) {
-        ui::PictureBox& page = *picOptions[i];
-        const bool shown = chosen && chosen->Index() == int(i) + 1;
-        page.SetLeft(shown ? PageLeft : OutOfSight);
-        page.SetEnabled(shown);
-        page.SetVisible(shown);
-    }
+    options::ShowChosenPage(tbsOptions, picOptions);
 }
 
 void frmOptions::Option1_Click(int Index) {

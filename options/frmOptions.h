@@ -1,6 +1,7 @@
 #pragma once
 // The options dialog, and the small information windows the frame shows from its menus.
 #include "core/Globals.h"
+#include "options/TabPages.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Form.h"
@@ -26,7 +27,7 @@ public:
     frmOptions();
 
     ui::TabStrip tbsOptions;
-    std::array<std::unique_ptr<ui::PictureBox>, 4> picOptions;
+    options::Pages picOptions;
 
     // General
     ui::Frame fraSample1;
@@ -97,7 +98,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    static std::array<std::unique_ptr<ui::PictureBox>, 4> makePages(QWidget* parent);
     QWidget* page(int index) const;
     void buildGeneral();
     void buildDisplay();

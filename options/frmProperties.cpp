@@ -9,7 +9,6 @@
 #include "platform/ui/Twips.h"
 #include <QFileInfo>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -17,17 +16,9 @@ namespace {
 using platform::Step;
 using platform::Value;
 
-constexpr double PageLeft = 210;
-constexpr double OutOfSight = -20000;
-
-std::array<std::unique_ptr<ui::PictureBox>, 4> MakePages(QWidget* parent) {
-    std::array<std::unique_ptr<ui::PictureBox>, 4> pages;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        pages[i] = std::make_unique<ui::PictureBox>(parent);
-        pages[i]->SetIndex(int(i));
-        pages[i]->SetBorderStyle(0);
-    }
-    // The further pages hold only an empty frame each; no tab shows them.
+// The further pages hold only an empty frame each; no tab shows them.
+options::Pages MakePages(QWidget* parent) {
+    options::Pages pages = options::MakePages(parent);
     for (size_t i = 1; i < pages.size(); ++i)
         new QFrame(pages[i]->container());
     return pages;
@@ -61,7 +52,7 @@ frmProperties::frmProperties()
         .Add(QStringLiteral("PROPERTIES"), QStringLiteral("Properties"))
         .SetToolTipText(QStringLiteral("Properties For Current Database"));
     for (const auto& page : picOptions)
-        page->Move(PageLeft, 120 + tbsOptions.ClientTop() + 60, 5760, 3000);
+        page->Move(options::PageLeft, 120 + tbsOptions.ClientTop() + 60, 5760, 3000);
     lblDbName.Move(120, 120, 5520, 255);
     lblFileSize.Move(120, 420, 5520, 255);
     lblFileSize.SetToolTipText(QStringLiteral("Double Click to Compact Database"));
@@ -98,32 +89,21 @@ void frmProperties::Form_Load() {
 }
 
 bool frmProperties::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
-            Form_KeyDown(9, 2);
-            return true;
-        }
+    if (options::IsCtrlTab(e)) {
+        Form_KeyDown(9, 2);
+        return true;
     }
     return Form::eventFilter(watched, e);
 }
 
 // Ctrl+Tab selects the next tab, the first after the last; with one tab it stays.
 void frmProperties::Form_KeyDown(int KeyCode, int Shift) {
-    if (KeyCode != 9 || Shift != 2)
-        return;
-    const int next = tbsOptions.SelectedItem()->Index() % tbsOptions.Tabs().Count() + 1;
-    tbsOptions.SetSelectedItem(tbsOptions.Tabs()(next));
+    if (KeyCode == 9 && Shift == 2)
+        options::SelectNextTab(tbsOptions);
 }
 
 void frmProperties::tbsOptions_Click() {
-    const ui::Tab* chosen = tbsOptions.SelectedItem();
-    for (size_t i = 0; i < picOptions.size(); ++i) {
-        const bool shown = chosen && chosen->Index() == int(i) + 1;
-        picOptions[i]->SetLeft(shown ? PageLeft : OutOfSight);
-        picOptions[i]->SetEnabled(shown);
-        picOptions[i]->SetVisible(shown);
-    }
+    options::ShowChosenPage(tbsOptions, picOptions);
 }
 
 // A long path that does not fit is shortened in its middle, and the tool tip shows it whole.

@@ -1,6 +1,7 @@
 #pragma once
 // Facts about the current user database: its path and size, the number of clients and debts, and the
 // amounts owed and paid. A double-click on the size compacts the database.
+#include "options/TabPages.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Frame.h"
@@ -16,7 +17,7 @@ public:
     frmProperties();
 
     ui::TabStrip tbsOptions;
-    std::array<std::unique_ptr<ui::PictureBox>, 4> picOptions;
+    options::Pages picOptions;
     ui::Label lblDbName;
     ui::Label lblFileSize;
     ui::Label lblNumClients;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -139,6 +140,10 @@ TEST_F(PropertiesTest, EnterAndEscBothClose) {
         InProperties([&](frmProperties& p) {
             EXPECT_TRUE(p.cmdCancel[1]->Default());
             EXPECT_TRUE(p.cmdCancel[0]->Cancel());
+            QTest::keyClick(p.lblDbName.widget(), Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyClick(p.lblDbName.widget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(p.tbsOptions.SelectedItem()->Key(), "PROPERTIES");
+            EXPECT_EQ(p.picOptions[0]->Left(), options::PageLeft);
             p.cmdCancel[size_t(which)]->Press();
             EXPECT_FALSE(p.IsLoaded());
         });
