@@ -1,3 +1,4 @@
+#include "options/frmDetails.h"
 #include "tests/options/OptionsFixture.h"
 #include <QTest>
 
@@ -157,6 +158,50 @@ TEST_F(OptionsTest, TheFrameChecksFollowTheDialogAndTheOpenClientListsReloadAfte
     EXPECT_TRUE(Frame().mnuViewFocusStyle[1].Checked());
     EXPECT_FALSE(Frame().mnuViewFocusStyle[0].Checked());
     EXPECT_EQ(Entries(Client().cboClient(0)), QStringList({"Ann Lee", "Bob Brown"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionsTest, TheSpecialPageOpensItsDialogs) {
+    StartWith();
+    InOptions([&](frmOptions& o) {
+        const std::pair<std::function<void()>, const char*> cases[] = {
+            {[&] { o.cmdTemplateSetup.Press(); }, "frmTemplateSetup"},
+            {[&] { o.Command2.Press(); }, "frmGraphSetup"},
+            {[&] { o.cmdDetails.Press(); }, "frmDetails"},
+            {[&] {
+                 o.OptOperation[0]->SetValue(true);
+                 o.cmdDoOperation.Press();
+             },
+             "frmCorrectNameFields"},
+        };
+        for (const auto& [press, window] : cases) {
+            SCOPED_TRACE(window);
+            script.expectModal(window, [](ui::Form& f) { f.Unload(); });
+            press();
+            EXPECT_TRUE(o.IsLoaded());
+        }
+        EXPECT_FALSE(o.cmdDoOperation.Enabled());
+    });
+}
+
+TEST_F(OptionsTest, SenderDetailsOnAMachineWithoutAnyKeyStoreSixEmptyTexts) {
+    StartWith();
+    ForgetSettings();
+    script.expectModal("frmDetails", [](ui::Form& f) {
+        auto& d = static_cast<frmDetails&>(f);
+        for (const ui::TextBox* box :
+             {&d.txtYourName, &d.txtYourTitle, &d.txtYourCompany, &d.txtYourCompanyAddress,
+              &d.txtYourCompanyState, &d.txtYourCompanyPCode})
+            EXPECT_EQ(box->Text(), "");
+        d.cmdOK.Press();
+    });
+    Frame().mnuOptionsMDName.DoClick();
+    script.verify();
+    for (const char* key : {"YourName", "YourTitle", "YourCompany", "YourAddress", "YourState", "YourPCode"})
+        EXPECT_EQ(Setting(key), "") << key;
 }
 
 } // namespace
