@@ -33,6 +33,11 @@ QString ShownText(const QString& caption) {
             ++i;
         shown += caption.at(i);
     }
+    // A line break may be written CR LF, LF CR or a lone CR or LF; each is one break, never a blank
+    // at the start of the next line.
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
 }
 
