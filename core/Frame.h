@@ -20,7 +20,13 @@ enum class FrameMenu {
     OptionsKillAllDebts,
     OptionsSep2,
     OptionsShow,
-    OptionsHide
+    OptionsHide,
+    // The checks the options dialog reads and sets; setting one runs no command.
+    OptionsAutoText,  // "Use Fillwise Technology"
+    ViewDebtClients,  // "Show &Only Clients With Debts"
+    ViewFocusCompany, // "Company's"
+    ViewFocusClient,  // "Client's"
+    WindowMain        // "&Main Window": shows the main window and brings it to the front
 };
 
 class Frame {
