@@ -78,9 +78,13 @@ protected:
     }
 
     // File, Import, Custom Wizard; no backup; the file chosen with this filter entry.
-    frmImport& Open(const QString& path, int filterIndex = TextFiles) {
+    // `then` scripts what the binding asks after the file dialog.
+    frmImport& Open(const QString& path, int filterIndex = TextFiles,
+                    const std::function<void(testsupport::DialogScript&)>& then = nullptr) {
         Solvanto_Source::FrameFileDialog().FilterIndex = filterIndex;
         script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(path);
+        if (then)
+            then(script);
         ui::Get<MDI>().mnuFileImport[0].DoClick();
         EXPECT_TRUE(ui::IsLoaded<frmImport>());
         return ui::Get<frmImport>();
