@@ -232,6 +232,8 @@ void ImportRun::stage() {
     importing::SetProgress(20);
     Must([&] { database->CreateTable(QStringLiteral("Temp2"), columns); });
     exec(QStringLiteral("INSERT INTO Temp2 SELECT * FROM Temp"));
+    if (invoice >= 0) // the finalising looks every debt's number up in it
+        exec("CREATE INDEX Temp2Invoice ON Temp2 (" + Column(invoice) + " COLLATE NOCASE)");
     importing::SetProgress(30);
 }
 
@@ -243,18 +245,29 @@ void ImportRun::copyRows(db::Database& target) {
         return;
     const long skip = std::max(0L, long(vb::Val(w.lstMatch.Tag())) - 1);
     std::unique_ptr<sources::Recordset> clone = rs->Clone();
-    std::unique_ptr<db::Recordset> temp;
-    Must([&] { temp = target.OpenRecordset(QStringLiteral("Temp")); });
+    // One insert statement, its parameters named after the work table's columns.
     const int fields = clone->FieldCount();
+    if (fields == 0)
+        return;
+    QStringList names, parameters;
+    for (int f = 0; f < fields; ++f) {
+        names << QStringLiteral("p%1").arg(f + 1);
+        parameters << QStringLiteral(":p%1").arg(f + 1);
+    }
+    std::unique_ptr<db::QueryDef> insert;
+    Must([&] {
+        insert = target.CreateQueryDef(
+            QString(), "INSERT INTO Temp (" + QStringList(parameters).replaceInStrings(":p", "C").join(", ") +
+                           ") VALUES (" + parameters.join(", ") + ")");
+    });
     int shown = -1;
     for (long row = 0; !clone->EOF_(); ++row, clone->MoveNext()) {
         if (row < skip)
             continue;
         Must([&] {
-            temp->AddNew();
             for (int f = 0; f < fields; ++f)
-                temp->SetField(f, clone->Field(f));
-            temp->Update();
+                insert->SetParameter(names.at(f), clone->Field(f));
+            insert->Execute();
         });
         const int percent = int(std::lround(clone->PercentPosition()));
         if (percent != shown) {
@@ -263,7 +276,6 @@ void ImportRun::copyRows(db::Database& target) {
             ui::DoEvents();
         }
     }
-    temp.reset();
 }
 
 void ImportRun::topUp() {

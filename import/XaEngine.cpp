@@ -195,6 +195,7 @@ void frmImportXA::DoXaImport() {
             CopyTable(*xa, QStringLiteral("XA_TRNS"), *user, QStringLiteral("Temp"));
             CopyTable(*xa, QStringLiteral("XA_TRNS"), *user, QStringLiteral("Temp2"));
             CopyTable(*xa, QStringLiteral("XA_CUST"), *user, QStringLiteral("TempCust"));
+            Exec(*user, QStringLiteral("CREATE INDEX Temp2DocNum ON Temp2 (DocNum COLLATE NOCASE)"));
             ReshapeAddresses(*user);
             RewriteDueDates(*user);
             MergeContacts(*user);

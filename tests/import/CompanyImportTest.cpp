@@ -117,18 +117,19 @@ TEST_F(CompanyImportTest, NoAndEveryFailureChangeNothingAndKeepTheWindowOpen) {
         w.cmdGo.Press();
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_TRUE(w.cmdGo.Enabled());
+        // No program for company files: 3.
+        WriteFile(winIni_, "[Extensions]\n");
+        script.expectMessage("Are you sure", ui::vbYes).expectMessage("Can\u2019t Find Xantala.");
+        w.cmdGo.Press();
+        EXPECT_TRUE(w.IsLoaded());
+        WriteFile(winIni_, "[Extensions]\nxaw=" + programDir_.toUtf8() + "/xantala.exe ^.xaw\n");
         // The exporter cannot start: 4.
         QFile::remove(appPath() + "export.exe");
         script.expectMessage("Are you sure", ui::vbYes)
             .expectMessage("The CreateProcess for the Export failed.");
         w.cmdGo.Press();
         EXPECT_TRUE(w.IsLoaded());
-        // No program for company files: 3.
-        WriteFile(winIni_, "[Extensions]\n");
-        script.expectMessage("Are you sure", ui::vbYes).expectMessage("Can\u2019t Find Xantala.");
-        w.cmdGo.Press();
         // A failure the library reports itself, then its number.
-        WriteFile(winIni_, "[Extensions]\nxaw=" + programDir_.toUtf8() + "/xantala.exe ^.xaw\n");
         QFile::copy(XAMDB_STANDIN_EXPORTER, appPath() + "export.exe");
         QFile::remove(appPath() + "script.txt");
         script.expectMessage("Are you sure", ui::vbYes)
@@ -138,6 +139,18 @@ TEST_F(CompanyImportTest, NoAndEveryFailureChangeNothingAndKeepTheWindowOpen) {
         EXPECT_TRUE(w.IsLoaded());
     });
     EXPECT_EQ(Book(), before);
+}
+
+TEST_F(CompanyImportTest, StartNeedsAnExistingFile) {
+    RunImport([&](frmImportXA& w) {
+        for (const auto& [text, enabled] :
+             {std::pair{QString(""), false}, std::pair{scratch("none.xaw"), false},
+              std::pair{QString("\u0001:/?*"), false}, std::pair{company_, true}}) {
+            SCOPED_TRACE(text.toStdString());
+            w.txtFileName.SetText(text);
+            EXPECT_EQ(w.cmdGo.Enabled(), enabled);
+        }
+    });
 }
 
 TEST_F(CompanyImportTest, AMissingLibraryIsReportedAndChangesNothing) {

@@ -80,6 +80,32 @@ TEST_F(ImportTest, StartRowAndAClientsOnlyImportAddNoDebts) {
     EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList{"3"});
 }
 
+TEST_F(ImportTest, OptionsStoreThePolicyOnlyOnOkAndTakeOnlyNumbersForTheStartRow) {
+    frmImport& w = Open(Write("invoices.csv", Invoices));
+    script.expectModal("frmImportOptions", [](ui::Form& f) {
+        auto& o = static_cast<frmImportOptions&>(f);
+        EXPECT_TRUE(o.Option1(3).Value()); // nothing stored yet
+        o.txtStartRow.SetText("1x");
+        EXPECT_EQ(o.txtStartRow.Text(), "");
+        o.Option1(0).SetValue(true);
+        o.cmdOK.Press();
+    });
+    w.cmdOptions.Press();
+    EXPECT_EQ(Registry::GetSetting("ImportOption"), "0");
+    EXPECT_EQ(w.lstMatch.Tag(), "");
+    script.expectModal("frmImportOptions", [](ui::Form& f) {
+        auto& o = static_cast<frmImportOptions&>(f);
+        EXPECT_TRUE(o.Option1(0).Value());
+        o.Option1(4).SetValue(true);
+        o.txtStartRow.SetText("7");
+        o.cmdCancel.Press();
+    });
+    w.cmdOptions.Press();
+    EXPECT_EQ(Registry::GetSetting("ImportOption"), "0");
+    EXPECT_EQ(w.lstMatch.Tag(), "");
+    w.cmdCancel.Press();
+}
+
 TEST_F(ImportTest, StartChecksTheMatchingFirst) {
     const QString csv = Write("invoices.csv", Invoices);
     frmImport& w = Open(csv);
