@@ -40,7 +40,6 @@ CREATE TABLE Contacts (
     NextDate DATETIME,
     Notes LONGTEXT COLLATE NOCASE
 );
-CREATE INDEX ContactsCompanyName ON Contacts (CompanyName);
 
 CREATE TABLE Debts (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -56,8 +55,6 @@ CREATE TABLE Debts (
     DebtDateBackup DATETIME
 );
 CREATE INDEX DebtsContactID ON Debts (ContactID);
--- Imports find debts by invoice number and clients by company name.
-CREATE INDEX DebtsInvoiceNum ON Debts (InvoiceNum);
 
 CREATE TABLE SentWhat (
     DebtID LONG,

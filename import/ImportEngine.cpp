@@ -161,7 +161,7 @@ void ImportRun::Run() {
         importing::ShowProgress();
         readMatching();
         option = importing::ImportOption();
-        committed = importing::InOneRun(*database, [this] {
+        committed = importing::InOneMerge(*database, [this] {
             preStep();
             if (cancelled)
                 throw importing::Abandoned{};

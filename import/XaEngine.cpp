@@ -187,7 +187,7 @@ void frmImportXA::DoXaImport() {
     if (Step([&] { xa = db::DBEngine::OpenDatabase(core::AppPath + QStringLiteral("XAData.mdb")); }) &&
         Step([&] { user = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
         DropTempTables(*user);
-        committed = importing::InOneRun(*user, [&] {
+        committed = importing::InOneMerge(*user, [&] {
             PreStep(*user, option);
             if (!importing::InOneRun(*xa, [&] { NarrowToOpenInvoices(*xa); }))
                 throw importing::Abandoned{};
