@@ -151,9 +151,10 @@ void frmImport::Form_Activate() {
 void frmImport::Form_Deactivate() {
     if (!formLoaded_)
         return;
+    // Another child of the frame never stays in front of this one; a dialog it opens does.
     TrySilently([this] {
         ui::DoEvents();
-        if (formLoaded_ && IsLoaded())
+        if (formLoaded_ && IsLoaded() && !QApplication::activeModalWidget())
             ZOrder();
     });
 }

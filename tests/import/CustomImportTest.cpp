@@ -106,6 +106,40 @@ TEST_F(ImportTest, OptionsStoreThePolicyOnlyOnOkAndTakeOnlyNumbersForTheStartRow
     w.cmdCancel.Press();
 }
 
+TEST_F(ImportTest, AClientsOnlyImportAsksBeforeItRemovesOrPaysDebts) {
+    const QString csv = Write("clients.csv", "Company\r\nNew One\r\n");
+    const struct {
+        int option;
+        int answer;
+        QStringList debts;
+        bool imported;
+    } cases[] = {
+        {0, ui::vbCancel, {"INV-1|False", "INV-9|False", "INV-P|True"}, false},
+        {0, ui::vbNo, {"INV-1|False", "INV-9|False", "INV-P|True"}, true},
+        {0, ui::vbYes, {"INV-P|True"}, true},
+        {1, ui::vbYes, {"INV-1|True", "INV-9|True", "INV-P|True"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option * 10 + c.answer);
+        Sql("DELETE FROM Debts");
+        Sql("DELETE FROM Contacts");
+        Seed();
+        Registry::SaveSetting("ImportOption", QString::number(c.option));
+        frmImport& w = Open(csv);
+        Match(w, "CompanyName", "Company");
+        script.expectMessage(
+            c.option == 0 ? "Remove all your Non-Paid Debts?" : "Set all your Debts To Paid?", c.answer);
+        if (c.imported)
+            script.expectModal("frmCorrectNameFields", [](ui::Form& f) { f.Unload(); });
+        w.cmdGo.Press();
+        script.verify();
+        EXPECT_FALSE(ui::IsLoaded<frmImport>());
+        EXPECT_EQ(Rows("SELECT InvoiceNum, Paid FROM Debts ORDER BY InvoiceNum"), c.debts);
+        EXPECT_EQ(Rows("SELECT count(*) FROM Contacts WHERE CompanyName = 'New One'"),
+                  QStringList{c.imported ? "1" : "0"});
+    }
+}
+
 TEST_F(ImportTest, StartChecksTheMatchingFirst) {
     const QString csv = Write("invoices.csv", Invoices);
     frmImport& w = Open(csv);
