@@ -20,7 +20,12 @@ enum class FrameMenu {
     OptionsKillAllDebts,
     OptionsSep2,
     OptionsShow,
-    OptionsHide
+    OptionsHide,
+    GOptions, // the graphs window's popup menus and their default entries
+    GOptionsShow,
+    GOptionsHide,
+    ChartClick,
+    ChartClickCopy
 };
 
 class Frame {
