@@ -1,0 +1,91 @@
+// The chart a user sees for each view and identifier entry, against totals computed from the book.
+#include "tests/graphs/GraphsFixture.h"
+
+namespace {
+
+struct Column {
+    QString label;
+    int from, to;
+    QString listed; // the identifier an action serves ("" for a general action)
+};
+
+const std::vector<Column> bands{{"0 - 29", 0, 29, ""},
+                                {"30 - 59", 30, 59, ""},
+                                {"60 - 89", 60, 89, ""},
+                                {"90 - 119", 90, 119, ""},
+                                {"120+", 120, 99999999, ""}};
+
+// The actions in the order the program lists them (by day range, then key).
+const Column firstLetter{"First Letter", 0, 30, ""};
+const Column aLetter{"A Letter", 0, 99999999, "A"};
+const Column secondLetter{"Second Letter", 31, 99999999, ""};
+
+// General actions serve the clients without an identifier and those whose identifier no action lists.
+bool generalServes(const QString& identifier) {
+    return identifier != "A";
+}
+
+} // namespace
+
+TEST_F(GraphsTest, EachViewAndEntryChartsTheOwedTotalsOfItsGroups) {
+    using RowMatch = std::function<bool(const QString& row, const QString& identifier)>;
+    const RowMatch any = [](const QString&, const QString&) { return true; };
+    const RowMatch byIdentifier = [](const QString& row, const QString& identifier) {
+        return row == (identifier.isEmpty() ? "General" : identifier);
+    };
+    const RowMatch general = [](const QString&, const QString& identifier) {
+        return generalServes(identifier);
+    };
+    struct Case {
+        bool actions;
+        QString entry;
+        QStringList rows;
+        std::vector<Column> columns;
+        RowMatch match;
+    };
+    const std::vector<Case> cases{
+        {false, "All (Combined)", {"All (Combined)"}, bands, any},
+        {false, "All (Identifiers)", {"General", "A", "B"}, bands, byIdentifier},
+        {false, "General", {"General"}, bands, general},
+        {false, "A", {"A"}, bands, byIdentifier},
+        {false, "B", {"B"}, bands, byIdentifier},
+        {true, "All (Combined)", {"All (Combined)"}, {firstLetter, aLetter, secondLetter}, any},
+        {true,
+         "All (Identifiers)",
+         {"General", "A", "B"},
+         {firstLetter, aLetter, secondLetter},
+         byIdentifier},
+        {true, "General", {"General"}, {firstLetter, secondLetter}, general},
+        {true, "A", {"A"}, {aLetter}, byIdentifier},
+        {true, "B", {"B"}, {firstLetter, secondLetter}, byIdentifier},
+    };
+    frmGraphs& w = ui::Get<frmGraphs>();
+    ASSERT_EQ(w.tbsOptions.SelectedItem()->Caption(), "Amounts Owed");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.actions ? "Actions, " : "Time, ") + c.entry.toStdString());
+        (c.actions ? w.Option2(1) : w.Option2(2)).SetValue(true);
+        Choose(w, c.entry);
+        const chart::MSChart& chart = w.MSChart1;
+        ASSERT_EQ(RowLabels(chart), c.rows);
+        QStringList labels;
+        for (const Column& column : c.columns)
+            labels << column.label;
+        ASSERT_EQ(ColumnLabels(chart), labels);
+        for (int col = 1; col <= chart.ColumnCount(); ++col)
+            for (int row = 1; row <= chart.RowCount(); ++row) {
+                const Column& column = c.columns[size_t(col - 1)];
+                double owed = 0;
+                for (const Debt& d : debts) {
+                    const bool served =
+                        !c.actions || (column.listed.isEmpty() ? generalServes(d.identifier)
+                                                               : column.listed == d.identifier);
+                    if (d.age >= column.from && d.age <= column.to && served &&
+                        c.match(c.rows[row - 1], d.identifier))
+                        owed += d.amount;
+                }
+                EXPECT_DOUBLE_EQ(chart.value(row, col), owed)
+                    << column.label.toStdString() << " / " << c.rows[row - 1].toStdString();
+            }
+        EXPECT_TRUE(chart.Visible());
+    }
+}
