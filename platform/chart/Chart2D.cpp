@@ -18,6 +18,7 @@ namespace chart {
 
 namespace {
 constexpr double twipsPerPixel = 15.0;
+constexpr int legendMargin = 20;
 
 // The value range the axis must show: always 0, and every cell.
 std::pair<double, double> valueRange(const ChartModel& model) {
@@ -131,8 +132,14 @@ void Chart2D::addPies(const ChartModel& model) {
             });
         }
         pie->setHorizontalPosition((r - 0.5) / rows);
-        pie->setPieSize(std::min(0.9, 0.9 / rows * 1.6));
+        // The pie size counts in the plot's shorter side; side by side each pie gets its share of the width.
+        const double width = std::max(1, view_->width()), height = std::max(1, view_->height());
+        pie->setPieSize(std::min(0.9, 0.9 * (width / rows) / std::min(width, height)));
         chart_->addSeries(pie);
+        // The slices of every pie are the same columns: the legend names them once.
+        if (r > 1)
+            for (QLegendMarker* marker : chart_->legend()->markers(pie))
+                marker->setVisible(false);
     }
 }
 
@@ -163,6 +170,12 @@ void Chart2D::placeLegend(const ChartModel& model) {
                 legendClicked();
         });
     const Legend& place = model.legend();
+    // A legend placed by its own rectangle keeps the plot below it.
+    QMargins margins = chart_->margins();
+    margins.setTop(legendMargin);
+    if (place.locationType == VtChLocationTypeCustom && !place.rect.isNull() && model.ShowLegend())
+        margins.setTop(legendMargin + int(place.rect.bottom() / twipsPerPixel));
+    chart_->setMargins(margins);
     if (place.locationType == VtChLocationTypeCustom && !place.rect.isNull()) {
         legend->detachFromChart();
         const QRectF r = place.rect;

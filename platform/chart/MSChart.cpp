@@ -71,6 +71,9 @@ bool MSChart::Showing3D() const {
 
 QPixmap MSChart::Picture() {
     draw();
+    // The charts lay themselves out and drop the items of removed axes and series in posted events.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return stack_->grab();
 }
 

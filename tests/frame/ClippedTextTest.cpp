@@ -85,6 +85,7 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
         {"frmSearch", []() -> ui::Form& { return ui::Get<frmSearch>(); }},
         {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
         {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
+        {"frmGraphSetup", []() -> ui::Form& { return ui::Get<frmGraphSetup>(); }},
         {"frmImport", []() -> ui::Form& { return ui::Get<frmImport>(); }},
         {"frmDetails", []() -> ui::Form& { return ui::Get<frmDetails>(); }},
         {"frmOptions", []() -> ui::Form& { return ui::Get<frmOptions>(); }},
