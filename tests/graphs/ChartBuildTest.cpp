@@ -89,3 +89,53 @@ TEST_F(GraphsTest, EachViewAndEntryChartsTheOwedTotalsOfItsGroups) {
         EXPECT_TRUE(chart.Visible());
     }
 }
+
+TEST_F(GraphsTest, AnIdentifierIsBoundNotWrittenIntoTheRowStatement) {
+    // Words SQLite would read as the columns of Graphs, and a quote inside the identifier.
+    const QStringList identifiers{"Graph", "Visible", "Say \"hi\"", "O'Neil"};
+    for (int i = 0; i < identifiers.size(); ++i) {
+        Sql(QString("INSERT INTO Contacts (ContactID, FirstName, Identifier) VALUES (%1, 'X', '%2')")
+                .arg(10 + i)
+                .arg(QString(identifiers[i]).replace("'", "''")));
+        Sql(QString("INSERT INTO Debts (ContactID, DebtAmount, PaidAmount, [Amount Due], Paid, DebtDate) "
+                    "VALUES (%1, %2, 0, %2, 0, '2004-06-01')")
+                .arg(10 + i)
+                .arg(11 + i));
+    }
+    frmGraphs& w = ui::Get<frmGraphs>();
+    for (int i = 0; i < identifiers.size(); ++i) {
+        SCOPED_TRACE(identifiers[i].toStdString());
+        Choose(w, identifiers[i]);
+        EXPECT_EQ(RowLabels(w.MSChart1), QStringList{identifiers[i]});
+        EXPECT_EQ(w.MSChart1.cell(1, 1), QString::number(11 + i)); // 13 days old
+    }
+}
+
+TEST_F(GraphsTest, WithoutAnyActionTheChartHasOneEmptyColumn) {
+    Sql("DELETE FROM Templates");
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Option2(1).SetValue(true);
+    for (const QString& entry : QStringList{"All (Combined)", "All (Identifiers)", "General", "B"}) {
+        SCOPED_TRACE(entry.toStdString());
+        Choose(w, entry);
+        ASSERT_EQ(ColumnLabels(w.MSChart1), QStringList{""});
+        for (int r = 1; r <= w.MSChart1.RowCount(); ++r)
+            EXPECT_EQ(w.MSChart1.cell(r, 1), "0");
+    }
+    EXPECT_EQ(RowLabels(w.MSChart1), QStringList{"B"});
+}
+
+TEST_F(GraphsTest, TheCombinedAverageIsTheMeanDebtOfEachBand) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.tbsOptions.Tabs()("Average Debt.gph").SetSelected(true);
+    for (size_t b = 0; b < bands.size(); ++b) {
+        double sum = 0;
+        int count = 0;
+        for (const Debt& d : debts)
+            if (d.age >= bands[b].from && d.age <= bands[b].to)
+                sum += d.amount, ++count;
+        // The cell holds the mean as text, to 15 significant digits.
+        EXPECT_NEAR(w.MSChart1.value(1, int(b) + 1), count ? sum / count : 0, 1e-9)
+            << bands[b].label.toStdString();
+    }
+}
