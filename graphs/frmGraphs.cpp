@@ -393,6 +393,13 @@ void frmGraphs::Frame1_MouseDown(int Button) {
           Frame1.Visible() ? core::FrameMenu::GOptionsHide : core::FrameMenu::GOptionsShow);
 }
 
+void frmGraphs::mousePressEvent(QMouseEvent* e) {
+    // A press a control left unhandled comes here too: only the bare background counts.
+    if (e->button() == Qt::RightButton && !childAt(e->position().toPoint()))
+        ui::Guard([&] { Frame1_MouseDown(vbRightButton); });
+    Form::mousePressEvent(e);
+}
+
 void frmGraphs::MSChart1_MouseDown(int Button) {
     if (Button == vbRightButton)
         popUp(core::FrameMenu::ChartClick, core::FrameMenu::ChartClickCopy);

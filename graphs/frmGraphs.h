@@ -64,6 +64,8 @@ protected:
     void Form_Deactivate() override;
     void Form_Unload(int& cancel) override;
     void Form_Resize() override;
+    // A right-button press on the window's background pops up the options menu.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void wireEvents();

@@ -60,4 +60,8 @@ void Chart3D::draw(const ChartModel& model) {
     }
 }
 
+QPixmap Chart3D::picture(const QSize& size) const {
+    return QPixmap::fromImage(bars_->renderToImage(0, size));
+}
+
 } // namespace chart

@@ -74,7 +74,7 @@ QPixmap MSChart::Picture() {
     // The charts lay themselves out and drop the items of removed axes and series in posted events.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return stack_->grab();
+    return Showing3D() ? deep_->picture(stack_->size()) : stack_->grab();
 }
 
 void MSChart::Refresh() {

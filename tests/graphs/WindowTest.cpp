@@ -148,6 +148,9 @@ TEST_F(GraphsTest, TheRightButtonPopsUpTheFramesGraphMenus) {
     script.expectPopup("mnuGOptions");
     QTest::mousePress(w.tbsOptions.widget(), Qt::RightButton);
     EXPECT_EQ(script.asked().back().detail, "mnuGOptionsShow");
+    script.expectPopup("mnuGOptions");
+    QTest::mousePress(&w, Qt::RightButton, {}, QPoint(2, w.height() - 2)); // the window's background
+    EXPECT_EQ(script.asked().back().detail, "mnuGOptionsShow");
 }
 
 TEST_F(GraphsTest, ThePanelSlidesInAndOut) {
