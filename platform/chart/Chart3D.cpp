@@ -2,6 +2,9 @@
 #include "platform/chart/MSChart.h"
 #include <QWidget>
 #include <QtDataVisualization/Q3DBars>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/QBar3DSeries>
 #include <QtDataVisualization/QCategory3DAxis>
 #include <QtDataVisualization/QValue3DAxis>
@@ -27,6 +30,8 @@ Chart3D::Chart3D(QWidget* parent) : bars_(new Q3DBars) {
     container_ = QWidget::createWindowContainer(bars_, parent);
     bars_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
     bars_->setSelectionMode(QAbstract3DGraph::SelectionItem);
+    bars_->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
+    bars_->activeTheme()->setType(Q3DTheme::ThemeQt);
 }
 
 Chart3D::~Chart3D() = default; // the container owns the graph
@@ -61,6 +66,7 @@ void Chart3D::draw(const ChartModel& model) {
 }
 
 QPixmap Chart3D::picture(const QSize& size) const {
+    bars_->resize(size);
     return QPixmap::fromImage(bars_->renderToImage(0, size));
 }
 
