@@ -126,15 +126,4 @@ QString RestrictedTemplateQuery(QString sql) {
     return sql;
 }
 
-QString QuotedIdentifier(const QString& identifier) {
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
-QString DayRangeText(const QString& from, const QString& to) {
-    bool number = false;
-    if (to.trimmed().toLong(&number) == OpenEndedDayRange && number)
-        return from + QLatin1Char('+');
-    return from + QStringLiteral(" - ") + to;
-}
-
 } // namespace graphquery

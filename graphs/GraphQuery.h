@@ -41,10 +41,4 @@ void CombinedAverage(QString& statement);
 // forms, before ".", a blank, or CR LF (whose CR becomes a blank).
 QString RestrictedTemplateQuery(QString sql);
 
-// The identifier as the template lists store it: between double quotes.
-QString QuotedIdentifier(const QString& identifier);
-// The day range of an age band: "From - To", or "From+" for the open-ended band.
-QString DayRangeText(const QString& from, const QString& to);
-constexpr long OpenEndedDayRange = 99999999;
-
 } // namespace graphquery

@@ -11,6 +11,7 @@
 #include "platform/shell/Files.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
+#include "templates/TemplateRules.h"
 #include <cassert>
 
 using platform::Object;
@@ -59,8 +60,8 @@ std::unique_ptr<db::Recordset> openColumnSource(db::Database& database, const Ch
         return database.OpenRecordset(QStringLiteral("qGetTemplates"));
     const QString perID = QStringLiteral("qGetTemplatesPerID");
     if (ch.identifierEntry()) {
-        auto own =
-            openQuery(database, perID, QStringLiteral("Which"), graphquery::QuotedIdentifier(ch.identifier));
+        auto own = openQuery(database, perID, QStringLiteral("Which"),
+                             TemplateRules::QuotedIdentifier(ch.identifier));
         if (!own->EOF_())
             return own;
     }
@@ -77,6 +78,10 @@ std::unique_ptr<db::Recordset> openRowSource(db::Database& database, const Choic
         QString(), QStringLiteral("SELECT :Value AS Identifier FROM Graphs GROUP BY :Value;"));
     query->SetParameter(QStringLiteral("Value"), ch.identifierEntry() ? ch.identifier : QString());
     return query->OpenRecordset();
+}
+
+long dayOf(const db::Recordset& band, const QString& field) {
+    return long(Solvanto_Source::NullToZero(band.Field(field)).toDouble());
 }
 
 bool hasRows(const db::Recordset* rows) {
@@ -108,7 +113,7 @@ bool frmGraphs::IsGeneralIdentifier(db::Database& Database, const QString& Ident
     bool general = false;
     Step([&] {
         auto rows = openQuery(Database, QStringLiteral("qUseGeneral"), QStringLiteral("TheID"),
-                              graphquery::QuotedIdentifier(Identifier));
+                              TemplateRules::QuotedIdentifier(Identifier));
         general = rows->EOF_();
         rows->Close();
     });
@@ -140,7 +145,7 @@ QString prepareBaseStatement(db::Database& database, QString statement, const Ch
     if (ch.identifierEntry())
         Step([&] {
             auto own = openQuery(database, QStringLiteral("qGetTemplatesPerID"), QStringLiteral("Which"),
-                                 QuotedIdentifier(ch.identifier));
+                                 TemplateRules::QuotedIdentifier(ch.identifier));
             if (!own->EOF_())
                 statement = ExchangeNames(statement, OwnTemplates());
             own->Close();
@@ -336,9 +341,8 @@ void frmGraphs::tbsOptions_Click() {
                 continue;
             MSChart1.SetColumnLabel(
                 ch.actions ? Solvanto_Source::TrimNull(found->Field(QStringLiteral("TemplateName")))
-                           : graphquery::DayRangeText(
-                                 Solvanto_Source::TrimNull(found->Field(QStringLiteral("DayRangeFrom"))),
-                                 Solvanto_Source::TrimNull(found->Field(QStringLiteral("DayRangeTo")))));
+                           : TemplateRules::DayRangeText(dayOf(*found, QStringLiteral("DayRangeFrom")),
+                                                         dayOf(*found, QStringLiteral("DayRangeTo"))));
         }
     });
     for (int r = 1; r <= MSChart1.RowCount(); ++r) {

@@ -97,6 +97,4 @@ TEST(GraphRules, RestrictedTemplatesReadTheSecondFormsInEveryLayout) {
     EXPECT_EQ(RestrictedTemplateQuery(
                   "SELECT qDebtsTrueAuto.a FROM qDebtsTrueAuto\r\nJOIN qDebtsPaidTrueAuto\r\n;"),
               "SELECT qDebtsTrueAuto2.a FROM qDebtsTrueAuto2 \nJOIN qDebtsPaidTrueAuto2 \n;");
-    EXPECT_EQ(DayRangeText("61", "99999999"), "61+");
-    EXPECT_EQ(DayRangeText("0", "30"), "0 - 30");
 }
