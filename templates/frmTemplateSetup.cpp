@@ -250,6 +250,7 @@ void frmTemplateSetup::Form_Load() {
         cboIdentifiers.SetItemData(0, kGroupData[TemplateRules::GeneralGroup]);
     });
     Step([this] { cboIdentifiers.SetListIndex(TemplateRules::GeneralGroup); });
+    ThreeD::CenterOnScreen(*this);
 }
 
 QString frmTemplateSetup::quotedGroup() const {
@@ -344,7 +345,7 @@ void frmTemplateSetup::fillEditorsFrom(ui::ListItem& item) {
     if (!rangeShown_) {
         txtDayFrom.SetText(QString::number(from));
         txtDayTo.SetText(to == TemplateRules::OpenEndedDayRange ? QStringLiteral("+") : QString::number(to));
-        platform::Raise(platform::err::InvalidPropertyValue);
+        throw platform::Error(platform::err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     }
     const qsizetype separator = range.indexOf(QLatin1String(" - "));
     if (separator < 0) {

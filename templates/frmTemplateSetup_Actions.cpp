@@ -60,6 +60,8 @@ void frmTemplateSetup::CopyGeneralActionsToIdentifier(db::Recordset& source, db:
     }
 }
 
+namespace {
+
 // The group's rows and the table opened for inserting, with the general actions copied for an
 // identifier that has none of its own yet.
 struct GroupCopy {
@@ -67,8 +69,6 @@ struct GroupCopy {
     std::unique_ptr<db::Recordset> rows;
     std::unique_ptr<db::Recordset> table;
 };
-
-namespace {
 
 GroupCopy openAndCopy(frmTemplateSetup& window) {
     GroupCopy copy;

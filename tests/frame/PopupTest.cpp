@@ -67,7 +67,7 @@ TEST_F(FrameTest, GraphMenusRefreshTheTabsAfterTheSetUp) {
 
 TEST_F(FrameTest, TemplateMenusDriveTheSetUpWindow) {
     Sql(UserDb(), "DELETE FROM Settings");
-    Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (7, 120)");
+    Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (0, 120)");
     StartWith();
     script.expectMessage("No Templates Have Been Created for This Group!");
     frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
