@@ -86,6 +86,10 @@ void frmGraphSetup::cmdOK_Click() {
     ThreeD::BusyPointer();
     std::unique_ptr<db::Database> database;
     Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    // The marks are stored together; a graph whose record fails is reported and the others still count.
+    std::unique_ptr<db::Transaction> together;
+    if (database)
+        Step([&] { together = std::make_unique<db::Transaction>(*database); });
     for (int i = 0; i < lstGraphs.ListCount(); ++i)
         Step([&] {
             auto rows = graphState(Object(database), lstGraphs.List(i));
@@ -100,6 +104,9 @@ void frmGraphSetup::cmdOK_Click() {
             rows->Update();
             rows->Close();
         });
+    if (together)
+        Step([&] { together->Commit(); });
+    together.reset();
     if (database)
         platform::TrySilently([&] { database->Close(); });
     ThreeD::DefaultPointer();
