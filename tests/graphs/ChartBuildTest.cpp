@@ -139,3 +139,24 @@ TEST_F(GraphsTest, TheCombinedAverageIsTheMeanDebtOfEachBand) {
             << bands[b].label.toStdString();
     }
 }
+
+TEST_F(GraphsTest, EveryShippedDefinitionRunsInEveryViewAndEntry) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    // Any failing statement would show an error message, which no script here answers.
+    for (const QString& tab : Tabs(w))
+        for (bool actions : {false, true})
+            for (const QString& entry :
+                 QStringList{"All (Combined)", "All (Identifiers)", "General", "A", "B"}) {
+                SCOPED_TRACE((tab + (actions ? " Actions " : " Time ") + entry).toStdString());
+                (actions ? w.Option2(1) : w.Option2(2)).SetValue(true);
+                w.tbsOptions.Tabs()(tab + ".gph").SetSelected(true);
+                Choose(w, entry);
+                ASSERT_GE(w.MSChart1.ColumnCount(), 1);
+            }
+    // Cy's paid debt of 9, 20 days old, is all that was paid.
+    w.Option2(2).SetValue(true);
+    w.tbsOptions.Tabs()("Amounts Paid.gph").SetSelected(true);
+    Choose(w, "All (Combined)");
+    EXPECT_EQ(w.MSChart1.GridText(),
+              "\t0 - 29\t30 - 59\t60 - 89\t90 - 119\t120+\r\nAll (Combined)\t9\t0\t0\t0\t0\r\n");
+}
