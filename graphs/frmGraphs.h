@@ -20,6 +20,15 @@ class QueryDef;
 class Recordset;
 } // namespace db
 
+// What a chart build charts: the view and the identifier entry (item data -2 "All (Combined)", -3
+// "All (Identifiers)", -1 "General", 0 an identifier, whose text is `identifier`).
+struct GraphChoices {
+    bool actions = false; // the "Actions" view; else "Time"
+    int entry = 0;
+    QString identifier;
+    bool identifierEntry() const { return entry >= 0; }
+};
+
 class frmGraphs : public ui::Form {
 public:
     frmGraphs();
@@ -80,6 +89,13 @@ private:
     void MSChart1_MouseDown(int Button);
     void cmdSetup_Click();
     void layOut();
+    bool layOutGrid(const std::unique_ptr<db::Database>& database, const GraphChoices& ch);
+    void rebuildChartTypes();
+    void setDefaultTitle();
+    bool readDefinition(QString& statement, std::unique_ptr<db::Database>& database);
+    void fillColumns(db::Database& database, const QString& base, const GraphChoices& ch);
+    void labelColumns(db::Database& database, bool actions);
+    void labelRows(const GraphChoices& ch);
     void placeRecord(db::Database& database, const db::Recordset& records, int entry);
     void enableOptions();
 

@@ -28,14 +28,6 @@ const QString GraphName = QStringLiteral("Graph");
 const QString Graph2Name = QStringLiteral("Graph2");
 const QString Temp1Name = QStringLiteral("qTemp1");
 
-// What the window's controls chose for this build.
-struct Choices {
-    bool actions = false; // the "Actions" view; else "Time"
-    int entry = 0;        // item data of the identifier entry
-    QString identifier;   // its text
-    bool identifierEntry() const { return entry >= 0; }
-};
-
 // Removes the saved query of exactly this name when there is one.
 void removeQueryDef(db::Database& database, const QString& name) {
     for (const QString& existing : database.QueryDefNames())
@@ -53,7 +45,7 @@ std::unique_ptr<db::Recordset> openQuery(db::Database& database, const QString& 
 }
 
 // The templates of the view: the age bands in the Time view, otherwise the actions of the entry.
-std::unique_ptr<db::Recordset> openColumnSource(db::Database& database, const Choices& ch) {
+std::unique_ptr<db::Recordset> openColumnSource(db::Database& database, const GraphChoices& ch) {
     if (!ch.actions)
         return database.OpenRecordset(QStringLiteral("qGetDefaultTemplates"));
     if (ch.entry == AllCombined || ch.entry == AllIdentifiers)
@@ -71,7 +63,7 @@ std::unique_ptr<db::Recordset> openColumnSource(db::Database& database, const Ch
 // The client groups: every identifier for "All (Identifiers)", otherwise one row whose identifier is
 // the chosen one (or empty), as long as the table Graphs holds a row. The value is bound, never put
 // into the statement's text.
-std::unique_ptr<db::Recordset> openRowSource(db::Database& database, const Choices& ch) {
+std::unique_ptr<db::Recordset> openRowSource(db::Database& database, const GraphChoices& ch) {
     if (ch.entry == AllIdentifiers)
         return database.OpenRecordset(QStringLiteral("qGetAllIdentifiers"));
     auto query = database.CreateQueryDef(
@@ -138,7 +130,7 @@ std::unique_ptr<db::QueryDef> frmGraphs::GetTemplateGraphQuery(db::Database& Dat
 namespace {
 
 // The statement of the definition adapted to the choices; leaves `Graph` created from it.
-QString prepareBaseStatement(db::Database& database, QString statement, const Choices& ch) {
+QString prepareBaseStatement(db::Database& database, QString statement, const GraphChoices& ch) {
     using namespace graphquery;
     if (ch.identifierEntry() && ch.entry == 0)
         Step([&] { statement = AppendHaving(statement); });
@@ -172,7 +164,7 @@ QString prepareBaseStatement(db::Database& database, QString statement, const Ch
 // The query whose records fill the current column (template `templateID`), its parameters set;
 // nullptr when the template is not found.
 static std::unique_ptr<db::QueryDef> cellQuery(frmGraphs& window, db::Database& database, const QString& base,
-                                               const Choices& ch, const QString& templateID) {
+                                               const GraphChoices& ch, const QString& templateID) {
     removeQueryDef(database, Graph2Name);
     std::unique_ptr<db::QueryDef> query;
     if (!ch.actions) {
@@ -204,21 +196,38 @@ void frmGraphs::tbsOptions_Click() {
     const int index = cboIdentifiers.ListIndex();
     if (index < 0)
         return;
-    const Choices ch{Option2(1).Value(), cboIdentifiers.ItemData(index), cboIdentifiers.List(index)};
+    const GraphChoices ch{Option2(1).Value(), cboIdentifiers.ItemData(index), cboIdentifiers.List(index)};
     MSChart1.SetVisible(false);
     MSChart1.SetToolTipText(QString());
     ui::DoEvents();
     ThreeD::BusyPointer();
-    const auto finish = [this] {
-        ThreeD::DefaultPointer();
-        MSChart1.SetVisible(true);
-    };
-
     std::unique_ptr<db::Database> database;
     Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    const bool anyTemplate = layOutGrid(database, ch);
+    rebuildChartTypes();
+    setDefaultTitle();
+    QString statement;
+    if (readDefinition(statement, database)) {
+        if (database) {
+            const QString base = prepareBaseStatement(*database, statement, ch);
+            if (anyTemplate) {
+                fillColumns(*database, base, ch);
+                labelColumns(*database, ch.actions);
+            }
+            platform::TrySilently([&] { database->Close(); });
+        }
+        labelRows(ch);
+        lstChartType_Click();
+    }
+    ThreeD::DefaultPointer();
+    MSChart1.SetVisible(true);
+}
+
+// One column per template of the view (labelled with its key for now), one row per client group,
+// every cell "0". False when the view has no template: the chart then keeps one empty column.
+bool frmGraphs::layOutGrid(const std::unique_ptr<db::Database>& database, const GraphChoices& ch) {
     std::unique_ptr<db::Recordset> columns, rows;
     Step([&] { columns = openColumnSource(Object(database), ch); });
-    // Without any template the chart keeps one empty column at "0" and runs no cell query.
     const bool anyTemplate = hasRows(columns.get());
     Step([&] {
         MSChart1.SetColumnCount(1);
@@ -265,9 +274,11 @@ void frmGraphs::tbsOptions_Click() {
         }
     }
     MSChart1.SetColumn(1);
-    columns.reset();
-    rows.reset();
+    return anyTemplate;
+}
 
+// The type list of the chosen dimension, with the type chosen before when the new list has it.
+void frmGraphs::rebuildChartTypes() {
     Step([&] {
         const int chosen = lstChartType.ListIndex();
         const std::optional<int> remembered =
@@ -279,46 +290,47 @@ void frmGraphs::tbsOptions_Click() {
                 lstChartType.SetListIndex(again);
         }
     });
+}
+
+// The graph's name and " per Group": the title while it is on, kept for it while it is off.
+void frmGraphs::setDefaultTitle() {
     const ui::Tab* tab = tbsOptions.SelectedItem();
     const QString title = (tab ? tab->Caption() : QString()) + QStringLiteral(" per Group");
     if (chkTitle.Value() == ui::vbChecked)
         txtChartTitle.SetText(title);
     else
         txtChartTitle.SetTag(title);
+}
 
-    QString statement;
+// The statement of the selected tab's definition; false when there is none to chart. A definition
+// that cannot be read is reported; only one that was read and holds nothing is offered for removal.
+bool frmGraphs::readDefinition(QString& statement, std::unique_ptr<db::Database>& database) {
+    const ui::Tab* tab = tbsOptions.SelectedItem();
     const QString path = core::AppPath + QStringLiteral("Graphs/") + (tab ? tab->Key() : QString());
-    // A definition that cannot be read is reported; only one that was read and holds nothing is
-    // offered for removal.
-    if (!Step([&] { statement = Solvanto_Source::ReadQueryFile(path, true); })) {
-        finish();
-        return;
+    if (!Step([&] { statement = Solvanto_Source::ReadQueryFile(path, true); }))
+        return false;
+    if (!statement.trimmed().isEmpty())
+        return true;
+    msg::ShowMessage(QStringLiteral("Graph Definition is Empty, Remove Definition?"),
+                     ui::vbYesNo + ui::vbQuestion);
+    if (core::MsgResult == ui::vbYes) {
+        Step([&] { shell::DeleteFile(path); });
+        if (database)
+            platform::TrySilently([&] { database->Close(); });
+        database.reset();
+        GetTabs();
     }
-    if (statement.trimmed().isEmpty()) {
-        msg::ShowMessage(QStringLiteral("Graph Definition is Empty, Remove Definition?"),
-                         ui::vbYesNo + ui::vbQuestion);
-        if (core::MsgResult == ui::vbYes) {
-            Step([&] { shell::DeleteFile(path); });
-            if (database)
-                platform::TrySilently([&] { database->Close(); });
-            database.reset();
-            GetTabs();
-        }
-        finish();
-        return;
-    }
-    if (!database) {
-        finish();
-        return;
-    }
-    const QString base = prepareBaseStatement(*database, statement, ch);
+    return false;
+}
 
-    for (int c = 1; anyTemplate && c <= MSChart1.ColumnCount(); ++c) {
+// Each column's cells from the records of its cell query.
+void frmGraphs::fillColumns(db::Database& database, const QString& base, const GraphChoices& ch) {
+    for (int c = 1; c <= MSChart1.ColumnCount(); ++c) {
         MSChart1.SetColumn(c);
         std::unique_ptr<db::QueryDef> query;
         std::unique_ptr<db::Recordset> records;
         Step([&] {
-            query = cellQuery(*this, *database, base, ch, MSChart1.ColumnLabel());
+            query = cellQuery(*this, database, base, ch, MSChart1.ColumnLabel());
             if (query)
                 records = query->OpenRecordset();
         });
@@ -326,33 +338,36 @@ void frmGraphs::tbsOptions_Click() {
             continue;
         Step([&] {
             for (; !records->EOF_(); records->MoveNext())
-                placeRecord(*database, *records, ch.entry);
+                placeRecord(database, *records, ch.entry);
         });
         records->Close();
     }
+}
 
+// The columns' keys become their day ranges (Time view) or action names; a key not found stays.
+void frmGraphs::labelColumns(db::Database& database, bool actions) {
     Step([&] {
         const QString labels =
-            ch.actions ? QStringLiteral("qGetOneTemplate") : QStringLiteral("qGetOneDefaultTemplate");
-        for (int c = 1; anyTemplate && c <= MSChart1.ColumnCount(); ++c) {
+            actions ? QStringLiteral("qGetOneTemplate") : QStringLiteral("qGetOneDefaultTemplate");
+        for (int c = 1; c <= MSChart1.ColumnCount(); ++c) {
             MSChart1.SetColumn(c);
-            auto found = openQuery(*database, labels, QStringLiteral("Which"), MSChart1.ColumnLabel());
+            auto found = openQuery(database, labels, QStringLiteral("Which"), MSChart1.ColumnLabel());
             if (found->EOF_())
                 continue;
             MSChart1.SetColumnLabel(
-                ch.actions ? Solvanto_Source::TrimNull(found->Field(QStringLiteral("TemplateName")))
-                           : TemplateRules::DayRangeText(dayOf(*found, QStringLiteral("DayRangeFrom")),
-                                                         dayOf(*found, QStringLiteral("DayRangeTo"))));
+                actions ? Solvanto_Source::TrimNull(found->Field(QStringLiteral("TemplateName")))
+                        : TemplateRules::DayRangeText(dayOf(*found, QStringLiteral("DayRangeFrom")),
+                                                      dayOf(*found, QStringLiteral("DayRangeTo"))));
         }
     });
+}
+
+void frmGraphs::labelRows(const GraphChoices& ch) {
     for (int r = 1; r <= MSChart1.RowCount(); ++r) {
         MSChart1.SetRow(r);
         if (MSChart1.RowLabel().isEmpty())
             MSChart1.SetRowLabel(ch.entry == AllIdentifiers ? QStringLiteral("General") : ch.identifier);
     }
-    platform::TrySilently([&] { database->Close(); });
-    lstChartType_Click();
-    finish();
 }
 
 // Adds the record's amount to the cell of its row in the current column.
