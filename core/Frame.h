@@ -21,7 +21,14 @@ enum class FrameMenu {
     OptionsSep2,
     OptionsShow,
     OptionsHide,
-    GOptions, // the graphs window's popup menus and their default entries
+    // The checks the options dialog reads and sets; setting one runs no command.
+    OptionsAutoText,  // "Use Fillwise Technology"
+    ViewDebtClients,  // "Show &Only Clients With Debts"
+    ViewFocusCompany, // "Company's"
+    ViewFocusClient,  // "Client's"
+    WindowMain,       // "&Main Window": shows the main window and brings it to the front
+    // The graphs window's popup menus and their default entries.
+    GOptions,
     GOptionsShow,
     GOptionsHide,
     ChartClick,

@@ -97,6 +97,16 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuChartClick;
     case FrameMenu::ChartClickCopy:
         return mnuChartClickCopy;
+    case FrameMenu::OptionsAutoText:
+        return mnuOptionsAutoText;
+    case FrameMenu::ViewDebtClients:
+        return mnuViewDebtClients;
+    case FrameMenu::ViewFocusCompany:
+        return mnuViewFocusStyle[0];
+    case FrameMenu::ViewFocusClient:
+        return mnuViewFocusStyle[1];
+    case FrameMenu::WindowMain:
+        return mnuWindowMain;
     }
     assert(false && "a frame menu item without its entry");
     return mnuFileNew;

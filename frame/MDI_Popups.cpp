@@ -50,10 +50,6 @@ ExplorerSubject SubjectOf(frmExplorerStyle& explorer) {
     return {item ? item->Key() : QString(), node ? node->Key() : QString()};
 }
 
-void ChooseByKey(ui::ComboBox& combo, const QString& key) {
-    combo.SetListIndex(Solvanto_Source::FindItemData(combo, key));
-}
-
 } // namespace
 
 void MDI::WirePopups() {
@@ -146,19 +142,9 @@ void MDI::mnuTemplatePopUpWord_Click() {
 // Opens the explorer's client, or debt, in the client database on its all-clients tab.
 void MDI::mnuExplorerPopupCD_Click() {
     const ExplorerSubject subject = SubjectOf(ui::Get<frmExplorerStyle>());
-    frmClient& client = ui::Get<frmClient>();
-    client.TabStrip1.Tabs()(1).SetSelected(true);
     const QString kind = subject.key.left(1).toUpper();
-    if (kind == QLatin1String("P") || kind == QLatin1String("I")) {
-        ChooseByKey(client.cboClient(0), ClientNumber(subject.key));
-        client.Show();
-        client.ZOrder();
-    } else if (kind == QLatin1String("D") || kind == QLatin1String("B")) {
-        ChooseByKey(client.cboClient(0), ClientNumber(subject.holderKey));
-        client.Show();
-        client.ZOrder();
-        ui::DoEvents();
-        client.lstDebts.SetListIndex(Solvanto_Source::FindItemData(client.lstDebts, DebtNumber(subject.key)));
-    }
-    client.ZOrder();
+    if (kind == QLatin1String("P") || kind == QLatin1String("I"))
+        ui::Get<frmClient>().ShowContactDebt(ClientNumber(subject.key));
+    else if (kind == QLatin1String("D") || kind == QLatin1String("B"))
+        ui::Get<frmClient>().ShowContactDebt(ClientNumber(subject.holderKey), DebtNumber(subject.key));
 }
