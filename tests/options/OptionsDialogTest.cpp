@@ -165,6 +165,9 @@ TEST_F(OptionsTest, TheFrameChecksFollowTheDialogAndTheOpenClientListsReloadAfte
 namespace {
 
 TEST_F(OptionsTest, TheSpecialPageOpensItsDialogs) {
+    // An open-ended action with a file, so that the template set-up window closes when asked.
+    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
+                  "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
     StartWith();
     InOptions([&](frmOptions& o) {
         const std::pair<std::function<void()>, const char*> cases[] = {
