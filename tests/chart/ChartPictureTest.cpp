@@ -3,8 +3,10 @@
 #include "platform/runtime/Error.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsView>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using chart::MSChart;
@@ -102,6 +104,34 @@ TEST_F(ChartPictureTest, CopyGivesAPngOfTheChartAndTheGridAsTextWhichPastesBack)
     QApplication::clipboard()->setText("not\ta\ngrid");
     EXPECT_THROW(other.EditPaste(), platform::Error);
     EXPECT_EQ(other.GridText(), chart.GridText());
+}
+
+// Where the picture shows the series' colour, in the chart's own coordinates.
+QPoint SpotOf(const QImage& image, int series) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == chart::SeriesColor(series))
+                return {x, y};
+    return {-1, -1};
+}
+
+TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesAndTheMarginPicksTheChart) {
+    chart.SetGridText("\tOne\tTwo\r\nX\t10\t30\r\n");
+    chart.SetChartType(chart::VtChChartType2dBar);
+    int point = 0, plot = 0, background = 0;
+    chart.PointPicked = [&](int s) { point = s; };
+    chart.PlotPicked = [&] { ++plot; };
+    chart.ChartPicked = [&] { ++background; };
+    const QPoint bar = SpotOf(chart.Picture().toImage(), 2);
+    ASSERT_GE(bar.x(), 0);
+    QWidget* viewport = chart.widget()->findChild<QGraphicsView*>()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(chart.widget(), bar));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(point, 2);
+    EXPECT_EQ(plot + background, 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(background, 1);
 }
 
 TEST_F(ChartPictureTest, PicksRaiseTheirEventsWithTheSeries) {
