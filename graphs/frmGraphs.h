@@ -12,6 +12,7 @@
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
+#include <cassert>
 #include <memory>
 
 namespace db {
@@ -46,8 +47,16 @@ public:
     ui::ComboBox cboIdentifiers;
     ui::CommandButton cmdSetup;
     ui::CommandButton cmdExit;
-    ui::OptionButton& Option1(int index) { return index == 0 ? option1_0_ : option1_1_; }
-    ui::OptionButton& Option2(int index) { return index == 1 ? option2_1_ : option2_2_; }
+    // "&2D" (0) and "&3D" (1).
+    ui::OptionButton& Option1(int index) {
+        assert(index == 0 || index == 1);
+        return index == 0 ? option1_0_ : option1_1_;
+    }
+    // "&Actions" (1) and "&Time" (2).
+    ui::OptionButton& Option2(int index) {
+        assert(index == 1 || index == 2);
+        return index == 1 ? option2_1_ : option2_2_;
+    }
 
     bool OptionsSliding = false;
 
