@@ -26,7 +26,13 @@ enum class FrameMenu {
     ViewDebtClients,  // "Show &Only Clients With Debts"
     ViewFocusCompany, // "Company's"
     ViewFocusClient,  // "Client's"
-    WindowMain        // "&Main Window": shows the main window and brings it to the front
+    WindowMain,       // "&Main Window": shows the main window and brings it to the front
+    // The graphs window's popup menus and their default entries.
+    GOptions,
+    GOptionsShow,
+    GOptionsHide,
+    ChartClick,
+    ChartClickCopy
 };
 
 class Frame {

@@ -87,6 +87,16 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuOptionsShow;
     case FrameMenu::OptionsHide:
         return mnuOptionsHide;
+    case FrameMenu::GOptions:
+        return mnuGOptions;
+    case FrameMenu::GOptionsShow:
+        return mnuGOptionsShow;
+    case FrameMenu::GOptionsHide:
+        return mnuGOptionsHide;
+    case FrameMenu::ChartClick:
+        return mnuChartClick;
+    case FrameMenu::ChartClickCopy:
+        return mnuChartClickCopy;
     case FrameMenu::OptionsAutoText:
         return mnuOptionsAutoText;
     case FrameMenu::ViewDebtClients:

@@ -103,6 +103,7 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
         {"frmSearch", []() -> ui::Form& { return ui::Get<frmSearch>(); }},
         {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
         {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
+        {"frmGraphSetup", []() -> ui::Form& { return ui::Get<frmGraphSetup>(); }},
         {"frmImport", []() -> ui::Form& { return ui::Get<frmImport>(); }},
         {"frmImportXA", []() -> ui::Form& { return ui::Get<frmImportXA>(); }},
         {"frmImportOptions", []() -> ui::Form& { return ui::Get<frmImportOptions>(); }},

@@ -147,18 +147,18 @@ TEST_F(FrameTest, EditCommandsOnTheGraphsWindowUseTheChart) {
     StartWith("frmGraphs");
     frmGraphs& graphs = ui::Get<frmGraphs>();
     EXPECT_TRUE(Frame().mnuOptionsShow.Enabled());
-    QPixmap chart(40, 30);
-    chart.fill(Qt::red);
-    QApplication::clipboard()->setPixmap(chart);
+    QApplication::clipboard()->setText("\tJan\tFeb\r\nA\t1\t2\r\n");
     // With no control focused in the graphs window, the chart itself pastes.
     if (QWidget* focused = graphs.focusWidget())
         focused->clearFocus();
     Frame().mnuEditPaste.DoClick();
-    EXPECT_EQ(graphs.MSChart1.Picture().size(), chart.size());
+    EXPECT_EQ(graphs.MSChart1.GridText(), "\tJan\tFeb\r\nA\t1\t2\r\n");
+    Frame().mnuEditCopy.DoClick();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     Frame().mnuOptionsShow.DoClick();
-    EXPECT_TRUE(graphs.picOptions.Visible());
+    EXPECT_TRUE(graphs.Frame1.Visible());
     Frame().mnuOptionsHide.DoClick();
-    EXPECT_FALSE(graphs.picOptions.Visible());
+    EXPECT_FALSE(graphs.Frame1.Visible());
 }
 
 TEST_F(FrameTest, RemovalNeedsTheExactPhrase) {
