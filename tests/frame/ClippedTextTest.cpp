@@ -133,6 +133,9 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
             EXPECT_LE(ui::TitleWidth(form), form.width())
                 << window.name << ": title \"" << form.Caption().toStdString() << "\"";
         }
+        // SOLVANTO_GRAB_DIR=<folder> keeps a picture of every window walked, to look at.
+        if (const QString grabs = qEnvironmentVariable("SOLVANTO_GRAB_DIR"); !grabs.isEmpty())
+            form.grab().save(grabs + "/" + window.name + ".png");
         for (const QWidget* w : form.findChildren<QWidget*>()) {
             const QString clipped = Clipped(w);
             EXPECT_TRUE(clipped.isEmpty())
