@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace ui {
+class ImageList;
 class MdiFrame;
 class Menu;
 class ProgressBar;
@@ -20,7 +21,10 @@ enum class FrameMenu {
     OptionsKillAllDebts,
     OptionsSep2,
     OptionsShow,
-    OptionsHide
+    OptionsHide,
+    ExplorerPopup,
+    ExplorerPopupCD,
+    ExplorerPopupSep1
 };
 
 class Frame {
@@ -28,6 +32,7 @@ public:
     virtual ~Frame() = default;
     virtual ui::MdiFrame& Window() = 0;
     virtual ui::ProgressBar& ProgressBar() = 0; // the program's one progress bar
+    virtual ui::ImageList& Images() = 0;        // the shared pictures, numbered from 1
     virtual ui::Menu& MenuItem(FrameMenu which) = 0;
     virtual bool PersonFocus() const = 0;          // "Client's" focus; company focus otherwise
     virtual bool OnlyClientsWithDebts() const = 0; // "Show Only Clients With Debts"

@@ -87,6 +87,12 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuOptionsShow;
     case FrameMenu::OptionsHide:
         return mnuOptionsHide;
+    case FrameMenu::ExplorerPopup:
+        return mnuExplorerPopup;
+    case FrameMenu::ExplorerPopupCD:
+        return mnuExplorerPopupCD;
+    case FrameMenu::ExplorerPopupSep1:
+        return mnuExplorerPopupSep1;
     }
     assert(false && "a frame menu item without its entry");
     return mnuFileNew;

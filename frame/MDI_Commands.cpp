@@ -67,6 +67,14 @@ const std::pair<const char*, QStyle::StandardPixmap> Pictures[] = {
     {"document-save", QStyle::SP_DialogSaveButton},
     {"system-file-manager", QStyle::SP_DirOpenIcon},
     {"go-home", QStyle::SP_DesktopIcon},
+    // The explorer's nodes: client chosen, client, debt, debt chosen, (unused), week group, template.
+    {"avatar-default", QStyle::SP_DialogYesButton},
+    {"system-users", QStyle::SP_FileLinkIcon},
+    {"text-x-generic", QStyle::SP_FileIcon},
+    {"document-open", QStyle::SP_DialogOpenButton},
+    {"help-about", QStyle::SP_MessageBoxInformation},
+    {"x-office-calendar", QStyle::SP_FileDialogInfoView},
+    {"x-office-document", QStyle::SP_FileDialogNewFolder},
 };
 
 const QStringList AllButtons = [] {
