@@ -47,7 +47,13 @@ std::unique_ptr<db::Recordset> openTotal(db::Database& database, int32_t which, 
             auto one = query->OpenRecordset();
             general = Solvanto_Source::TrimNull(one->Field(QStringLiteral("Identifiers"))).isEmpty();
         });
-        name = general ? QStringLiteral("qSumDebtsPerGroupAuto") : QStringLiteral("qSumDebtsPerGroupAutoID");
+        // A general action lists, once identifiers are in use, only the clients no action of their own
+        // serves; its total adds up the same debts as its node shows.
+        if (!general)
+            name = QStringLiteral("qSumDebtsPerGroupAutoID");
+        else
+            name = Solvanto_Source::HasIdentifiers(database) ? QStringLiteral("qSumDebtsTrueAuto")
+                                                              : QStringLiteral("qSumDebtsPerGroupAuto");
         break;
     }
     default:

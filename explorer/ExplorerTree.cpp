@@ -14,6 +14,7 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/ProgressBar.h"
 #include "templates/TemplateRules.h"
+#include <QPointer>
 
 namespace {
 
@@ -32,12 +33,6 @@ constexpr int TemplatePicture = 21;
 // What a build does with a node whose parent is not in the tree.
 enum class MissingParent { Skip, Report };
 
-// The explorer while it is open and not closing; builds stop when it closes.
-bool explorerActive() {
-    auto* explorer = qobject_cast<frmExplorerStyle*>(ui::FindForm(QStringLiteral("frmExplorerStyle")));
-    return explorer && explorer->ExplorerActive;
-}
-
 QString clientText(const db::Recordset& row, bool personFocus) {
     if (!personFocus)
         return TrimNull(row.Field(QStringLiteral("CompanyName")));
@@ -53,31 +48,73 @@ QString debtText() {
     return Registry::GetSetting(QStringLiteral("DebtText"));
 }
 
-// One build of a tree: its start and end, its nodes and the frame's progress bar.
+// Rows walked between two looks at other events: the window stays responsive and can be closed.
+constexpr int RowsBetweenEvents = 256;
+
+// One build of a tree: its start and end, its nodes and the frame's progress bar. A build stops when
+// the explorer that owns the tree closes (or the tree is gone): every step that lets events through
+// says whether the build may go on.
 class TreeBuild {
 public:
-    TreeBuild(ui::TreeView& tree, ui::ProgressBar* bar) : tree_(tree), bar_(bar) {}
+    TreeBuild(ui::TreeView& tree, ui::ProgressBar* bar) : tree_(tree), widget_(tree.widget()), bar_(bar) {
+        auto* explorer = qobject_cast<frmExplorerStyle*>(ui::FindForm(QStringLiteral("frmExplorerStyle")));
+        if (explorer && &explorer->ClientTree == &tree)
+            owner_ = explorer;
+        owned_ = bool(owner_);
+    }
+
+    bool stopped() const { return !widget_ || (owned_ && (!owner_ || !owner_->ExplorerActive)); }
+
+    bool yield() {
+        ui::DoEvents();
+        return !stopped();
+    }
+
+    bool status(const QString& text) {
+        Solvanto_Source::SetStatusText(text);
+        return !stopped();
+    }
 
     // Hides and clears the tree under the status texts every view shows.
-    void begin() {
+    bool begin() {
         ThreeD::BusyPointer();
-        Solvanto_Source::SetStatusText(QStringLiteral("Preparing to Load Clients..."));
+        if (!status(QStringLiteral("Preparing to Load Clients...")))
+            return false;
         tree_.SetVisible(false);
-        ui::DoEvents();
+        if (!yield())
+            return false;
         tree_.Nodes().Clear();
-        ui::DoEvents();
-        Solvanto_Source::SetStatusText(QStringLiteral("Loading Clients..."));
+        if (!yield() || !status(QStringLiteral("Loading Clients...")))
+            return false;
         progress(0);
         if (bar_)
             platform::Step([&] { bar_->SetVisible(true); });
-        ui::DoEvents();
+        if (!yield())
+            return false;
         ThreeD::BusyPointer();
+        return true;
+    }
+
+    // Walks the rows of an open recordset; a failing step ends the walk after one report, and the
+    // walk ends when the build is stopped.
+    template <class Row> bool walk(db::Recordset& rows, Row&& row) {
+        int walked = 0;
+        platform::Step([&] {
+            for (; !stopped() && !rows.EOF_(); rows.MoveNext()) {
+                row();
+                if (++walked % RowsBetweenEvents == 0 && !yield())
+                    return;
+            }
+        });
+        return !stopped();
     }
 
     // Adds a node; a key already in the tree skips the row, and so does a missing parent (reported
     // when asked). Returns whether the node was added.
     bool add(const QString& parent, const QString& key, const QString& text, int image, int chosenImage,
              MissingParent missing = MissingParent::Skip) {
+        if (stopped())
+            return false;
         try {
             tree_.Nodes().Add(parent, parent.isEmpty() ? ui::tvwLast : ui::tvwChild, key, text,
                               picture(image), picture(chosenImage));
@@ -97,27 +134,23 @@ public:
     }
 
     // The tree comes back whole, its root chosen and, when it has children, expanded.
-    void show(bool chooseRootAlways) {
+    void finish(bool chooseRootAlways) {
         tree_.SetVisible(true);
         ui::Node* root = tree_.Nodes().Find(Root);
-        if (!root || (!chooseRootAlways && root->Children() == 0))
-            return;
-        platform::TrySilently([&] {
-            tree_.SetSelectedItem(root);
-            if (ui::Node* first = root->Child())
-                first->EnsureVisible();
-            tree_.SetSelectedItem(root);
-            tree_.SetFocus();
-        });
-    }
-
-    void end() {
+        if (root && (chooseRootAlways || root->Children() > 0))
+            platform::TrySilently([&] {
+                tree_.SetSelectedItem(root);
+                if (ui::Node* first = root->Child())
+                    first->EnsureVisible();
+                tree_.SetSelectedItem(root);
+                tree_.SetFocus();
+            });
         progress(0);
         ThreeD::DefaultPointer();
         Solvanto_Source::SetStatusText(QString());
     }
 
-    // Stops a build when the window closes: the progress bar goes away at once.
+    // The window closed: the build ends at once and the progress bar goes away.
     void abandon() {
         if (bar_)
             platform::TrySilently([&] {
@@ -125,6 +158,7 @@ public:
                 bar_->SetVisible(false);
             });
         ThreeD::DefaultPointer();
+        Solvanto_Source::SetStatusText(QString());
     }
 
     void addRoot() { add(QString(), Root, QStringLiteral("The Database"), RootPicture, 0); }
@@ -135,17 +169,28 @@ private:
     }
 
     ui::TreeView& tree_;
+    QPointer<QWidget> widget_;
+    QPointer<frmExplorerStyle> owner_;
+    bool owned_ = false;
     ui::ProgressBar* bar_;
 };
 
-// Walks the rows of an open recordset; a failing step ends the walk after one report.
-template <class Row> bool walkRows(db::Recordset& rows, Row&& row) {
-    return platform::Step([&] {
-        for (; !rows.EOF_(); rows.MoveNext())
-            if (!row())
-                return;
-    });
-}
+// The user database for one build, closed when the build ends however it ends.
+struct BuildDatabase {
+    std::unique_ptr<db::Database> database;
+    BuildDatabase() {
+        platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    }
+    ~BuildDatabase() {
+        if (database)
+            platform::TrySilently([&] { database->Close(); });
+    }
+    // Opens a saved query without parameters into `rows`; false (after a report) when it fails.
+    bool open(const QString& name, std::unique_ptr<db::Recordset>& rows) {
+        rows.reset();
+        return platform::Step([&] { rows = platform::Object(database).OpenRecordset(name); });
+    }
+};
 
 std::unique_ptr<db::Recordset> openQuery(db::Database& database, const QString& name,
                                          const std::optional<QString>& which = std::nullopt) {
@@ -189,7 +234,8 @@ QString actionDebtQuery(db::Database& database, const QString& templateID) {
 
 void Solvanto_Source::LoadExplorerTree(ui::TreeView& tree, bool onlyWithDebts, ui::ProgressBar* bar) {
     TreeBuild build(tree, bar);
-    build.begin();
+    if (!build.begin())
+        return build.abandon();
     build.addRoot();
     const bool personFocus = core::PersonFocus();
     const QString clientQuery =
@@ -197,23 +243,19 @@ void Solvanto_Source::LoadExplorerTree(ui::TreeView& tree, bool onlyWithDebts, u
             ? (onlyWithDebts ? QStringLiteral("Contacts With Debts") : QStringLiteral("qGetPersonContacts"))
             : (onlyWithDebts ? QStringLiteral("Companys With Debts") : QStringLiteral("qGetContactCompany"));
     const QString idField = personFocus ? QStringLiteral("ContactID") : QStringLiteral("CompanyID");
-    std::unique_ptr<db::Database> database;
+    BuildDatabase data;
     std::unique_ptr<db::Recordset> rows;
-    platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    if (platform::Step([&] { rows = platform::Object(database).OpenRecordset(clientQuery); }))
-        walkRows(*rows, [&] {
+    if (data.open(clientQuery, rows) && !build.walk(*rows, [&] {
             build.add(Root, ClientKey(TrimNull(rows->Field(idField))), clientText(*rows, personFocus),
                       ClientPicture, ClientChosenPicture);
             build.progress(rows->PercentPosition());
-            return true;
-        });
+        }))
+        return build.abandon();
     build.progress(0);
-    SetStatusText(QStringLiteral("Loading The Debts..."));
+    if (!build.status(QStringLiteral("Loading The Debts...")))
+        return build.abandon();
     const QString word = debtText();
-    bool abandoned = false;
-    if (platform::Step(
-            [&] { rows = platform::Object(database).OpenRecordset(QStringLiteral("qGetAllNonPaidDebts")); }))
-        walkRows(*rows, [&] {
+    if (data.open(QStringLiteral("qGetAllNonPaidDebts"), rows) && !build.walk(*rows, [&] {
             const QString invoice = TrimNull(rows->Field(QStringLiteral("InvoiceNum")));
             const QString text = invoice.isEmpty() ? QStringLiteral("No ") + word + QStringLiteral(" Number")
                                                    : word + QLatin1Char(' ') + invoice;
@@ -221,84 +263,68 @@ void Solvanto_Source::LoadExplorerTree(ui::TreeView& tree, bool onlyWithDebts, u
                       DebtKey(TrimNull(rows->Field(QStringLiteral("ID")))), text, DebtPicture,
                       DebtChosenPicture);
             build.progress(rows->PercentPosition());
-            abandoned = !explorerActive();
-            return !abandoned;
-        });
+        }))
+        return build.abandon();
     rows.reset();
-    if (database)
-        platform::TrySilently([&] { database->Close(); });
-    if (abandoned) {
-        build.abandon();
-        return;
-    }
-    build.show(true);
-    build.end();
+    build.finish(true);
 }
 
 void frmExplorerStyle::LoadContactDateTree(ui::TreeView& Tree, ui::ProgressBar* bar) {
     TreeBuild build(Tree, bar);
-    build.begin();
+    if (!build.begin())
+        return build.abandon();
     const bool personFocus = core::PersonFocus();
-    std::unique_ptr<db::Database> database;
+    BuildDatabase data;
     std::unique_ptr<db::Recordset> rows;
-    platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
     build.addRoot();
-    auto open = [&](const char* name) {
-        return platform::Step(
-            [&] { rows = platform::Object(database).OpenRecordset(QString::fromLatin1(name)); });
-    };
-    if (open("qGroupDateContacts"))
-        walkRows(*rows, [&] {
+    if (data.open(QStringLiteral("qGroupDateContacts"), rows) && !build.walk(*rows, [&] {
             const int week = rows->Field(QStringLiteral("Week")).toLong();
             build.add(Root, WeekKey(QString::number(week)), weekText(week), WeekPicture, 0);
-            return !closing();
-        });
-    if (!closing() && open("qGetDateContacts"))
-        walkRows(*rows, [&] {
+        }))
+        return build.abandon();
+    if (data.open(QStringLiteral("qGetDateContacts"), rows) && !build.walk(*rows, [&] {
             const QString week = QString::number(rows->Field(QStringLiteral("Week")).toLong());
             build.add(WeekKey(week), ClientKey(TrimNull(rows->Field(QStringLiteral("ContactID")))),
                       clientText(*rows, personFocus), ClientPicture, ClientChosenPicture,
                       MissingParent::Report);
             build.progress(rows->PercentPosition());
-            return !closing();
-        });
+        }))
+        return build.abandon();
     build.progress(0);
     const QString word = debtText();
-    if (!closing() && open("qGetDebtsForDates")) {
-        Solvanto_Source::SetStatusText(QStringLiteral("Loading Clients Debts..."));
-        ui::DoEvents();
-        walkRows(*rows, [&] {
-            build.add(ClientKey(TrimNull(rows->Field(QStringLiteral("ContactID")))),
-                      DebtKey(TrimNull(rows->Field(QStringLiteral("ID")))), invoiceText(*rows, word),
-                      DebtPicture, DebtChosenPicture, MissingParent::Report);
-            build.progress(rows->PercentPosition());
-            return !closing();
-        });
+    if (data.open(QStringLiteral("qGetDebtsForDates"), rows)) {
+        if (!build.status(QStringLiteral("Loading Clients Debts...")) || !build.yield() ||
+            !build.walk(*rows, [&] {
+                build.add(ClientKey(TrimNull(rows->Field(QStringLiteral("ContactID")))),
+                          DebtKey(TrimNull(rows->Field(QStringLiteral("ID")))), invoiceText(*rows, word),
+                          DebtPicture, DebtChosenPicture, MissingParent::Report);
+                build.progress(rows->PercentPosition());
+            }))
+            return build.abandon();
     }
     rows.reset();
-    if (database)
-        platform::TrySilently([&] { database->Close(); });
-    if (closing()) {
-        build.abandon();
-        return;
-    }
-    build.show(true);
-    build.end();
+    build.finish(true);
 }
 
 void frmExplorerStyle::LoadTemplateTree(ui::TreeView& Tree, ui::ProgressBar* bar) {
     const bool actions = Option1(2).Value();
     TreeBuild build(Tree, bar);
-    build.begin();
+    if (!build.begin())
+        return build.abandon();
     build.addRoot();
     const bool personFocus = core::PersonFocus();
     const QString word = debtText();
-    std::unique_ptr<db::Database> database;
+    BuildDatabase data;
     std::unique_ptr<db::Recordset> templates;
-    platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
     const QString list = actions ? QStringLiteral("qGetTemplates") : QStringLiteral("qGetDefaultTemplates");
-    if (platform::Step([&] { templates = platform::Object(database).OpenRecordset(list); }))
-        walkRows(*templates, [&] {
+    auto addDebt = [&](const QString& id, db::Recordset& debts) {
+        const QString clientKey = TemplateClientKey(id, TrimNull(debts.Field(QStringLiteral("ContactID"))));
+        build.add(TemplateKey(id), clientKey, clientText(debts, personFocus), ClientPicture,
+                  ClientChosenPicture, MissingParent::Report);
+        build.add(clientKey, TemplateDebtKey(id, TrimNull(debts.Field(QStringLiteral("ID")))),
+                  invoiceText(debts, word), DebtPicture, DebtChosenPicture, MissingParent::Report);
+    };
+    if (data.open(list, templates) && !build.walk(*templates, [&] {
             const QString id = TrimNull(templates->Field(QStringLiteral("ID")));
             const QString text =
                 actions
@@ -308,31 +334,15 @@ void frmExplorerStyle::LoadTemplateTree(ui::TreeView& Tree, ui::ProgressBar* bar
             build.add(Root, TemplateKey(id), text, TemplatePicture, TemplatePicture, MissingParent::Report);
             std::unique_ptr<db::Recordset> debts;
             if (platform::Step([&] {
-                    const QString query = actions ? actionDebtQuery(*database, id)
+                    const QString query = actions ? actionDebtQuery(platform::Object(data.database), id)
                                                   : QStringLiteral("qDebtsPerDefaultGroupAuto");
-                    debts = openQuery(*database, query, id);
+                    debts = openQuery(platform::Object(data.database), query, id);
                 }))
-                walkRows(*debts, [&] {
-                    const QString clientKey =
-                        TemplateClientKey(id, TrimNull(debts->Field(QStringLiteral("ContactID"))));
-                    build.add(TemplateKey(id), clientKey, clientText(*debts, personFocus), ClientPicture,
-                              ClientChosenPicture, MissingParent::Report);
-                    build.add(clientKey, TemplateDebtKey(id, TrimNull(debts->Field(QStringLiteral("ID")))),
-                              invoiceText(*debts, word), DebtPicture, DebtChosenPicture,
-                              MissingParent::Report);
-                    return true;
-                });
+                build.walk(*debts, [&] { addDebt(id, *debts); });
             debts.reset();
             build.progress(templates->PercentPosition());
-            return !closing();
-        });
+        }))
+        return build.abandon();
     templates.reset();
-    if (database)
-        platform::TrySilently([&] { database->Close(); });
-    if (closing()) {
-        build.abandon();
-        return;
-    }
-    build.show(false);
-    build.end();
+    build.finish(false);
 }

@@ -101,7 +101,10 @@ void frmExplorerStyle::Form_Load() {
     }
     Show();
     ExplorerActive = true;
+    QPointer<frmExplorerStyle> alive(this);
     platform::TrySilently([&] { Option1(storedView()).SetValue(true); });
+    if (!alive || !ExplorerActive) // closed while its view was built
+        return;
     WINDOWS::SaveRestoreFormPosition(*this, false);
     layOut();
     ui::DoEvents();
