@@ -58,7 +58,7 @@ protected:
     QString Scalar(const QString& sql) {
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
         auto rows = database->OpenRecordset(sql);
-        const QString text = rows->EOF_() ? QString() : rows->Field(0).toString();
+        const QString text = rows->EOF_() || rows->Field(0).isNull() ? QString() : rows->Field(0).toString();
         rows.reset();
         database->Close();
         return text;
