@@ -1,5 +1,6 @@
 #include "platform/ui/KeyPreview.h"
 #include "platform/runtime/Error.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,8 +33,13 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* e) {
     const int pressed = KeyCodeOf(*key);
     int keyCode = pressed;
     const int shift = ShiftOf(key->modifiers());
-    platform::Step([&] { KeyDown(keyCode, shift); });
-    return pressed != 0 && keyCode == 0;
+    const QPointer<QObject> target(watched);
+    {
+        HandlerScope scope;
+        platform::Step([&] { KeyDown(keyCode, shift); });
+    }
+    // A handler that closed the window has taken the key with it.
+    return !target || (pressed != 0 && keyCode == 0);
 }
 
 } // namespace ui
