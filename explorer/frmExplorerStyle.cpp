@@ -10,6 +10,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Pointer.h"
 #include <QLabel>
+#include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,7 +58,9 @@ frmExplorerStyle::frmExplorerStyle()
     StatusBar1.Add(QStringLiteral("TREE"), ui::sbrText, QString(), 4800);
     StatusBar1.Add(QStringLiteral("LIST"), ui::sbrText, QString(), 4800);
     StatusBar1.Add(QStringLiteral("PIC"), ui::sbrText, QString(), 400);
+    // One column without a header: the list shows the items' texts only.
     ListView1.ColumnHeaders().Add(QString(), QString(), 4000);
+    ListView1.tree()->setHeaderHidden(true);
     wire();
     SetWidth(9000);
     SetHeight(6000);
@@ -157,6 +161,7 @@ void frmExplorerStyle::layOut() {
     place(ClientTree, Margin, Margin, treeWidth, height);
     const double listLeft = ClientTree.Left() + ClientTree.Width() + Margin;
     place(ListView1, listLeft, Margin, ScaleWidth() - listLeft, height);
+    platform::TrySilently([&] { ListView1.ColumnHeaders()(1).SetWidth(std::max(0.0, ListView1.Width() - 300)); });
 }
 
 // ---- views ----
