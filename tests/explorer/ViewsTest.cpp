@@ -146,3 +146,28 @@ TEST_F(ExplorerTest, ATrackerViewWithoutTemplatesHoldsOnlyTheRootUnchosen) {
 }
 
 } // namespace
+
+namespace {
+
+// Queries that break the views' expectations: a client returned twice, a debt whose client is not there.
+TEST_F(ExplorerTest, ADuplicateKeySkipsItsRowAndAMissingClientIsReportedOnlyWhenContacting) {
+    Sql("UPDATE SavedQueries SET SQL = 'SELECT * FROM Contacts UNION ALL SELECT * FROM Contacts "
+        "ORDER BY ContactID' WHERE Name = 'qGetPersonContacts'");
+    Sql("UPDATE SavedQueries SET SQL = 'SELECT Debts.* FROM Debts WHERE coalesce(Debts.Paid, 0) = 0 "
+        "ORDER BY Debts.ID' WHERE Name = 'qGetDebtsForDates'");
+    Sql("UPDATE Contacts SET NextDate = NULL WHERE ContactID = 2");
+    frmExplorerStyle& explorer = Open();
+    EXPECT_EQ(
+        Dump(explorer.ClientTree),
+        QStringList({">TheDB|The Database|14/0", "TheDB>p1|Ann Lee|16/15", "TheDB>p2|Bob Brown|16/15",
+                     "TheDB>p3|Cy Doe|16/15", "TheDB>p4|Dee Fox|16/15", "p1>d11|No Invoice Number|17/18",
+                     "p1>d10|Invoice A-1|17/18", "p2>d20|Invoice B-1|17/18"}));
+
+    // Bob is no client to contact: his debt is reported once and left out.
+    script.expectMessage("35601");
+    QTest::mouseClick(explorer.Option1(1).widget(), Qt::LeftButton);
+    EXPECT_EQ(explorer.ClientTree.Nodes().Count(), 5);
+    EXPECT_FALSE(explorer.ClientTree.Nodes().Find("d20"));
+}
+
+} // namespace
