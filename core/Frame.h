@@ -22,6 +22,13 @@ enum class FrameMenu {
     OptionsSep2,
     OptionsShow,
     OptionsHide,
+    // The checks the options dialog reads and sets; setting one runs no command.
+    OptionsAutoText,  // "Use Fillwise Technology"
+    ViewDebtClients,  // "Show &Only Clients With Debts"
+    ViewFocusCompany, // "Company's"
+    ViewFocusClient,  // "Client's"
+    WindowMain,       // "&Main Window": shows the main window and brings it to the front
+    // The explorer's popup menu and the entries it shows or hides.
     ExplorerPopup,
     ExplorerPopupCD,
     ExplorerPopupSep1

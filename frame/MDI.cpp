@@ -87,6 +87,16 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuOptionsShow;
     case FrameMenu::OptionsHide:
         return mnuOptionsHide;
+    case FrameMenu::OptionsAutoText:
+        return mnuOptionsAutoText;
+    case FrameMenu::ViewDebtClients:
+        return mnuViewDebtClients;
+    case FrameMenu::ViewFocusCompany:
+        return mnuViewFocusStyle[0];
+    case FrameMenu::ViewFocusClient:
+        return mnuViewFocusStyle[1];
+    case FrameMenu::WindowMain:
+        return mnuWindowMain;
     case FrameMenu::ExplorerPopup:
         return mnuExplorerPopup;
     case FrameMenu::ExplorerPopupCD:
