@@ -11,6 +11,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeView.h"
 #include <array>
+#include <optional>
 #include <memory>
 
 namespace ui {
