@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace ui {
+class ImageList;
 class MdiFrame;
 class Menu;
 class ProgressBar;
@@ -32,7 +33,11 @@ enum class FrameMenu {
     GOptionsShow,
     GOptionsHide,
     ChartClick,
-    ChartClickCopy
+    ChartClickCopy,
+    // The explorer's popup menu and the entries it shows or hides.
+    ExplorerPopup,
+    ExplorerPopupCD,
+    ExplorerPopupSep1
 };
 
 class Frame {
@@ -40,6 +45,7 @@ public:
     virtual ~Frame() = default;
     virtual ui::MdiFrame& Window() = 0;
     virtual ui::ProgressBar& ProgressBar() = 0; // the program's one progress bar
+    virtual ui::ImageList& Images() = 0;        // the shared pictures, numbered from 1
     virtual ui::Menu& MenuItem(FrameMenu which) = 0;
     virtual bool PersonFocus() const = 0;          // "Client's" focus; company focus otherwise
     virtual bool OnlyClientsWithDebts() const = 0; // "Show Only Clients With Debts"

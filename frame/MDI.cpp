@@ -107,6 +107,12 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuViewFocusStyle[1];
     case FrameMenu::WindowMain:
         return mnuWindowMain;
+    case FrameMenu::ExplorerPopup:
+        return mnuExplorerPopup;
+    case FrameMenu::ExplorerPopupCD:
+        return mnuExplorerPopupCD;
+    case FrameMenu::ExplorerPopupSep1:
+        return mnuExplorerPopupSep1;
     }
     assert(false && "a frame menu item without its entry");
     return mnuFileNew;

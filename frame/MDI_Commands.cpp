@@ -75,6 +75,14 @@ const ToolbarPictureDesign Pictures[] = {
     {"document-save", QStyle::SP_DialogSaveButton, "standardbutton-save"},
     {"system-file-manager", QStyle::SP_DirOpenIcon, "diropen"},
     {"go-home", QStyle::SP_DesktopIcon, "desktop"},
+    // The explorer's nodes: client chosen, client, debt, debt chosen, (unused), week group, template.
+    {"avatar-default", QStyle::SP_DialogYesButton, "standardbutton-yes"},
+    {"system-users", QStyle::SP_FileLinkIcon, "filelink"},
+    {"text-x-generic", QStyle::SP_FileIcon, "file"},
+    {"document-open", QStyle::SP_DialogOpenButton, "standardbutton-open"},
+    {"help-about", QStyle::SP_MessageBoxInformation, "information"},
+    {"x-office-calendar", QStyle::SP_FileDialogInfoView, "fileinfo"},
+    {"x-office-document", QStyle::SP_FileDialogNewFolder, "newdirectory"},
 };
 
 const QStringList AllButtons = [] {

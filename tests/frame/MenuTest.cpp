@@ -111,11 +111,12 @@ TEST_F(FrameTest, FocusSwitchRefillsTheOpenClientListsAndExplorerTree) {
     EXPECT_TRUE(Frame().mnuViewFocusStyle[1].Checked());
     EXPECT_FALSE(Frame().mnuViewFocusStyle[0].Checked());
     EXPECT_EQ(Entries(Client().cboClient(0)), QStringList({"Ann Lee", "Bob Brown", "Cy Doe"}));
-    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 4);
+    // The root, three clients and their three unpaid debts.
+    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 7);
 
     Frame().mnuViewDebtClients.DoClick();
     EXPECT_EQ(Entries(Client().cboClient(1)), QStringList({"Ann Lee", "Bob Brown"}));
-    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 3);
+    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 6);
 
     // The options dialog's answer is applied again even when nothing changed.
     Frame().mnuViewFocusStyle[0].SetChecked(true);
