@@ -161,7 +161,6 @@ void Chart2D::addAxes(const ChartModel& model) {
 
 void Chart2D::placeLegend(const ChartModel& model) {
     QLegend* legend = chart_->legend();
-    legend->setVisible(model.ShowLegend());
     if (model.ChartType() == VtChChartType2dPie)
         legend->setMarkerShape(QLegend::MarkerShapeRectangle);
     for (QLegendMarker* marker : legend->markers())
@@ -176,7 +175,7 @@ void Chart2D::placeLegend(const ChartModel& model) {
     if (place.locationType == VtChLocationTypeCustom && !place.rect.isNull() && model.ShowLegend())
         margins.setTop(legendMargin + int(place.rect.bottom() / twipsPerPixel));
     chart_->setMargins(margins);
-    if (place.locationType == VtChLocationTypeCustom && !place.rect.isNull()) {
+    if (place.locationType == VtChLocationTypeCustom && !place.rect.isNull() && model.ShowLegend()) {
         legend->detachFromChart();
         const QRectF r = place.rect;
         legend->setGeometry(QRectF(r.left() / twipsPerPixel, r.top() / twipsPerPixel,
@@ -185,6 +184,8 @@ void Chart2D::placeLegend(const ChartModel& model) {
     } else if (!legend->isAttachedToChart()) {
         legend->attachToChart();
     }
+    // A hidden legend stays attached: a detached one keeps drawing its markers where it was placed.
+    legend->setVisible(model.ShowLegend());
 }
 
 } // namespace chart

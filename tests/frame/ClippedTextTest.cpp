@@ -24,6 +24,7 @@
 #include "tracker/frmSelectTemplates.h"
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -134,8 +135,10 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
                 << window.name << ": title \"" << form.Caption().toStdString() << "\"";
         }
         // SOLVANTO_GRAB_DIR=<folder> keeps a picture of every window walked, to look at.
-        if (const QString grabs = qEnvironmentVariable("SOLVANTO_GRAB_DIR"); !grabs.isEmpty())
+        if (const QString grabs = qEnvironmentVariable("SOLVANTO_GRAB_DIR"); !grabs.isEmpty()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop would
             form.grab().save(grabs + "/" + window.name + ".png");
+        }
         for (const QWidget* w : form.findChildren<QWidget*>()) {
             const QString clipped = Clipped(w);
             EXPECT_TRUE(clipped.isEmpty())
