@@ -70,7 +70,8 @@ void walk(const QByteArray& b, qsizetype from, qsizetype to, Header& h, Clip& cl
             h.bitCount = qFromLittleEndian<quint16>(b.constData() + body + 14);
             if (le32(b, body + 16) != 0)
                 notAClip(QStringLiteral("only uncompressed frames are played"));
-        } else if (size > 0 && (fourcc(b, at + 2, "db") || fourcc(b, at + 2, "dc"))) {
+        } else if (size > 0 && (std::memcmp(b.constData() + at + 2, "db", 2) == 0 ||
+                                std::memcmp(b.constData() + at + 2, "dc", 2) == 0)) {
             if (h.width <= 0 || h.height <= 0 || h.width > 4096 || h.height > 4096 ||
                 (h.bitCount != 24 && h.bitCount != 32))
                 notAClip(QStringLiteral("the frame format is not known"));
