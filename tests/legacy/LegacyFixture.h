@@ -9,6 +9,7 @@
 #include "legacy_import_export/frmImportOld.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
+#include "tests/sources/Wk1Writer.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
 #include <QFile>
@@ -71,6 +72,18 @@ protected:
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         return path;
+    }
+
+    // A Lotus worksheet of two columns, Company and Amount, and one row.
+    static void Wk1(const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(sourcestest::Wk1Writer()
+                    .label(0, 0, "Company")
+                    .label(0, 1, "Amount")
+                    .label(1, 0, "Acme")
+                    .integer(1, 1, 12)
+                    .finish());
     }
 
     static QByteArray read(const QString& path) {
