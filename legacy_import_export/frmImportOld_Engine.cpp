@@ -367,7 +367,7 @@ QString LegacyEngine::valueOf(const QString& destination) {
     const QString field = w.cboField.Text();
     const QString base = field.isEmpty() || field == Paid
                              ? QStringLiteral("0")
-                             : QStringLiteral("coalesce(") + valueOf(field) + ")";
+                             : QStringLiteral("coalesce(") + valueOf(field) + ", 0)";
     return QStringLiteral("round(") + base + (option <= 3 ? QStringLiteral(" + ") : QStringLiteral(" - ")) +
            combined + QStringLiteral(", 4)");
 }

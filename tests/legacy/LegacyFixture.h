@@ -28,14 +28,25 @@ protected:
         core::DatabasePath = appPath() + "user.mdb";
         core::AppTitle = "Kavo Solvanto";
         msg::Install();
+        Book();
+        MDI& frame = ui::Get<MDI>();
+        frame.SetTag(core::AppTitle);
+    }
+
+    void Book() const {
         Sql("INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName) VALUES "
             "(1, 'Ann', 'Lee', 'Acme'), (2, 'Bob', 'Brown', 'Zeta Ltd')");
         Sql("INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], DebtDate, InvoiceNum) "
             "VALUES "
             "(10, 1, 100, 40, 60, '2004-05-01', 'INV-1'), (11, 1, 50, 0, 50, '2004-06-10', 'INV-2')");
         Sql("INSERT INTO SentWhat (DebtID, TemplateID, [Date]) VALUES (10, 1000, '2004-06-01')");
-        MDI& frame = ui::Get<MDI>();
-        frame.SetTag(core::AppTitle);
+    }
+
+    // The book as it was at the start, for the next case of a table.
+    void ResetBook() const {
+        for (const char* table : {"Debts", "Contacts", "SentWhat", "sqlite_sequence"})
+            Sql(QStringLiteral("DELETE FROM ") + table);
+        Book();
     }
 
     void TearDown() override {
