@@ -321,7 +321,9 @@ QString frmImportOld::chooseTable(const QString& databaseName, const QString& co
         if (t.compare(named, Qt::CaseInsensitive) == 0)
             return t;
     for (const QString& t : tables)
-        if (!t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+        if (!t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) &&
+            !t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
+            t.compare(QLatin1String("SavedQueries"), Qt::CaseInsensitive) != 0)
             return t;
     return named;
 }

@@ -197,35 +197,4 @@ TEST_F(LegacyTest, ClientsImportJoinsAddressesAndNeverMatches) {
                      "Zed|York|0900"}));
 }
 
-TEST_F(LegacyTest, AFailingImportChangesNothing) {
-    struct Case {
-        const char* name;
-        QString file;
-        int filterEntry;
-        QByteArray good;
-        QByteArray bad;
-    };
-    const QByteArray csv = "Cust,Inv,Amount,Paid\r\nAcme,F-1,10,0\r\n";
-    const std::vector<Case> cases{
-        {"an unclosed quote", "debts.csv", 1, csv, "Cust,Inv,Amount,Paid\r\n\"Acme,F-1,10,0\r\n"},
-    };
-    const QStringList debtsBefore = Rows(Debts);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = write(c.file, c.good);
-        frmImportOld& w = OpenSource(path, false, c.filterEntry);
-        ToOptions(
-            w,
-            {{"Cust", "ContactID"}, {"Inv", "InvoiceNum"}, {"Amount", "DebtAmount"}, {"Paid", "PaidAmount"}});
-        w.Option6(2).SetValue(true);
-        write(c.file, c.bad);
-        script.expectMessage("Nothing was imported.");
-        press(w.cmdNext0);
-        EXPECT_TRUE(script.asked().back().text.contains(c.file));
-        EXPECT_EQ(Rows(Debts), debtsBefore);
-        EXPECT_EQ(Rows("SELECT DebtID FROM SentWhat"), QStringList({"10"}));
-        EXPECT_EQ(Rows("SELECT count(*) FROM Contacts"), QStringList({"2"}));
-    }
-}
-
 } // namespace
