@@ -69,4 +69,17 @@ void SaveValue(const QString& app, const QString& section, const QString& key, c
     RaiseUnless(store.status() == QSettings::NoError, "Cannot write the settings file " + store.fileName());
 }
 
+void DeleteValue(const QString& app, const QString& section, const QString& key) {
+    RaiseUnless(!key.isEmpty() && !section.isEmpty(), "Invalid procedure call or argument");
+    QSettings store(UserStorePath(app), QSettings::IniFormat);
+    EnterSection(store, section);
+    const QString stored = StoredName(store.childKeys(), key);
+    if (stored.isEmpty())
+        return;
+    store.remove(stored);
+    store.endGroup();
+    store.sync();
+    RaiseUnless(store.status() == QSettings::NoError, "Cannot write the settings file " + store.fileName());
+}
+
 } // namespace settings

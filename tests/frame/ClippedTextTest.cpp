@@ -10,6 +10,8 @@
 #include "frame/frmSearch.h"
 #include "graphs/frmGraphs.h"
 #include "import/frmImport.h"
+#include "import/frmImportOptions.h"
+#include "import/frmMultiClients.h"
 #include "options/frmDetails.h"
 #include "options/frmOptions.h"
 #include "options/frmReminder.h"
@@ -20,6 +22,7 @@
 #include "tracker/frmSelectTemplates.h"
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
@@ -74,6 +77,17 @@ struct Window {
 TEST_F(FrameTest, NoWindowClipsItsTexts) {
     SeedBook();
     StartWith("frmMain");
+    // The two imports ask about a backup; the company-file import then offers its file dialog.
+    Registry::SaveSetting("Sample", "False");
+    const QString source = scratch("clients.csv");
+    QFile csv(source);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("CompanyName,Phone\r\nAcme,555 0101\r\n");
+    csv.close();
+    script.expectMessage("Backup Database?", ui::vbNo)
+        .expectOpenFile(source)
+        .expectMessage("Backup Database?", ui::vbNo)
+        .expectOpenFile(source);
     const Window windows[] = {
         {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
         {"frmClient", []() -> ui::Form& { return ui::Get<frmClient>(); }},
@@ -86,6 +100,9 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
         {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
         {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
         {"frmImport", []() -> ui::Form& { return ui::Get<frmImport>(); }},
+        {"frmImportXA", []() -> ui::Form& { return ui::Get<frmImportXA>(); }},
+        {"frmImportOptions", []() -> ui::Form& { return ui::Get<frmImportOptions>(); }},
+        {"frmMultiClients", []() -> ui::Form& { return ui::Get<frmMultiClients>(); }},
         {"frmDetails", []() -> ui::Form& { return ui::Get<frmDetails>(); }},
         {"frmOptions", []() -> ui::Form& { return ui::Get<frmOptions>(); }},
         {"frmReminder", []() -> ui::Form& { return ui::Get<frmReminder>(); }},

@@ -5,6 +5,7 @@
 #include "tests/frame/FrameFixture.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 
 namespace {
 
@@ -45,7 +46,10 @@ TEST_F(FrameTest, ModalCommandsShowTheirWindows) {
         {&f.mnuOptionsMDName, "frmDetails"},     {&f.mnuOptionsOptions, "frmOptions"},
         {&f.mnuFileImportXA, "frmImportXA"},
     };
+    Registry::SaveSetting("Sample", "False");
     for (const auto& [entry, window] : cases) {
+        if (QString(window) == "frmImportXA") // it asks first, and offers its file dialog when shown
+            script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(UserDb());
         script.expectModal(window, [](ui::Form& w) { w.Unload(); });
         entry->DoClick();
         script.verify();
@@ -62,6 +66,14 @@ TEST_F(FrameTest, ControlCentresOpenAsChildWindowsAndCloseCloses) {
         {&f.mnuWindowTracker, "frmDebtors"},
         {&f.mnuFileImport[1], "frmImport"},
     };
+    Registry::SaveSetting("Sample", "False");
+    // The import asks about a backup and offers its file dialog.
+    const QString source = scratch("clients.csv");
+    QFile csv(source);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("CompanyName\r\nAcme\r\n");
+    csv.close();
+    script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(source);
     for (const auto& [entry, window] : cases) {
         entry->DoClick();
         EXPECT_EQ(f.ActiveChildName(), window);
