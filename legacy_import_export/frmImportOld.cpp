@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
+#include "import/ImportSource.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Pointer.h"
 #include <QFileInfo>
@@ -312,20 +313,14 @@ void frmImportOld::bindChosenFile() {
 }
 
 // An Access database or workbook holds tables of its own names: the one named after the file when
-// there is one, else the first that is not a system table.
+// there is one, else the one the user picks.
 QString frmImportOld::chooseTable(const QString& databaseName, const QString& connect, const QString& named) {
     Data1.SetDatabaseName(databaseName);
     Data1.SetConnect(connect);
-    const QStringList tables = Data1.TableNames();
-    for (const QString& t : tables)
+    for (const QString& t : Data1.TableNames())
         if (t.compare(named, Qt::CaseInsensitive) == 0)
             return t;
-    for (const QString& t : tables)
-        if (!t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) &&
-            !t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
-            t.compare(QLatin1String("SavedQueries"), Qt::CaseInsensitive) != 0)
-            return t;
-    return named;
+    return Solvanto_Source::PickSourceTable(databaseName, *this);
 }
 
 void frmImportOld::stepGrid() {

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "frame/MDI.h"
+#include "import/frmMultiClients.h"
 #include "legacy_import_export/frmExport.h"
 #include "legacy_import_export/frmImportOld.h"
 #include "platform/db/Db.h"
@@ -123,11 +124,19 @@ protected:
     }
 
     // Opens the import wizard on `file` (chosen under the filter entry) and goes on to the grid page.
-    frmImportOld& OpenSource(const QString& file, bool clients = false, int filterEntry = 1) {
+    // `pick` answers the table picker of an Access database or a workbook.
+    frmImportOld& OpenSource(const QString& file, bool clients = false, int filterEntry = 1,
+                             const QString& pick = QString()) {
         frmImportOld& w = ui::Get<frmImportOld>();
         if (clients)
             w.Option1.SetValue(true);
         script.expectOpenFile(file, filterEntry);
+        if (!pick.isEmpty())
+            script.expectModal("frmMultiClients", [pick](ui::Form& f) {
+                auto& picker = static_cast<frmMultiClients&>(f);
+                picker.List1.SetListIndex(Entries(picker.List1).indexOf(pick));
+                picker.Command1.Press();
+            });
         press(w.cmdNext0);
         return w;
     }

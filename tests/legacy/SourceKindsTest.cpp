@@ -78,7 +78,9 @@ TEST_F(LegacyTest, EveryKindOfSourceFillsTheGrid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frmImportOld& w = OpenSource(c.make(), false, c.filterEntry);
+        // An Access database or a workbook holds no table named after the file: the user picks one.
+        const bool picks = c.filterEntry == 2 || c.filterEntry == 9;
+        frmImportOld& w = OpenSource(c.make(), false, c.filterEntry, picks ? "Clients" : "");
         ASSERT_EQ(w.WizardStep, 2);
         ASSERT_EQ(w.DBGrid1.ColumnCount(), 2);
         EXPECT_EQ(w.DBGrid1.ColumnCaption(0).toUpper(), "COMPANY");

@@ -1,5 +1,7 @@
 // The import wizard's pages: captions, buttons, the file dialog, the checks and their messages, the
 // header row and column names.
+#include "core/Registry.h"
+#include "import/frmImport.h"
 #include "tests/legacy/LegacyFixture.h"
 
 namespace {
@@ -35,6 +37,23 @@ TEST_F(LegacyTest, WizardOpensOnWelcomeAndCountsItsSteps) {
     EXPECT_TRUE(Entries(w.cboDBField).contains("ContactID"));
     for (const char* computed : {"ID", "Paid", "DatePaid", "Amount Due"})
         EXPECT_FALSE(Entries(w.cboDBField).contains(computed)) << computed;
+}
+
+TEST_F(LegacyTest, ZQWOnSelectFileOpensTheWizard) {
+    Registry::SaveSetting("Sample", "False");
+    script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(write("clients.csv", ClientsCsv));
+    frmImport& import = ui::Get<frmImport>();
+    import.Show();
+    QString caption;
+    script.expectModal("frmImportOld", [&](ui::Form& f) {
+        caption = f.Caption();
+        press(static_cast<frmImportOld&>(f).cmdCancel);
+    });
+    for (int key : {'z', 'q', 'w'})
+        import.cmdStart.KeyPress(key);
+    EXPECT_EQ(caption, "Welcome");
+    EXPECT_FALSE(ui::IsLoaded<frmImportOld>());
+    EXPECT_FALSE(ui::IsLoaded<frmImport>());
 }
 
 TEST_F(LegacyTest, CancellingTheFirstDialogClosesTheWizard) {
