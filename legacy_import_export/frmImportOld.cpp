@@ -199,7 +199,9 @@ void frmImportOld::cmdNext_Click(int Index) {
 void frmImportOld::pressNext() {
     const bool was = InStep;
     InStep = false;
+    nestedPress_ = true;
     cmdNext_Click(0);
+    nestedPress_ = false;
     InStep = was;
 }
 
@@ -209,6 +211,9 @@ void frmImportOld::runStep(int Index) {
     WizardStep += Index == 0 ? 1 : -1;
     if (Index == 1 && WizardStep == 5)
         WizardStep = 4;
+    // The import starts only from the user's own press on the options page.
+    if (WizardStep > 6 && nestedPress_)
+        WizardStep = 6;
     if (WizardStep <= 0) {
         WizardStep = 0;
         SetCaption(QStringLiteral("Welcome"));

@@ -133,9 +133,9 @@ private:
     void restoreGroup(db::Database& settings, int definition, const QString& control);
 
     bool startRowFailed_ = false;
+    bool nestedPress_ = false; // Next pressed by the wizard itself
     // How the chosen file is read: the connect string of the filter entry it was chosen under, and
     // whether that entry reads delimited text (the only sources the header-row choice applies to).
     QString sourceConnect_ = QStringLiteral("Text;");
     bool sourceIsText_ = true;
-    QString lastDefinitionName_;
 };

@@ -69,11 +69,10 @@ void frmImportOld::cmdSave_Click() {
     std::unique_ptr<db::Database> settings;
     if (!platform::Step([&] { settings = db::DBEngine::OpenDatabase(SettingsPath()); }))
         return ThreeD::DefaultPointer();
-    QString answer = lastDefinitionName_;
+    QString answer;
     for (;;) {
         answer = ui::InputBox(QStringLiteral("Please Enter a Name for the Import Definition"),
                               QStringLiteral("Definition Name"), answer);
-        lastDefinitionName_ = answer;
         if (answer.isEmpty())
             break;
         bool taken = false;
@@ -164,7 +163,9 @@ void frmImportOld::ApplyImportDefinition() {
     for (const char* control :
          {"txtFirstName", "txtLastName", "txtCompanyName", "Option4", "Option6", "Option7"})
         group(QString::fromLatin1(control));
-    next();
+    // The checks of step 5 go on to the options page by themselves; from there only the user imports.
+    if (WizardStep < 6)
+        next();
     if (settings)
         platform::TrySilently([&] { settings->Close(); });
 }
