@@ -45,6 +45,8 @@ public:
 
     // The frame's progress bar; the window's own when no frame is there.
     ui::ProgressBar& Progress();
+    // How many entries of List1 are ticked.
+    int TickedCount() const;
 
 protected:
     WizardBase(const QString& name, const QString& option1, const QString& option2, const QString& frame1);
@@ -77,8 +79,6 @@ protected:
     void WaitFor(const std::function<bool()>& done);
     // Fills List1 from the grid's columns, all ticked, the first entry current.
     void FillFromGridColumns();
-    // The entries of List1 that are ticked, in list order.
-    int TickedCount() const;
 
     // A press arriving while a step runs is ignored.
     bool InStep = false;
