@@ -68,9 +68,9 @@ TEST_F(ExportTest, ClientsAreWrittenWithTheChosenDelimiter) {
         frmExport& w = ToFields(path);
         EXPECT_EQ(w.Caption(), "Export Wizard - [Step 2 of 4]");
         Tick(w, {"FirstName", "LastName", "CompanyName", "Address"});
-        EXPECT_EQ(w.ExportStatement(),
-                  "SELECT Contacts.[FirstName], Contacts.[LastName], Contacts.[CompanyName], Contacts.[Address] From "
-                  "Contacts;");
+        EXPECT_EQ(w.ExportStatement(), "SELECT Contacts.[FirstName], Contacts.[LastName], "
+                                       "Contacts.[CompanyName], Contacts.[Address] From "
+                                       "Contacts;");
         Export(w, c.delimiter);
         EXPECT_EQ(read(path), c.bytes);
     }
@@ -116,7 +116,8 @@ TEST_F(ExportTest, DebtsWithoutNamesAreReportedOnce) {
     Tick(w, {"InvoiceNum", "Amount Due", "Paid"});
     script.expectMessage("FirstName");
     Export(w, ";");
-    EXPECT_EQ(read(path), "InvoiceNum;\"Amount Due\";Paid;Full Name\r\nINV-1;60;False;\r\nINV-2;50;False;\r\n");
+    EXPECT_EQ(read(path),
+              "InvoiceNum;\"Amount Due\";Paid;Full Name\r\nINV-1;60;False;\r\nINV-2;50;False;\r\n");
 }
 
 TEST_F(ExportTest, WriterLeavesNoFileWithoutADelimiterAndWritesTheHeaderOfAnEmptySource) {
@@ -135,7 +136,8 @@ TEST_F(ExportTest, WriterLeavesNoFileWithoutADelimiterAndWritesTheHeaderOfAnEmpt
 
 TEST_F(ExportTest, BrowserListsTheFirstValuesAndKeepsItsPlace) {
     for (int i = 0; i < 30; ++i)
-        Sql(QString("INSERT INTO Contacts (FirstName, LastName) VALUES ('P%1', 'L')").arg(i, 2, 10, QChar('0')));
+        Sql(QString("INSERT INTO Contacts (FirstName, LastName) VALUES ('P%1', 'L')")
+                .arg(i, 2, 10, QChar('0')));
     frmExport& w = ToFields(scratch("x.txt"));
     w.List1.SetListIndex(Entries(w.List1).indexOf("FirstName"));
     QStringList shown;
