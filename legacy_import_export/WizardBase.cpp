@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 
 namespace legacy {
 
@@ -126,6 +127,8 @@ void WizardBase::PlaceLabelRightOf(const ui::Control& control, double gap) {
 
 void WizardBase::SetPageText(const QStringList& lines) {
     Label1.SetCaption(lines.join(QStringLiteral("\n\r")));
+    // The break's CR is part of the caption only; on screen it would show as a blank.
+    Label1.label()->setText(Label1.label()->text().remove(QLatin1Char('\r')));
 }
 
 void WizardBase::ShowPicture(const QString& relative) {

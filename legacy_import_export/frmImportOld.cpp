@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int Steps = 7;
+// The special pages take the picture's place, wide enough for their option texts.
+constexpr double SpecialWidth = 4140;
 constexpr int StopStyle = 16;
 
 const QString SourceFilter = QStringLiteral(
@@ -69,7 +71,7 @@ frmImportOld::frmImportOld()
     for (int i = 0; i < 6; ++i) {
         Option3_[size_t(i)] = std::make_unique<ui::OptionButton>(Frame2.container(), special[i]);
         Option3_[size_t(i)]->SetIndex(i);
-        Option3_[size_t(i)]->Move(120, 240 + i * 300, 2400, 285);
+        Option3_[size_t(i)]->Move(120, 240 + i * 300, 3900, 285);
         Option3_[size_t(i)]->Click = [this, i] { Option3_Click(i); };
     }
     static const char* const existing[] = {
@@ -89,14 +91,14 @@ frmImportOld::frmImportOld()
     Check1.SetValue(ui::vbChecked);
     Check1.Move(120, 900, 3000, 300);
     cmdRename.Move(5520, 900, 1515, 375);
-    cboField.Move(120, 2100, 2400);
+    cboField.Move(120, 2100, 3900);
     cboField.SetEnabled(false);
-    Frame2.Move(60, 60, 2685, 2700);
-    Frame3.Move(60, 60, 2685, 4590);
-    Label5.Move(120, 240, 2445, 600);
+    Frame2.Move(60, 60, SpecialWidth, 2700);
+    Frame3.Move(60, 60, SpecialWidth, 4590);
+    Label5.Move(120, 240, 3900, 600);
     Label5.SetWordWrap(true);
-    cboContact.Move(120, 900, 2445);
-    lstContact.Move(120, 1320, 2445, 3100);
+    cboContact.Move(120, 900, 3900);
+    lstContact.Move(120, 1320, 3900, 3100);
     cmdSpecial.SetToolTipText(QStringLiteral("Special Field Linking"));
     cmdSpecial.Move(5820, 4440, 1095, 375);
     cmdSave.SetToolTipText(QStringLiteral("Save This Import Definition"));
@@ -126,6 +128,8 @@ frmImportOld::frmImportOld()
     txtStartRow.Move(4500, 4500, 600, 285);
     UpDown1.Move(5100, 4500, 255, 285);
     UpDown1.SetMax(0);
+    Check2.Move(120, 4500, 2400, 285);
+    cmdNewField.Move(2795, 4440, 1515, 375);
     for (ui::Control* c : std::initializer_list<ui::Control*>{&Check2, &cmdNewField, &DBGrid2})
         c->SetVisible(false);
     HidePageControls();

@@ -148,8 +148,12 @@ void frmImportOld::FindDuplicateDestinations() {
 }
 
 void frmImportOld::cmdSpecial_Click() {
-    Frame2.Move(Image1.Left(), Frame2.Top(), Image1.Width());
-    Frame3.Move(Image1.Left(), Frame3.Top(), Image1.Width());
+    Frame2.Move(Image1.Left(), Frame2.Top());
+    Frame3.Move(Image1.Left(), Frame3.Top());
+    // The page text and the duplicates move right of the page.
+    const double right = Frame2.Left() + Frame2.Width() + 60;
+    Label1.Move(right, Label1.Top(), ScaleWidth() - right - 60);
+    lstDuplicates.Move(right, lstDuplicates.Top(), ScaleWidth() - right - 60);
     LoadDestinationFields(cboField, false);
     LoadDestinationFields(cboContact, true);
     for (auto& o : Option3_)
