@@ -93,8 +93,8 @@ WizardBase::WizardBase(const QString& name, const QString& option1, const QStrin
     cmdSelectNone.Click = [this] { cmdSelectNone_Click(); };
     cmdBrowseData.Click = [this] { cmdBrowseData_Click(); };
     ActiveMovie1.OpenComplete = [this] { ActiveMovie1_OpenComplete(); };
-    Data1.Reposition = [this] { DBGrid1.Refresh(); };
-    Data1.Validate = [this](int, int) { DBGrid1.Refresh(); };
+    Data1.Reposition = [this] { RefreshGrid(); };
+    Data1.Validate = [this](int, int) { RefreshGrid(); };
     DBGrid1.HeadClick = [this](int column) { DBGrid1.SetCol(column); };
     for (ui::Control* c : controls_)
         c->SetVisible(false);
@@ -103,6 +103,21 @@ WizardBase::WizardBase(const QString& name, const QString& option1, const QStrin
 ui::ProgressBar& WizardBase::Progress() {
     ui::ProgressBar* bar = core::FrameProgressBar();
     return bar ? *bar : ProgressBar1;
+}
+
+// A column heading names one column: a repeated field name gets a number ("Name", "Name2").
+void WizardBase::RefreshGrid() {
+    DBGrid1.Refresh();
+    QStringList seen;
+    for (int i = 0; i < DBGrid1.ColumnCount(); ++i) {
+        const QString name = DBGrid1.ColumnCaption(i);
+        QString unique = name;
+        for (int n = 2; seen.contains(unique); ++n)
+            unique = name + QString::number(n);
+        if (unique != name)
+            DBGrid1.SetColumnCaption(i, unique);
+        seen << unique;
+    }
 }
 
 void WizardBase::ClearPage() {
@@ -152,7 +167,7 @@ void WizardBase::BindReleaseTable() {
             throw;
     }
     DBGrid1.ClearFields();
-    DBGrid1.Refresh();
+    RefreshGrid();
 }
 
 void WizardBase::StartClip() {

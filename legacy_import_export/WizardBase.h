@@ -77,6 +77,8 @@ protected:
     void StartClip();
     // Lets events through until `done` holds, the clip cannot run, or two seconds have passed.
     void WaitFor(const std::function<bool()>& done);
+    // Reads the grid afresh from the data control.
+    void RefreshGrid();
     // Fills List1 from the grid's columns, all ticked, the first entry current.
     void FillFromGridColumns();
 

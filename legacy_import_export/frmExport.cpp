@@ -119,7 +119,7 @@ void frmExport::stepChooseFile() {
         Data1.SetConnect(QString());
         CommonDialog1.InitDir = QFileInfo(CommonDialog1.FileName).absolutePath();
         Data1.Refresh();
-        DBGrid1.Refresh();
+        RefreshGrid();
     });
     InStep = false;
     cmdNext_Click(0);

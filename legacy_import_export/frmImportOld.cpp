@@ -318,7 +318,7 @@ void frmImportOld::bindChosenFile() {
     });
     sources::Recordset* rs = Data1.Recordset();
     UpDown1.SetMax(rs ? int(rs->RecordCount()) : 0);
-    DBGrid1.Refresh();
+    RefreshGrid();
 }
 
 // An Access database or workbook holds tables of its own names: the one named after the file when

@@ -77,7 +77,7 @@ void frmImportOld::Check1_Click() {
     platform::Step([this] { Data1.Refresh(); });
     sources::Recordset* rs = Data1.Recordset();
     UpDown1.SetMax(rs ? int(rs->RecordCount()) : 0);
-    DBGrid1.Refresh();
+    RefreshGrid();
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QString());
 }

@@ -151,3 +151,26 @@ TEST_F(LegacyTest, ASourceThatBreaksBeforeTheImportChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LegacyTest, AnUnreadableSourceIsReportedOnce) {
+    const QString path = write("broken.dbf", QByteArray("\x03\x68\x01\x01", 4) + QByteArray(40, '\xff'));
+    frmImportOld& w = ui::Get<frmImportOld>();
+    script.expectOpenFile(path, 3).expectMessage("broken.dbf");
+    press(w.cmdNext0);
+    EXPECT_EQ(w.WizardStep, 2);
+    EXPECT_EQ(w.DBGrid1.RowCount(), 0);
+    EXPECT_EQ(w.UpDown1.Max(), 0);
+}
+
+TEST_F(LegacyTest, ColumnsWithoutNamesOrWithRepeatedNamesAreNamedApart) {
+    frmImportOld& w = OpenSource(write("names.csv", "Name,,Name\r\na,b,c\r\n"));
+    ASSERT_EQ(w.DBGrid1.ColumnCount(), 3);
+    QStringList captions;
+    for (int i = 0; i < 3; ++i)
+        captions << w.DBGrid1.ColumnCaption(i);
+    EXPECT_EQ(captions, QStringList({"Name", "F2", "Name2"}));
+}
+
+} // namespace
