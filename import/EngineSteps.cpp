@@ -84,4 +84,16 @@ bool InOneRun(db::Database& database, const std::function<void()>& steps) {
     }
 }
 
+bool InOneMerge(db::Database& database, const std::function<void()>& steps) {
+    const QStringList indexes = {"CREATE INDEX ImportContactsCompany ON Contacts (CompanyName)",
+                                 "CREATE INDEX ImportDebtsInvoice ON Debts (InvoiceNum)"};
+    return InOneRun(database, [&] {
+        for (const QString& sql : indexes)
+            Must([&] { database.Execute(sql); });
+        steps();
+        for (const char* name : {"ImportContactsCompany", "ImportDebtsInvoice"})
+            Must([&] { database.Execute(QStringLiteral("DROP INDEX ") + QLatin1String(name)); });
+    });
+}
+
 } // namespace importing

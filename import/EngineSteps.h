@@ -36,8 +36,13 @@ extern const QString MarkPaid;
 // Deletes each of the named tables that exists (exact names).
 void DropTables(db::Database& database, const QStringList& names);
 
-// Runs `steps` in one transaction of the user database: committed when every step went through, rolled
-// back at the first failure (which the step reported). True when committed.
+// Runs `steps` in one transaction of a database: committed when every step went through, rolled back
+// at the first failure (which the step reported). True when committed.
 bool InOneRun(db::Database& database, const std::function<void()>& steps);
+
+// Runs `steps` in one transaction of the user database, as InOneRun, with indexes by which the merge
+// finds clients by company name and debts by invoice number. They live only inside the transaction:
+// their order is the program's own comparison of text, which other tools reading the file lack.
+bool InOneMerge(db::Database& database, const std::function<void()>& steps);
 
 } // namespace importing

@@ -54,25 +54,25 @@ db::FieldType StagedType(sources::FieldType type) {
     }
 }
 
-// A staged value as the user database's field takes it: dates and amounts converted as the old engine
-// converted them on the way in.
-QString Converted(const QString& column, db::FieldType target) {
-    switch (target) {
-    case db::FieldType::DateTime:
-        return QStringLiteral("CDate(%1)").arg(column);
-    case db::FieldType::Currency:
-        return QStringLiteral("CCur(%1)").arg(column);
-    default:
-        return column;
-    }
-}
-
 // A matched row of the list: the user database's field and the source column it takes.
 struct Match {
     QString field;
     int source = -1;
-    db::FieldType type = db::FieldType::Text;
+    db::FieldType type = db::FieldType::Text;   // the field's
+    db::FieldType staged = db::FieldType::Memo; // the staged column's
 };
+
+// A staged value as the user database's field takes it: text for dates and amounts converted as the old
+// engine converted it on the way in; dates and numbers go as they are.
+QString Converted(const QString& column, const Match& m) {
+    const bool number = m.staged == db::FieldType::Double || m.staged == db::FieldType::Currency ||
+                        m.staged == db::FieldType::Long;
+    if (m.type == db::FieldType::DateTime && m.staged != db::FieldType::DateTime)
+        return QStringLiteral("CDate(%1)").arg(column);
+    if (m.type == db::FieldType::Currency && !number)
+        return QStringLiteral("CCur(%1)").arg(column);
+    return column;
+}
 
 } // namespace
 
@@ -130,8 +130,10 @@ void ImportRun::readMatching() {
             continue;
         Match m{row.Text(), -1};
         for (const sources::FieldDef& f : rs->Fields())
-            if (f.name == row.SubItems(1))
+            if (f.name == row.SubItems(1)) {
                 m.source = f.position;
+                m.staged = StagedType(f.type);
+            }
         if (m.source < 0)
             continue;
         m.type = types.count((debtPart ? "Debts." : "Contacts.") + m.field)
@@ -161,7 +163,7 @@ void ImportRun::Run() {
         importing::ShowProgress();
         readMatching();
         option = importing::ImportOption();
-        committed = importing::InOneRun(*database, [this] {
+        committed = importing::InOneMerge(*database, [this] {
             preStep();
             if (cancelled)
                 throw importing::Abandoned{};
@@ -232,6 +234,8 @@ void ImportRun::stage() {
     importing::SetProgress(20);
     Must([&] { database->CreateTable(QStringLiteral("Temp2"), columns); });
     exec(QStringLiteral("INSERT INTO Temp2 SELECT * FROM Temp"));
+    if (invoice >= 0) // the finalising looks every debt's number up in it
+        exec("CREATE INDEX Temp2Invoice ON Temp2 (" + Column(invoice) + " COLLATE NOCASE)");
     importing::SetProgress(30);
 }
 
@@ -243,18 +247,29 @@ void ImportRun::copyRows(db::Database& target) {
         return;
     const long skip = std::max(0L, long(vb::Val(w.lstMatch.Tag())) - 1);
     std::unique_ptr<sources::Recordset> clone = rs->Clone();
-    std::unique_ptr<db::Recordset> temp;
-    Must([&] { temp = target.OpenRecordset(QStringLiteral("Temp")); });
+    // One insert statement, its parameters named after the work table's columns.
     const int fields = clone->FieldCount();
+    if (fields == 0)
+        return;
+    QStringList names, parameters;
+    for (int f = 0; f < fields; ++f) {
+        names << QStringLiteral("p%1").arg(f + 1);
+        parameters << QStringLiteral(":p%1").arg(f + 1);
+    }
+    std::unique_ptr<db::QueryDef> insert;
+    Must([&] {
+        insert = target.CreateQueryDef(
+            QString(), "INSERT INTO Temp (" + QStringList(parameters).replaceInStrings(":p", "C").join(", ") +
+                           ") VALUES (" + parameters.join(", ") + ")");
+    });
     int shown = -1;
     for (long row = 0; !clone->EOF_(); ++row, clone->MoveNext()) {
         if (row < skip)
             continue;
         Must([&] {
-            temp->AddNew();
             for (int f = 0; f < fields; ++f)
-                temp->SetField(f, clone->Field(f));
-            temp->Update();
+                insert->SetParameter(names.at(f), clone->Field(f));
+            insert->Execute();
         });
         const int percent = int(std::lround(clone->PercentPosition()));
         if (percent != shown) {
@@ -263,7 +278,6 @@ void ImportRun::copyRows(db::Database& target) {
             ui::DoEvents();
         }
     }
-    temp.reset();
 }
 
 void ImportRun::topUp() {
@@ -299,7 +313,7 @@ void ImportRun::existingDebts() {
             exec("UPDATE Debts SET " +
                  list(debtRows,
                       [](const Match& m) {
-                          return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m.type);
+                          return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
                       }) +
                  " FROM Temp WHERE Debts.InvoiceNum = Temp.[_Add2] COLLATE NOCASE");
         exec("UPDATE Temp SET [_Add2] = ' ' WHERE EXISTS (SELECT 1 FROM Debts WHERE Debts.InvoiceNum = "
@@ -320,12 +334,12 @@ void ImportRun::contacts() {
     exec("UPDATE Contacts SET " +
          list(contactRows,
               [](const Match& m) {
-                  return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m.type);
+                  return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
               }) +
          " FROM Temp WHERE " + sameCompany);
     exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
          ") SELECT " +
-         list(contactRows, [](const Match& m) { return Converted("Temp." + Column(m.source), m.type); }) +
+         list(contactRows, [](const Match& m) { return Converted("Temp." + Column(m.source), m); }) +
          " FROM Temp WHERE NOT EXISTS (SELECT 1 FROM Contacts WHERE " + sameCompany + ") GROUP BY " +
          list(contactRows, [](const Match& m) { return "Temp." + Column(m.source) + " COLLATE NOCASE"; }));
     importing::SetProgress(60);
@@ -339,7 +353,7 @@ void ImportRun::insertDebts() {
         return;
     exec("INSERT INTO Debts (ContactID, " +
          list(debtRows, [](const Match& m) { return "[" + m.field + "]"; }) + ") SELECT Owner, " +
-         list(debtRows, [](const Match& m) { return Converted("Staged." + Column(m.source), m.type); }) +
+         list(debtRows, [](const Match& m) { return Converted("Staged." + Column(m.source), m); }) +
          " FROM (SELECT (SELECT min(ContactID) FROM Contacts WHERE Contacts.CompanyName = Temp." +
          Column(company) + " COLLATE NOCASE) AS Owner, * FROM Temp) AS Staged WHERE Owner IS NOT NULL");
 }

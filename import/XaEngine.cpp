@@ -187,7 +187,7 @@ void frmImportXA::DoXaImport() {
     if (Step([&] { xa = db::DBEngine::OpenDatabase(core::AppPath + QStringLiteral("XAData.mdb")); }) &&
         Step([&] { user = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
         DropTempTables(*user);
-        committed = importing::InOneRun(*user, [&] {
+        committed = importing::InOneMerge(*user, [&] {
             PreStep(*user, option);
             if (!importing::InOneRun(*xa, [&] { NarrowToOpenInvoices(*xa); }))
                 throw importing::Abandoned{};
@@ -195,6 +195,7 @@ void frmImportXA::DoXaImport() {
             CopyTable(*xa, QStringLiteral("XA_TRNS"), *user, QStringLiteral("Temp"));
             CopyTable(*xa, QStringLiteral("XA_TRNS"), *user, QStringLiteral("Temp2"));
             CopyTable(*xa, QStringLiteral("XA_CUST"), *user, QStringLiteral("TempCust"));
+            Exec(*user, QStringLiteral("CREATE INDEX Temp2DocNum ON Temp2 (DocNum COLLATE NOCASE)"));
             ReshapeAddresses(*user);
             RewriteDueDates(*user);
             MergeContacts(*user);

@@ -84,6 +84,7 @@ void frmImport::layOut() {
     lstMatch.ColumnHeaders().Add(QString(), QStringLiteral("Your Field"), 1900);
     lstMatch.ColumnHeaders().Add(QString(), QStringLiteral("Sample Data"), 1900);
     lstMatch.SetTag(QStringLiteral("0"));
+    lstMatch.SetEnabled(false); // until a source is bound
     Frame2.Move(6240, 60, 4395, 2955);
     cboView.Move(120, 240, 4155);
     cboView.SetEnabled(false);
@@ -151,9 +152,10 @@ void frmImport::Form_Activate() {
 void frmImport::Form_Deactivate() {
     if (!formLoaded_)
         return;
+    // Another child of the frame never stays in front of this one; a dialog it opens does.
     TrySilently([this] {
         ui::DoEvents();
-        if (formLoaded_ && IsLoaded())
+        if (formLoaded_ && IsLoaded() && !QApplication::activeModalWidget())
             ZOrder();
     });
 }

@@ -53,6 +53,7 @@ frmImportOptions::frmImportOptions()
     txtStartRow.Move(7020, 360, 1215, 285);
     Check1.Move(5760, 1440, 2475, 255);
     Check1.SetValue(ui::vbChecked);
+    Check1.widget()->setLayoutDirection(Qt::RightToLeft); // the caption stands left of the box
     F1Book1.Move(120, 1800, 8115, 3255);
     cmdOK.Click = [this] { cmdOK_Click(); };
     cmdCancel.Click = [this] { cmdCancel_Click(); };
