@@ -1,5 +1,6 @@
 // The import as the user runs it: a source through the wizard's pages into the user database.
 #include "tests/legacy/LegacyFixture.h"
+#include <QElapsedTimer>
 
 namespace {
 
@@ -195,6 +196,23 @@ TEST_F(LegacyTest, ClientsImportJoinsAddressesAndNeverMatches) {
         Rows("SELECT CompanyName, Address, WorkPhone FROM Contacts WHERE ContactID > 2 ORDER BY ContactID"),
         QStringList({"Acme|1 High St\r\nLeeds|0800", "Zed|York|0900", "Acme|1 High St\r\nLeeds|0800",
                      "Zed|York|0900"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LegacyTest, TheImportEndsWithoutItsClip) {
+    QFile::remove(appPath() + "bmps/wrldCash.avi");
+    frmImportOld& w = OpenSource(write("debts.csv", DebtsCsv));
+    ToOptions(w, DebtMatching);
+    script.expectMessage("wrldCash.avi");
+    QElapsedTimer took;
+    took.start();
+    press(w.cmdNext0);
+    EXPECT_LT(took.elapsed(), 6000);
+    EXPECT_FALSE(ui::IsLoaded<frmImportOld>());
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList({"6"}));
 }
 
 } // namespace
