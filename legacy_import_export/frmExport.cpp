@@ -164,6 +164,7 @@ void frmExport::stepExport() {
         b->SetEnabled(false);
     ui::DoEvents();
     exported_ = true;
+    Progress().SetMax(100);
     const bool written = DoExport();
     ActiveMovie1.Stop();
     ActiveMovie1.SetVisible(false);

@@ -88,7 +88,10 @@ frmImportOld::frmImportOld()
     Option1.Move(240, 600, 3000, 300);
     Frame1.Move(3300, 1500, 3375, 1440);
     cboImportStyle.Move(240, 960, 2895);
+    // A new source is read with its first line as the header, as the box then says.
+    resettingHeader_ = true;
     Check1.SetValue(ui::vbChecked);
+    resettingHeader_ = false;
     Check1.Move(120, 900, 3000, 300);
     cmdRename.Move(5520, 900, 1515, 375);
     cboField.Move(120, 2100, 3900);
@@ -306,7 +309,10 @@ void frmImportOld::bindChosenFile() {
     const bool wholeFile = extension == u"MDB" || extension == u"XLS";
     const QString databaseName = wholeFile ? file.absoluteFilePath() : folder;
     CommonDialog1.InitDir = folder;
+    // A new source is read with its first line as the header, as the box then says.
+    resettingHeader_ = true;
     Check1.SetValue(ui::vbChecked);
+    resettingHeader_ = false;
     platform::Step([&] {
         QString table = TableOfTitle(title);
         if (wholeFile)

@@ -138,4 +138,5 @@ private:
     // whether that entry reads delimited text (the only sources the header-row choice applies to).
     QString sourceConnect_ = QStringLiteral("Text;");
     bool sourceIsText_ = true;
+    bool resettingHeader_ = false; // the box is set back for a new source; nothing is read twice
 };

@@ -58,6 +58,9 @@ QString TableOf(const QString& fileName) {
 } // namespace
 
 void frmImportOld::Check1_Click() {
+    // Only delimited text has a header row to choose.
+    if (!sourceIsText_ || resettingHeader_)
+        return;
     ThreeD::BusyPointer();
     Solvanto_Source::SetStatusText(QStringLiteral("Researching Data..."));
     platform::Step([this] { BindReleaseTable(); });

@@ -235,3 +235,21 @@ TEST_F(LegacyTest, RenameColumnRefusesATakenHeading) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LegacyTest, ANewSourceIsReadWithItsHeaderRow) {
+    frmImportOld& w = OpenSource(write("clients.csv", ClientsCsv));
+    w.Check1.SetValue(ui::vbUnchecked);
+    ASSERT_EQ(w.DBGrid1.RowCount(), 3);
+    Wk1(scratch("sheet.wk1"));
+    script.expectOpenFile(scratch("sheet.wk1"), 14);
+    press(w.cmdNext1);
+    EXPECT_EQ(w.Check1.Value(), ui::vbChecked);
+    EXPECT_FALSE(w.Check1.Visible());
+    EXPECT_EQ(w.Data1.Connect(), "Lotus WK1;");
+    EXPECT_EQ(w.DBGrid1.ColumnCaption(0), "Company");
+    EXPECT_EQ(w.DBGrid1.RowCount(), 1);
+}
+
+} // namespace
