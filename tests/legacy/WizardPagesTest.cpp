@@ -253,3 +253,25 @@ TEST_F(LegacyTest, ANewSourceIsReadWithItsHeaderRow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LegacyTest, HeaderCopiesOfEmptyAndUnendedSources) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        long rows;
+    };
+    for (const Case& c : {Case{"empty", "", 0}, Case{"no last line end", "a,b\r\nc,d", 2},
+                          Case{"lone CR", "a,b\rc,d\r", 2}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = write("odd.csv", c.bytes);
+        frmImportOld& w = OpenSource(path);
+        w.Check1.SetValue(ui::vbUnchecked);
+        EXPECT_EQ(w.DBGrid1.RowCount(), c.rows);
+        EXPECT_EQ(read(path), c.bytes);
+        w.Unload();
+    }
+}
+
+} // namespace
