@@ -59,7 +59,8 @@ void frmImport::LoadDefinitionList() {
     Step([&] { settings = OpenSettings(); });
     Step([&] {
         auto query = Object(settings).QueryDefs(QStringLiteral("qGetAllDefinitions"));
-        query->SetParameter(QStringLiteral("IsDebt"), platform::Value()); // both kinds
+        if (query->ParameterNames().contains(QStringLiteral("IsDebt"), Qt::CaseInsensitive))
+            query->SetParameter(QStringLiteral("IsDebt"), platform::Value()); // both kinds
         rows = query->OpenRecordset();
     });
     Step([this] { cboImport.Clear(); });

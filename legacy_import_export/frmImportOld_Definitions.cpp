@@ -48,9 +48,14 @@ void frmImportOld::Option2_Click() {
     platform::Step([this] {
         auto settings = db::DBEngine::OpenDatabase(SettingsPath());
         auto query = settings->QueryDefs(QStringLiteral("qGetAllDefinitions"));
-        query->SetParameter(QStringLiteral("IsDebt"), Option2.Value());
+        // A definitions file from before the query took the kind lists both kinds: they are told apart here.
+        const bool byKind = query->ParameterNames().contains(QStringLiteral("IsDebt"), Qt::CaseInsensitive);
+        if (byKind)
+            query->SetParameter(QStringLiteral("IsDebt"), Option2.Value());
         auto rows = query->OpenRecordset();
         for (; !rows->EOF_(); rows->MoveNext()) {
+            if (!byKind && rows->Field(QStringLiteral("Debt")).toBool() != Option2.Value())
+                continue;
             cboImportStyle.AddItem(vb::CStr(rows->Field(QStringLiteral("Definition Name"))));
             cboImportStyle.SetItemData(cboImportStyle.NewIndex(),
                                        vb::CLng(rows->Field(QStringLiteral("ID"))));

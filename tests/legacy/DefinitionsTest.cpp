@@ -70,3 +70,19 @@ TEST_F(LegacyTest, DefinitionsOfTheOtherKindAndOfTheOtherWizard) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LegacyTest, AnOlderDefinitionsFileIsListedPerKindToo) {
+    auto settings = db::DBEngine::OpenDatabase(appPath() + "Settings.mdb");
+    settings->QueryDefs("qGetAllDefinitions")->SetSQL("SELECT Definitions.* FROM Definitions ORDER BY ID");
+    settings->Execute(
+        "INSERT INTO Definitions ([Definition Name], Debt) VALUES ('Clients list', 0), ('Debts list', 1)");
+    settings->Close();
+    frmImportOld& w = ui::Get<frmImportOld>();
+    EXPECT_EQ(Entries(w.cboImportStyle), QStringList({"{Custom}", "Debts list"}));
+    w.Option1.SetValue(true);
+    EXPECT_EQ(Entries(w.cboImportStyle), QStringList({"{Custom}", "Clients list"}));
+}
+
+} // namespace
