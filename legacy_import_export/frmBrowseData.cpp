@@ -6,6 +6,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Mdi.h"
+#include "platform/ui/Twips.h"
 
 namespace {
 // No more values than this past the first one are listed.
@@ -34,6 +35,8 @@ frmBrowseData::frmBrowseData() : Form(QStringLiteral("frmBrowseData")), List1(th
 void frmBrowseData::Form_Load() {
     platform::Step(ThreeD::BusyPointer);
     platform::Step([this] { ShowColumnSample(); });
+    // Wide enough for its caption before it is centred, so that showing it does not move its middle.
+    SetWidth(std::max(Width(), ui::toTwips(ui::TitleWidth(*this))));
     platform::Step([this] {
         if (core::TheFrame())
             ThreeD::CenterInParent(core::TheFrame()->Window(), *this);

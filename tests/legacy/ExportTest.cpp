@@ -148,6 +148,10 @@ TEST_F(ExportTest, BrowserListsTheFirstValuesAndKeepsItsPlace) {
         shown = Entries(b.List1);
         caption = b.Caption();
         first = {b.Left(), b.Top()};
+        // The first opening is centred on the frame.
+        const ui::Form& frame = ui::Get<MDI>();
+        EXPECT_NEAR(b.Left(), (frame.ScaleWidth() - b.Width()) / 2, 30);
+        EXPECT_NEAR(b.Top(), (frame.ScaleHeight() - b.Height()) / 2, 30);
         b.SetLeft(b.Left() + 600);
         b.SetTop(b.Top() + 300);
         press(b.cmdOK);

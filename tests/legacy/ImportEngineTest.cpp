@@ -33,6 +33,10 @@ TEST_F(LegacyTest, DebtsImportMergesInvoicesAndContacts) {
                            "INV-11|3|60|0|03/06/2004|False|~", "INV-12|2|70|0|04/06/2004|False|~",
                            "INV-2|1|50|50|10/06/2004|True|14/06/2004", "INV-9|2|300|0|02/06/2004|False|~"}));
     EXPECT_EQ(ui::Get<MDI>().ProgressBar1.Value(), 100);
+    EXPECT_EQ(
+        Rows("SELECT name FROM sqlite_master WHERE name IN ('Temp', 'Temp2') UNION ALL SELECT Name FROM "
+             "SavedQueries WHERE Name = 'qTemp'"),
+        QStringList());
 }
 
 } // namespace
