@@ -124,6 +124,7 @@ public:
 
     // ---- debt list and debt page ----
     void lstDebts_Click();
+    void ShowContactDebt(const QString& contactID, const QString& debtID = QString());
     void LoadTemplatesForIdentifier();
     void lstDebts_DblClick();
     void lstDebts_ItemCheck(int Item);

@@ -83,6 +83,30 @@ void frmClient::TabStrip1_Click() {
 
 // ---- loading a client ----
 
+// Brings the client database forward on the all-clients tab with the contact, and the debt when given,
+// loaded. A combo or list runs Click only when its choice changes, so an entry that is chosen already is
+// loaded again here: the caller wants what the database holds now.
+void frmClient::ShowContactDebt(const QString& contactID, const QString& debtID) {
+    TabStrip1.Tabs()(1).SetSelected(true);
+    ui::ComboBox& clients = cboClient(0);
+    const int clientEntry = Solvanto_Source::FindItemData(clients, contactID);
+    const bool sameClient = clientEntry != -1 && clientEntry == clients.ListIndex();
+    clients.SetListIndex(clientEntry);
+    if (sameClient)
+        cboClient_Click(0);
+    Show();
+    ZOrder();
+    if (debtID.isEmpty() || clientEntry == -1)
+        return;
+    ui::DoEvents();
+    const int debtEntry = Solvanto_Source::FindItemData(lstDebts, debtID);
+    const bool sameDebt = debtEntry != -1 && debtEntry == lstDebts.ListIndex();
+    lstDebts.SetListIndex(debtEntry);
+    if (sameDebt)
+        lstDebts_Click();
+    ZOrder();
+}
+
 void frmClient::cboClient_Click(int Index) {
     if (cboClient(Index).ListIndex() == -1) {
         Step([this] {

@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace ui {
+class ImageList;
 class MdiFrame;
 class Menu;
 class ProgressBar;
@@ -20,7 +21,23 @@ enum class FrameMenu {
     OptionsKillAllDebts,
     OptionsSep2,
     OptionsShow,
-    OptionsHide
+    OptionsHide,
+    // The checks the options dialog reads and sets; setting one runs no command.
+    OptionsAutoText,  // "Use Fillwise Technology"
+    ViewDebtClients,  // "Show &Only Clients With Debts"
+    ViewFocusCompany, // "Company's"
+    ViewFocusClient,  // "Client's"
+    WindowMain,       // "&Main Window": shows the main window and brings it to the front
+    // The graphs window's popup menus and their default entries.
+    GOptions,
+    GOptionsShow,
+    GOptionsHide,
+    ChartClick,
+    ChartClickCopy,
+    // The explorer's popup menu and the entries it shows or hides.
+    ExplorerPopup,
+    ExplorerPopupCD,
+    ExplorerPopupSep1
 };
 
 class Frame {
@@ -28,6 +45,7 @@ public:
     virtual ~Frame() = default;
     virtual ui::MdiFrame& Window() = 0;
     virtual ui::ProgressBar& ProgressBar() = 0; // the program's one progress bar
+    virtual ui::ImageList& Images() = 0;        // the shared pictures, numbered from 1
     virtual ui::Menu& MenuItem(FrameMenu which) = 0;
     virtual bool PersonFocus() const = 0;          // "Client's" focus; company focus otherwise
     virtual bool OnlyClientsWithDebts() const = 0; // "Show Only Clients With Debts"

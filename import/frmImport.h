@@ -89,7 +89,7 @@ public:
 
     // The pause between the engine's steps (about a second); the benchmark and the tests leave it out.
     static std::function<void()>& Pause();
-    // The data-source names the file filter looks through; tests put the Part's own list in place.
+    // The data-source names the file filter looks through; tests put a list of their own in place.
     static std::function<QStringList()>& DataSourceNames();
 
 protected:

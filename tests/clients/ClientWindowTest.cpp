@@ -188,3 +188,25 @@ TEST_F(ClientTest, OverLongTextIsNamedAndNothingTypedIsLost) {
 }
 
 } // namespace
+
+namespace {
+
+// Opening a client and debt from another window shows what the database holds now, also when that
+// client and debt are chosen already (a combo or list runs Click only on a change).
+TEST_F(ClientTest, ShowingAChosenDebtLoadsItAgain) {
+    frmClient& w = Open();
+    w.ShowContactDebt("1", "11");
+    EXPECT_EQ(w.cboClient(0).List(w.cboClient(0).ListIndex()), "Acme");
+    EXPECT_EQ(w.lstDebts.List(w.lstDebts.ListIndex()), "Invoice INV-2");
+    EXPECT_EQ(w.txtDebtAmount.Text(), Money(50));
+
+    Sql("UPDATE Debts SET DebtAmount = 75, [Amount Due] = 75 WHERE ID = 11");
+    w.ShowContactDebt("1", "11");
+    EXPECT_EQ(w.lstDebts.List(w.lstDebts.ListIndex()), "Invoice INV-2");
+    EXPECT_EQ(w.txtDebtAmount.Text(), Money(75));
+
+    w.ShowContactDebt("2");
+    EXPECT_EQ(w.cboClient(0).List(w.cboClient(0).ListIndex()), "Zeta Ltd");
+}
+
+} // namespace

@@ -19,7 +19,9 @@
 #include "options/frmOptions.h"
 #include "options/frmReminder.h"
 #include "options/frmTip.h"
+#include "templates/frmIDTemplates.h"
 #include "templates/frmTemplateSetup.h"
+#include "templates/frmWordWarning.h"
 #include "tests/frame/FrameFixture.h"
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
@@ -79,6 +81,8 @@ struct Window {
 
 TEST_F(FrameTest, NoWindowClipsItsTexts) {
     SeedBook();
+    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
+                  "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
     StartWith("frmMain");
     // The two imports ask about a backup; the company-file import then offers its file dialog.
     Registry::SaveSetting("Sample", "False");
@@ -102,6 +106,7 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
         {"frmSearch", []() -> ui::Form& { return ui::Get<frmSearch>(); }},
         {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
         {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
+        {"frmGraphSetup", []() -> ui::Form& { return ui::Get<frmGraphSetup>(); }},
         {"frmImport", []() -> ui::Form& { return ui::Get<frmImport>(); }},
         {"frmImportXA", []() -> ui::Form& { return ui::Get<frmImportXA>(); }},
         {"frmImportOptions", []() -> ui::Form& { return ui::Get<frmImportOptions>(); }},
@@ -111,9 +116,15 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
         {"frmBrowseData", []() -> ui::Form& { return ui::Get<frmBrowseData>(); }},
         {"frmDetails", []() -> ui::Form& { return ui::Get<frmDetails>(); }},
         {"frmOptions", []() -> ui::Form& { return ui::Get<frmOptions>(); }},
+        {"frmProperties", []() -> ui::Form& { return ui::Get<frmProperties>(); }},
+        {"frmAbout1", []() -> ui::Form& { return ui::Get<frmAbout1>(); }},
+        {"frmTour", []() -> ui::Form& { return ui::Get<frmTour>(); }},
         {"frmReminder", []() -> ui::Form& { return ui::Get<frmReminder>(); }},
         {"frmTip", []() -> ui::Form& { return ui::Get<frmTip>(); }},
         {"frmTemplateSetup", []() -> ui::Form& { return ui::Get<frmTemplateSetup>(); }},
+        {"frmChangeRange", []() -> ui::Form& { return ui::Get<frmChangeRange>(); }},
+        {"frmIDTemplates", []() -> ui::Form& { return ui::Get<frmIDTemplates>(); }},
+        {"frmWordWarning", []() -> ui::Form& { return ui::Get<frmWordWarning>(); }},
         {"frmDebtors", []() -> ui::Form& { return ui::Get<frmDebtors>(); }},
         {"frmSelectTemplates", []() -> ui::Form& { return ui::Get<frmSelectTemplates>(); }},
     };
@@ -128,6 +139,9 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
             EXPECT_LE(ui::TitleWidth(form), form.width())
                 << window.name << ": title \"" << form.Caption().toStdString() << "\"";
         }
+        // SOLVANTO_GRAB_DIR=<folder> keeps a picture of every window walked, to look at.
+        if (const QString grabs = qEnvironmentVariable("SOLVANTO_GRAB_DIR"); !grabs.isEmpty())
+            form.grab().save(grabs + "/" + window.name + ".png");
         for (const QWidget* w : form.findChildren<QWidget*>()) {
             const QString clipped = Clipped(w);
             EXPECT_TRUE(clipped.isEmpty())

@@ -38,6 +38,8 @@ TEST_F(FrameTest, MenuEntriesCarryTheirCaptionsAndShortcuts) {
 }
 
 TEST_F(FrameTest, ModalCommandsShowTheirWindows) {
+    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
+                  "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
     StartWith();
     MDI& f = Frame();
     const std::pair<ui::Menu*, const char*> cases[] = {
@@ -109,11 +111,12 @@ TEST_F(FrameTest, FocusSwitchRefillsTheOpenClientListsAndExplorerTree) {
     EXPECT_TRUE(Frame().mnuViewFocusStyle[1].Checked());
     EXPECT_FALSE(Frame().mnuViewFocusStyle[0].Checked());
     EXPECT_EQ(Entries(Client().cboClient(0)), QStringList({"Ann Lee", "Bob Brown", "Cy Doe"}));
-    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 4);
+    // The root, three clients and their three unpaid debts.
+    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 7);
 
     Frame().mnuViewDebtClients.DoClick();
     EXPECT_EQ(Entries(Client().cboClient(1)), QStringList({"Ann Lee", "Bob Brown"}));
-    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 3);
+    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 6);
 
     // The options dialog's answer is applied again even when nothing changed.
     Frame().mnuViewFocusStyle[0].SetChecked(true);
@@ -145,18 +148,18 @@ TEST_F(FrameTest, EditCommandsOnTheGraphsWindowUseTheChart) {
     StartWith("frmGraphs");
     frmGraphs& graphs = ui::Get<frmGraphs>();
     EXPECT_TRUE(Frame().mnuOptionsShow.Enabled());
-    QPixmap chart(40, 30);
-    chart.fill(Qt::red);
-    QApplication::clipboard()->setPixmap(chart);
+    QApplication::clipboard()->setText("\tJan\tFeb\r\nA\t1\t2\r\n");
     // With no control focused in the graphs window, the chart itself pastes.
     if (QWidget* focused = graphs.focusWidget())
         focused->clearFocus();
     Frame().mnuEditPaste.DoClick();
-    EXPECT_EQ(graphs.MSChart1.Picture().size(), chart.size());
+    EXPECT_EQ(graphs.MSChart1.GridText(), "\tJan\tFeb\r\nA\t1\t2\r\n");
+    Frame().mnuEditCopy.DoClick();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     Frame().mnuOptionsShow.DoClick();
-    EXPECT_TRUE(graphs.picOptions.Visible());
+    EXPECT_TRUE(graphs.Frame1.Visible());
     Frame().mnuOptionsHide.DoClick();
-    EXPECT_FALSE(graphs.picOptions.Visible());
+    EXPECT_FALSE(graphs.Frame1.Visible());
 }
 
 TEST_F(FrameTest, RemovalNeedsTheExactPhrase) {
