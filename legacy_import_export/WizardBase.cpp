@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLabel>
 
 namespace legacy {
 
@@ -142,8 +141,6 @@ void WizardBase::PlaceLabelRightOf(const ui::Control& control, double gap) {
 
 void WizardBase::SetPageText(const QStringList& lines) {
     Label1.SetCaption(lines.join(QStringLiteral("\n\r")));
-    // The break's CR is part of the caption only; on screen it would show as a blank.
-    Label1.label()->setText(Label1.label()->text().remove(QLatin1Char('\r')));
 }
 
 void WizardBase::ShowPicture(const QString& relative) {
