@@ -51,6 +51,11 @@ public:
 protected:
     WizardBase(const QString& name, const QString& option1, const QString& option2, const QString& frame1);
 
+    // The window's close box does nothing while a step runs (the import or the export above all).
+    void Form_QueryUnload(int& cancel, int mode) override {
+        if (InStep && mode == ui::vbFormControlMenu)
+            cancel = 1;
+    }
     virtual void cmdNext_Click(int Index) = 0;
     // Hides the controls of the derived window that no page keeps.
     virtual void HidePageControls() {}

@@ -1,6 +1,7 @@
 // The import as the user runs it: a source through the wizard's pages into the user database.
 #include "tests/legacy/LegacyFixture.h"
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -215,6 +216,22 @@ TEST_F(LegacyTest, TheImportEndsWithoutItsClip) {
     took.start();
     press(w.cmdNext0);
     EXPECT_LT(took.elapsed(), 6000);
+    EXPECT_FALSE(ui::IsLoaded<frmImportOld>());
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList({"6"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LegacyTest, TheCloseBoxWaitsForTheImport) {
+    frmImportOld& w = OpenSource(write("debts.csv", DebtsCsv));
+    ToOptions(w, DebtMatching);
+    int refused = 0;
+    QTimer::singleShot(0,
+                       [&] { refused += ui::IsLoaded<frmImportOld>() && !w.Unload(ui::vbFormControlMenu); });
+    press(w.cmdNext0);
+    EXPECT_EQ(refused, 1);
     EXPECT_FALSE(ui::IsLoaded<frmImportOld>());
     EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList({"6"}));
 }
