@@ -23,9 +23,11 @@ CREATE INDEX TheControlsID ON TheControls (ID);
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qTryDefinition',
 'SELECT Definitions.* FROM Definitions WHERE Definitions.[Definition Name] = :name');
 
--- Opened without parameters, so it lists every definition, of clients and of debts alike.
+-- The definitions of one kind (IsDebt: Yes for debts, No for clients), or of both when IsDebt is Null.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qGetAllDefinitions',
-'SELECT Definitions.* FROM Definitions ORDER BY Definitions.[Definition Name], Definitions.ID');
+'SELECT Definitions.* FROM Definitions
+WHERE :IsDebt IS NULL OR (coalesce(Definitions.Debt, 0) <> 0) = (:IsDebt <> 0)
+ORDER BY Definitions.[Definition Name], Definitions.ID');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qGetAllControls',
 'SELECT TheControls.* FROM TheControls WHERE TheControls.ID = :Which ORDER BY TheControls.rowid');

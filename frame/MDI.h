@@ -59,6 +59,7 @@ public:
     ui::Menu mnuFileImport1{mnuFile, "mnuFileImport1", "&Import"};
     ui::MenuArray mnuFileImport{mnuFileImport1, "mnuFileImport", {"&Custom Wizard...", "&MYOB Data..."}};
     ui::Menu mnuFileImportXA{mnuFileImport1, "mnuFileImportXA", "&Xantala Data..."};
+    ui::Menu mnuFileExport{mnuFile, "mnuFileExport", "Ex&port Wizard..."}; // hidden
     ui::Menu mnuFileSep3{mnuFile, "mnuFileSep3", "-"};
     ui::Menu mnufileProperties{mnuFile, "mnufileProperties", "&Properties"};
     ui::Menu mnuFileSep4{mnuFile, "mnuFileSep4", "-"};
@@ -207,6 +208,7 @@ public:
     void mnuFileImport_Click(int Index);
     void mnuFileImportXA_Click();
     void mnufileProperties_Click();
+    void mnuFileExport_Click();
     void mnuFileClose_Click();
     void mnuFileExit_Click();
     void mnuEditCut_Click();

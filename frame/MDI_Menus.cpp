@@ -14,6 +14,7 @@
 #include "frame/frmMain.h"
 #include "graphs/frmGraphs.h"
 #include "import/frmImport.h"
+#include "legacy_import_export/frmExport.h"
 #include "options/frmDetails.h"
 #include "options/frmOptions.h"
 #include "platform/db/Db.h"
@@ -123,6 +124,8 @@ void MDI::WireCommands() {
     mnuFileImport.Click = [this](int Index) { mnuFileImport_Click(Index); };
     mnuFileImportXA.Click = [this] { mnuFileImportXA_Click(); };
     mnufileProperties.Click = [this] { mnufileProperties_Click(); };
+    mnuFileExport.Click = [this] { mnuFileExport_Click(); };
+    mnuFileExport.SetVisible(false);
     mnuEditCut.Click = [this] { mnuEditCut_Click(); };
     mnuEditCopy.Click = [this] { mnuEditCopy_Click(); };
     mnuEditPaste.Click = [this] { mnuEditPaste_Click(); };
@@ -202,6 +205,11 @@ void MDI::CloseChildrenForImport() {
 
 void MDI::mnufileProperties_Click() {
     ui::Get<frmProperties>().Show(ui::vbModal);
+}
+
+void MDI::mnuFileExport_Click() {
+    ThreeD::BusyPointer();
+    ui::Get<frmExport>().Show(ui::vbModal);
 }
 
 // ---- Edit ----

@@ -57,7 +57,12 @@ void frmImport::LoadDefinitionList() {
     std::unique_ptr<db::Database> settings;
     std::unique_ptr<db::Recordset> rows;
     Step([&] { settings = OpenSettings(); });
-    Step([&] { rows = Object(settings).OpenRecordset(QStringLiteral("qGetAllDefinitions")); });
+    Step([&] {
+        auto query = Object(settings).QueryDefs(QStringLiteral("qGetAllDefinitions"));
+        if (query->ParameterNames().contains(QStringLiteral("IsDebt"), Qt::CaseInsensitive))
+            query->SetParameter(QStringLiteral("IsDebt"), platform::Value()); // both kinds
+        rows = query->OpenRecordset();
+    });
     Step([this] { cboImport.Clear(); });
     bool more = rows != nullptr;
     while (more && !rows->EOF_()) {

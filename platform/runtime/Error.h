@@ -56,6 +56,7 @@ constexpr int FormAlreadyShown = 400; // modal show of a window that is already 
 constexpr int InvalidPicture = 481;
 constexpr int DialogBadFileName = 20477;
 constexpr int DialogCancelled = 32755;
+constexpr int GridInvalidRow = 6148; // a grid row that is not displayed
 constexpr int IndexOutOfBounds = 35600;
 constexpr int TreeMissingParent = 35601; // also "element not found" of the other controls
 constexpr int TreeDuplicateKey = 35602;  // also "key not unique"

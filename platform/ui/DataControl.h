@@ -47,9 +47,12 @@ public:
 
     // After Refresh opened a source and after each move through the control's buttons.
     std::function<void()> Reposition;
+    // Before the current row is left: Refresh and the buttons tell which move (Action: 1 first,
+    // 2 previous, 3 next, 4 last, 11 refresh); Save is 0, since nothing is ever written to a source.
+    std::function<void(int Action, int Save)> Validate;
 
 private:
-    void move(const std::function<void(sources::Recordset&)>& step);
+    void move(int action, const std::function<void(sources::Recordset&)>& step);
 
     QString databaseName_;
     QString recordSource_;

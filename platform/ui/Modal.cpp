@@ -98,6 +98,13 @@ public:
     }
 
     std::optional<QString> File(const FileRequest& r) override {
+        std::optional<FileChoice> choice = ChooseFile(r);
+        if (!choice)
+            return std::nullopt;
+        return choice->path;
+    }
+
+    std::optional<FileChoice> ChooseFile(const FileRequest& r) override {
         QFileDialog dialog(QApplication::activeWindow(), r.title);
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         const bool mustExist = !r.save && (r.flags & cdlOFNFileMustExist);
@@ -117,8 +124,11 @@ public:
             dialog.setDefaultSuffix(withoutDot(r.defaultExt));
         while (dialog.exec() == QDialog::Accepted) {
             const QString path = dialog.selectedFiles().value(0);
-            if (!(r.flags & cdlOFNNoReadOnlyReturn) || !readOnlyTarget(path))
-                return path;
+            if (!(r.flags & cdlOFNNoReadOnlyReturn) || !readOnlyTarget(path)) {
+                const auto chosen = std::find(filters.begin(), filters.end(), dialog.selectedNameFilter());
+                return FileChoice{path, chosen == filters.end() ? r.filterIndex
+                                                                : int(chosen - filters.begin()) + 1};
+            }
             QMessageBox::warning(
                 &dialog, r.title,
                 path + QStringLiteral("\nThis file is set read-only.\nTry again with a different "
@@ -272,7 +282,8 @@ void SetUnansweredReporter(std::function<void(const QString&)> reporter) {
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     if (AnswersOf(style).empty())
-        throw platform::Error(platform::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+        throw platform::Error(platform::err::InvalidProcedureCall,
+                              QStringLiteral("Invalid procedure call or argument"));
     return Modal().Message(prompt, style, title);
 }
 
@@ -300,13 +311,14 @@ void CommonDialog::show(bool save) {
         if (InvalidNameCharacters.contains(c) || c.unicode() < 32)
             throw platform::Error(BadFileNameErrorNumber, QStringLiteral("Invalid filename"));
     const FileRequest request{save, DialogTitle, Filter, FilterIndex, InitDir, FileName, DefaultExt, Flags};
-    const std::optional<QString> chosen = Modal().File(request);
+    const std::optional<FileChoice> chosen = Modal().ChooseFile(request);
     if (!chosen) {
         if (CancelError)
             throw platform::Error(CancelErrorNumber, QStringLiteral("Cancel was selected."));
         return;
     }
-    FileName = *chosen;
+    FileName = chosen->path;
+    FilterIndex = chosen->filterIndex;
     const QString ext = withoutDot(DefaultExt);
     if (!ext.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
         FileName += '.' + ext;

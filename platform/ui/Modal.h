@@ -66,6 +66,11 @@ struct FileRequest {
     int flags = 0;
 };
 
+struct FileChoice {
+    QString path;
+    int filterIndex = 1;
+};
+
 // Splits "desc|pat|desc|pat" into Qt's "desc (pat pat)" entries.
 std::vector<QString> QtFilters(const QString& filter);
 
@@ -80,6 +85,14 @@ public:
     virtual QString Input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     // The chosen file's full path, or nothing for Cancel.
     virtual std::optional<QString> File(const FileRequest& request) = 0;
+    // The chosen file and the filter entry (from 1) it was chosen under, or nothing for Cancel. A
+    // handler that cannot tell the entry keeps the one the request preselected.
+    virtual std::optional<FileChoice> ChooseFile(const FileRequest& request) {
+        std::optional<QString> path = File(request);
+        if (!path)
+            return std::nullopt;
+        return FileChoice{*path, request.filterIndex};
+    }
     // Called with the window on screen; returns once it is hidden or unloaded.
     virtual void ModalForm(Form& form) = 0;
     // The entry chosen from the popup menu, or nullptr.
@@ -103,7 +116,8 @@ void SystemMsgBox(const QString& prompt, const QString& title);
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText = QString());
 
 // The shared open and save dialog, with the old control's properties. FileName, Filter and
-// FilterIndex keep their values between uses.
+// FilterIndex keep their values between uses; after OK, FilterIndex is the entry the file was chosen
+// under.
 class CommonDialog {
 public:
     bool CancelError = false;

@@ -294,14 +294,16 @@ TEST_F(ShippedDatabaseTest, ImportDefinitionsDatabaseServesItsQueries) {
     const std::vector<std::tuple<QString, Params, QString, QStringList>> cases = {
         {"qTryDefinition", {{"name", "CLIENTS"}}, "ID", {"1"}},
         {"qTryDefinition", {{"name", "DEBTS"}}, "ID", {}},
-        {"qGetAllDefinitions", {}, "Definition Name", {"Aged debts", "Clients"}},
+        {"qGetAllDefinitions", {{"IsDebt", platform::Value()}}, "Definition Name", {"Aged debts", "Clients"}},
+        {"qGetAllDefinitions", {{"IsDebt", true}}, "Definition Name", {"Aged debts"}},
+        {"qGetAllDefinitions", {{"IsDebt", false}}, "Definition Name", {"Clients"}},
         {"qGetAllControls", {{"Which", 1}}, "name", {"LastName", "FirstName"}},
         {"qGetAllControls", {{"Which", -1}}, "name", {}},
         {"qGetOneControl", {{"Which", 2}, {"CNTRL", "lstFields"}}, "ItemData", {"7"}},
     };
     for (const auto& [query, params, field, expected] : cases)
         EXPECT_EQ(Column(Db(), query, params, field), expected) << query.toStdString();
-    EXPECT_TRUE(Db().QueryDefs("qGetAllDefinitions")->ParameterNames().isEmpty());
+    EXPECT_EQ(Db().QueryDefs("qGetAllDefinitions")->ParameterNames(), QStringList({"IsDebt"}));
 
     // Removing a definition deletes its rows through the two queries.
     DeleteAll(*Open(Db(), "qTryDefinition", {{"name", "CLIENTS"}}));

@@ -12,6 +12,9 @@
 #include "import/frmImport.h"
 #include "import/frmImportOptions.h"
 #include "import/frmMultiClients.h"
+#include "legacy_import_export/frmBrowseData.h"
+#include "legacy_import_export/frmExport.h"
+#include "legacy_import_export/frmImportOld.h"
 #include "options/frmDetails.h"
 #include "options/frmOptions.h"
 #include "options/frmReminder.h"
@@ -109,6 +112,9 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
         {"frmImportXA", []() -> ui::Form& { return ui::Get<frmImportXA>(); }},
         {"frmImportOptions", []() -> ui::Form& { return ui::Get<frmImportOptions>(); }},
         {"frmMultiClients", []() -> ui::Form& { return ui::Get<frmMultiClients>(); }},
+        {"frmImportOld", []() -> ui::Form& { return ui::Get<frmImportOld>(); }},
+        {"frmExport", []() -> ui::Form& { return ui::Get<frmExport>(); }},
+        {"frmBrowseData", []() -> ui::Form& { return ui::Get<frmBrowseData>(); }},
         {"frmDetails", []() -> ui::Form& { return ui::Get<frmDetails>(); }},
         {"frmOptions", []() -> ui::Form& { return ui::Get<frmOptions>(); }},
         {"frmProperties", []() -> ui::Form& { return ui::Get<frmProperties>(); }},

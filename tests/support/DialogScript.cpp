@@ -63,8 +63,8 @@ DialogScript& DialogScript::expectSystemMessage(const QString& textPart) {
 DialogScript& DialogScript::expectInput(const QString& promptPart, const QString& answer) {
     return expect({Kind::Input, promptPart, 0, answer, {}});
 }
-DialogScript& DialogScript::expectOpenFile(const QString& path) {
-    return expect({Kind::OpenFile, {}, 0, path, {}});
+DialogScript& DialogScript::expectOpenFile(const QString& path, int filterIndex) {
+    return expect({Kind::OpenFile, {}, filterIndex, path, {}});
 }
 DialogScript& DialogScript::expectSaveFile(const QString& path) {
     return expect({Kind::SaveFile, {}, 0, path, {}});
@@ -125,6 +125,14 @@ std::optional<QString> DialogScript::File(const ui::FileRequest& request) {
     if (!e || e->reply.isEmpty())
         return std::nullopt;
     return e->reply;
+}
+
+std::optional<ui::FileChoice> DialogScript::ChooseFile(const ui::FileRequest& request) {
+    const Kind kind = request.save ? Kind::SaveFile : Kind::OpenFile;
+    const Expected* e = take({kind, request.title, {}, 0, {}, request});
+    if (!e || e->reply.isEmpty())
+        return std::nullopt;
+    return ui::FileChoice{e->reply, e->answer > 0 ? e->answer : request.filterIndex};
 }
 
 void DialogScript::ModalForm(ui::Form& form) {

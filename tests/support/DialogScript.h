@@ -44,8 +44,9 @@ public:
     DialogScript& expectMessage(const QString& textPart, int answer = ui::vbOK);
     DialogScript& expectSystemMessage(const QString& textPart);
     DialogScript& expectInput(const QString& promptPart, const QString& answer);
-    // An empty path answers Cancel.
-    DialogScript& expectOpenFile(const QString& path);
+    // An empty path answers Cancel. A filter entry (from 1) answers that the file was chosen under it;
+    // 0 keeps the entry the dialog preselected.
+    DialogScript& expectOpenFile(const QString& path, int filterIndex = 0);
     DialogScript& expectSaveFile(const QString& path);
     // `act` plays the user on the window; it must leave the window hidden or unloaded.
     DialogScript& expectModal(const QString& formName, std::function<void(ui::Form&)> act);
@@ -61,6 +62,7 @@ public:
     void SystemMessage(const QString& prompt, const QString& title) override;
     QString Input(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> File(const ui::FileRequest& request) override;
+    std::optional<ui::FileChoice> ChooseFile(const ui::FileRequest& request) override;
     void ModalForm(ui::Form& form) override;
     ui::Menu* Popup(ui::Menu& menu, ui::Menu* defaultEntry) override;
 
