@@ -1,0 +1,164 @@
+#include "templates/TemplateRules.h"
+#include "core/Globals.h"
+#include "platform/db/Db.h"
+#include <QDir>
+#include <QFileInfo>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace TemplateRules {
+
+namespace {
+
+const QString kQuote = QStringLiteral("\"");
+const QString kRangeSeparator = QStringLiteral(" - ");
+const QString kProgramFolderWord = QStringLiteral("Templates");
+
+QString textOf(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString textOf(const platform::Value& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+// A number of days as the lists and the day boxes write it, rounded half to even; blanks around it
+// are allowed.
+bool readDays(const QString& text, long& days) {
+    bool ok = false;
+    const double value = std::nearbyint(text.trimmed().toDouble(&ok));
+    if (!ok || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return false;
+    days = long(value);
+    return true;
+}
+
+std::unique_ptr<db::Recordset> openPerID(db::Database& database, const platform::Value& which) {
+    auto query = database.QueryDefs(QStringLiteral("qGetTemplatesPerID"));
+    query->SetParameter(QStringLiteral("Which"), which);
+    return query->OpenRecordset();
+}
+
+// The entry of `folder` named `name` without regard to case; `name` itself when there is none.
+QString realEntryName(const QString& folder, const QString& name) {
+    if (name.isEmpty() || QFileInfo::exists(folder + name))
+        return name;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return name;
+}
+
+// The program folder followed by the relative path, each part found without regard to case.
+QString underProgramFolder(const QString& relative) {
+    QString path = core::AppPath;
+    assert(path.endsWith(QLatin1Char('/')));
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (int i = 0; i < parts.size(); ++i) {
+        path += realEntryName(path, parts[i]);
+        if (i + 1 < parts.size())
+            path += QLatin1Char('/');
+    }
+    return path;
+}
+
+} // namespace
+
+QString QuotedIdentifier(const QString& identifier) {
+    return kQuote + identifier + kQuote;
+}
+
+bool BelongsTo(const QString& identifiers, const QString& identifier) {
+    return identifiers.contains(QuotedIdentifier(identifier), Qt::CaseInsensitive);
+}
+
+bool BelongsTo(const QVariant& identifiers, const QString& identifier) {
+    return BelongsTo(textOf(identifiers), identifier);
+}
+
+bool BelongsTo(const platform::Value& identifiers, const QString& identifier) {
+    return BelongsTo(textOf(identifiers), identifier);
+}
+
+bool IsGeneral(const QString& identifiers) {
+    return identifiers.trimmed().isEmpty();
+}
+
+bool IsGeneral(const QVariant& identifiers) {
+    return IsGeneral(textOf(identifiers));
+}
+
+bool IsGeneral(const platform::Value& identifiers) {
+    return IsGeneral(textOf(identifiers));
+}
+
+QString DayRangeText(long from, long to) {
+    if (to == OpenEndedDayRange)
+        return QString::number(from) + QLatin1Char('+');
+    return QString::number(from) + kRangeSeparator + QString::number(to);
+}
+
+bool ParseDayRange(const QString& text, long& from, long& to) {
+    long first = 0;
+    long last = 0;
+    const QString trimmed = text.trimmed();
+    if (trimmed.endsWith(QLatin1Char('+'))) {
+        if (!readDays(trimmed.chopped(1), first))
+            return false;
+        last = OpenEndedDayRange;
+    } else {
+        const int at = trimmed.indexOf(QLatin1Char('-'), 1);
+        if (at < 0 || !readDays(trimmed.left(at), first) || !readDays(trimmed.mid(at + 1), last))
+            return false;
+    }
+    from = first;
+    to = last;
+    return true;
+}
+
+QString KeyID(const QString& key) {
+    return key.mid(1);
+}
+
+bool HasNoFile(const QString& locationAndName) {
+    return locationAndName.endsWith(NoFileSelected);
+}
+
+std::unique_ptr<db::Recordset> ActionsOfIdentifier(db::Database& db, const QString& identifier) {
+    auto rows = openPerID(db, QuotedIdentifier(identifier));
+    if (rows->EOF_()) {
+        rows->Close();
+        rows = openPerID(db, platform::Value::null());
+    }
+    return rows;
+}
+
+std::unique_ptr<db::Recordset> ActionsOfGroup(db::Database& db, const QString& groupText, int comboIndex) {
+    assert(comboIndex >= 0);
+    if (comboIndex == GeneralGroup)
+        return openPerID(db, platform::Value::null());
+    if (comboIndex == AllGroup)
+        return db.OpenRecordset(QStringLiteral("qGetTemplates"));
+    return ActionsOfIdentifier(db, groupText);
+}
+
+bool IsProgramRelative(const QString& storedLocationAndName) {
+    return storedLocationAndName.left(kProgramFolderWord.size())
+               .compare(kProgramFolderWord, Qt::CaseInsensitive) == 0;
+}
+
+QString ResolveTemplateFile(const QString& storedLocationAndName) {
+    QString path = storedLocationAndName;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (IsProgramRelative(path))
+        return underProgramFolder(path);
+    if (!QFileInfo::exists(path) && !core::AppPath.isEmpty() && path.startsWith(core::AppPath))
+        return underProgramFolder(path.mid(core::AppPath.size()));
+    return path;
+}
+
+} // namespace TemplateRules
