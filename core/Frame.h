@@ -20,7 +20,11 @@ enum class FrameMenu {
     OptionsKillAllDebts,
     OptionsSep2,
     OptionsShow,
-    OptionsHide
+    OptionsHide,
+    DebtorsPopUp, // the debtor list's popup and its three merge entries
+    DebtorsPopUpTemplate,
+    DebtorsPopUpClient,
+    DebtorsPopUpAll
 };
 
 class Frame {

@@ -87,6 +87,14 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuOptionsShow;
     case FrameMenu::OptionsHide:
         return mnuOptionsHide;
+    case FrameMenu::DebtorsPopUp:
+        return mnuDebtorsPopUp;
+    case FrameMenu::DebtorsPopUpTemplate:
+        return mnuDebtorsPopUpTemplate;
+    case FrameMenu::DebtorsPopUpClient:
+        return mnuDebtorsPopUpClient;
+    case FrameMenu::DebtorsPopUpAll:
+        return mnuDebtorsPopUpAll;
     }
     assert(false && "a frame menu item without its entry");
     return mnuFileNew;
