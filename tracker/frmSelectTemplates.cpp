@@ -22,8 +22,9 @@ frmSelectTemplates::frmSelectTemplates()
       cmdNone(this, "Select &None"), lblInfo(this, "Select The Actions to Apply to your Clients"),
       lblDelmin(this, "Identifiers") {
     SetCaption(QStringLiteral("Kavo Debt Tracker"));
-    SetWidth(4680);
-    SetHeight(3135);
+    // Wide enough that a quarter of it shows "Template Setup" on its button.
+    SetWidth(7200);
+    SetHeight(4200);
     lstTemplates.Move(120, 120, 2295, 2505);
     lstTemplates.SetVisible(false);
     List1.Move(180, 540, 1635, 1620);

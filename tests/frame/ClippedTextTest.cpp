@@ -73,6 +73,8 @@ struct Window {
 
 TEST_F(FrameTest, NoWindowClipsItsTexts) {
     SeedBook();
+    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) "
+                  "VALUES ('Overdue Reminder', 'Templates\\Reminder.rtf', 0, 99999999)");
     StartWith("frmMain");
     const Window windows[] = {
         {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
