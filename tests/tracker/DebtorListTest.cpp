@@ -17,7 +17,8 @@ TEST_F(TrackerTest, TabsStandForTheChosenActionsOrTheAgeBands) {
     EXPECT_EQ(TabCaptions(), (QStringList{"0 - 29", "30 - 59", "60 - 89", "90 - 119", "120+"}));
     EXPECT_EQ(debtors.TabStrip1.Tabs()(5).ToolTipText(), "Collection Warning");
     EXPECT_EQ(debtors.TabStrip1.Tabs()(1).Key(), "A1");
-    for (ui::CommandButton* b : {&debtors.cmdOK, &debtors.cmdMergeOne, &debtors.cmdSelectAll, &debtors.cmdSelectNone})
+    for (ui::CommandButton* b :
+         {&debtors.cmdOK, &debtors.cmdMergeOne, &debtors.cmdSelectAll, &debtors.cmdSelectNone})
         EXPECT_FALSE(b->Enabled()) << b->Caption().toStdString();
     EXPECT_TRUE(debtors.cmdBack.Enabled());
     EXPECT_EQ(Ticks(), (QList<bool>{true, true})) << "Ann's A-2 and Bob's B-1 are under 30 days";
@@ -38,8 +39,14 @@ TEST_F(TrackerTest, DebtorLinesFollowTheSettings) {
     const Case cases[] = {
         {"Company's", {}, {"Acme, Inv C-1, 01/01/2004, £900.00, 555-3"}, 1},
         {"Company's", {{"DebtText", ""}}, {"Acme,  C-1, 01/01/2004, £900.00, 555-3"}, 1},
-        {"Company's", {{"Invoice", "False"}, {"Date", "False"}, {"Amount", "False"}, {"Phone", "False"}}, {"Acme"}, 2},
-        {"Client's", {{"Invoice", "False"}, {"Date", "False"}, {"Amount", "False"}, {"Phone", "False"}}, {"Cy Doe"}, 2},
+        {"Company's",
+         {{"Invoice", "False"}, {"Date", "False"}, {"Amount", "False"}, {"Phone", "False"}},
+         {"Acme"},
+         2},
+        {"Client's",
+         {{"Invoice", "False"}, {"Date", "False"}, {"Amount", "False"}, {"Phone", "False"}},
+         {"Cy Doe"},
+         2},
         {"Client's", {{"Invoice", "False"}, {"Date", "False"}, {"Amount", "False"}}, {"Cy Doe, 555-3"}, 1},
     };
     for (const Case& c : cases) {

@@ -75,8 +75,9 @@ TEST_F(TrackerTest, TemplateSetupComesBackToTheSameGroupWithItsActionsAfresh) {
     picker.cboIdentifiers.SetListIndex(2);
     picker.List1.SetSelected(0, false);
     script.expectModal("frmTemplateSetup", [this](ui::Form& setup) {
-        Sql(UserDb(), "INSERT INTO Templates (ID, TemplateName, DayRangeFrom, DayRangeTo, Identifiers) VALUES "
-                      "(1005, 'VIP Call', 0, 10, '\"VIP\"')");
+        Sql(UserDb(),
+            "INSERT INTO Templates (ID, TemplateName, DayRangeFrom, DayRangeTo, Identifiers) VALUES "
+            "(1005, 'VIP Call', 0, 10, '\"VIP\"')");
         setup.Unload();
     });
     picker.cmdSetup.Press();

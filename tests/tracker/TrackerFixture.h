@@ -21,14 +21,16 @@ protected:
             return true;
         });
         shell::SetOpenerLookup([](const QString&) { return QStringLiteral("/usr/bin/opener"); });
-        Sql(UserDb(), "INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName, WorkPhone, Identifier, "
-                      "Dear) VALUES (1, 'Ann', 'Lee', 'Acme', '555-1', NULL, 'Ann'), "
-                      "(2, 'Bob', 'Brown', 'Zeta Ltd', NULL, 'VIP', 'Bob'), (3, 'Cy', 'Doe', 'Acme', '555-3', "
-                      "NULL, 'Cy')");
-        Sql(UserDb(), "INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], DebtDate, "
-                      "InvoiceNum, Paid) VALUES (10, 1, 300, 0, 300, '2004-05-01', 'A-1', 0), "
-                      "(11, 1, 250, 0, 250, '2004-06-01', 'A-2', 0), (20, 2, 500, 0, 500, '2004-05-20', 'B-1', 0), "
-                      "(30, 3, 900, 0, 900, '2004-01-01', 'C-1', 0), (31, 3, 80, 80, 0, '2004-01-02', 'C-2', 1)");
+        Sql(UserDb(),
+            "INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName, WorkPhone, Identifier, "
+            "Dear) VALUES (1, 'Ann', 'Lee', 'Acme', '555-1', NULL, 'Ann'), "
+            "(2, 'Bob', 'Brown', 'Zeta Ltd', NULL, 'VIP', 'Bob'), (3, 'Cy', 'Doe', 'Acme', '555-3', "
+            "NULL, 'Cy')");
+        Sql(UserDb(),
+            "INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], DebtDate, "
+            "InvoiceNum, Paid) VALUES (10, 1, 300, 0, 300, '2004-05-01', 'A-1', 0), "
+            "(11, 1, 250, 0, 250, '2004-06-01', 'A-2', 0), (20, 2, 500, 0, 500, '2004-05-20', 'B-1', 0), "
+            "(30, 3, 900, 0, 900, '2004-01-01', 'C-1', 0), (31, 3, 80, 80, 0, '2004-01-02', 'C-2', 1)");
         Sql(UserDb(), "INSERT INTO Templates (ID, TemplateName, [Location&Name], DayRangeFrom, DayRangeTo, "
                       "Identifiers) VALUES (1001, 'Reminder', 'Templates\\Reminder.rtf', 0, 30, NULL), "
                       "(1002, 'Overdue', 'Templates\\Overdue.rtf', 31, 60, ''), "
@@ -39,6 +41,21 @@ protected:
         FrameTest::TearDown();
         shell::SetStarter(nullptr);
         shell::SetOpenerLookup(nullptr);
+    }
+
+    // Four more clients with one old debt each, so that the Final tab lists five debtors.
+    void AddOldDebtors() {
+        for (int i = 4; i <= 7; ++i) {
+            Sql(UserDb(), QStringLiteral("INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName) "
+                                         "VALUES (%1, 'P%1', 'Q%1', 'Co %1')")
+                              .arg(i));
+            Sql(UserDb(),
+                QStringLiteral(
+                    "INSERT INTO Debts (ID, ContactID, DebtAmount, [Amount Due], DebtDate, InvoiceNum, "
+                    "Paid) VALUES (%1, %2, 10, 10, '2004-02-01', 'X-%2', 0)")
+                    .arg(i * 10)
+                    .arg(i));
+        }
     }
 
     static void Settle() {
@@ -92,8 +109,8 @@ protected:
     // Letters-sent rows as "debt:template@date".
     QStringList SentRows() {
         auto database = db::DBEngine::OpenDatabase(UserDb());
-        auto rows = database->OpenRecordset(
-            "SELECT DebtID, TemplateID, strftime('%d/%m/%Y', Date) FROM SentWhat ORDER BY DebtID, TemplateID");
+        auto rows = database->OpenRecordset("SELECT DebtID, TemplateID, strftime('%d/%m/%Y', Date) FROM "
+                                            "SentWhat ORDER BY DebtID, TemplateID");
         QStringList out;
         for (; !rows->EOF_(); rows->MoveNext())
             out << QStringLiteral("%1:%2@%3")
@@ -103,7 +120,8 @@ protected:
         return out;
     }
     long SavedTicks(int templateID) {
-        return Count(UserDb(), QStringLiteral("SELECT count(*) FROM Selected WHERE TemplateID = %1").arg(templateID));
+        return Count(UserDb(),
+                     QStringLiteral("SELECT count(*) FROM Selected WHERE TemplateID = %1").arg(templateID));
     }
     QString SentFolder() const { return appPath() + "Sent Templates/"; }
 
