@@ -96,9 +96,10 @@ void MDI::mnuTemplateSetupMaxMin_Click() {
     ui::Get<frmChangeRange>().Show(ui::vbModal);
     frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
     setup.DoGetTheSettings();
-    const int chosen = setup.lstTemplatesView.ListIndex();
-    setup.lstTemplatesView.SetListIndex(-1);
-    setup.lstTemplatesView.SetListIndex(chosen);
+    ui::ListItem* chosen = setup.lstTemplatesView.SelectedItem();
+    setup.lstTemplatesView.SetSelectedItem(nullptr);
+    setup.lstTemplatesView.SetSelectedItem(chosen);
+    setup.ShowSelectedAction(chosen);
 }
 
 // Merges the current debtor alone, then puts the other ticks back.

@@ -1,8 +1,8 @@
 #include "templates/TemplateRules.h"
 #include "core/Globals.h"
 #include "platform/db/Db.h"
-#include <QDir>
-#include <QFileInfo>
+#include "platform/shell/Files.h"
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -36,34 +36,7 @@ bool readDays(const QString& text, long& days) {
 }
 
 std::unique_ptr<db::Recordset> openPerID(db::Database& database, const platform::Value& which) {
-    auto query = database.QueryDefs(QStringLiteral("qGetTemplatesPerID"));
-    query->SetParameter(QStringLiteral("Which"), which);
-    return query->OpenRecordset();
-}
-
-// The entry of `folder` named `name` without regard to case; `name` itself when there is none.
-QString realEntryName(const QString& folder, const QString& name) {
-    if (name.isEmpty() || QFileInfo::exists(folder + name))
-        return name;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return name;
-}
-
-// The program folder followed by the relative path, each part found without regard to case.
-QString underProgramFolder(const QString& relative) {
-    QString path = core::AppPath;
-    assert(path.endsWith(QLatin1Char('/')));
-    const QStringList parts = relative.split(QLatin1Char('/'));
-    for (int i = 0; i < parts.size(); ++i) {
-        path += realEntryName(path, parts[i]);
-        if (i + 1 < parts.size())
-            path += QLatin1Char('/');
-    }
-    return path;
+    return OpenQuery(database, QStringLiteral("qGetTemplatesPerID"), {{QStringLiteral("Which"), which}});
 }
 
 } // namespace
@@ -152,13 +125,38 @@ bool IsProgramRelative(const QString& storedLocationAndName) {
 }
 
 QString ResolveTemplateFile(const QString& storedLocationAndName) {
-    QString path = storedLocationAndName;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (IsProgramRelative(path))
-        return underProgramFolder(path);
-    if (!QFileInfo::exists(path) && !core::AppPath.isEmpty() && path.startsWith(core::AppPath))
-        return underProgramFolder(path.mid(core::AppPath.size()));
-    return path;
+    if (IsProgramRelative(storedLocationAndName))
+        return shell::ResolvePath(core::AppPath + storedLocationAndName);
+    return shell::ResolvePath(storedLocationAndName);
+}
+
+std::unique_ptr<db::Database> OpenUserDatabase() {
+    return db::DBEngine::OpenDatabase(core::DatabasePath);
+}
+
+std::unique_ptr<db::Recordset>
+OpenQuery(db::Database& database, const QString& name,
+          std::initializer_list<std::pair<QString, platform::Value>> parameters) {
+    auto query = database.QueryDefs(name);
+    for (const auto& [parameter, value] : parameters)
+        query->SetParameter(parameter, value);
+    return query->OpenRecordset();
+}
+
+void KeepActionKeysAboveDefaults(db::Database& database) {
+    int32_t highest = 0;
+    auto defaults = database.OpenRecordset(QStringLiteral("qGetDefaultDefaultTemplates"));
+    for (; !defaults->EOF_(); defaults->MoveNext())
+        highest = std::max(highest, defaults->Field(QStringLiteral("ID")).toLong());
+    defaults->Close();
+    const QString floor = QString::number(highest);
+    database.Execute(
+        QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'Templates', %1 WHERE NOT "
+                       "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'Templates')")
+            .arg(floor));
+    database.Execute(
+        QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = 'Templates' AND seq < %1")
+            .arg(floor));
 }
 
 } // namespace TemplateRules

@@ -5,7 +5,9 @@
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace db {
 class Database;
@@ -57,5 +59,15 @@ std::unique_ptr<db::Recordset> ActionsOfIdentifier(db::Database& db, const QStri
 QString ResolveTemplateFile(const QString& storedLocationAndName);
 // Whether the stored value is one of those relative to the program folder.
 bool IsProgramRelative(const QString& storedLocationAndName);
+
+// The user database at DatabasePath, and a saved query of it opened with its parameters set.
+std::unique_ptr<db::Database> OpenUserDatabase();
+std::unique_ptr<db::Recordset>
+OpenQuery(db::Database& database, const QString& name,
+          std::initializer_list<std::pair<QString, platform::Value>> parameters);
+// Makes the next action key higher than every default template's ID, because letters sent and saved
+// ticks keep both kinds of key in one column: an action must never share a key with a default
+// template, also in a database whose counter was set lower.
+void KeepActionKeysAboveDefaults(db::Database& database);
 
 } // namespace TemplateRules

@@ -249,9 +249,26 @@ QMimeData* Control::dragData() const {
     return data;
 }
 
+namespace {
+std::function<void(Control&)>& dragStarter() {
+    static std::function<void(Control&)> starter;
+    return starter;
+}
+} // namespace
+
+void SetDragStarter(std::function<void(Control& source)> starter) {
+    dragStarter() = std::move(starter);
+}
+
 void Control::Drag() {
+    if (dragStarter()) {
+        dragStarter()(*this);
+        return;
+    }
     auto* drag = new QDrag(widget_);
     drag->setMimeData(dragData());
+    if (!dragIcon_.isNull())
+        drag->setPixmap(dragIcon_);
     drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 

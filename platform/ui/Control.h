@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QObject>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -82,8 +83,11 @@ public:
     uint32_t BackColor() const { return backColor_; }
     void SetBackColor(uint32_t color);
 
-    // Begins a manual drag of this control; a drop on another control runs that control's DragDrop.
+    // Begins a manual drag of this control, showing its drag icon when it has one; a drop on another
+    // control runs that control's DragDrop.
     void Drag();
+    const QPixmap& DragIcon() const { return dragIcon_; }
+    void SetDragIcon(const QPixmap& icon) { dragIcon_ = icon; }
     // The drag data that stands for this control as a drag source.
     QMimeData* dragData() const;
     // 1 (manual): files dropped from the desktop shell run OLEDragDrop; 0: they are refused.
@@ -152,9 +156,14 @@ private:
     uint32_t backColor_;
     bool fillsBackground_;
     int oleDropMode_ = 0;
+    QPixmap dragIcon_;
     bool retyping_ = false;
     bool hasFocus_ = false;
 };
+
+// What Drag does instead of the desktop's drag and drop, which waits for the mouse (tests record the
+// source here); an empty function puts the desktop's back.
+void SetDragStarter(std::function<void(Control& source)> starter);
 
 // The control that owns a widget, or nullptr.
 Control* ControlOf(const QWidget* widget);

@@ -65,6 +65,16 @@ protected:
             keys_.remove(fold(key));
         return taken;
     }
+    // Gives an item of this collection another key (35602 when the new key is taken by another item).
+    void rekey(const T& item, const QString& oldKey, const QString& newKey) {
+        if (fold(oldKey) == fold(newKey))
+            return;
+        requireFreeKey(newKey);
+        if (!oldKey.isEmpty())
+            keys_.remove(fold(oldKey));
+        if (!newKey.isEmpty())
+            keys_.insert(fold(newKey), const_cast<T*>(&item));
+    }
     void clearAll() {
         keys_.clear();
         items_.clear();

@@ -5,6 +5,7 @@
 #include "platform/ui/Twips.h"
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <algorithm>
@@ -136,6 +137,11 @@ ListItem::ListItem(ListView& view, const QString& key, QTreeWidgetItem* item, co
     item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(this)));
 }
 
+void ListItem::SetKey(const QString& key) {
+    view_.items_.rekey(*this, key_, key);
+    key_ = key;
+}
+
 QString ListItem::Text() const {
     return item_->text(0);
 }
@@ -195,6 +201,26 @@ int ListItem::Index() const {
 
 void ListItem::EnsureVisible() {
     view_.tree()->scrollToItem(item_);
+}
+
+QPixmap ListItem::CreateDragImage() const {
+    QTreeWidget* t = view_.tree();
+    QRect rect = t->visualItemRect(item_);
+    if (rect.isValid() && t->viewport()->rect().intersects(rect))
+        return t->viewport()->grab(rect.intersected(t->viewport()->rect()));
+    // An item scrolled out of view: its icon and text drawn on their own.
+    const QFontMetrics metrics(t->font());
+    const QIcon icon = item_->icon(0);
+    const int iconSize = icon.isNull() ? 0 : metrics.height();
+    QPixmap picture(iconSize + metrics.horizontalAdvance(Text()) + 8, metrics.height() + 4);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    if (!icon.isNull())
+        icon.paint(&painter, QRect(2, 2, iconSize, iconSize));
+    painter.setFont(t->font());
+    painter.setPen(t->palette().color(QPalette::Text));
+    painter.drawText(QRect(iconSize + 4, 0, picture.width(), picture.height()), Qt::AlignVCenter, Text());
+    return picture;
 }
 
 // ---- ListItemCollection ----
@@ -443,6 +469,14 @@ void ListView::SetLabelEdit(int mode) {
 
 void ListView::StartLabelEdit() {
     EditCurrentLabel(tree());
+}
+
+ListItem* ListView::FindItem(const QString& text) const {
+    QTreeWidget* t = tree();
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        if (t->topLevelItem(i)->text(0).compare(text, Qt::CaseInsensitive) == 0)
+            return itemOf(t->topLevelItem(i));
+    return nullptr;
 }
 
 ListItem* ListView::HitTest(float x, float y) const {

@@ -74,6 +74,8 @@ public:
              const ImageRef& smallIcon);
 
     const QString& Key() const { return key_; }
+    // 35602 when another item has the key.
+    void SetKey(const QString& key);
     QString Text() const;
     void SetText(const QString& text);
     // Sub-item i (1 to the number of columns - 1); 380 outside that range.
@@ -90,6 +92,9 @@ public:
     // 1-based position in the list as shown.
     int Index() const;
     void EnsureVisible();
+    // A picture of the item as the list shows it (its icon and text), for the drag icon of a drag that
+    // starts on it.
+    QPixmap CreateDragImage() const;
 
     QTreeWidgetItem* item() const { return item_; }
 
@@ -119,6 +124,7 @@ public:
     void Clear();
 
 private:
+    friend class ListItem;
     void remove(ListItem& item);
 
     ListView& view_;
@@ -158,6 +164,9 @@ public:
     int LabelEdit() const { return labelEdit_; }
     void SetLabelEdit(int mode);
     void StartLabelEdit();
+    // The first item, in list order, whose text is the whole text given, without regard to case; nullptr
+    // when none is.
+    ListItem* FindItem(const QString& text) const;
     // The item at a point of the control (twips), or nullptr.
     ListItem* HitTest(float x, float y) const;
 

@@ -14,7 +14,9 @@
 #include "options/frmOptions.h"
 #include "options/frmReminder.h"
 #include "options/frmTip.h"
+#include "templates/frmIDTemplates.h"
 #include "templates/frmTemplateSetup.h"
+#include "templates/frmWordWarning.h"
 #include "tests/frame/FrameFixture.h"
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
@@ -73,8 +75,8 @@ struct Window {
 
 TEST_F(FrameTest, NoWindowClipsItsTexts) {
     SeedBook();
-    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) "
-                  "VALUES ('Overdue Reminder', 'Templates\\Reminder.rtf', 0, 99999999)");
+    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
+                  "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
     StartWith("frmMain");
     const Window windows[] = {
         {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
@@ -93,6 +95,9 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
         {"frmReminder", []() -> ui::Form& { return ui::Get<frmReminder>(); }},
         {"frmTip", []() -> ui::Form& { return ui::Get<frmTip>(); }},
         {"frmTemplateSetup", []() -> ui::Form& { return ui::Get<frmTemplateSetup>(); }},
+        {"frmChangeRange", []() -> ui::Form& { return ui::Get<frmChangeRange>(); }},
+        {"frmIDTemplates", []() -> ui::Form& { return ui::Get<frmIDTemplates>(); }},
+        {"frmWordWarning", []() -> ui::Form& { return ui::Get<frmWordWarning>(); }},
         {"frmDebtors", []() -> ui::Form& { return ui::Get<frmDebtors>(); }},
         {"frmSelectTemplates", []() -> ui::Form& { return ui::Get<frmSelectTemplates>(); }},
     };

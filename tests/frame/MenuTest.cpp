@@ -37,6 +37,8 @@ TEST_F(FrameTest, MenuEntriesCarryTheirCaptionsAndShortcuts) {
 }
 
 TEST_F(FrameTest, ModalCommandsShowTheirWindows) {
+    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
+                  "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
     StartWith();
     MDI& f = Frame();
     const std::pair<ui::Menu*, const char*> cases[] = {

@@ -70,43 +70,40 @@ TEST_F(FrameTest, TemplateMenusDriveTheSetUpWindow) {
     Sql(UserDb(), "DELETE FROM Settings");
     Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (7, 120)");
     StartWith();
+    script.expectMessage("No Templates Have Been Created for This Group!");
     frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
-    for (const char* column : {"Name", "Range", "File"})
-        setup.ListView1.ColumnHeaders().Add(QString(), column);
-    setup.ListView1.ListItems().Add("k1", "First Letter").SetSubItems(2, "first.rtf");
-    setup.ListView1.ListItems()(1).SetSelected(true);
-    setup.lstTemplatesView.AddItem("Reminder");
-    setup.lstTemplatesView.SetListIndex(0);
-    int clicks = 0;
-    setup.lstTemplatesView.Click = [&] { ++clicks; };
-    int saved = 0;
-    setup.cmdSave.Click = [&] { ++saved; };
     MDI& f = Frame();
+    setup.ListView1.ListItems()(1).SetSelected(true); // the first default template
 
     script.expectPopup("mnuTemplatePopUp", "mnuTemplatePopUpAdd");
     f.mnuTemplatePopUp.PopupMenu(&f.mnuTemplatePopUpAdd);
-    EXPECT_EQ(setup.lstTemplatesView.List(1), "First Letter");
+    ui::ListItem* added = setup.lstTemplatesView.SelectedItem();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Text(), setup.ListView1.ListItems()(1).Text());
+
+    setup.ShowSelectedAction(added);
+    setup.txtFilename.SetText("elsewhere.rtf");
     script.expectPopup("mnuTemplatePopUp", "mnuTemplatePopUpFile");
     f.mnuTemplatePopUp.PopupMenu(&f.mnuTemplatePopUpAdd);
-    EXPECT_EQ(setup.txtFilename.Text(), "first.rtf");
+    EXPECT_EQ(setup.txtFilename.Text(),
+              appPath() + "Templates/" + setup.ListView1.ListItems()(1).SubItems(2));
 
     script.expectPopup("mnuTemplateSetup", "mnuTemplateSetupSave");
     f.mnuTemplateSetup.PopupMenu();
-    EXPECT_EQ(saved, 1);
     EXPECT_EQ(script.asked().back().detail, "");
 
-    clicks = 0;
     script.expectPopup("mnuTemplateSetup", "mnuTemplateSetupMaxMin")
         .expectModal("frmChangeRange", [](ui::Form& w) { w.Unload(); });
     f.mnuTemplateSetup.PopupMenu();
-    EXPECT_EQ(setup.lblRange.Caption(), "7 - 120");
-    EXPECT_EQ(setup.lstTemplatesView.ListIndex(), 0);
-    EXPECT_GE(clicks, 1);
+    EXPECT_EQ(setup.lblNumber(2).Caption(), "119+");
+    EXPECT_EQ(setup.SliderDayTo.Max(), 120);
+    ASSERT_NE(setup.lstTemplatesView.SelectedItem(), nullptr);
+    EXPECT_EQ(setup.lstTemplatesView.SelectedItem()->Text(), setup.txtTemplateName.Text());
 
     setup.cmdView.SetTag("Word");
     script.expectPopup("mnuTemplatePopUp", "mnuTemplatePopUpWord");
-    // No word processor is configured here: the launcher says so, and the tag still clears.
-    script.expectMessage("Cannot Launch Word Proccessor!");
+    // No program opens the template here: the user is asked for one, and the tag still clears.
+    script.expectOpenFile("");
     f.mnuTemplatePopUp.PopupMenu(&f.mnuTemplatePopUpAdd);
     EXPECT_EQ(setup.cmdView.Tag(), "");
 }

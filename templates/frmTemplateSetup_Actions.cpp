@@ -1,0 +1,257 @@
+// New, Save and Delete of actions, and the copy that gives an identifier its own actions before its
+// first change.
+#include "core/Globals.h"
+#include "core/ListHelpers.h"
+#include "core/ListRecord.h"
+#include "core/Msg.h"
+#include "core/ThreeD.h"
+#include "platform/db/Db.h"
+#include "platform/shell/Files.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Pointer.h"
+#include "templates/TemplateRules.h"
+#include "templates/frmTemplateSetup.h"
+
+using platform::Step;
+
+namespace {
+
+const QString kNewAction = QStringLiteral("New Action");
+
+// The fields a copy takes over from its source row.
+const QString kCopiedFields[] = {QStringLiteral("TemplateName"), QStringLiteral("Location&Name"),
+                                 QStringLiteral("DayRangeFrom"), QStringLiteral("DayRangeTo"),
+                                 QStringLiteral("Identifiers")};
+
+platform::Value idOf(const ui::ListItem& item) {
+    return platform::Value(TemplateRules::KeyID(item.Key()));
+}
+
+void closeAll(std::unique_ptr<db::Recordset>& rows, std::unique_ptr<db::Recordset>& table,
+              std::unique_ptr<db::Database>& database) {
+    Step([&] {
+        if (rows)
+            rows->Close();
+        if (table)
+            table->Close();
+        if (database)
+            database->Close();
+    });
+}
+
+} // namespace
+
+void frmTemplateSetup::CopyGeneralActionsToIdentifier(db::Recordset& source, db::Recordset& target) {
+    if (!identifierGroup())
+        return;
+    for (; !source.EOF_(); source.MoveNext()) {
+        if (!TemplateRules::IsGeneral(source.Field(QStringLiteral("Identifiers"))))
+            continue;
+        ui::ListItem* entry = lstTemplatesView.ListItems().Find(
+            QStringLiteral("a") + source.Field(QStringLiteral("ID")).toString());
+        target.AddNew();
+        for (const QString& field : kCopiedFields)
+            target.SetField(field, source.Field(field));
+        target.SetField(QStringLiteral("Identifiers"), quotedGroup());
+        const QString newKey = QStringLiteral("a") + target.Field(QStringLiteral("ID")).toString();
+        target.Update();
+        if (entry)
+            entry->SetKey(newKey);
+    }
+}
+
+// The group's rows and the table opened for inserting, with the general actions copied for an
+// identifier that has none of its own yet.
+struct GroupCopy {
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> rows;
+    std::unique_ptr<db::Recordset> table;
+};
+
+namespace {
+
+GroupCopy openAndCopy(frmTemplateSetup& window) {
+    GroupCopy copy;
+    Step([&] {
+        copy.database = TemplateRules::OpenUserDatabase();
+        copy.rows = TemplateRules::ActionsOfIdentifier(*copy.database, window.cboIdentifiers.Text());
+        TemplateRules::KeepActionKeysAboveDefaults(*copy.database);
+        copy.table = copy.database->OpenRecordset(QStringLiteral("Templates"));
+    });
+    Step([&] {
+        window.CopyGeneralActionsToIdentifier(platform::Object(copy.rows), platform::Object(copy.table));
+    });
+    return copy;
+}
+
+} // namespace
+
+void frmTemplateSetup::cmdNew_Click() {
+    ThreeD::BusyPointer();
+    GroupCopy copy = openAndCopy(*this);
+    Step([&] {
+        db::Recordset& table = platform::Object(copy.table);
+        table.AddNew();
+        table.SetField(QStringLiteral("TemplateName"), kNewAction);
+        table.SetField(QStringLiteral("Location&Name"), TemplateRules::NoFileSelected);
+        table.SetField(QStringLiteral("DayRangeFrom"), 0);
+        table.SetField(QStringLiteral("DayRangeTo"), 0);
+        if (identifierGroup())
+            table.SetField(QStringLiteral("Identifiers"), quotedGroup());
+        table.Update();
+    });
+    closeAll(copy.rows, copy.table, copy.database);
+    RefreshActions();
+    selectFirstNamed(kNewAction, true);
+    ThreeD::DefaultPointer();
+}
+
+// Selects the first entry, in list order, with this text (exactly, or without regard to case).
+bool frmTemplateSetup::selectFirstNamed(const QString& name, bool exactCase) {
+    ui::ListItemCollection& items = lstTemplatesView.ListItems();
+    for (int i = 1; i <= items.Count(); ++i)
+        if (items(i).Text().compare(name, exactCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
+            lstTemplatesView.SetSelectedItem(&items(i));
+            return true;
+        }
+    return false;
+}
+
+bool frmTemplateSetup::saveChecksPass() {
+    const QString file = txtFilename.Text();
+    if (TemplateRules::HasNoFile(file)) {
+        msg::ShowMessage(QStringLiteral(
+            "No Template Has Been Selected\r\nA File Must be Selected Before Saving Can Continue!"));
+        return false;
+    }
+    if ((file.isEmpty() || !shell::FileExists(TemplateRules::ResolveTemplateFile(file))) &&
+        !TemplateRules::IsProgramRelative(file)) {
+        msg::ShowMessage(QStringLiteral("Cannot Find Template!\r\n\r\n'") + file + QLatin1Char('\''),
+                         ui::vbInformation);
+        return false;
+    }
+    if (WINDOWS::CountSelected(lstTemplatesView) == 0) {
+        msg::ShowMessage(lstTemplatesView.ListItems().Count() > 0
+                             ? QStringLiteral("Cannot Save, No Template Has Been Selected!")
+                             : QStringLiteral("Cannot Save, No Templates Have Been Created!"),
+                         ui::vbCritical);
+        return false;
+    }
+    return true;
+}
+
+void frmTemplateSetup::saveEntry(db::Database& database, ui::ListItem& item) {
+    auto row = TemplateRules::OpenQuery(database, QStringLiteral("qGetOneTemplate"),
+                                        {{QStringLiteral("Which"), idOf(item)}});
+    if (row->EOF_()) {
+        msg::ShowMessage(QStringLiteral("Unable to find Template '") + item.Text() + QStringLiteral("'!"));
+        return;
+    }
+    long from = 0, to = 0;
+    if (!TemplateRules::ParseDayRange(item.SubItems(1), from, to))
+        platform::Raise(platform::err::TypeMismatch);
+    row->Edit();
+    row->SetField(QStringLiteral("TemplateName"), item.Text());
+    row->SetField(QStringLiteral("Location&Name"), item.SubItems(2));
+    row->SetField(QStringLiteral("DayRangeFrom"), int(from));
+    row->SetField(QStringLiteral("DayRangeTo"), int(to));
+    row->Update();
+    row->Close();
+}
+
+void frmTemplateSetup::cmdSave_Click() {
+    if (!saveChecksPass())
+        return;
+    ThreeD::BusyPointer();
+    GroupCopy copy = openAndCopy(*this);
+    const QString chosen =
+        lstTemplatesView.SelectedItem() ? lstTemplatesView.SelectedItem()->Text() : QString();
+    ui::ListItemCollection& items = lstTemplatesView.ListItems();
+    for (int i = 1; i <= items.Count(); ++i)
+        Step([&] { saveEntry(platform::Object(copy.database), items(i)); });
+    RefreshActions();
+    for (int i = 1; i <= items.Count(); ++i)
+        items(i).SetSelected(false);
+    lstTemplatesView.SetSelectedItem(nullptr);
+    ui::DoEvents();
+    selectFirstNamed(chosen, false);
+    ShowSelectedAction(lstTemplatesView.SelectedItem());
+    closeAll(copy.rows, copy.table, copy.database);
+    ThreeD::DefaultPointer();
+}
+
+// Deletes the entry's row (after the question unless the whole list goes) and its letters-sent rows;
+// false when the user answered No, which ends the command.
+bool frmTemplateSetup::deleteEntry(db::Database& database, ui::ListItem& item, bool wholeList) {
+    const platform::Value id = idOf(item);
+    bool goOn = true;
+    Step([&] {
+        auto row = TemplateRules::OpenQuery(database, QStringLiteral("qGetOneTemplate"),
+                                            {{QStringLiteral("Which"), id}});
+        if (row->EOF_()) {
+            msg::ShowMessage(QStringLiteral("Unable to find Template '") + item.Text() +
+                             QStringLiteral("'!"));
+        } else {
+            if (!wholeList) {
+                msg::ShowMessage(QStringLiteral("Are You Sure You Want to Delete '") + item.Text() +
+                                     QStringLiteral("'?"),
+                                 ui::vbYesNo + ui::vbQuestion);
+                goOn = core::MsgResult == ui::vbYes;
+            }
+            if (goOn)
+                row->Delete();
+        }
+        row->Close();
+    });
+    if (!goOn)
+        return false;
+    Step([&] {
+        auto sent = TemplateRules::OpenQuery(database, QStringLiteral("qGetSentWhatInfoAll"),
+                                             {{QStringLiteral("Template"), id}});
+        for (; !sent->EOF_(); sent->MoveNext())
+            sent->Delete();
+        sent->Close();
+    });
+    return true;
+}
+
+void frmTemplateSetup::cmdDelete_Click() {
+    ui::ListItemCollection& items = lstTemplatesView.ListItems();
+    const int selected = WINDOWS::CountSelected(lstTemplatesView);
+    if (selected == 0) {
+        msg::ShowMessage(items.Count() == 0 ? QStringLiteral("No Templates Have Been Created!")
+                                            : QStringLiteral("No Templates Have Been Selected!"),
+                         ui::vbCritical);
+        return;
+    }
+    const bool wholeList = selected == items.Count();
+    if (wholeList) {
+        const QString what = cboIdentifiers.Text() == QLatin1String("General") ? QStringLiteral("Remove")
+                                                                               : QStringLiteral("Restore");
+        msg::ShowMessage(QStringLiteral("This Action Will ") + what +
+                             QStringLiteral(" the General Actions\r\n\r\nContinue with Delete?"),
+                         ui::vbYesNo + ui::vbQuestion);
+        if (core::MsgResult == ui::vbNo)
+            return;
+    }
+    ThreeD::BusyPointer();
+    GroupCopy copy = openAndCopy(*this);
+    Step([&] {
+        if (copy.rows)
+            copy.rows->Close();
+        if (copy.table)
+            copy.table->Close();
+    });
+    const int count = items.Count();
+    for (int i = 1; i <= count && copy.database; ++i) {
+        if (!items(i).Selected())
+            continue;
+        if (!deleteEntry(*copy.database, items(i), wholeList)) {
+            ThreeD::DefaultPointer();
+            return;
+        }
+    }
+    RefreshActions();
+    closeAll(copy.rows, copy.table, copy.database);
+    ThreeD::DefaultPointer();
+}

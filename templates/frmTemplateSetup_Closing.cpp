@@ -1,0 +1,164 @@
+// The two guards of the window: the question about list entries that differ from their rows, and the
+// checks that keep the window open until the stored actions can serve the debt tracker.
+#include "core/Globals.h"
+#include "core/Msg.h"
+#include "core/ThreeD.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Pointer.h"
+#include "templates/TemplateRules.h"
+#include "templates/frmTemplateSetup.h"
+
+using platform::Step;
+
+namespace {
+
+// The number in the text, trimmed; a text that is not one differs from every stored number.
+bool sameNumber(const QString& text, const platform::Value& stored) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && value == stored.toDouble();
+}
+
+const QString kNoTemplates =
+    QStringLiteral("There are No Templates!\r\nPlease ensure that there is at least one template.");
+
+} // namespace
+
+bool frmTemplateSetup::differsFromRow(ui::ListItem& item, db::Recordset& row) const {
+    if (item.Text() != row.Field(QStringLiteral("TemplateName")).toString())
+        return true;
+    if (item.SubItems(2) != row.Field(QStringLiteral("Location&Name")).toString())
+        return true;
+    const QString range = item.SubItems(1);
+    const platform::Value from = row.Field(QStringLiteral("DayRangeFrom"));
+    if (row.Field(QStringLiteral("DayRangeTo")).toLong() != TemplateRules::OpenEndedDayRange) {
+        const qsizetype dash = range.indexOf(QLatin1String(" -"));
+        const qsizetype after = range.indexOf(QLatin1String("- "));
+        return range.contains(QLatin1Char('+')) || dash < 0 || after < 0 ||
+               !sameNumber(range.left(dash), from) ||
+               !sameNumber(range.mid(after + 2), row.Field(QStringLiteral("DayRangeTo")));
+    }
+    const qsizetype plus = range.indexOf(QLatin1Char('+'));
+    return range.contains(QLatin1Char('-')) || plus < 0 || !sameNumber(range.left(plus), from);
+}
+
+void frmTemplateSetup::CheckUnsavedActions(bool OfferCancel, int& Cancel) {
+    ThreeD::BusyPointer();
+    mLoading = true;
+    std::unique_ptr<db::Database> database;
+    Step([&] { database = TemplateRules::OpenUserDatabase(); });
+    ui::ListItemCollection& items = lstTemplatesView.ListItems();
+    bool differs = false;
+    for (int i = 1; i <= items.Count() && !differs && database; ++i) {
+        const bool compared = Step([&] {
+            auto row =
+                TemplateRules::OpenQuery(*database, QStringLiteral("qGetOneTemplate"),
+                                         {{QStringLiteral("Which"), TemplateRules::KeyID(items(i).Key())}});
+            differs = !row->EOF_() && differsFromRow(items(i), *row);
+            row->Close();
+        });
+        differs = differs || !compared;
+    }
+    if (differs) {
+        msg::ShowMessage(QStringLiteral("Save Settings?"),
+                         (OfferCancel ? ui::vbYesNoCancel : ui::vbYesNo) + ui::vbQuestion);
+        if (core::MsgResult == ui::vbYes)
+            cmdSave.SetValue(true);
+        else if (core::MsgResult == ui::vbNo)
+            RefreshActions();
+        else
+            Cancel = 1;
+    }
+    mLoading = false;
+    ThreeD::DefaultPointer();
+    Step([&] {
+        if (database)
+            database->Close();
+    });
+}
+
+// The stored actions, every group: each has a file (or is removed on Cancel), none ends beyond the
+// day-end slider without being open-ended, and one is open-ended. False keeps the window open; a
+// finding ends the check, so each attempt to close shows one message.
+bool frmTemplateSetup::validateActions(db::Database& database) {
+    auto table = database.OpenRecordset(QStringLiteral("Templates"));
+    if (table->EOF_()) {
+        msg::ShowMessage(kNoTemplates, ui::vbCritical);
+        return false;
+    }
+    bool openEnded = false;
+    for (; !table->EOF_(); table->MoveNext()) {
+        const QString name = table->Field(QStringLiteral("TemplateName")).toString();
+        const long to = table->Field(QStringLiteral("DayRangeTo")).isNull()
+                            ? 0
+                            : table->Field(QStringLiteral("DayRangeTo")).toLong();
+        if (TemplateRules::HasNoFile(table->Field(QStringLiteral("Location&Name")).toString())) {
+            msg::ShowMessage(
+                QStringLiteral("No Template Has Been Selected\r\nA File Must be Selected Before You Can "
+                               "Continue!\r\n\r\nPress Cancel To Remove This Template"),
+                ui::vbOKCancel);
+            if (core::MsgResult != ui::vbOK) {
+                table->Delete();
+                continue;
+            }
+            selectByName(name);
+            return false;
+        }
+        if (to == TemplateRules::OpenEndedDayRange) {
+            openEnded = true;
+        } else if (to > SliderDayTo.Max()) {
+            msg::ShowMessage(
+                QStringLiteral("One or more template day ranges are outside the selected range\r\nAll "
+                               "Templates MUST be in a vaild day range Before You Can Continue!"));
+            selectByName(name);
+            return false;
+        }
+    }
+    table->Close();
+    table = database.OpenRecordset(QStringLiteral("Templates"));
+    if (table->EOF_()) {
+        msg::ShowMessage(kNoTemplates, ui::vbCritical);
+        cboIdentifiers_Click();
+        return false;
+    }
+    if (!openEnded) {
+        const QString firstKey = QStringLiteral("a") + table->Field(QStringLiteral("ID")).toString();
+        msg::ShowMessage(
+            QStringLiteral("No Template Terminates the Search!, Please Ensure that One Template Has a "
+                           "'Day End Template' Set To ") +
+            QString::number(SliderDayTo.Max() - 1) + QLatin1Char('+'));
+        cboIdentifiers.SetListIndex(TemplateRules::AllGroup);
+        lstTemplatesView.SetSelectedItem(lstTemplatesView.ListItems().Find(firstKey));
+        return false;
+    }
+    table->Close();
+    return true;
+}
+
+// Only the checks' findings keep the window open: a database or table that cannot be opened is
+// reported and the window closes, so that no failure traps the user in it.
+void frmTemplateSetup::Form_Unload(int& cancel) {
+    int answer = 0;
+    CheckUnsavedActions(true, answer);
+    if (answer != 0) {
+        cancel = 1;
+        return;
+    }
+    ThreeD::BusyPointer();
+    ui::DoEvents();
+    bool valid = true;
+    Step([&] {
+        auto database = TemplateRules::OpenUserDatabase();
+        valid = validateActions(*database);
+        database->Close();
+    });
+    ThreeD::DefaultPointer();
+    if (!valid)
+        cancel = 1;
+}
+
+void frmTemplateSetup::cmdCancel_Click() {
+    Unload();
+}

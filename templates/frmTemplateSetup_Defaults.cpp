@@ -1,0 +1,302 @@
+// The catalogue of default templates: the shipped rows and the loose files of the Templates folder,
+// their preview, the word processor, deleting them and adding them as actions.
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/ListHelpers.h"
+#include "core/ListRecord.h"
+#include "core/Msg.h"
+#include "core/Placement.h"
+#include "core/ThreeD.h"
+#include "platform/db/Db.h"
+#include "platform/shell/Files.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Pointer.h"
+#include "templates/SetupCommon.h"
+#include "templates/TemplateRules.h"
+#include "templates/frmTemplateSetup.h"
+#include "tracker/frmWP.h"
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+
+using platform::Step;
+
+namespace {
+
+const QString kShippedPrefix = QStringLiteral("Templates\\");
+// The pictures of the two kinds of entry: a shipped row, a loose file of the folder.
+const ui::ImageRef kRowImage(QStringLiteral("row"));
+const ui::ImageRef kLooseFileImage(QStringLiteral("file"));
+
+ui::ImageList* catalogueImages() {
+    static ui::ImageList* images = [] {
+        auto* list = new ui::ImageList;
+        const QStyle* style = QApplication::style();
+        list->ListImages().Add(QStringLiteral("row"),
+                               style->standardPixmap(QStyle::SP_FileDialogDetailedView));
+        list->ListImages().Add(QStringLiteral("file"), style->standardPixmap(QStyle::SP_FileIcon));
+        return list;
+    }();
+    return images;
+}
+
+} // namespace
+
+// Every command takes an entry's file from the Templates folder, whatever folder its row names.
+QString frmTemplateSetup::catalogueFile(ui::ListItem& entry, const QString& folder) const {
+    return shell::ResolvePath(core::AppPath + folder + QLatin1Char('/') + entry.SubItems(2));
+}
+
+void frmTemplateSetup::addCatalogueRow(db::Recordset& row) {
+    const QString key = QStringLiteral("t") + row.Field(QStringLiteral("ID")).toString();
+    ui::ListItem& entry = ListView1.ListItems().Add(
+        key, Solvanto_Source::TrimNull(row.Field(QStringLiteral("TemplateName"))), kRowImage, kRowImage);
+    QString stored = Solvanto_Source::TrimNull(row.Field(QStringLiteral("Location&Name")));
+    Step([&] {
+        if (!stored.startsWith(kShippedPrefix))
+            return;
+        // The absolute form, with "/", so that the stored path names the file on this system.
+        const QString absolute =
+            core::AppPath + QStringLiteral("Templates/") + stored.mid(kShippedPrefix.size());
+        row.Edit();
+        row.SetField(QStringLiteral("Location&Name"), absolute);
+        row.Update();
+        stored = absolute;
+    });
+    entry.SetSubItems(1, TemplateRules::DayRangeText(row.Field(QStringLiteral("DayRangeFrom")).toLong(),
+                                                     row.Field(QStringLiteral("DayRangeTo")).toLong()));
+    entry.SetSubItems(2, WINDOWS::GetFileTitleExt(stored));
+}
+
+// The RTF files of the Templates folder that no entry names yet, in the listing's order.
+void frmTemplateSetup::addLooseFiles() {
+    const QString folder = shell::ResolvePath(core::AppPath + QStringLiteral("Templates"));
+    const QStringList files = shell::ListFolder(folder, QStringLiteral("*.rtf"));
+    ui::ListItemCollection& entries = ListView1.ListItems();
+    for (const QString& file : files) {
+        bool listed = false;
+        for (int i = 1; i <= entries.Count() && !listed; ++i)
+            for (int sub = 1; sub <= 2 && !listed; ++sub)
+                listed = entries(i).SubItems(sub).startsWith(file, Qt::CaseInsensitive);
+        if (listed)
+            continue;
+        Step([&] {
+            ui::ListItem& entry =
+                entries.Add(QStringLiteral("f") + file, file.chopped(4), kLooseFileImage, kLooseFileImage);
+            entry.SetSubItems(1, QStringLiteral("0 - 0"));
+            entry.SetSubItems(2, file);
+        });
+    }
+}
+
+void frmTemplateSetup::LoadDefaultTemplates() {
+    ThreeD::BusyPointer();
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> rows;
+    Step([&] {
+        database = TemplateRules::OpenUserDatabase();
+        rows = database->OpenRecordset(QStringLiteral("qGetDefaultDefaultTemplates"));
+    });
+    ListView1.SetIcons(catalogueImages());
+    ListView1.SetSmallIcons(catalogueImages());
+    ListView1.ListItems().Clear();
+    for (; rows && !rows->EOF_(); rows->MoveNext())
+        Step([&] { addCatalogueRow(*rows); });
+    Step([&] {
+        if (rows)
+            rows->Close();
+    });
+    Step([this] { addLooseFiles(); });
+    Step([&] {
+        if (database)
+            database->Close();
+    });
+    ThreeD::DefaultPointer();
+}
+
+void frmTemplateSetup::ListView1_ColumnClick(ui::ColumnHeader& ColumnHeader) {
+    ThreeD::BusyPointer();
+    const int key = ColumnHeader.SubItemIndex();
+    if (key == ListView1.SortKey() && ListView1.Sorted())
+        ListView1.SetSortOrder(ListView1.SortOrder() == ui::lvwAscending ? ui::lvwDescending
+                                                                         : ui::lvwAscending);
+    else if (key == ListView1.SortKey())
+        ListView1.SetSortOrder(ListView1.SortOrder() == ui::lvwAscending ? ui::lvwDescending
+                                                                         : ui::lvwAscending);
+    else {
+        ListView1.SetSortOrder(ui::lvwAscending);
+        ListView1.SetSortKey(key);
+    }
+    ListView1.SetSorted(true);
+    ThreeD::DefaultPointer();
+}
+
+void frmTemplateSetup::ListView1_ItemClick() {
+    const bool one = WINDOWS::CountSelected(ListView1) == 1;
+    cmdView.SetEnabled(one);
+    cmdDefDelete.SetEnabled(one);
+}
+
+void frmTemplateSetup::ListView1_KeyDown(int KeyCode, int Shift) {
+    if ((KeyCode == ui::vbKeyDelete || KeyCode == ui::vbKeyBack) && Shift == 0)
+        cmdDefDelete.SetValue(true);
+    else if (KeyCode == ui::vbKeyReturn)
+        cmdView.SetValue(true);
+}
+
+void frmTemplateSetup::ListView1_MouseDown(int Button) {
+    if (Button != 2 || !ListView1.SelectedItem())
+        return;
+    ui::Menu* popup = templates_setup::FramePopup(QStringLiteral("mnuTemplatePopUp"));
+    if (!popup)
+        return;
+    const int selected = WINDOWS::CountSelected(ListView1);
+    for (ui::Menu* entry : popup->Entries()) {
+        if (entry->Name() == QLatin1String("mnuTemplatePopUpSep2"))
+            continue;
+        entry->SetEnabled(entry->Name() == QLatin1String("mnuTemplatePopUpAdd") ? selected >= 1
+                                                                                : selected == 1);
+    }
+    popup->PopupMenu(templates_setup::EntryOf(*popup, QStringLiteral("mnuTemplatePopUpAdd")));
+}
+
+// A move with the left button alone drags the catalogue, showing the current entry.
+void frmTemplateSetup::ListView1_MouseMove(int Button) {
+    if (Button != 1 || !ListView1.SelectedItem())
+        return;
+    ListView1.SetDragIcon(ListView1.SelectedItem()->CreateDragImage());
+    ListView1.Drag();
+}
+
+void frmTemplateSetup::cmdView_Click() {
+    ui::ListItem* entry = ListView1.SelectedItem();
+    if (!entry)
+        return;
+    const QString path = catalogueFile(*entry, QStringLiteral("Templates"));
+    Solvanto_Source::SetStatusText(QStringLiteral("Loading File, Please Wait..."));
+    ThreeD::BusyPointer();
+    ui::DoEvents();
+    frmWP& wp = ui::Get<frmWP>();
+    Step([&] { wp.Toc1.SetFileName(path); });
+    Step([&] {
+        wp.SetWindowState(ui::vbMaximized);
+        wp.Toc1.Move(50, 50, wp.ScaleWidth() - 100, wp.ScaleHeight() - (50 + 100));
+    });
+    Step([&] { wp.Toc2.SetVisible(false); });
+    Step([&] {
+        wp::TerRepaint(wp.Toc1, true);
+        wp::TerSetReadOnly(wp.Toc1, true);
+        wp.Toc1.SetMember9(true);
+    });
+    wp.SetCaption(QStringLiteral("Viewing '") + entry->Text() + QLatin1Char('\''));
+    ThreeD::DefaultPointer();
+    Step([&] { wp.Show(ui::vbModal); });
+    ThreeD::DefaultPointer();
+    Solvanto_Source::SetStatusText(QString());
+}
+
+void frmTemplateSetup::cmdView_MouseDown(int Button) {
+    cmdView.SetTag(WINDOWS::CountSelected(ListView1) != 0 && Button == 2 ? QStringLiteral("Word")
+                                                                         : QString());
+}
+
+void frmTemplateSetup::cmdView_MouseUp(int Button, int, float, float) {
+    if (cmdView.Tag() == QLatin1String("Word") && Button == 2 && ListView1.SelectedItem()) {
+        ThreeD::BusyPointer();
+        Step([this] {
+            WINDOWS::OpenInWordProcessor(
+                catalogueFile(*ListView1.SelectedItem(), QStringLiteral("Templates")), this);
+        });
+        ThreeD::DefaultPointer();
+    }
+    cmdView.SetTag(QString());
+}
+
+void frmTemplateSetup::cmdDefDelete_Click() {
+    ui::ListItem* entry = ListView1.SelectedItem();
+    if (!cmdDefDelete.Enabled() || !entry || WINDOWS::CountSelected(ListView1) != 1)
+        return;
+    ThreeD::BusyPointer();
+    bool refused = false;
+    Step([&] {
+        auto database = TemplateRules::OpenUserDatabase();
+        auto row = TemplateRules::OpenQuery(*database, QStringLiteral("qGetOneDefaultDefaultTemplate"),
+                                            {{QStringLiteral("Which"), TemplateRules::KeyID(entry->Key())}});
+        if (!row->EOF_()) {
+            msg::ShowMessage(QStringLiteral("Are you sure you want to delete the default template '") +
+                                 entry->Text() + QStringLiteral("' from the database?"),
+                             ui::vbYesNo + ui::vbQuestion);
+            refused = core::MsgResult != ui::vbYes;
+            if (!refused)
+                row->Delete();
+        }
+        row->Close();
+        database->Close();
+    });
+    if (refused) {
+        ThreeD::DefaultPointer();
+        return;
+    }
+    Step([&] {
+        WINDOWS::ShellFileOperation(this, WINDOWS::FO_DELETE,
+                                    catalogueFile(*entry, QStringLiteral("templates")), QString(), QString());
+    });
+    LoadDefaultTemplates();
+    ThreeD::DefaultPointer();
+}
+
+void frmTemplateSetup::insertDefaultAsAction(db::Recordset& table, ui::ListItem& entry) {
+    long from = 0, to = 0;
+    if (!TemplateRules::ParseDayRange(entry.SubItems(1), from, to))
+        platform::Raise(platform::err::TypeMismatch);
+    table.AddNew();
+    table.SetField(QStringLiteral("TemplateName"), entry.Text());
+    table.SetField(QStringLiteral("Location&Name"),
+                   core::AppPath + QStringLiteral("Templates/") + entry.SubItems(2));
+    table.SetField(QStringLiteral("DayRangeFrom"), int(from));
+    table.SetField(QStringLiteral("DayRangeTo"), int(to));
+    if (identifierGroup())
+        table.SetField(QStringLiteral("Identifiers"), quotedGroup());
+    table.Update();
+}
+
+// Adds the selected catalogue entries as actions of the shown group.
+void frmTemplateSetup::lstTemplatesView_DragDrop(ui::Control& Source, float, float) {
+    if (&Source != &ListView1)
+        return;
+    ThreeD::BusyPointer();
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> rows;
+    std::unique_ptr<db::Recordset> table;
+    Step([&] {
+        database = TemplateRules::OpenUserDatabase();
+        rows = TemplateRules::ActionsOfIdentifier(*database, cboIdentifiers.Text());
+        TemplateRules::KeepActionKeysAboveDefaults(*database);
+        table = database->OpenRecordset(QStringLiteral("Templates"));
+    });
+    Step([&] { CopyGeneralActionsToIdentifier(platform::Object(rows), platform::Object(table)); });
+    QString lastAdded;
+    ui::ListItemCollection& entries = ListView1.ListItems();
+    for (int i = 1; i <= entries.Count(); ++i) {
+        if (!entries(i).Selected())
+            continue;
+        if (Step([&] { insertDefaultAsAction(platform::Object(table), entries(i)); }))
+            lastAdded = entries(i).Text();
+    }
+    RefreshActions();
+    if ((lastAdded.isEmpty() || !selectFirstNamed(lastAdded, true)) &&
+        lstTemplatesView.ListItems().Count() > 0)
+        lstTemplatesView.SetSelectedItem(&lstTemplatesView.ListItems()(1));
+    Step([&] {
+        if (table)
+            table->Close();
+        if (rows)
+            rows->Close();
+        if (database)
+            database->Close();
+    });
+    ThreeD::DefaultPointer();
+}

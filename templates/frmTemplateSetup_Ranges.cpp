@@ -1,0 +1,156 @@
+// The day range of the selected action: two sliders and two boxes that keep each other in step and
+// write the range text into the action's list entry, within the limits kept in Settings.
+#include "core/Msg.h"
+#include "core/ThreeD.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "templates/TemplateRules.h"
+#include "templates/frmTemplateSetup.h"
+#include <cmath>
+
+using platform::Step;
+
+namespace {
+
+// Whether the box's text reads as a number; a "+" after it counts ("199+").
+bool readsAsNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (vb::IsNumeric(platform::Value(trimmed)))
+        return true;
+    return trimmed.endsWith(QLatin1Char('+')) && vb::IsNumeric(platform::Value(trimmed.chopped(1)));
+}
+
+// The number at the start of the text, in the regional form the box was typed in.
+double valueOf(const QString& text) {
+    QString number = text.trimmed();
+    if (number.endsWith(QLatin1Char('+')))
+        number.chop(1);
+    return vb::CDbl(platform::Value(number));
+}
+
+int rounded(double value) {
+    return int(std::nearbyint(value));
+}
+
+// A limit as stored: Null raises (the limit keeps its value), any number is rounded.
+int limitOf(const db::Recordset& settings, const QString& field) {
+    return rounded(settings.Field(field).toDouble());
+}
+
+} // namespace
+
+void frmTemplateSetup::DoGetTheSettings() {
+    ThreeD::BusyPointer();
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> settings;
+    Step([&] {
+        database = TemplateRules::OpenUserDatabase();
+        settings = database->OpenRecordset(QStringLiteral("Settings"));
+    });
+    if (settings && !settings->EOF_()) {
+        Step([&] {
+            const double maximum = settings->Field(QStringLiteral("TemplateDayMax")).toDouble();
+            SliderDayTo.SetMax(rounded(maximum));
+            SliderDayFrom.SetMax(rounded(maximum - 1));
+            lblNumber(2).SetCaption(QString::number(SliderDayTo.Max() - 1) + QLatin1Char('+'));
+            lblNumber(3).SetCaption(QString::number(SliderDayFrom.Max() - 1));
+        });
+        Step([&] {
+            const int minimum = limitOf(*settings, QStringLiteral("TemplateDayMin"));
+            SliderDayTo.SetMin(minimum);
+            SliderDayFrom.SetMin(minimum);
+            lblNumber(0).SetCaption(QString::number(minimum));
+            lblNumber(1).SetCaption(QString::number(minimum));
+        });
+    }
+    ThreeD::DefaultPointer();
+    Step([&] {
+        if (settings)
+            settings->Close();
+        if (database)
+            database->Close();
+    });
+}
+
+int frmTemplateSetup::dayFromMaximum() const {
+    return SliderDayFrom.Max();
+}
+
+void frmTemplateSetup::SliderDayFrom_Change() {
+    txtDayFrom.SetText(QString::number(SliderDayFrom.Value()));
+}
+
+void frmTemplateSetup::SliderDayTo_Change() {
+    const int value = SliderDayTo.Value();
+    txtDayTo.SetText(value == SliderDayTo.Max() ? QString::number(value - 1) + QLatin1Char('+')
+                                                : QString::number(value));
+}
+
+// The range text of the boxes into the selected action's entry, the numbers without the blanks the
+// boxes may hold around them.
+void frmTemplateSetup::writeDayRange() {
+    ui::ListItem* item = lstTemplatesView.SelectedItem();
+    if (!item)
+        return;
+    const QString from = txtDayFrom.Text().trimmed();
+    item->SetSubItems(1, SliderDayTo.Value() == SliderDayTo.Max() ? from + QLatin1Char('+')
+                                                                   : from + QStringLiteral(" - ") + txtDayTo.Text().trimmed());
+}
+
+void frmTemplateSetup::txtDayFrom_Change() {
+    if (mLoading)
+        return;
+    if (!readsAsNumber(txtDayFrom.Text())) {
+        mLoading = false;
+        return;
+    }
+    const double value = valueOf(txtDayFrom.Text());
+    if (value > dayFromMaximum() || value < SliderDayFrom.Min()) {
+        SliderDayFrom.SetValue(value > dayFromMaximum() ? dayFromMaximum() : SliderDayFrom.Min());
+        mLoading = false;
+        return;
+    }
+    SliderDayFrom.SetValue(rounded(value));
+    writeDayRange();
+    mLoading = false;
+}
+
+void frmTemplateSetup::txtDayTo_Change() {
+    if (mLoading)
+        return;
+    if (!readsAsNumber(txtDayTo.Text())) {
+        mLoading = false;
+        return;
+    }
+    const double value = valueOf(txtDayTo.Text());
+    if (txtDayTo.Text().trimmed().endsWith(QLatin1Char('+')) || value > SliderDayTo.Max())
+        SliderDayTo.SetValue(SliderDayTo.Max());
+    else if (value < SliderDayTo.Min())
+        SliderDayTo.SetValue(SliderDayTo.Min());
+    else
+        SliderDayTo.SetValue(rounded(value));
+    txtDayFrom_Change();
+    mLoading = false;
+}
+
+void frmTemplateSetup::txtDayFrom_GotFocus() {
+    txtDayFrom.SetSelStart(0);
+    txtDayFrom.SetSelLength(int(txtDayFrom.Text().size()));
+    mLoading = true;
+}
+
+void frmTemplateSetup::txtDayTo_GotFocus() {
+    txtDayTo.SetSelStart(0);
+    txtDayTo.SetSelLength(int(txtDayTo.Text().size()));
+    mLoading = true;
+}
+
+void frmTemplateSetup::txtDayFrom_LostFocus() {
+    mLoading = false;
+    txtDayFrom_Change();
+}
+
+void frmTemplateSetup::txtDayTo_LostFocus() {
+    mLoading = false;
+    txtDayTo_Change();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The template set-up window over a small book: clients with the identifiers A, B and Retail; two
+// general actions and one of A's own; the shipped default templates. The frame is loaded (its popups
+// belong to the window) but its start is skipped; programs are recorded, never started.
+#include "core/Globals.h"
+#include "core/Msg.h"
+#include "frame/MDI.h"
+#include "platform/db/Db.h"
+#include "platform/shell/Launch.h"
+#include "templates/frmTemplateSetup.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/TestEnv.h"
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+class SetupTest : public testsupport::TestEnv {
+protected:
+    void SetUp() override {
+        TestEnv::SetUp();
+        core::AppPath = appPath();
+        core::DatabasePath = appPath() + "user.mdb";
+        core::AppTitle = "Kavo Solvanto";
+        msg::Install();
+        shell::SetStarter([this](const QString& program, const QStringList& args, const QString&) {
+            started << program + " " + args.join(" ");
+            return true;
+        });
+        shell::SetOpenerLookup([](const QString&) { return QString("/usr/bin/xdg-open"); });
+        ui::Get<MDI>().SetTag(core::AppTitle); // the start has run
+        Sql("INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName, Identifier) VALUES "
+            "(1, 'Ann', 'Lee', 'Acme', 'Retail'), (2, 'Bob', 'Brown', 'Zeta', 'A'), (3, 'Cy', 'Doe', 'Acme', "
+            "'B')");
+        Sql("INSERT INTO Templates (ID, TemplateName, [Location&Name], DayRangeFrom, DayRangeTo, "
+            "Identifiers) VALUES "
+            "(1000, 'First Letter', '" +
+            Shipped("Reminder.rtf") +
+            "', 0, 30, NULL), "
+            "(1001, 'Last Letter', '" +
+            Shipped("Collection.rtf") +
+            "', 31, 99999999, ''), "
+            "(1002, 'For A', '" +
+            Shipped("Overdue.rtf") + "', 0, 99999999, '\"A\"')");
+    }
+
+    void TearDown() override {
+        script.verify();
+        ui::DestroyAllForms();
+        shell::SetStarter(nullptr);
+        shell::SetOpenerLookup(nullptr);
+        TestEnv::TearDown();
+    }
+
+    QString Shipped(const QString& name) const { return appPath() + "Templates/" + name; }
+
+    void Sql(const QString& sql) const {
+        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        database->Execute(sql);
+        database->Close();
+    }
+    // One column of every row of the SQL, as text ("" for Null).
+    QStringList Column(const QString& sql) const {
+        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        auto rows = database->OpenRecordset(sql);
+        QStringList out;
+        for (; !rows->EOF_(); rows->MoveNext())
+            out << (rows->Field(0).isNull() ? QString() : rows->Field(0).toString());
+        rows->Close();
+        database->Close();
+        return out;
+    }
+
+    frmTemplateSetup& Window() { return ui::Get<frmTemplateSetup>(); }
+
+    // The list's entries as "name|range|file".
+    static QStringList Entries(ui::ListView& list) {
+        QStringList out;
+        for (int i = 1; i <= list.ListItems().Count(); ++i) {
+            ui::ListItem& item = list.ListItems()(i);
+            out << item.Text() + "|" + item.SubItems(1) + "|" + item.SubItems(2);
+        }
+        return out;
+    }
+    static QStringList Names(ui::ListView& list) {
+        QStringList out;
+        for (int i = 1; i <= list.ListItems().Count(); ++i)
+            out << list.ListItems()(i).Text();
+        return out;
+    }
+    static QStringList Keys(ui::ListView& list) {
+        QStringList out;
+        for (int i = 1; i <= list.ListItems().Count(); ++i)
+            out << list.ListItems()(i).Key();
+        return out;
+    }
+    // Selects the entries at these 1-based positions alone, as clicks and Ctrl-clicks do.
+    static void Select(ui::ListView& list, std::initializer_list<int> positions) {
+        list.SetSelectedItem(nullptr);
+        for (int position : positions)
+            list.ListItems()(position).SetSelected(true);
+    }
+    // Clicks the entry at this position alone: the list's click fills the editors.
+    void Click(int position) {
+        Select(Window().lstTemplatesView, {position});
+        Window().lstTemplatesView_ItemClick(Window().lstTemplatesView.ListItems()(position));
+    }
+    void ChooseGroup(const QString& group) {
+        ui::ComboBox& combo = Window().cboIdentifiers;
+        for (int i = 0; i < combo.ListCount(); ++i)
+            if (combo.List(i) == group) {
+                combo.SetListIndex(i);
+                return;
+            }
+        ADD_FAILURE() << "no group " << group.toStdString();
+    }
+
+    testsupport::DialogScript script;
+    QStringList started;
+};

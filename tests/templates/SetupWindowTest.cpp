@@ -1,0 +1,114 @@
+#include "core/ListHelpers.h"
+#include "tests/templates/SetupFixture.h"
+
+namespace {
+
+TEST_F(SetupTest, GroupsListTheirActionsAndAnIdentifierWithoutActionsShowsTheGeneralOnes) {
+    frmTemplateSetup& w = Window();
+    ui::ComboBox& combo = w.cboIdentifiers;
+    QStringList groups;
+    for (int i = 0; i < combo.ListCount(); ++i)
+        groups << combo.List(i) + "=" + QString::number(combo.ItemData(i));
+    EXPECT_EQ(groups, QStringList({"General=-1", "All=-2", "A=0", "B=0", "Retail=0"}));
+    EXPECT_EQ(Keys(w.lstTemplatesView), QStringList({"a1000", "a1001"}));
+    EXPECT_EQ(Entries(w.lstTemplatesView).first(), "First Letter|0 - 30|" + Shipped("Reminder.rtf"));
+    EXPECT_EQ(w.txtTemplateName.Text(), "First Letter");
+    EXPECT_FALSE(w.cmdChange.Enabled());
+
+    struct Case {
+        const char* group;
+        QStringList keys;
+    };
+    for (const Case& c : {Case{"All", {"a1000", "a1002", "a1001"}}, Case{"A", {"a1002"}},
+                          Case{"B", {"a1000", "a1001"}}, Case{"General", {"a1000", "a1001"}}}) {
+        SCOPED_TRACE(c.group);
+        ChooseGroup(c.group);
+        EXPECT_EQ(Keys(w.lstTemplatesView), c.keys);
+        EXPECT_EQ(w.lstTemplatesView.SelectedItem(), &w.lstTemplatesView.ListItems()(1));
+    }
+    ChooseGroup("B");
+    EXPECT_TRUE(w.cmdChange.Enabled());
+    EXPECT_FALSE(w.cmdChange.Visible());
+
+    combo.SetListIndex(-1);
+    EXPECT_EQ(w.lstTemplatesView.ListItems().Count(), 0);
+    EXPECT_EQ(w.txtTemplateName.Text(), "First Letter") << "the editors keep their contents";
+}
+
+TEST_F(SetupTest, AnEmptyGroupDisablesTheEditorsButNewStillWorks) {
+    Sql("DELETE FROM Templates");
+    script.expectMessage("No Templates Have Been Created for This Group!");
+    frmTemplateSetup& w = Window();
+    script.verify();
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&w.cboIdentifiers, &w.txtTemplateName, &w.txtFilename,
+                                             &w.cmdSave, &w.cmdEdit, &w.cmdBrowse, &w.Frame1}) {
+        SCOPED_TRACE(c->Name().toStdString());
+        EXPECT_FALSE(c->Enabled());
+    }
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&w.cmdNew, &w.cmdDelete, &w.cmdCancel,
+                                                              &w.ListView1, &w.lstTemplatesView, &w.cmdView})
+        EXPECT_TRUE(c->Enabled());
+    w.cmdNew.SetValue(true);
+    EXPECT_EQ(Entries(w.lstTemplatesView), QStringList({"New Action|0 - 0|No File Selected"}));
+    EXPECT_EQ(Column("SELECT coalesce(Identifiers, 'null') FROM Templates"), QStringList({"null"}));
+    EXPECT_TRUE(w.txtTemplateName.Enabled());
+}
+
+TEST_F(SetupTest, SelectionStatesFillOrBlankTheEditors) {
+    frmTemplateSetup& w = Window();
+    ChooseGroup("All");
+    Click(3); // Last Letter, 31+
+    EXPECT_EQ(w.txtTemplateName.Text(), "Last Letter");
+    EXPECT_EQ(w.SliderDayFrom.Value(), 31);
+    EXPECT_EQ(w.SliderDayTo.Value(), 200);
+    EXPECT_EQ(w.txtDayTo.Text(), "199+");
+    EXPECT_EQ(w.lstTemplatesView.ListItems()(3).SubItems(1), "31+");
+
+    Click(1); // First Letter, 0 - 30
+    EXPECT_EQ(w.txtDayFrom.Text(), "0");
+    EXPECT_EQ(w.txtDayTo.Text(), "30");
+    EXPECT_EQ(w.SliderDayTo.Value(), 30);
+
+    ui::ListView& list = w.lstTemplatesView;
+    list.ListItems()(2).SetSelected(true);
+    w.lstTemplatesView_ItemClick(list.ListItems()(2));
+    EXPECT_EQ(w.txtTemplateName.Text(), "Multiple Actions Selected!");
+    EXPECT_FALSE(w.cmdSave.Enabled());
+    EXPECT_FALSE(w.cboIdentifiers.Enabled());
+    EXPECT_EQ(w.txtFilename.Text(), "");
+    EXPECT_EQ(Names(list), QStringList({"First Letter", "For A", "Last Letter"})) << "no entry renamed";
+
+    Select(list, {});
+    list.SetSelectedItem(&list.ListItems()(2));
+    list.ListItems()(2).SetSelected(false);
+    w.lstTemplatesView_ItemClick(list.ListItems()(2));
+    EXPECT_EQ(w.txtTemplateName.Text(), "No Actions Selected!");
+    EXPECT_EQ(w.SliderDayFrom.Value(), 0);
+}
+
+TEST_F(SetupTest, AProgramRelativeFileShowsUnderTheProgramFolderAndItsColumnKeepsTheStoredText) {
+    Sql("UPDATE Templates SET [Location&Name] = 'templates\\Reminder.rtf' WHERE ID = 1000");
+    frmTemplateSetup& w = Window();
+    EXPECT_EQ(w.txtFilename.Text(), Shipped("Reminder.rtf"));
+    EXPECT_EQ(w.lstTemplatesView.ListItems()(1).SubItems(2), "templates\\Reminder.rtf");
+    int cancel = 0;
+    w.CheckUnsavedActions(false, cancel); // nothing differs: no question
+    EXPECT_EQ(cancel, 0);
+}
+
+TEST_F(SetupTest, RenamingWritesThroughToTheSelectedEntry) {
+    frmTemplateSetup& w = Window();
+    w.txtTemplateName.SetText("");
+    EXPECT_FALSE(w.cmdSave.Enabled());
+    EXPECT_EQ(w.lstTemplatesView.ListItems()(1).Text(), "");
+    int cancel = 0;
+    w.lstTemplatesView_AfterLabelEdit(cancel, "Gentle \"Reminder\" [1]");
+    EXPECT_TRUE(w.cmdSave.Enabled());
+    EXPECT_EQ(w.lstTemplatesView.ListItems()(1).Text(), "Gentle \"Reminder\" [1]");
+    w.cmdSave.SetValue(true);
+    EXPECT_EQ(Column("SELECT TemplateName FROM Templates WHERE ID = 1000"),
+              QStringList({"Gentle \"Reminder\" [1]"}));
+}
+
+} // namespace
