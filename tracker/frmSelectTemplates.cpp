@@ -150,7 +150,9 @@ void frmSelectTemplates::cmdSetup_Click() {
     const int group = cboIdentifiers.ListIndex();
     Step([group] {
         frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
-        (void)group;
+        // Both combos list the groups in the same order.
+        if (group >= 0 && group < setup.cboIdentifiers.ListCount())
+            setup.cboIdentifiers.SetListIndex(group);
         setup.Show(ui::vbModal);
     });
     lstTemplates.Clear();

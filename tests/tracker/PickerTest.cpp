@@ -75,9 +75,10 @@ TEST_F(TrackerTest, TemplateSetupComesBackToTheSameGroupWithItsActionsAfresh) {
     picker.cboIdentifiers.SetListIndex(2);
     picker.List1.SetSelected(0, false);
     script.expectModal("frmTemplateSetup", [this](ui::Form& setup) {
-        Sql(UserDb(),
-            "INSERT INTO Templates (ID, TemplateName, DayRangeFrom, DayRangeTo, Identifiers) VALUES "
-            "(1005, 'VIP Call', 0, 10, '\"VIP\"')");
+        EXPECT_EQ(static_cast<frmTemplateSetup&>(setup).cboIdentifiers.Text(), "VIP");
+        Sql(UserDb(), "INSERT INTO Templates (ID, TemplateName, [Location&Name], DayRangeFrom, DayRangeTo, "
+                      "Identifiers) VALUES "
+                      "(1005, 'VIP Call', 'Templates\\Reminder.rtf', 0, 10, '\"VIP\"')");
         setup.Unload();
     });
     picker.cmdSetup.Press();
