@@ -181,6 +181,7 @@ void MDI::RunStartUp() {
     TrySilently(Solvanto_Source::CheckDataFile);
     databaseChecked_ = true;
     TrySilently(ThreeD::BusyPointer);
+    TrySilently(Solvanto_Source::RestoreHeldDebtDates);
     TrySilently(Solvanto_Source::RecalculateDatabase);
     TrySilently([this] { DoLogin(QString()); });
     TrySilently([this] { ShowStartWindow(false); });
