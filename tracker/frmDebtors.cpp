@@ -160,6 +160,7 @@ void frmDebtors::Form_Load() {
 }
 
 void frmDebtors::Form_Activate() {
+    Work work(*this);
     ui::DoEvents();
     layOut();
     ui::DoEvents();
@@ -312,7 +313,6 @@ void frmDebtors::lstDebtors_ItemCheck() {
 }
 
 void frmDebtors::lstDebtors_MouseDown(int Button) {
-    ui::DoEvents();
     if (Button != 2 || !acceptsUser())
         return;
     using core::FrameMenu;
@@ -406,6 +406,7 @@ void frmDebtors::HideEmptyTabs() {
 }
 
 void frmDebtors::ShowDebtInClient() {
+    Work work(*this);
     ThreeD::BusyPointer();
     QString contact, debt;
     Step([&] {

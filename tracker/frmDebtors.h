@@ -101,7 +101,8 @@ private:
 
     void wire();
     void layOut();
-    bool acceptsUser() const { return Idle() && !ListBusy; }
+    // No load, tick store or command is under way (the idle flag alone stays False without tabs).
+    bool acceptsUser() const { return working_ == 0 && !ListBusy; }
     void cmdBack_Click();
     void cmdCancel_Click();
     void tickEvery(bool ticked);

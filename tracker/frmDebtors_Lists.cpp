@@ -60,6 +60,7 @@ void frmDebtors::BuildTabs() {
 }
 
 void frmDebtors::LoadDebtorList() {
+    Work work(*this); // from here on a close waits until the load has ended
     ui::DoEvents();
     Timer1.SetEnabled(false);
     EnableButtons(false);
@@ -75,7 +76,6 @@ void frmDebtors::LoadDebtorList() {
         return;
     }
     ListBusy = true;
-    Work work(*this);
     Picture1.SetVisible(true);
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QStringLiteral("Loading Debtors..."));

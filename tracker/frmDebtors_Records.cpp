@@ -96,6 +96,7 @@ void frmDebtors::ClearSavedTicks(int16_t TemplateID) {
 void frmDebtors::StoreTabTicks() {
     if (!TabStrip1.Enabled() || MergeAllRunning || !TabStrip1.SelectedItem())
         return;
+    Work work(*this);
     ListBusy = true;
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QStringLiteral("Saving Selected Status..."));
