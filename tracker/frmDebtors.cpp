@@ -35,6 +35,7 @@ ui::ProgressBar* bar() {
 
 void showProgress(double value, double max = 100) {
     if (ui::ProgressBar* b = bar()) {
+        b->SetValue(0); // a maximum below the value is refused
         b->SetMax(max);
         b->SetValue(std::min(value, max));
         b->SetVisible(true);

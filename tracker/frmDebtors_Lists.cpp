@@ -13,6 +13,7 @@
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
 #include <unordered_map>
+#include <unordered_set>
 
 using platform::Step;
 using platform::Value;
@@ -126,12 +127,21 @@ void frmDebtors::fillList(db::Database& database, const QString& listQuery, cons
     lstDebtors.Clear();
     if (!rows)
         return; // reported once; the list stays empty
-    std::unique_ptr<db::QueryDef> sent, saved;
+    // The tab's letters sent and saved ticks, read once for the whole list rather than once per debt.
+    std::unordered_set<int32_t> sent;
+    std::unordered_map<int32_t, bool> saved;
     Step([&] {
-        sent = database.QueryDefs(QStringLiteral("qGetSentWhatInfo"));
-        sent->SetParameter(QStringLiteral("Template"), Value(tabID.toInt()));
-        saved = database.QueryDefs(QStringLiteral("qGetSentInfo+"));
-        saved->SetParameter(QStringLiteral("Template"), Value(tabID.toInt()));
+        auto rows = OpenWithValue(database, QStringLiteral("qGetSentWhatInfoAll"), QStringLiteral("Template"),
+                                  Value(tabID.toInt()));
+        for (; !rows->EOF_(); rows->MoveNext())
+            sent.insert(int32_t(rows->Field(QStringLiteral("DebtID")).toLong()));
+    });
+    Step([&] {
+        auto rows = OpenWithValue(database, QStringLiteral("qGetAllOneTemplate"), QStringLiteral("Template"),
+                                  Value(tabID.toInt()));
+        for (; !rows->EOF_(); rows->MoveNext())
+            saved.emplace(int32_t(rows->Field(QStringLiteral("DebtID")).toLong()),
+                          rows->Field(QStringLiteral("Selected")).toBool());
     });
     const LineSettings settings = ReadLineSettings(core::PersonFocus());
     Step([&] {
@@ -140,8 +150,8 @@ void frmDebtors::fillList(db::Database& database, const QString& listQuery, cons
         rows->MoveLast();
         rows->MoveFirst();
         if (ui::ProgressBar* bar = core::FrameProgressBar()) {
-            bar->SetMax(100);
             bar->SetValue(0);
+            bar->SetMax(100);
             bar->SetVisible(true);
         }
         ui::DoEvents();
@@ -151,16 +161,9 @@ void frmDebtors::fillList(db::Database& database, const QString& listQuery, cons
         for (int n = 1; !rows->EOF_(); ++n) {
             const int32_t debt = int32_t(rows->Field(QStringLiteral("ID")).toLong());
             entries.push_back({DebtorLine(*rows, settings, bareName), debt});
-            bool ticked = true;
-            Step([&] {
-                sent->SetParameter(QStringLiteral("TheDebt"), Value(debt));
-                ticked = platform::Object(sent).OpenRecordset()->EOF_();
-                saved->SetParameter(QStringLiteral("TheID"), Value(debt));
-                auto savedTick = platform::Object(saved).OpenRecordset();
-                if (!savedTick->EOF_())
-                    ticked = savedTick->Field(QStringLiteral("Selected")).toBool();
-            });
-            ticks[debt] = ticked;
+            // Ticked while its letter is not recorded, unless a saved tick says otherwise.
+            const auto savedTick = saved.find(debt);
+            ticks[debt] = savedTick != saved.end() ? savedTick->second : !sent.count(debt);
             setProgress(rows->PercentPosition());
             rows->MoveNext();
             if (n % RowsPerBreath == 0)

@@ -18,25 +18,25 @@ namespace {
 
 void progress(double value, double max) {
     if (ui::ProgressBar* bar = core::FrameProgressBar()) {
+        bar->SetValue(0); // a maximum below the value is refused
         bar->SetMax(max);
         bar->SetValue(std::min(value, max));
         bar->SetVisible(true);
     }
 }
 
-// Deletes every row of the recordset, showing how far it got.
-void deleteAll(db::Recordset& rows) {
-    if (rows.EOF_())
-        return;
-    rows.MoveLast();
-    ui::DoEvents();
-    rows.MoveFirst();
-    progress(0, 100);
-    for (; !rows.EOF_(); rows.MoveNext()) {
-        progress(rows.PercentPosition(), 100);
-        Step([&] { rows.Delete(); });
-    }
+// Deletes the saved ticks of one template, or of every template for 0, in one statement.
+void deleteSavedTicks(db::Database& database, int16_t templateID) {
+    auto remove = database.CreateQueryDef(
+        QString(), templateID != 0 ? QStringLiteral("DELETE FROM Selected WHERE TemplateID = :Template")
+                                   : QStringLiteral("DELETE FROM Selected"));
+    if (templateID != 0)
+        remove->SetParameter(QStringLiteral("Template"), int(templateID));
+    remove->Execute();
 }
+
+// Entries between two updates of the progress bar while ticks are stored.
+constexpr int EntriesPerStep = 256;
 
 // The day a letter is recorded, always in the stored "dd/mm/yyyy" form whatever the regional order.
 QString todayText() {
@@ -82,12 +82,7 @@ void frmDebtors::ClearSavedTicks(int16_t TemplateID) {
     ThreeD::BusyPointer();
     Step([&] {
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        auto rows = TemplateID != 0
-                        ? DebtorQueries::OpenWithValue(*database, QStringLiteral("qGetAllOneTemplate"),
-                                                       QStringLiteral("Template"), int(TemplateID))
-                        : database->OpenRecordset(QStringLiteral("Selected"));
-        Solvanto_Source::InOneTransaction(*database, [&] { deleteAll(*rows); });
-        rows->Close();
+        deleteSavedTicks(*database, TemplateID);
         database->Close();
     });
 }
@@ -105,28 +100,25 @@ void frmDebtors::StoreTabTicks() {
     Step([&] {
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
         Solvanto_Source::InOneTransaction(*database, [&] {
-            Step([&] {
-                auto old = DebtorQueries::OpenWithValue(*database, QStringLiteral("qGetAllOneTemplate"),
-                                                        QStringLiteral("Template"), int(id));
-                deleteAll(*old);
-            });
+            Step([&] { deleteSavedTicks(*database, id); });
             const int count = lstDebtors.ListCount();
             if (count == 0)
                 return;
-            auto table = database->OpenRecordset(QStringLiteral("Selected"));
+            auto add = database->CreateQueryDef(
+                QString(), QStringLiteral("INSERT INTO Selected (DebtID, Selected, TemplateID) "
+                                          "VALUES (:Debt, :Ticked, :Template)"));
+            add->SetParameter(QStringLiteral("Template"), int(id));
             progress(0, count);
             ui::DoEvents();
             for (int i = 0; i < count; ++i) {
                 Step([&] {
-                    table->AddNew();
-                    table->SetField(QStringLiteral("DebtID"), lstDebtors.ItemData(i));
-                    table->SetField(QStringLiteral("Selected"), lstDebtors.Selected(i));
-                    table->SetField(QStringLiteral("TemplateID"), int(id));
-                    table->Update();
+                    add->SetParameter(QStringLiteral("Debt"), lstDebtors.ItemData(i));
+                    add->SetParameter(QStringLiteral("Ticked"), lstDebtors.Selected(i));
+                    add->Execute();
                 });
-                progress(i + 1, count);
+                if ((i + 1) % EntriesPerStep == 0 || i + 1 == count)
+                    progress(i + 1, count);
             }
-            table->Close();
         });
         database->Close();
     });
