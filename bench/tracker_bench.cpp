@@ -46,7 +46,8 @@ void Fill(const QString& path) {
              bench::BindText(debt, 3, "INV" + std::to_string(i));
          }});
     db.exec("INSERT INTO Templates (ID, TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
-            "(1001, 'Reminder', 'Templates\\Reminder.rtf', 0, 30), (1002, 'Overdue', 'Templates\\Overdue.rtf', 31, 60), "
+            "(1001, 'Reminder', 'Templates\\Reminder.rtf', 0, 30), (1002, 'Overdue', "
+            "'Templates\\Overdue.rtf', 31, 60), "
             "(1003, 'Second', 'Templates\\SecondNotice.rtf', 61, 90), "
             "(1004, 'Final', 'Templates\\FinalNotice.rtf', 91, 99999999)");
     db.exec("INSERT INTO SentWhat (DebtID, TemplateID, Date) SELECT ID, 1004, '2004-01-01' FROM Debts "
@@ -98,9 +99,11 @@ double RawLoad(bench::Sqlite& db, QListWidget& list) {
             const int id = sqlite3_column_int(rows, 0);
             const auto savedTick = savedTicks.find(id);
             const bool ticked = savedTick != savedTicks.end() ? savedTick->second : !sentDebts.count(id);
-            const QDate date = QDate::fromString(QString::fromStdString(Column(rows, 8)).left(10), Qt::ISODate);
-            lines.push_back({QString::fromStdString(Column(rows, 2)) + ",  " + QString::fromStdString(Column(rows, 7)) +
-                                 ", " + locale.toString(date, QLocale::ShortFormat) + ", " +
+            const QDate date =
+                QDate::fromString(QString::fromStdString(Column(rows, 8)).left(10), Qt::ISODate);
+            lines.push_back({QString::fromStdString(Column(rows, 2)) + ",  " +
+                                 QString::fromStdString(Column(rows, 7)) + ", " +
+                                 locale.toString(date, QLocale::ShortFormat) + ", " +
                                  locale.toCurrencyString(sqlite3_column_double(rows, 9)) + ", " +
                                  QString::fromStdString(Column(rows, 5)),
                              id, ticked});
@@ -118,8 +121,9 @@ double RawLoad(bench::Sqlite& db, QListWidget& list) {
             item->setCheckState(line.ticked ? Qt::Checked : Qt::Unchecked);
             list.addItem(item);
         }
-        std::string total = "WITH qGetAgedDebts AS (" + db.keptQuery("qGetAgedDebts") + "), qDebtsPerGroupAuto AS (" +
-                            db.keptQuery("qDebtsPerGroupAuto") + ") " + db.keptQuery("qSumDebtsPerGroupAuto");
+        std::string total = "WITH qGetAgedDebts AS (" + db.keptQuery("qGetAgedDebts") +
+                            "), qDebtsPerGroupAuto AS (" + db.keptQuery("qDebtsPerGroupAuto") + ") " +
+                            db.keptQuery("qSumDebtsPerGroupAuto");
         for (size_t at; (at = total.find("Today()")) != std::string::npos;)
             total.replace(at, 7, "date('now', 'localtime')");
         sqlite3_stmt* sum = db.prepare(total);
@@ -134,7 +138,8 @@ double RawStore(bench::Sqlite& db, const QListWidget& list) {
     return bench::Seconds([&] {
         db.exec("BEGIN");
         db.exec("DELETE FROM Selected WHERE TemplateID = " + std::to_string(LargestTemplate));
-        sqlite3_stmt* add = db.prepare("INSERT INTO Selected (DebtID, Selected, TemplateID) VALUES (?1, ?2, ?3)");
+        sqlite3_stmt* add =
+            db.prepare("INSERT INTO Selected (DebtID, Selected, TemplateID) VALUES (?1, ?2, ?3)");
         for (int i = 0; i < list.count(); ++i) {
             sqlite3_bind_int(add, 1, list.item(i)->data(Qt::UserRole).toInt());
             sqlite3_bind_int(add, 2, list.item(i)->checkState() == Qt::Checked);
@@ -168,13 +173,15 @@ int main(int argc, char** argv) {
             Rounds, [&] { return bench::Seconds([&] { largest.SetSelected(true); }); },
             [&] { return RawLoad(raw, rawList); });
         if (debtors.lstDebtors.ListCount() != rawList.count() || rawList.count() == 0)
-            throw std::runtime_error("the two lists differ: " + std::to_string(debtors.lstDebtors.ListCount()) +
-                                     " and " + std::to_string(rawList.count()) + " entries");
+            throw std::runtime_error(
+                "the two lists differ: " + std::to_string(debtors.lstDebtors.ListCount()) + " and " +
+                std::to_string(rawList.count()) + " entries");
         const auto stores = bench::Interleaved(
             Rounds, [&] { return bench::Seconds([&] { debtors.StoreTabTicks(); }); },
             [&] { return RawStore(raw, rawList); });
         std::printf("debtor window, largest tab (%d debts of %d)\n", rawList.count(), bench::Debts);
-        const bool loadMet = bench::Compare("list load", "frmDebtors", loads.first, "raw SQLite", loads.second, 2);
+        const bool loadMet =
+            bench::Compare("list load", "frmDebtors", loads.first, "raw SQLite", loads.second, 2);
         const bool storeMet =
             bench::Compare("tick store", "frmDebtors", stores.first, "raw SQLite", stores.second, 2);
         ui::DestroyAllForms();

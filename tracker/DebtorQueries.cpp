@@ -67,31 +67,46 @@ LineSettings ReadLineSettings(bool personFocus) {
 
 namespace {
 
-QString text(const db::Recordset& row, const char* field) {
-    const Value v = row.Field(QString::fromLatin1(field));
+QString text(const db::Recordset& row, int column) {
+    const Value v = row.Field(column);
     return v.isNull() ? QString() : vb::CStr(v);
 }
 
-QString formatted(const db::Recordset& row, const char* field, const char* format) {
-    const Value v = row.Field(QString::fromLatin1(field));
+QString formatted(const db::Recordset& row, int column, const char* format) {
+    const Value v = row.Field(column);
     return v.isNull() ? QString() : vb::Format(v, QString::fromLatin1(format));
+}
+
+int columnOf(const db::Recordset& rows, const char* name) {
+    const QString wanted = QString::fromLatin1(name);
+    for (int c = 0; c < rows.FieldCount(); ++c)
+        if (rows.FieldName(c).compare(wanted, Qt::CaseInsensitive) == 0)
+            return c;
+    platform::Raise(platform::err::ItemNotFound);
 }
 
 } // namespace
 
-QString DebtorLine(const db::Recordset& row, const LineSettings& settings, bool& bareName) {
-    const QString company = text(row, "CompanyName");
-    const QString person = text(row, "Firstname") + QLatin1Char(' ') + text(row, "LastName");
+LineColumns ColumnsOf(const db::Recordset& rows) {
+    return {columnOf(rows, "ID"),         columnOf(rows, "CompanyName"), columnOf(rows, "Firstname"),
+            columnOf(rows, "LastName"),   columnOf(rows, "InvoiceNum"),  columnOf(rows, "DebtDate"),
+            columnOf(rows, "Amount Due"), columnOf(rows, "WorkPhone")};
+}
+
+QString DebtorLine(const db::Recordset& row, const LineColumns& columns, const LineSettings& settings,
+                   bool& bareName) {
+    const QString company = text(row, columns.company);
+    const QString person = text(row, columns.first) + QLatin1Char(' ') + text(row, columns.last);
     QString line = settings.personFocus ? person : company;
     const QString comma = QStringLiteral(", ");
     if (settings.invoice)
-        line += comma + settings.debtText + QLatin1Char(' ') + text(row, "InvoiceNum");
+        line += comma + settings.debtText + QLatin1Char(' ') + text(row, columns.invoice);
     if (settings.date)
-        line += comma + formatted(row, "DebtDate", "Short Date");
+        line += comma + formatted(row, columns.date, "Short Date");
     if (settings.amount)
-        line += comma + formatted(row, "Amount Due", "Currency");
+        line += comma + formatted(row, columns.amount, "Currency");
     if (settings.phone)
-        line += comma + text(row, "WorkPhone");
+        line += comma + text(row, columns.phone);
     bareName = line == company || line == person;
     return line;
 }

@@ -44,8 +44,15 @@ struct LineSettings {
 };
 // Reads the settings; one that is no yes/no value is reported and its piece shown.
 LineSettings ReadLineSettings(bool personFocus);
+// Where an ageing query's fields are, found once for a whole list.
+struct LineColumns {
+    int id, company, first, last, invoice, date, amount, phone;
+};
+// Raises 3265 when a field is missing.
+LineColumns ColumnsOf(const db::Recordset& rows);
 // One debtor line from a row of an ageing query; `bareName` tells whether it is only the name.
-QString DebtorLine(const db::Recordset& row, const LineSettings& settings, bool& bareName);
+QString DebtorLine(const db::Recordset& row, const LineColumns& columns, const LineSettings& settings,
+                   bool& bareName);
 
 // "Mail Merge For '<caption>' on <short date>", with every "/" and control character made "-", so that
 // the name stays one file in the folder it is proposed in.

@@ -218,14 +218,16 @@ void frmDebtors::Form_QueryUnload(int& cancel, int mode) {
         }
         return;
     }
+}
+
+// The dates go back by what was done at opening, whatever the setting says now; this happens at the
+// unload itself, so that a close another window turns away leaves them shifted with the window open.
+void frmDebtors::Form_Unload(int& /*cancel*/) {
     ThreeD::BusyPointer();
     if (datesSwapped_) {
         SwapDebtDates(false);
         datesSwapped_ = false;
     }
-}
-
-void frmDebtors::Form_Unload(int& /*cancel*/) {
     ui::Unload<frmSelectTemplates>();
     Activated = false;
     MergeAllRunning = false;

@@ -21,7 +21,7 @@ using namespace DebtorQueries;
 
 namespace {
 
-// Rows between two looks at waiting events while a list fills.
+// Rows between two updates of the progress bar and looks at waiting events while a list fills.
 constexpr int RowsPerBreath = 64;
 
 void setProgress(double percent) {
@@ -155,23 +155,25 @@ void frmDebtors::fillList(db::Database& database, const QString& listQuery, cons
             bar->SetVisible(true);
         }
         ui::DoEvents();
+        const LineColumns columns = ColumnsOf(*rows);
         std::vector<ui::ListEntry> entries;
         std::unordered_map<int32_t, bool> ticks;
         bool bareName = false;
         for (int n = 1; !rows->EOF_(); ++n) {
-            const int32_t debt = int32_t(rows->Field(QStringLiteral("ID")).toLong());
-            entries.push_back({DebtorLine(*rows, settings, bareName), debt});
+            const int32_t debt = int32_t(rows->Field(columns.id).toLong());
+            entries.push_back({DebtorLine(*rows, columns, settings, bareName), debt});
             // Ticked while its letter is not recorded, unless a saved tick says otherwise.
             const auto savedTick = saved.find(debt);
             ticks[debt] = savedTick != saved.end() ? savedTick->second : !sent.count(debt);
-            setProgress(rows->PercentPosition());
-            rows->MoveNext();
-            if (n % RowsPerBreath == 0)
+            if (n % RowsPerBreath == 0) {
+                setProgress(rows->PercentPosition());
                 ui::DoEvents();
+            }
+            rows->MoveNext();
         }
-        const int columns = bareName ? 2 : 1;
-        if (lstDebtors.Columns() != columns)
-            lstDebtors.SetColumns(columns);
+        const int newspaperColumns = bareName ? 2 : 1; // bare names stand two side by side
+        if (lstDebtors.Columns() != newspaperColumns)
+            lstDebtors.SetColumns(newspaperColumns);
         lstDebtors.AddItems(entries);
         for (int i = 0; i < lstDebtors.ListCount(); ++i)
             if (ticks[lstDebtors.ItemData(i)])

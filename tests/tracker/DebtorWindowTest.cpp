@@ -241,3 +241,18 @@ TEST_F(TrackerTest, LettersOfADeletedClientGoAndNoNewDebtInheritsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// The frame's bar may hold a long count from a tick store; a list load then starts it afresh.
+TEST_F(TrackerTest, AListLoadTakesTheProgressBarBackFromALongCount) {
+    frmDebtors& debtors = OpenDebtors();
+    Frame().ProgressBar1.SetMax(500);
+    Frame().ProgressBar1.SetValue(300);
+    debtors.LoadDebtorList();
+    EXPECT_EQ(Frame().ProgressBar1.Max(), 100);
+    EXPECT_EQ(Frame().ProgressBar1.Value(), 0);
+    EXPECT_EQ(Lines().size(), 1);
+}
+
+} // namespace
