@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -245,16 +247,22 @@ inline bool Compare(const char* what, const char* ours, const Times& a, const ch
     return ratio <= goal;
 }
 
+// The shipped files the build makes (build/shipped), found beside the benchmarks' own folder, or beside
+// $SOLVANTO_BIN when it is set. Needs the application object.
+inline QString ShippedFolder() {
+    const QString bin = qEnvironmentVariable("SOLVANTO_BIN");
+    return QDir::cleanPath((bin.isEmpty() ? QCoreApplication::applicationDirPath() : bin) + "/../shipped");
+}
+
 // Two like copies of the shipped user database (the first argument, or the pristine one beside
-// $SOLVANTO_BIN, never the program folder's, which belongs to its user) in
+// `ShippedFolder`, never the program folder's, which belongs to its user) in
 // `dir`, filled by `fill`: one for the program's own code, one for raw SQLite.
 struct FilledCopies {
     QString ours, raw;
 };
 inline FilledCopies CopyAndFill(int argc, char** argv, const QTemporaryDir& dir,
                                 const std::function<void(const QString&)>& fill) {
-    const QString shipped = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                     : QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN")) + "/../shipped/user.mdb";
+    const QString shipped = argc > 1 ? QString::fromLocal8Bit(argv[1]) : ShippedFolder() + "/user.mdb";
     FilledCopies copies{dir.filePath("ours.mdb"), dir.filePath("raw.mdb")};
     if (!QFile::exists(shipped) || !QFile::copy(shipped, copies.ours))
         throw std::runtime_error("no shipped user database at " + shipped.toStdString());

@@ -4,7 +4,7 @@
 // printed as min / median / max with the ratio of the medians; the list fill is run at several sizes
 // to show how it grows.
 // Usage: clients_bench [path of the shipped user.mdb] [contacts ...]
-// (defaults: $SOLVANTO_BIN/user.mdb; 2000 20000 200000 contacts, five debts each).
+// (defaults: the shipped user.mdb; 2000 20000 200000 contacts, five debts each).
 #include "BenchSupport.h"
 #include "clients/frmClient.h"
 #include "core/Globals.h"

@@ -1,6 +1,6 @@
 // A debt save and a client removal as the client database does them, with the old way of writing
 // (no flushing, every row on its own) beside the program's (flushed at commit, one transaction per
-// operation). Usage: durability_bench [path of the shipped user.mdb] (default: $SOLVANTO_BIN/user.mdb).
+// operation). Usage: durability_bench [path of the shipped user.mdb] (default: the shipped user.mdb).
 #include "BenchSupport.h"
 #include "platform/db/Db.h"
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Times the letter merge of 1,000 letters from a shipped template into one document against writing
 // the same bytes (every letter file and the document) with plain file writes, and prints the ratio.
-// Usage: merge_bench [path of the shipped user.mdb] (default: $SOLVANTO_BIN/user.mdb; the template is
+// Usage: merge_bench [path of the shipped user.mdb] (default: the shipped user.mdb; the template is
 // taken from the Templates folder beside it).
 #include "BenchSupport.h"
 #include "core/Files.h"
@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
         const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
         core::DatabasePath = copies.ours;
         const QString templatePath =
-            QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                               : QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN")) + "/user.mdb")
+            QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::ShippedFolder() + "/user.mdb")
                 .absolutePath() +
             "/Templates/Overdue.rtf";
         const QString output = dir.filePath("Letters.rtf");

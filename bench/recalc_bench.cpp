@@ -1,6 +1,6 @@
 // Times the recalculation run on a large user database against the same statements run straight on
 // SQLite, and prints the ratio. Usage: recalc_bench [path of the shipped user.mdb]
-// (default: $SOLVANTO_BIN/user.mdb).
+// (default: the shipped user.mdb).
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Recalc.h"

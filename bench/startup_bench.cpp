@@ -2,7 +2,8 @@
 // (the first dialog after it, the tip of the day, appears), against a bare Qt program showing a main
 // window. Both are started the same way and ended the same way (SIGTERM, waited for); a window counts
 // as shown when the X server maps it. Run it under xvfb-run.
-// Usage: startup_bench [program folder] (default: $SOLVANTO_BIN); the bare program lies beside this one.
+// Usage: startup_bench [program folder] (default: the build's program folder); the bare program lies beside
+// this one.
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Registry.h"
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
         const QString shipped =
-            argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("SOLVANTO_BIN");
+            argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::cleanPath(bench::ShippedFolder() + "/../bin");
         QTemporaryDir dir;
         // A program folder of its own, and settings of its own that every run starts from afresh.
         const std::filesystem::path folder = dir.filePath("program").toStdString();

@@ -34,6 +34,16 @@ QString TempName() {
     return name;
 }
 
+std::function<void(const QString&)>& CompactionWatcher() {
+    static std::function<void(const QString&)> watcher;
+    return watcher;
+}
+
+void Reached(const char* step) {
+    if (CompactionWatcher())
+        CompactionWatcher()(QString::fromLatin1(step));
+}
+
 // After each deletion; a step beyond the maximum is left out.
 void CountOn(ui::ProgressBar* bar, int total) {
     ui::DoEvents();
@@ -79,18 +89,26 @@ void CleanTempFiles(ui::ProgressBar* bar) {
 
 // The compacted file is written beside the database, checked and flushed, then renamed over it: a
 // crash at any moment leaves the database whole, old or compacted.
+void SetCompactionWatcher(std::function<void(const QString& step)> watcher) {
+    CompactionWatcher() = std::move(watcher);
+}
+
 void CompactDataFile(const QString& path, bool keepCompactedCopy) {
     ThreeD::BusyPointer();
     const QString compacted = path + QStringLiteral(".compacting");
     const bool done = platform::TrySilently([&] {
         QFile::remove(compacted);
         db::DBEngine::CompactDatabase(path, compacted);
+        Reached("written");
         db::FlushFile(compacted);
+        Reached("flushed");
         if (!db::DBEngine::IsSound(compacted))
             throw platform::Error(platform::err::NotADatabase, compacted);
+        Reached("checked");
         if (keepCompactedCopy)
             shell::CopyFile(compacted, TempName(), true);
         db::ReplaceFile(compacted, path);
+        Reached("replaced");
     });
     if (!done)
         QFile::remove(compacted);
@@ -130,9 +148,10 @@ bool ShellAsks(const QString& prompt, const QString& file, const QString& title)
 
 bool MayReplace(const QString& target, const QString& title) {
     return !shell::FileExists(target) ||
-           ShellAsks(QStringLiteral("This folder already contains a file named '%1'.\r\n\r\nWould you like to "
-                                    "replace the existing file?"),
-                     target, title);
+           ShellAsks(
+               QStringLiteral("This folder already contains a file named '%1'.\r\n\r\nWould you like to "
+                              "replace the existing file?"),
+               target, title);
 }
 
 namespace {

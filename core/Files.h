@@ -4,6 +4,7 @@
 // user's word processor or in the program the desktop associates with it.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -25,6 +26,9 @@ void CleanTempFiles(ui::ProgressBar* bar);
 // the file holds its content from before. A copy of the compacted file is left as a temporary file when
 // it is to be kept. Reports nothing.
 void CompactDataFile(const QString& path, bool keepCompactedCopy = false);
+// Tests watch a compaction step by step ("written", "flushed", "checked", "replaced"), to take what a
+// stop at that moment would leave behind. An empty function watches nothing.
+void SetCompactionWatcher(std::function<void(const QString& step)> watcher);
 
 } // namespace Files_And_Stuff
 

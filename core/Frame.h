@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace ui {
+class ImageList;
 class MdiFrame;
 class Menu;
 class ProgressBar;
@@ -21,7 +22,24 @@ enum class FrameMenu {
     OptionsSep2,
     OptionsShow,
     OptionsHide,
-    DebtorsPopUp, // the debtor list's popup and its three merge entries
+    // The checks the options dialog reads and sets; setting one runs no command.
+    OptionsAutoText,  // "Use Fillwise Technology"
+    ViewDebtClients,  // "Show &Only Clients With Debts"
+    ViewFocusCompany, // "Company's"
+    ViewFocusClient,  // "Client's"
+    WindowMain,       // "&Main Window": shows the main window and brings it to the front
+    // The graphs window's popup menus and their default entries.
+    GOptions,
+    GOptionsShow,
+    GOptionsHide,
+    ChartClick,
+    ChartClickCopy,
+    // The explorer's popup menu and the entries it shows or hides.
+    ExplorerPopup,
+    ExplorerPopupCD,
+    ExplorerPopupSep1,
+    // The debtor list's popup and its three merge entries.
+    DebtorsPopUp,
     DebtorsPopUpTemplate,
     DebtorsPopUpClient,
     DebtorsPopUpAll
@@ -32,6 +50,7 @@ public:
     virtual ~Frame() = default;
     virtual ui::MdiFrame& Window() = 0;
     virtual ui::ProgressBar& ProgressBar() = 0; // the program's one progress bar
+    virtual ui::ImageList& Images() = 0;        // the shared pictures, numbered from 1
     virtual ui::Menu& MenuItem(FrameMenu which) = 0;
     virtual bool PersonFocus() const = 0;          // "Client's" focus; company focus otherwise
     virtual bool OnlyClientsWithDebts() const = 0; // "Show Only Clients With Debts"

@@ -277,4 +277,8 @@ void EnsureOldestDebtQueries() {
     database->Close();
 }
 
+ui::CommonDialog& FrameFileDialog() {
+    return FileDialog();
+}
+
 } // namespace Solvanto_Source

@@ -30,6 +30,9 @@ struct StartWindows {
     std::function<ui::CommonDialog&()> FileDialog; // the frame's shared open and save dialog
 };
 void SetStartWindows(StartWindows windows);
+// The frame's shared open and save dialog (a dialog of the program's own before the frame is made); its
+// file name, filter and filter index stay from one use to the next.
+ui::CommonDialog& FrameFileDialog();
 
 // The command line as the program takes it: the arguments after the program's name joined by blanks,
 // to be used whole as one path.

@@ -669,11 +669,11 @@ WHERE coalesce(length(trim(InvoiceNum)), 0) = 0 AND coalesce(DebtAmount, 0) = 0 
 -- First-run sample clients; added only to a database that has no clients yet.
 -- ---------------------------------------------------------------------------------------------------
 
-INSERT INTO SavedQueries (Name, SQL) VALUES ('qSampleData',
-'INSERT INTO Contacts (FirstName, LastName, Dear, Title, CompanyName, Address, City, StateOrProvince,
-                      PostalCode, Country, WorkPhone, FaxNumber)
-SELECT column1, column2, column3, column4, column5, column6, column7, column8, column9, column10,
-       column11, column12
+-- The sample rows themselves, which the first run adds and the imports find again to remove them.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('qSampleRows',
+'SELECT column1 AS FirstName, column2 AS LastName, column3 AS Dear, column4 AS Title, column5 AS CompanyName,
+       column6 AS Address, column7 AS City, column8 AS StateOrProvince, column9 AS PostalCode,
+       column10 AS Country, column11 AS WorkPhone, column12 AS FaxNumber
 FROM (VALUES
   (''Margaret'', ''Holloway'', ''Ms Holloway'', ''Accounts Manager'', ''Bellbird Catering'',
    ''14 Wattle Street'', ''Ashfield'', ''NSW'', ''2131'', ''Australia'', ''(02) 5550 1411'', ''(02) 5550 1412''),
@@ -690,5 +690,19 @@ FROM (VALUES
   (''Lucy'', ''Tran'', ''Ms Tran'', '''', '''',
    ''27 Harbour View Crescent'', ''Fremantle'', ''WA'', ''6160'', ''Australia'', ''0400 555 616'', ''''),
   (''Hamish'', ''Fraser'', ''Mr Fraser'', ''Manager'', ''Highland Nurseries'',
-   ''118 Channel Highway'', ''Kingston'', ''TAS'', ''7050'', ''Australia'', ''(03) 5550 7050'', ''''))
+   ''118 Channel Highway'', ''Kingston'', ''TAS'', ''7050'', ''Australia'', ''(03) 5550 7050'', ''''))');
+
+INSERT INTO SavedQueries (Name, SQL) VALUES ('qSampleData',
+'INSERT INTO Contacts (FirstName, LastName, Dear, Title, CompanyName, Address, City, StateOrProvince,
+                      PostalCode, Country, WorkPhone, FaxNumber)
+SELECT FirstName, LastName, Dear, Title, CompanyName, Address, City, StateOrProvince, PostalCode, Country,
+       WorkPhone, FaxNumber
+FROM qSampleRows
 WHERE NOT EXISTS (SELECT 1 FROM Contacts)');
+
+-- The clients the first run added and the user has kept as they were.
+INSERT INTO SavedQueries (Name, SQL) VALUES ('qSampleContacts',
+'SELECT Contacts.ContactID FROM Contacts INNER JOIN qSampleRows
+   ON Contacts.FirstName = qSampleRows.FirstName AND Contacts.LastName = qSampleRows.LastName
+  AND Contacts.CompanyName = qSampleRows.CompanyName AND Contacts.Address = qSampleRows.Address
+  AND Contacts.WorkPhone = qSampleRows.WorkPhone');

@@ -87,6 +87,32 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuOptionsShow;
     case FrameMenu::OptionsHide:
         return mnuOptionsHide;
+    case FrameMenu::GOptions:
+        return mnuGOptions;
+    case FrameMenu::GOptionsShow:
+        return mnuGOptionsShow;
+    case FrameMenu::GOptionsHide:
+        return mnuGOptionsHide;
+    case FrameMenu::ChartClick:
+        return mnuChartClick;
+    case FrameMenu::ChartClickCopy:
+        return mnuChartClickCopy;
+    case FrameMenu::OptionsAutoText:
+        return mnuOptionsAutoText;
+    case FrameMenu::ViewDebtClients:
+        return mnuViewDebtClients;
+    case FrameMenu::ViewFocusCompany:
+        return mnuViewFocusStyle[0];
+    case FrameMenu::ViewFocusClient:
+        return mnuViewFocusStyle[1];
+    case FrameMenu::WindowMain:
+        return mnuWindowMain;
+    case FrameMenu::ExplorerPopup:
+        return mnuExplorerPopup;
+    case FrameMenu::ExplorerPopupCD:
+        return mnuExplorerPopupCD;
+    case FrameMenu::ExplorerPopupSep1:
+        return mnuExplorerPopupSep1;
     case FrameMenu::DebtorsPopUp:
         return mnuDebtorsPopUp;
     case FrameMenu::DebtorsPopUpTemplate:

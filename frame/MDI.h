@@ -25,6 +25,7 @@ public:
     // What windows ask of the frame (core::Frame).
     ui::MdiFrame& Window() override { return *this; }
     ui::ProgressBar& ProgressBar() override { return ProgressBar1; }
+    ui::ImageList& Images() override { return ImageList1; }
     ui::Menu& MenuItem(core::FrameMenu which) override;
     bool PersonFocus() const override;
     bool OnlyClientsWithDebts() const override;

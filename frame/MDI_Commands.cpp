@@ -52,21 +52,37 @@ const ButtonDesign Buttons[] = {
 };
 
 // The frame's pictures, numbered from 1 as the buttons name them.
-const std::pair<const char*, QStyle::StandardPixmap> Pictures[] = {
-    {"window-close", QStyle::SP_DialogCloseButton},
-    {"edit-find", QStyle::SP_FileDialogContentsView},
-    {"edit-copy", QStyle::SP_FileDialogDetailedView},
-    {"edit-cut", QStyle::SP_DialogDiscardButton},
-    {"edit-delete", QStyle::SP_TrashIcon},
-    {"document-new", QStyle::SP_FileIcon},
-    {"edit-paste", QStyle::SP_DialogApplyButton},
-    {"go-top", QStyle::SP_ArrowUp},
-    {"x-office-presentation", QStyle::SP_ComputerIcon},
-    {"mail-send", QStyle::SP_FileDialogListView},
-    {"x-office-address-book", QStyle::SP_DirHomeIcon},
-    {"document-save", QStyle::SP_DialogSaveButton},
-    {"system-file-manager", QStyle::SP_DirOpenIcon},
-    {"go-home", QStyle::SP_DesktopIcon},
+// A toolbar picture: the desktop theme's name for it, the style's picture, and the file that holds the
+// style's picture among the toolkit's own resources.
+struct ToolbarPictureDesign {
+    const char* theme;
+    QStyle::StandardPixmap standard;
+    const char* resource;
+};
+
+const ToolbarPictureDesign Pictures[] = {
+    {"window-close", QStyle::SP_DialogCloseButton, "standardbutton-close"},
+    {"edit-find", QStyle::SP_FileDialogContentsView, "filecontents"},
+    {"edit-copy", QStyle::SP_FileDialogDetailedView, "viewdetailed"},
+    {"edit-cut", QStyle::SP_DialogDiscardButton, "standardbutton-delete"},
+    {"edit-delete", QStyle::SP_TrashIcon, "trash"},
+    {"document-new", QStyle::SP_FileIcon, "file"},
+    {"edit-paste", QStyle::SP_DialogApplyButton, "standardbutton-apply"},
+    {"go-top", QStyle::SP_ArrowUp, "up"},
+    {"x-office-presentation", QStyle::SP_ComputerIcon, "computer"},
+    {"mail-send", QStyle::SP_FileDialogListView, "viewlist"},
+    {"x-office-address-book", QStyle::SP_FileDialogInfoView, "fileinfo"},
+    {"document-save", QStyle::SP_DialogSaveButton, "standardbutton-save"},
+    {"system-file-manager", QStyle::SP_DirOpenIcon, "diropen"},
+    {"go-home", QStyle::SP_DesktopIcon, "desktop"},
+    // The explorer's nodes: client chosen, client, debt, debt chosen, (unused), week group, template.
+    {"avatar-default", QStyle::SP_DialogYesButton, "standardbutton-yes"},
+    {"system-users", QStyle::SP_FileLinkIcon, "filelink"},
+    {"text-x-generic", QStyle::SP_FileIcon, "file"},
+    {"document-open", QStyle::SP_DialogOpenButton, "standardbutton-open"},
+    {"help-about", QStyle::SP_MessageBoxInformation, "information"},
+    {"x-office-calendar", QStyle::SP_FileDialogInfoView, "fileinfo"},
+    {"x-office-document", QStyle::SP_FileDialogNewFolder, "newdirectory"},
 };
 
 const QStringList AllButtons = [] {
@@ -115,12 +131,16 @@ std::function<ui::Form&()> StartWindowNamed(const QString& name) {
 
 // A toolbar picture read once, at the size shown: the desktop theme's when a theme of the desktop is
 // in force and has it, else the style's own. A whole icon would read every size it comes in, and
-// the fallback theme has none of these pictures.
-QPixmap ToolbarPicture(const QStyle& style, const char* theme, QStyle::StandardPixmap standard) {
-    const QString name = QString::fromLatin1(theme);
+// the fallback theme has none of these pictures; the style would look through its folders for each
+// one before drawing its own, most of the toolbar's building time, so its pictures are read from
+// their files where the toolkit has them.
+QPixmap ToolbarPicture(const QStyle& style, const ToolbarPictureDesign& design) {
+    const QString name = QString::fromLatin1(design.theme);
     if (QIcon::themeName() != QIcon::fallbackThemeName() && QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name).pixmap(16);
-    return style.standardPixmap(standard, nullptr, nullptr);
+    const QPixmap picture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-16.png")
+                              .arg(QLatin1String(design.resource)));
+    return !picture.isNull() ? picture : style.standardPixmap(design.standard, nullptr, nullptr);
 }
 
 } // namespace
@@ -128,8 +148,8 @@ QPixmap ToolbarPicture(const QStyle& style, const char* theme, QStyle::StandardP
 // ---- building ----
 
 void MDI::BuildToolbar() {
-    for (const auto& [theme, standard] : Pictures)
-        ImageList1.ListImages().Add(QString(), ToolbarPicture(*style(), theme, standard));
+    for (const ToolbarPictureDesign& picture : Pictures)
+        ImageList1.ListImages().Add(QString(), ToolbarPicture(*style(), picture));
     Toolbar1.SetImageSource([this](int index) { return ImageList1.Icon(index); });
     for (const ButtonDesign& b : Buttons)
         Toolbar1.Add(QString::fromLatin1(b.key), QString::fromLatin1(b.tip), b.picture);

@@ -19,37 +19,6 @@ template <class T> std::function<void()> Press(ui::CommandButton T::*button) {
     return [button] { (ui::Get<T>().*button).SetValue(true); };
 }
 
-// A client's number from an explorer key: "p" and the number, or "i", a template, "z" and the number.
-QString ClientNumber(const QString& key) {
-    if (key.startsWith(QLatin1Char('p'), Qt::CaseInsensitive))
-        return key.mid(1);
-    return key.mid(key.indexOf(QLatin1Char('z')) + 1);
-}
-
-QString DebtNumber(const QString& key) {
-    return key.mid(key.indexOf(QLatin1Char('d')) + 1);
-}
-
-struct ExplorerSubject {
-    QString key;
-    QString holderKey; // the key of the client entry that holds a debt
-};
-
-// The tree's selected entry when the tree has the focus, else the list's (whose holder is the tree's).
-ExplorerSubject SubjectOf(frmExplorerStyle& explorer) {
-    const QWidget* focus = explorer.focusWidget();
-    const bool treeFocus =
-        focus && (focus == explorer.ClientTree.widget() || explorer.ClientTree.widget()->isAncestorOf(focus));
-    ui::Node* node = explorer.ClientTree.SelectedItem();
-    if (treeFocus) {
-        if (!node)
-            return {};
-        return {node->Key(), node->Parent() ? node->Parent()->Key() : QString()};
-    }
-    ui::ListItem* item = explorer.ListView1.SelectedItem();
-    return {item ? item->Key() : QString(), node ? node->Key() : QString()};
-}
-
 } // namespace
 
 void MDI::WirePopups() {
@@ -139,12 +108,11 @@ void MDI::mnuTemplatePopUpWord_Click() {
     setup.cmdView_MouseUp(2, 0, 0, 0);
 }
 
-// Opens the explorer's client, or debt, in the client database on its all-clients tab.
+// Opens the explorer's client, or debt, in the client database on its all-clients tab: the tree's
+// chosen node while the tree has the focus, else the list's chosen item.
 void MDI::mnuExplorerPopupCD_Click() {
-    const ExplorerSubject subject = SubjectOf(ui::Get<frmExplorerStyle>());
-    const QString kind = subject.key.left(1).toUpper();
-    if (kind == QLatin1String("P") || kind == QLatin1String("I"))
-        ui::Get<frmClient>().ShowContactDebt(ClientNumber(subject.key));
-    else if (kind == QLatin1String("D") || kind == QLatin1String("B"))
-        ui::Get<frmClient>().ShowContactDebt(ClientNumber(subject.holderKey), DebtNumber(subject.key));
+    frmExplorerStyle& explorer = ui::Get<frmExplorerStyle>();
+    explorer.ShowInClientDatabase(explorer.HasFocus(frmExplorerStyle::Pane::Tree)
+                                      ? frmExplorerStyle::Pane::Tree
+                                      : frmExplorerStyle::Pane::List);
 }

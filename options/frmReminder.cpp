@@ -1,6 +1,8 @@
 #include "options/frmReminder.h"
+#include "clients/frmClient.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
+#include "core/ListRecord.h"
 #include "core/Placement.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
@@ -37,8 +39,8 @@ bool CompanyFocus() {
 frmReminder::frmReminder()
     : Form(QStringLiteral("frmReminder")),
       Label1(this, "The Following is a list of Clients who you have not yet contacted!"), lstReminder(this),
-      cmdChangeDate(this, "&Change Date"), cmdRemove(this, "&Erase Reminder Date"),
-      cmdCancel(this, "&Close") {
+      cmdGo(this, "&Goto Client"), cmdChangeDate(this, "&Change Date"),
+      cmdRemove(this, "&Erase Reminder Date"), cmdCancel(this, "&Close") {
     SetFixedDialog();
     SetCaption(QStringLiteral("Reminder"));
     SetWidth(6900);
@@ -49,10 +51,14 @@ frmReminder::frmReminder()
     Label1.SetFontSize(9.75);
     Label1.SetFontBold(true);
     lstReminder.Move(120, 540, 4455, 2760);
-    cmdChangeDate.Move(4740, 540, 1935, 375);
-    cmdRemove.Move(4740, 1020, 1935, 375);
-    cmdCancel.Move(4740, 1500, 1935, 375);
+    cmdGo.Move(4740, 540, 1935, 375);
+    cmdGo.SetDefault(true);
+    cmdChangeDate.Move(4740, 1020, 1935, 375);
+    cmdRemove.Move(4740, 1500, 1935, 375);
+    cmdCancel.Move(4740, 1980, 1935, 375);
     cmdCancel.SetCancel(true);
+    cmdGo.Click = [this] { cmdGo_Click(); };
+    lstReminder.DblClick = [this] { cmdGo.Press(); };
     cmdChangeDate.Click = [this] { cmdChangeDate_Click(); };
     cmdRemove.Click = [this] { cmdRemove_Click(); };
     cmdCancel.Click = [this] { Unload(); };
@@ -99,6 +105,26 @@ void frmReminder::LoadReminders() {
     });
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QString());
+}
+
+// Opens the contact in the client database; its date stays, so it is listed again at the next start.
+void frmReminder::cmdGo_Click() {
+    const int index = lstReminder.ListIndex();
+    if (index < 0)
+        return;
+    const int32_t contactId = lstReminder.ItemData(index);
+    Step([&] {
+        frmClient& client = ui::Get<frmClient>();
+        ui::ComboBox& combo = client.cboClient(0);
+        combo.SetListIndex(Solvanto_Source::FindItemData(combo, platform::Value(contactId)));
+        client.Show();
+        client.ZOrder();
+    });
+    lstReminder.RemoveItem(index);
+    if (lstReminder.ListCount() > 0)
+        lstReminder.SetListIndex(0);
+    else
+        Unload();
 }
 
 // Moves the chosen contact's next contact date with the date dialog; Cancel there writes nothing.

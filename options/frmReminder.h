@@ -18,12 +18,14 @@ public:
 
     ui::Label Label1;
     ui::ListBox lstReminder;
+    ui::CommandButton cmdGo;
     ui::CommandButton cmdChangeDate;
     ui::CommandButton cmdRemove;
     ui::CommandButton cmdCancel;
 
     // Fills the list from the overdue contact dates.
     void LoadReminders();
+    void cmdGo_Click();
     void cmdChangeDate_Click();
     void cmdRemove_Click();
 

@@ -10,8 +10,8 @@
 
 namespace {
 // Read marks a tip left out of the pool; when the pool is empty every tip returns to it.
-const QString PoolSql = QStringLiteral("SELECT Tips.* FROM Tips WHERE coalesce(Tips.Read, 0) = 0");
-const QString RenewSql = QStringLiteral("UPDATE Tips SET Read = 0");
+const QString PoolSql = QStringLiteral("SELECT TIPs.* FROM TIPS WHERE Tips.Read = FALSE;");
+const QString RenewSql = QStringLiteral("UPDATE Tips SET Read = False;");
 constexpr uint32_t White = 0x00FFFFFF;
 
 QString TipText(const platform::Value& v) {
@@ -55,6 +55,7 @@ void frmTip::Form_Load() {
         Unload();
         return;
     }
+    shown_ = true;
     chkLoadTipsAtStartup.SetValue(ui::vbChecked);
     random_.seed(unsigned(vb::Now().time().msecsSinceStartOfDay()));
     LoadTips(file);
@@ -66,9 +67,11 @@ void frmTip::Form_Activate() {
     ThreeD::DefaultPointer();
 }
 
-// Only an unticked box writes anything: tips stay off from the next start.
+// Only a box the user cleared writes anything: tips stay off from the next start. A window that closed
+// itself while loading (tips off, or no tips database) leaves the setting alone, so that tips come back
+// with the file.
 void frmTip::Form_Unload(int& /*cancel*/) {
-    if (chkLoadTipsAtStartup.Value() != ui::vbChecked) {
+    if (shown_ && chkLoadTipsAtStartup.Value() != ui::vbChecked) {
         ThreeD::BusyPointer();
         platform::Step([] { Registry::SaveSetting(QStringLiteral("Tips"), QStringLiteral("False")); });
     }

@@ -39,5 +39,6 @@ private:
 
     QStringList tipList_;
     int currentTip_ = 0;
+    bool shown_ = false; // the window passed its checks and shows a tip
     std::mt19937 random_;
 };

@@ -76,6 +76,7 @@ void frmChangeRange::Form_Load() {
         database->Close();
     });
     ThreeD::DefaultPointer();
+    ThreeD::CenterOnScreen(*this);
 }
 
 void frmChangeRange::txtMin_LostFocus() {

@@ -41,6 +41,7 @@ void frmIDTemplates::Form_Load() {
     CheckAssignedTemplates();
     ThreeD::DefaultPointer();
     Form_Resize();
+    ThreeD::CenterOnScreen(*this);
 }
 
 void frmIDTemplates::Form_Resize() {

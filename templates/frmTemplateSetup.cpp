@@ -250,6 +250,7 @@ void frmTemplateSetup::Form_Load() {
         cboIdentifiers.SetItemData(0, kGroupData[TemplateRules::GeneralGroup]);
     });
     Step([this] { cboIdentifiers.SetListIndex(TemplateRules::GeneralGroup); });
+    ThreeD::CenterOnScreen(*this);
 }
 
 QString frmTemplateSetup::quotedGroup() const {
@@ -321,21 +322,39 @@ void frmTemplateSetup::lstTemplatesView_ItemClick(ui::ListItem& Item) {
     ShowSelectedAction(&Item);
 }
 
+namespace {
+
+bool inside(long day, const ui::Slider& slider) {
+    return day >= slider.Min() && day <= slider.Max();
+}
+
+} // namespace
+
+// A stored day outside the sliders is reported and shown in the boxes only: moving the sliders would
+// change the action's range without a word.
 void frmTemplateSetup::fillEditorsFrom(ui::ListItem& item) {
     txtTemplateName.SetText(item.Text());
     const QString file = item.SubItems(2);
     txtFilename.SetText(TemplateRules::IsProgramRelative(file) ? TemplateRules::ResolveTemplateFile(file)
                                                                : file);
+    cmdSave.SetEnabled(true);
     const QString range = item.SubItems(1);
+    long from = 0, to = 0;
+    rangeShown_ = TemplateRules::ParseDayRange(range, from, to) && inside(from, SliderDayFrom) &&
+                  (to == TemplateRules::OpenEndedDayRange || inside(to, SliderDayTo));
+    if (!rangeShown_) {
+        txtDayFrom.SetText(QString::number(from));
+        txtDayTo.SetText(to == TemplateRules::OpenEndedDayRange ? QStringLiteral("+") : QString::number(to));
+        throw platform::Error(platform::err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+    }
     const qsizetype separator = range.indexOf(QLatin1String(" - "));
     if (separator < 0) {
-        Step([&] { SliderDayFrom.SetValue(int(vb::Val(range.chopped(range.isEmpty() ? 0 : 1)))); });
-        Step([&] { SliderDayTo.SetValue(SliderDayTo.Max()); });
+        SliderDayFrom.SetValue(int(from));
+        SliderDayTo.SetValue(SliderDayTo.Max());
     } else {
         txtDayFrom.SetText(range.left(separator + 1));
         txtDayTo.SetText(range.mid(range.indexOf(QLatin1String("- ")) + 2));
     }
-    cmdSave.SetEnabled(true);
 }
 
 void frmTemplateSetup::blankEditors(int selected) {
@@ -351,6 +370,7 @@ void frmTemplateSetup::ShowSelectedAction(ui::ListItem* Item) {
     if (!Item)
         return;
     mLoading = true;
+    rangeShown_ = true;
     const int selected = WINDOWS::CountSelected(lstTemplatesView);
     if (selected == 1)
         Step([&] { fillEditorsFrom(*Item); });
@@ -358,9 +378,9 @@ void frmTemplateSetup::ShowSelectedAction(ui::ListItem* Item) {
         blankEditors(selected);
     EnableEditors(cmdSave.Enabled());
     mLoading = false;
-    if (cmdSave.Enabled())
+    if (cmdSave.Enabled() && rangeShown_)
         Step([this] { txtDayFrom_LostFocus(); });
-    if (cmdSave.Enabled())
+    if (cmdSave.Enabled() && rangeShown_)
         Step([this] { txtDayTo_LostFocus(); });
 }
 

@@ -110,6 +110,16 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // The user database, the shown group's actions and the table Templates opened for inserting, after
+    // the general actions were copied for an identifier that has none of its own yet.
+    struct GroupCopy {
+        std::unique_ptr<db::Database> database;
+        std::unique_ptr<db::Recordset> rows;
+        std::unique_ptr<db::Recordset> table;
+        void close();
+    };
+    GroupCopy openGroupAndCopy();
+
     void layOut();
     void wire();
     void wirePopupSources();
@@ -142,6 +152,7 @@ private:
     ui::Label lblNumber1_;
     ui::Label lblNumber2_;
     ui::Label lblNumber3_;
+    bool rangeShown_ = true; // the selected action's range is within the sliders
 
 public:
     bool mLoading = false;

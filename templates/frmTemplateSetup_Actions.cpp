@@ -27,18 +27,6 @@ platform::Value idOf(const ui::ListItem& item) {
     return platform::Value(TemplateRules::KeyID(item.Key()));
 }
 
-void closeAll(std::unique_ptr<db::Recordset>& rows, std::unique_ptr<db::Recordset>& table,
-              std::unique_ptr<db::Database>& database) {
-    Step([&] {
-        if (rows)
-            rows->Close();
-        if (table)
-            table->Close();
-        if (database)
-            database->Close();
-    });
-}
-
 } // namespace
 
 void frmTemplateSetup::CopyGeneralActionsToIdentifier(db::Recordset& source, db::Recordset& target) {
@@ -60,35 +48,32 @@ void frmTemplateSetup::CopyGeneralActionsToIdentifier(db::Recordset& source, db:
     }
 }
 
-// The group's rows and the table opened for inserting, with the general actions copied for an
-// identifier that has none of its own yet.
-struct GroupCopy {
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<db::Recordset> rows;
-    std::unique_ptr<db::Recordset> table;
-};
+void frmTemplateSetup::GroupCopy::close() {
+    Step([this] {
+        if (rows)
+            rows->Close();
+        if (table)
+            table->Close();
+        if (database)
+            database->Close();
+    });
+}
 
-namespace {
-
-GroupCopy openAndCopy(frmTemplateSetup& window) {
+frmTemplateSetup::GroupCopy frmTemplateSetup::openGroupAndCopy() {
     GroupCopy copy;
     Step([&] {
         copy.database = TemplateRules::OpenUserDatabase();
-        copy.rows = TemplateRules::ActionsOfIdentifier(*copy.database, window.cboIdentifiers.Text());
+        copy.rows = TemplateRules::ActionsOfIdentifier(*copy.database, cboIdentifiers.Text());
         TemplateRules::KeepActionKeysAboveDefaults(*copy.database);
         copy.table = copy.database->OpenRecordset(QStringLiteral("Templates"));
     });
-    Step([&] {
-        window.CopyGeneralActionsToIdentifier(platform::Object(copy.rows), platform::Object(copy.table));
-    });
+    Step([&] { CopyGeneralActionsToIdentifier(platform::Object(copy.rows), platform::Object(copy.table)); });
     return copy;
 }
 
-} // namespace
-
 void frmTemplateSetup::cmdNew_Click() {
     ThreeD::BusyPointer();
-    GroupCopy copy = openAndCopy(*this);
+    GroupCopy copy = openGroupAndCopy();
     Step([&] {
         db::Recordset& table = platform::Object(copy.table);
         table.AddNew();
@@ -100,7 +85,7 @@ void frmTemplateSetup::cmdNew_Click() {
             table.SetField(QStringLiteral("Identifiers"), quotedGroup());
         table.Update();
     });
-    closeAll(copy.rows, copy.table, copy.database);
+    copy.close();
     RefreshActions();
     selectFirstNamed(kNewAction, true);
     ThreeD::DefaultPointer();
@@ -163,7 +148,7 @@ void frmTemplateSetup::cmdSave_Click() {
     if (!saveChecksPass())
         return;
     ThreeD::BusyPointer();
-    GroupCopy copy = openAndCopy(*this);
+    GroupCopy copy = openGroupAndCopy();
     const QString chosen =
         lstTemplatesView.SelectedItem() ? lstTemplatesView.SelectedItem()->Text() : QString();
     ui::ListItemCollection& items = lstTemplatesView.ListItems();
@@ -176,7 +161,7 @@ void frmTemplateSetup::cmdSave_Click() {
     ui::DoEvents();
     selectFirstNamed(chosen, false);
     ShowSelectedAction(lstTemplatesView.SelectedItem());
-    closeAll(copy.rows, copy.table, copy.database);
+    copy.close();
     ThreeD::DefaultPointer();
 }
 
@@ -235,7 +220,7 @@ void frmTemplateSetup::cmdDelete_Click() {
             return;
     }
     ThreeD::BusyPointer();
-    GroupCopy copy = openAndCopy(*this);
+    GroupCopy copy = openGroupAndCopy();
     Step([&] {
         if (copy.rows)
             copy.rows->Close();
@@ -252,6 +237,6 @@ void frmTemplateSetup::cmdDelete_Click() {
         }
     }
     RefreshActions();
-    closeAll(copy.rows, copy.table, copy.database);
+    copy.close();
     ThreeD::DefaultPointer();
 }

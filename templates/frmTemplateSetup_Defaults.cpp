@@ -268,35 +268,19 @@ void frmTemplateSetup::lstTemplatesView_DragDrop(ui::Control& Source, float, flo
     if (&Source != &ListView1)
         return;
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<db::Recordset> rows;
-    std::unique_ptr<db::Recordset> table;
-    Step([&] {
-        database = TemplateRules::OpenUserDatabase();
-        rows = TemplateRules::ActionsOfIdentifier(*database, cboIdentifiers.Text());
-        TemplateRules::KeepActionKeysAboveDefaults(*database);
-        table = database->OpenRecordset(QStringLiteral("Templates"));
-    });
-    Step([&] { CopyGeneralActionsToIdentifier(platform::Object(rows), platform::Object(table)); });
+    GroupCopy copy = openGroupAndCopy();
     QString lastAdded;
     ui::ListItemCollection& entries = ListView1.ListItems();
     for (int i = 1; i <= entries.Count(); ++i) {
         if (!entries(i).Selected())
             continue;
-        if (Step([&] { insertDefaultAsAction(platform::Object(table), entries(i)); }))
+        if (Step([&] { insertDefaultAsAction(platform::Object(copy.table), entries(i)); }))
             lastAdded = entries(i).Text();
     }
     RefreshActions();
     if ((lastAdded.isEmpty() || !selectFirstNamed(lastAdded, true)) &&
         lstTemplatesView.ListItems().Count() > 0)
         lstTemplatesView.SetSelectedItem(&lstTemplatesView.ListItems()(1));
-    Step([&] {
-        if (table)
-            table->Close();
-        if (rows)
-            rows->Close();
-        if (database)
-            database->Close();
-    });
+    copy.close();
     ThreeD::DefaultPointer();
 }

@@ -202,29 +202,13 @@ void frmTemplateSetup::lstTemplatesView_OLEDragDrop(const QStringList& Files) {
     if (Files.isEmpty())
         return;
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<db::Recordset> rows;
-    std::unique_ptr<db::Recordset> table;
-    Step([&] {
-        database = TemplateRules::OpenUserDatabase();
-        rows = TemplateRules::ActionsOfIdentifier(*database, cboIdentifiers.Text());
-        TemplateRules::KeepActionKeysAboveDefaults(*database);
-        table = database->OpenRecordset(QStringLiteral("Templates"));
-    });
-    Step([&] { CopyGeneralActionsToIdentifier(platform::Object(rows), platform::Object(table)); });
+    GroupCopy copy = openGroupAndCopy();
     for (const QString& file : Files)
         if (isRtf(file))
-            Step([&] { insertFileAsAction(platform::Object(table), file); });
+            Step([&] { insertFileAsAction(platform::Object(copy.table), file); });
     RefreshActions();
     ThreeD::DefaultPointer();
-    Step([&] {
-        if (table)
-            table->Close();
-        if (rows)
-            rows->Close();
-        if (database)
-            database->Close();
-    });
+    copy.close();
 }
 
 void frmTemplateSetup::txtFilename_OLEDragDrop(const QStringList& Files) {

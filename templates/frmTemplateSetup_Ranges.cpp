@@ -93,8 +93,9 @@ void frmTemplateSetup::writeDayRange() {
     if (!item)
         return;
     const QString from = txtDayFrom.Text().trimmed();
-    item->SetSubItems(1, SliderDayTo.Value() == SliderDayTo.Max() ? from + QLatin1Char('+')
-                                                                   : from + QStringLiteral(" - ") + txtDayTo.Text().trimmed());
+    item->SetSubItems(1, SliderDayTo.Value() == SliderDayTo.Max()
+                             ? from + QLatin1Char('+')
+                             : from + QStringLiteral(" - ") + txtDayTo.Text().trimmed());
 }
 
 void frmTemplateSetup::txtDayFrom_Change() {

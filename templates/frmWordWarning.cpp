@@ -28,6 +28,7 @@ void frmWordWarning::Form_Load() {
     Label1.SetCaption(
         QStringLiteral("Warning, The Selected Template is a ReadOnly Default Template and Cannot be "
                        "Modified!\r\nPlease Save the File To Enable Editing"));
+    ThreeD::CenterOnScreen(*this);
 }
 
 void frmWordWarning::Form_Activate() {

@@ -145,7 +145,7 @@ void UntickMerged(ui::ListBox& list, const Value& debt) {
 // One letter: merged in Toc1, saved to a temporary file and appended to Toc2 after a page break. False
 // (after its notice) when it is left out.
 bool MergeOne(frmWP& wp, const QStringList& names, const QStringList& values, bool& written) {
-    wp.Toc1.SetText(wp.Toc3.Text());
+    wp.Toc1.setDocument(wp.Toc3.document());
     ui::DoEvents();
     if (!wp::TerMergeFields(wp.Toc1, names, values, true)) {
         Notice(QStringLiteral("Failed To Merge"));

@@ -32,6 +32,10 @@ QString StandardDescription(int number) {
         return QStringLiteral("Path/File access error");
     case err::PathNotFound:
         return QStringLiteral("Path not found");
+    case err::DllLoadFailed:
+        return QStringLiteral("Error in loading DLL");
+    case err::DllEntryNotFound:
+        return QStringLiteral("Specified DLL function not found");
     case err::InvalidUseOfNull:
         return QStringLiteral("Invalid use of Null");
     case err::NoInstallableIsam:

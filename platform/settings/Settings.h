@@ -17,4 +17,7 @@ QString GetValue(const QString& app, const QString& section, const QString& key,
 // written or the key is empty.
 void SaveValue(const QString& app, const QString& section, const QString& key, const QString& value);
 
+// Removes the key; nothing happens when it is absent. Raises as SaveValue does.
+void DeleteValue(const QString& app, const QString& section, const QString& key);
+
 } // namespace settings

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace shell {
@@ -16,14 +17,24 @@ bool StartDetached(const QString& program, const QStringList& args, const QStrin
     return QProcess::startDetached(program, args, workingDir);
 }
 
-// True when the desktop says that no application handles the file's type; false also when it
-// cannot be asked, so that the opener gets its chance.
+// A link's scheme ("mailto", "http"); "" for a file path.
+QString SchemeOf(const QString& text) {
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+    const QRegularExpressionMatch m = scheme.match(text);
+    return m.hasMatch() && !FileExists(text) ? m.captured(1).toLower() : QString();
+}
+
+// True when the desktop says that no application handles the file's type or the link's scheme; false
+// also when it cannot be asked, so that the opener gets its chance.
 bool NoDesktopHandler(const QString& file) {
     const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
     if (xdgMime.isEmpty())
         return false;
+    const QString scheme = SchemeOf(file);
+    const QString type = scheme.isEmpty() ? QMimeDatabase().mimeTypeForFile(file).name()
+                                          : QStringLiteral("x-scheme-handler/") + scheme;
     QProcess query;
-    query.start(xdgMime, {"query", "default", QMimeDatabase().mimeTypeForFile(file).name()});
+    query.start(xdgMime, {"query", "default", type});
     if (!query.waitForFinished(QueryTimeoutMs) || query.exitStatus() != QProcess::NormalExit)
         return false;
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed().isEmpty();
@@ -102,6 +113,13 @@ int OpenDocument(const QString& document, const QString& workingDir) {
         return SE_ERR_NOASSOC;
     const QString folder = workingDir.isEmpty() ? FolderOf(document) : workingDir;
     return CurrentStarter()(opener, {document}, folder) ? ShellStarted : SE_ERR_ACCESSDENIED;
+}
+
+int OpenLink(const QString& link) {
+    const QString opener = CurrentLookup()(link);
+    if (opener.isEmpty())
+        return SE_ERR_NOASSOC;
+    return CurrentStarter()(opener, {link}, QString()) ? ShellStarted : SE_ERR_ACCESSDENIED;
 }
 
 QString HelpDocument(const QString& helpFile) {

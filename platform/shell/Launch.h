@@ -17,8 +17,8 @@ constexpr int ShellStarted = 42;
 // Starts `program` detached with `args` in `workingDir` ("" keeps the current one); true when started.
 using Starter =
     std::function<bool(const QString& program, const QStringList& args, const QString& workingDir)>;
-// The program that opens `file` through the desktop (e.g. the path of xdg-open); "" when no program
-// handles its type.
+// The program that opens `file` (or a link) through the desktop (e.g. the path of xdg-open); "" when no
+// program handles its type (or the link's scheme).
 using OpenerLookup = std::function<QString(const QString& file)>;
 
 // Put in place of the real ones; an empty function restores the real one.
@@ -41,6 +41,11 @@ void OpenWithProgram(const QString& program, const QString& document);
 // Opens a document with the program the desktop associates with its type. Returns ShellStarted, or
 // SE_ERR_FNF, SE_ERR_NOASSOC or SE_ERR_ACCESSDENIED.
 int OpenDocument(const QString& document, const QString& workingDir = {});
+
+// Opens a link ("mailto:someone@example.com", "http://www.example.com") with the program the desktop
+// has for its scheme. Returns ShellStarted, SE_ERR_NOASSOC when no program handles the scheme, or
+// SE_ERR_ACCESSDENIED when the program could not be started. The opener lookup is asked with the link.
+int OpenLink(const QString& link);
 
 // The page that stands for an old help file: "Solvanto.hlp" is shipped as "Solvanto.html" beside it,
 // or as a folder "Solvanto" with "index.html"; "" when neither is there.

@@ -281,6 +281,7 @@ void Control::watch(QWidget* part, bool keys) {
 }
 
 void Control::userEvent(const std::function<void()>& handler) {
+    HandlerScope scope;
     platform::Step(handler);
 }
 

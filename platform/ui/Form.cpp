@@ -377,13 +377,27 @@ bool Form::Unload(int mode) {
 
 // The registry forgets the window at once, so that the next use creates a fresh one even before the
 // event loop has deleted this one.
+namespace {
+int runningHandlers = 0;
+std::vector<QPointer<QWidget>>& closedWhileHandling() {
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+void deleteWhenHandlersReturn(QWidget* outer) {
+    if (runningHandlers == 0)
+        outer->deleteLater();
+    else
+        closedWhileHandling().emplace_back(outer);
+}
+} // namespace
+
 void Form::destroy() {
     assert(!unloading_ && "a window is destroyed only once its unload has finished");
     loaded_ = false;
     forget(this);
     outer_->hide();
     onHidden();
-    outer_->deleteLater();
+    deleteWhenHandlersReturn(outer_);
 }
 
 void Form::onHidden() {
@@ -464,7 +478,23 @@ QMenuBar* Form::MenuBar() {
     return menuBar_;
 }
 
+HandlerScope::HandlerScope() {
+    ++runningHandlers;
+}
+
+HandlerScope::~HandlerScope() {
+    assert(runningHandlers > 0);
+    if (--runningHandlers > 0)
+        return;
+    std::vector<QPointer<QWidget>> closed;
+    closed.swap(closedWhileHandling());
+    for (const QPointer<QWidget>& outer : closed)
+        if (outer)
+            outer->deleteLater();
+}
+
 void Guard(const std::function<void()>& handler) {
+    HandlerScope scope;
     platform::Step(handler);
 }
 

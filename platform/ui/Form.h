@@ -155,6 +155,17 @@ private:
 // Runs an event handler for Qt: a failure goes to the program's error report and never escapes.
 void Guard(const std::function<void()>& handler);
 
+// Marks a handler of an event as running. A window that closes meanwhile (a handler that lets events
+// through may close it) is deleted only once the outermost handler has returned, because the control
+// whose event is being handled may belong to it.
+class HandlerScope {
+public:
+    HandlerScope();
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
 namespace detail {
 Form* find(std::type_index type);
 void adopt(std::type_index type, Form* form);

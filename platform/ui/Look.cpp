@@ -33,9 +33,16 @@ QString ShownText(const QString& caption) {
             ++i;
         shown += caption.at(i);
     }
+    // A line break may be written CR LF, LF CR or a lone CR or LF; each is one break, never a blank
+    // at the start of the next line.
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
 }
 
+// The program's icon: a white K on a teal tile, drawn in strokes rather than from a font, so that no
+// face has to be looked up and loaded before the first window shows.
 void UseProgramIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64}) {
@@ -46,12 +53,11 @@ void UseProgramIcon() {
         painter.setBrush(QColor(0x00, 0xB4, 0xB4));
         painter.setPen(Qt::NoPen);
         painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        QFont font(QStringLiteral("Liberation Serif"));
-        font.setBold(true);
-        font.setPixelSize(size * 3 / 4);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("K"));
+        const qreal s = size;
+        painter.setPen(QPen(Qt::white, s / 7.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawLine(QPointF(s * 0.32, s * 0.2), QPointF(s * 0.32, s * 0.8));
+        painter.drawLine(QPointF(s * 0.7, s * 0.2), QPointF(s * 0.36, s * 0.52));
+        painter.drawLine(QPointF(s * 0.44, s * 0.45), QPointF(s * 0.72, s * 0.8));
         painter.end();
         icon.addPixmap(picture);
     }

@@ -13,7 +13,8 @@ void UseClassicFont();
 
 class Form;
 
-// The text a caption shows: "&&" is one "&", a single "&" only marks the access key.
+// The text a caption shows: "&&" is one "&", a single "&" only marks the access key, and each way of
+// writing a line break (CR LF, LF CR, CR, LF) is one line feed.
 QString ShownText(const QString& caption);
 
 // Gives every window the program's own icon (a drawn "K" in the start window's colours) in place of the

@@ -10,6 +10,8 @@
 #include "frame/frmSearch.h"
 #include "graphs/frmGraphs.h"
 #include "import/frmImport.h"
+#include "import/frmImportOptions.h"
+#include "import/frmMultiClients.h"
 #include "options/frmDetails.h"
 #include "options/frmOptions.h"
 #include "options/frmReminder.h"
@@ -22,6 +24,7 @@
 #include "tracker/frmSelectTemplates.h"
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
@@ -78,6 +81,17 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
     Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
                   "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
     StartWith("frmMain");
+    // The two imports ask about a backup; the company-file import then offers its file dialog.
+    Registry::SaveSetting("Sample", "False");
+    const QString source = scratch("clients.csv");
+    QFile csv(source);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("CompanyName,Phone\r\nAcme,555 0101\r\n");
+    csv.close();
+    script.expectMessage("Backup Database?", ui::vbNo)
+        .expectOpenFile(source)
+        .expectMessage("Backup Database?", ui::vbNo)
+        .expectOpenFile(source);
     const Window windows[] = {
         {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
         {"frmClient", []() -> ui::Form& { return ui::Get<frmClient>(); }},
@@ -89,9 +103,16 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
         {"frmSearch", []() -> ui::Form& { return ui::Get<frmSearch>(); }},
         {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
         {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
+        {"frmGraphSetup", []() -> ui::Form& { return ui::Get<frmGraphSetup>(); }},
         {"frmImport", []() -> ui::Form& { return ui::Get<frmImport>(); }},
+        {"frmImportXA", []() -> ui::Form& { return ui::Get<frmImportXA>(); }},
+        {"frmImportOptions", []() -> ui::Form& { return ui::Get<frmImportOptions>(); }},
+        {"frmMultiClients", []() -> ui::Form& { return ui::Get<frmMultiClients>(); }},
         {"frmDetails", []() -> ui::Form& { return ui::Get<frmDetails>(); }},
         {"frmOptions", []() -> ui::Form& { return ui::Get<frmOptions>(); }},
+        {"frmProperties", []() -> ui::Form& { return ui::Get<frmProperties>(); }},
+        {"frmAbout1", []() -> ui::Form& { return ui::Get<frmAbout1>(); }},
+        {"frmTour", []() -> ui::Form& { return ui::Get<frmTour>(); }},
         {"frmReminder", []() -> ui::Form& { return ui::Get<frmReminder>(); }},
         {"frmTip", []() -> ui::Form& { return ui::Get<frmTip>(); }},
         {"frmTemplateSetup", []() -> ui::Form& { return ui::Get<frmTemplateSetup>(); }},
@@ -112,6 +133,9 @@ TEST_F(FrameTest, NoWindowClipsItsTexts) {
             EXPECT_LE(ui::TitleWidth(form), form.width())
                 << window.name << ": title \"" << form.Caption().toStdString() << "\"";
         }
+        // SOLVANTO_GRAB_DIR=<folder> keeps a picture of every window walked, to look at.
+        if (const QString grabs = qEnvironmentVariable("SOLVANTO_GRAB_DIR"); !grabs.isEmpty())
+            form.grab().save(grabs + "/" + window.name + ".png");
         for (const QWidget* w : form.findChildren<QWidget*>()) {
             const QString clipped = Clipped(w);
             EXPECT_TRUE(clipped.isEmpty())

@@ -5,6 +5,7 @@
 #include "tests/frame/FrameFixture.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 
 namespace {
 
@@ -47,7 +48,10 @@ TEST_F(FrameTest, ModalCommandsShowTheirWindows) {
         {&f.mnuOptionsMDName, "frmDetails"},     {&f.mnuOptionsOptions, "frmOptions"},
         {&f.mnuFileImportXA, "frmImportXA"},
     };
+    Registry::SaveSetting("Sample", "False");
     for (const auto& [entry, window] : cases) {
+        if (QString(window) == "frmImportXA") // it asks first, and offers its file dialog when shown
+            script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(UserDb());
         script.expectModal(window, [](ui::Form& w) { w.Unload(); });
         entry->DoClick();
         script.verify();
@@ -65,6 +69,14 @@ TEST_F(FrameTest, ControlCentresOpenAsChildWindowsAndCloseCloses) {
         {&f.mnuWindowTracker, "frmSelectTemplates"},
         {&f.mnuFileImport[1], "frmImport"},
     };
+    Registry::SaveSetting("Sample", "False");
+    // The import asks about a backup and offers its file dialog.
+    const QString source = scratch("clients.csv");
+    QFile csv(source);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("CompanyName\r\nAcme\r\n");
+    csv.close();
+    script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(source);
     for (const auto& [entry, window] : cases) {
         entry->DoClick();
         EXPECT_EQ(f.ActiveChildName(), window);
@@ -100,11 +112,12 @@ TEST_F(FrameTest, FocusSwitchRefillsTheOpenClientListsAndExplorerTree) {
     EXPECT_TRUE(Frame().mnuViewFocusStyle[1].Checked());
     EXPECT_FALSE(Frame().mnuViewFocusStyle[0].Checked());
     EXPECT_EQ(Entries(Client().cboClient(0)), QStringList({"Ann Lee", "Bob Brown", "Cy Doe"}));
-    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 4);
+    // The root, three clients and their three unpaid debts.
+    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 7);
 
     Frame().mnuViewDebtClients.DoClick();
     EXPECT_EQ(Entries(Client().cboClient(1)), QStringList({"Ann Lee", "Bob Brown"}));
-    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 3);
+    EXPECT_EQ(ui::Get<frmExplorerStyle>().ClientTree.Nodes().Count(), 6);
 
     // The options dialog's answer is applied again even when nothing changed.
     Frame().mnuViewFocusStyle[0].SetChecked(true);
@@ -136,18 +149,18 @@ TEST_F(FrameTest, EditCommandsOnTheGraphsWindowUseTheChart) {
     StartWith("frmGraphs");
     frmGraphs& graphs = ui::Get<frmGraphs>();
     EXPECT_TRUE(Frame().mnuOptionsShow.Enabled());
-    QPixmap chart(40, 30);
-    chart.fill(Qt::red);
-    QApplication::clipboard()->setPixmap(chart);
+    QApplication::clipboard()->setText("\tJan\tFeb\r\nA\t1\t2\r\n");
     // With no control focused in the graphs window, the chart itself pastes.
     if (QWidget* focused = graphs.focusWidget())
         focused->clearFocus();
     Frame().mnuEditPaste.DoClick();
-    EXPECT_EQ(graphs.MSChart1.Picture().size(), chart.size());
+    EXPECT_EQ(graphs.MSChart1.GridText(), "\tJan\tFeb\r\nA\t1\t2\r\n");
+    Frame().mnuEditCopy.DoClick();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     Frame().mnuOptionsShow.DoClick();
-    EXPECT_TRUE(graphs.picOptions.Visible());
+    EXPECT_TRUE(graphs.Frame1.Visible());
     Frame().mnuOptionsHide.DoClick();
-    EXPECT_FALSE(graphs.picOptions.Visible());
+    EXPECT_FALSE(graphs.Frame1.Visible());
 }
 
 TEST_F(FrameTest, RemovalNeedsTheExactPhrase) {

@@ -52,23 +52,23 @@ TEST_F(FrameTest, MergeThisClientMergesOneDebtorAndPutsTheTicksBack) {
 TEST_F(FrameTest, GraphMenusRefreshTheTabsAfterTheSetUp) {
     StartWith("frmGraphs");
     frmGraphs& graphs = ui::Get<frmGraphs>();
-    const int tabs = graphs.TabStrip1.Tabs().Count();
+    const int tabs = graphs.tbsOptions.Tabs().Count();
     ASSERT_GT(tabs, 0);
     for (ui::Menu* entry : {&Frame().mnuChartClickGraphs, &Frame().mnuGOptionsGraphs}) {
-        graphs.TabStrip1.Tabs().Clear();
+        graphs.tbsOptions.Tabs().Clear();
         script.expectPopup(entry->Parent()->Name(), entry->Name())
             .expectModal("frmGraphSetup", [](ui::Form& w) { w.Unload(); });
         entry->Parent()->PopupMenu(entry->Parent()->Entries().front());
-        EXPECT_EQ(graphs.TabStrip1.Tabs().Count(), tabs);
+        EXPECT_EQ(graphs.tbsOptions.Tabs().Count(), tabs);
     }
     script.expectPopup("mnuGOptions", "mnuGOptionsShow");
     Frame().mnuGOptions.PopupMenu(&Frame().mnuGOptionsShow);
-    EXPECT_TRUE(graphs.picOptions.Visible());
+    EXPECT_TRUE(graphs.Frame1.Visible());
 }
 
 TEST_F(FrameTest, TemplateMenusDriveTheSetUpWindow) {
     Sql(UserDb(), "DELETE FROM Settings");
-    Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (7, 120)");
+    Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (0, 120)");
     StartWith();
     script.expectMessage("No Templates Have Been Created for This Group!");
     frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();

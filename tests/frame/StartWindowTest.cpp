@@ -95,10 +95,14 @@ TEST_F(FrameTest, QuitStopsOnCancelAndEndsAfterNo) {
 
 TEST_F(FrameTest, ImportButtonPopsUpTheImportMenu) {
     StartWith("frmMain");
-    script.expectPopup("mnuFileImport1", "mnuFileImportXA").expectModal("frmImportXA", [](ui::Form& f) {
-        EXPECT_EQ(f.Caption(), "Xantala Import Wizard");
-        f.Unload();
-    });
+    script.expectPopup("mnuFileImport1", "mnuFileImportXA")
+        .expectMessage("Remove Sample Data?", ui::vbNo)
+        .expectMessage("Backup Database?", ui::vbNo)
+        .expectOpenFile(UserDb())
+        .expectModal("frmImportXA", [](ui::Form& f) {
+            EXPECT_EQ(f.Caption(), "Xantala Import Wizard");
+            f.Unload();
+        });
     ui::Get<frmMain>().cmdImport.Press();
     // The import closed the start window; the company-file import reopens it when it closes.
     EXPECT_EQ(Frame().ActiveChildName(), "frmMain");

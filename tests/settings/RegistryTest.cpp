@@ -173,3 +173,12 @@ TEST_F(MachineValueTest, MissingFileReadsAsAbsent) {
 }
 
 } // namespace
+
+TEST_F(SettingsTest, DeleteValueRemovesTheKeyWhateverItsCase) {
+    Registry::SaveSetting("Header", "0");
+    Registry::SaveSetting("Sample", "False");
+    settings::DeleteValue("Kavo", "kavo solvanto", "HEADER");
+    EXPECT_EQ(Registry::GetSetting("Header", "1"), "1");
+    EXPECT_EQ(Registry::GetSetting("Sample"), "False");
+    settings::DeleteValue("Kavo", "Kavo Solvanto", "Header"); // absent: nothing happens
+}

@@ -97,6 +97,39 @@ TEST_F(LaunchTest, OpenDocumentResults) {
     EXPECT_EQ(calls.size(), 2u);
 }
 
+TEST_F(LaunchTest, LinksOpenWithTheProgramForTheirScheme) {
+    EXPECT_EQ(shell::OpenLink("mailto:help@example.com"), shell::ShellStarted);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].program, "/usr/bin/xdg-open");
+    EXPECT_EQ(calls[0].args, QStringList{"mailto:help@example.com"});
+    startSucceeds = false;
+    EXPECT_EQ(shell::OpenLink("http://www.example.com"), shell::SE_ERR_ACCESSDENIED);
+    opener.clear();
+    EXPECT_EQ(shell::OpenLink("http://www.example.com"), shell::SE_ERR_NOASSOC);
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+// The desktop is asked for the scheme's handler; an empty answer means that no program handles it.
+TEST_F(LaunchTest, TheDesktopIsAskedForTheHandlerOfALinksScheme) {
+    shell::SetOpenerLookup(nullptr);
+    const QString bin = scratch("bin");
+    QDir().mkpath(bin);
+    const auto script = [&](const QString& name, const QByteArray& body) {
+        QFile f(bin + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    };
+    script("xdg-open", "exit 0");
+    script("xdg-mime", "[ \"$3\" = x-scheme-handler/http ] && echo browser.desktop; exit 0");
+    qputenv("PATH", bin.toLocal8Bit());
+    EXPECT_EQ(shell::OpenLink("http://www.example.com"), shell::ShellStarted);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].program, bin + "/xdg-open");
+    EXPECT_EQ(shell::OpenLink("mailto:help@example.com"), shell::SE_ERR_NOASSOC);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
 TEST_F(LaunchTest, HelpOpensItsPages) {
     const QString page = put("app/solvanto.HTML");
     const QString guide = put("app/Guide/index.html");

@@ -10,7 +10,12 @@
 #include "templates/frmTemplateSetup.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
 #include <QStringList>
+#include <QTreeWidget>
+#include <QUrl>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -115,6 +120,26 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no group " << group.toStdString();
+    }
+
+    // Drops the data on a part of the control (the list's viewport, the box itself) as the desktop does.
+    static void Drop(ui::Control& target, QWidget* part, QMimeData* data) {
+        QDropEvent e(QPointF(2, 2), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject&>(target).eventFilter(part, &e);
+        delete data;
+    }
+    static QMimeData* Files(const QStringList& paths) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data->setUrls(urls);
+        return data;
+    }
+    static void WriteFile(const QString& path, const QByteArray& content = "{\\rtf1 Dear}") {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
     }
 
     testsupport::DialogScript script;

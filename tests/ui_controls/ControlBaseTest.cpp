@@ -149,6 +149,12 @@ TEST_F(ControlBaseTest, LabelCaptionAccessKeysAndAutoSize) {
     label.SetCaption("Fish && Chips");
     EXPECT_EQ(label.label()->text(), "Fish & Chips");
     EXPECT_EQ(label.Caption(), "Fish && Chips");
+    for (const char* written : {"a\r\nb", "a\n\rb", "a\rb", "a\nb"}) {
+        SCOPED_TRACE(QByteArray(written).toPercentEncoding().toStdString());
+        label.SetCaption(written);
+        EXPECT_EQ(label.label()->text(), "a\nb") << "one line break, nothing before the next line";
+        EXPECT_EQ(label.Caption(), written);
+    }
     label.SetAutoSize(true);
     const double narrow = label.Width();
     label.SetCaption("Fish && Chips and a great deal more");

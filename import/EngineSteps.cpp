@@ -1,0 +1,99 @@
+#include "import/EngineSteps.h"
+#include "core/Frame.h"
+#include "core/Registry.h"
+#include "import/frmImport.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/ProgressBar.h"
+#include <QElapsedTimer>
+#include <QThread>
+#include <optional>
+
+namespace importing {
+
+const QString MarkPaid =
+    QStringLiteral("Paid = 1, [Amount Due] = 0, PaidAmount = DebtAmount, DatePaid = Today()");
+
+void Must(const std::function<void()>& step) {
+    if (!platform::Step(step))
+        throw Abandoned{};
+}
+
+int ImportOption() {
+    int option = 3;
+    platform::TrySilently(
+        [&] { option = int(vb::Val(Registry::GetSetting(QStringLiteral("ImportOption"), "3"))); });
+    return option;
+}
+
+bool FastExit() {
+    bool fast = false;
+    platform::TrySilently(
+        [&] { fast = vb::Val(Registry::GetSetting(QStringLiteral("FastExit"), "0")) == -1; });
+    return fast;
+}
+
+void SetProgress(double value) {
+    if (ui::ProgressBar* bar = core::FrameProgressBar())
+        platform::TrySilently([&] { bar->SetValue(std::min(value, 100.0)); });
+}
+
+void SetProgressMax(double max) {
+    if (ui::ProgressBar* bar = core::FrameProgressBar())
+        platform::TrySilently([&] { bar->SetMax(max); });
+}
+
+void ShowProgress() {
+    if (ui::ProgressBar* bar = core::FrameProgressBar())
+        platform::TrySilently([&] { bar->SetVisible(true); });
+}
+
+// About a second by the runtime's clock; a clock that stands still (pinned) ends it after a second
+// of real time, and so does a clock that passes midnight.
+void Pause() {
+    if (const auto& pause = frmImport::Pause()) {
+        pause();
+        return;
+    }
+    const QDateTime start = vb::Now();
+    QElapsedTimer real;
+    real.start();
+    while (start.secsTo(vb::Now()) < 1 && real.elapsed() < 1000) {
+        ui::DoEvents();
+        QThread::msleep(10);
+    }
+}
+
+void DropTables(db::Database& database, const QStringList& names) {
+    const QStringList present = database.TableNames();
+    for (const QString& name : names)
+        if (present.contains(name, Qt::CaseSensitive))
+            platform::Step([&] { database.DeleteTable(name); });
+}
+
+bool InOneRun(db::Database& database, const std::function<void()>& steps) {
+    std::optional<db::Transaction> transaction; // rolled back when it goes without a commit
+    try {
+        Must([&] { transaction.emplace(database); });
+        steps();
+        Must([&] { transaction->Commit(); });
+        return true;
+    } catch (const Abandoned&) {
+        return false;
+    }
+}
+
+bool InOneMerge(db::Database& database, const std::function<void()>& steps) {
+    const QStringList indexes = {"CREATE INDEX ImportContactsCompany ON Contacts (CompanyName)",
+                                 "CREATE INDEX ImportDebtsInvoice ON Debts (InvoiceNum)"};
+    return InOneRun(database, [&] {
+        for (const QString& sql : indexes)
+            Must([&] { database.Execute(sql); });
+        steps();
+        for (const char* name : {"ImportContactsCompany", "ImportDebtsInvoice"})
+            Must([&] { database.Execute(QStringLiteral("DROP INDEX ") + QLatin1String(name)); });
+    });
+}
+
+} // namespace importing

@@ -1,0 +1,48 @@
+#pragma once
+// What the two import engines share: the run of steps in one transaction, the frame's progress bar,
+// the settings they read, the pause between steps, and the work tables.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace db {
+class Database;
+}
+
+namespace importing {
+
+// Thrown by a step that failed (and was reported): the rest of the run is skipped and rolled back.
+struct Abandoned {};
+
+// Runs a step; a failure is reported and abandons the run.
+void Must(const std::function<void()>& step);
+
+// The existing-debt policy ("ImportOption", default "3") and whether the user database is compacted
+// after an import ("FastExit" = -1).
+int ImportOption();
+bool FastExit();
+
+// The frame's progress bar, when there is a frame.
+void SetProgress(double value);
+void SetProgressMax(double max);
+void ShowProgress();
+
+// The pause of about a second between the custom engine's steps (frmImport::Pause when set).
+void Pause();
+
+// What marking a debt paid sets.
+extern const QString MarkPaid;
+
+// Deletes each of the named tables that exists (exact names).
+void DropTables(db::Database& database, const QStringList& names);
+
+// Runs `steps` in one transaction of a database: committed when every step went through, rolled back
+// at the first failure (which the step reported). True when committed.
+bool InOneRun(db::Database& database, const std::function<void()>& steps);
+
+// Runs `steps` in one transaction of the user database, as InOneRun, with indexes by which the merge
+// finds clients by company name and debts by invoice number. They live only inside the transaction:
+// their order is the program's own comparison of text, which other tools reading the file lack.
+bool InOneMerge(db::Database& database, const std::function<void()>& steps);
+
+} // namespace importing

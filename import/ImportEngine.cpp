@@ -1,0 +1,376 @@
+// The custom import's engine: the bound source's rows staged in the work table Temp under generated
+// column names (no text of the source ever enters SQL), then merged into Debts and Contacts by
+// set-based statements, under the existing-debt policy, all in one transaction.
+#include "clients/frmCorrectNameFields.h"
+#include "core/Files.h"
+#include "core/Frame.h"
+#include "core/Globals.h"
+#include "core/ListRecord.h"
+#include "core/Msg.h"
+#include "core/Placement.h"
+#include "core/Recalc.h"
+#include "core/ThreeD.h"
+#include "import/EngineSteps.h"
+#include "import/frmImport.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/ProgressBar.h"
+#include <cmath>
+#include <map>
+
+using importing::Must;
+using platform::Step;
+using Solvanto_Source::SetStatusText;
+
+namespace {
+
+const QStringList DebtFields = {"DEBTAMOUNT", "PAIDAMOUNT", "DESCRIPTION", "DEBTDATE", "INVOICENUM"};
+const QStringList WorkTables = {"Temp", "Temp2"};
+
+// The work table's column of source field `position`.
+QString Column(int position) {
+    return QStringLiteral("[C%1]").arg(position + 1);
+}
+
+// Integers go in as text, so that numeric invoice numbers compare with the debts' as text; text goes
+// in without a size, so no value is cut.
+db::FieldType StagedType(sources::FieldType type) {
+    switch (type) {
+    case sources::FieldType::Boolean:
+        return db::FieldType::YesNo;
+    case sources::FieldType::Currency:
+        return db::FieldType::Currency;
+    case sources::FieldType::Single:
+    case sources::FieldType::Double:
+        return db::FieldType::Double;
+    case sources::FieldType::Date:
+        return db::FieldType::DateTime;
+    case sources::FieldType::Byte:
+        return db::FieldType::Long;
+    default:
+        return db::FieldType::Memo;
+    }
+}
+
+// A matched row of the list: the user database's field and the source column it takes.
+struct Match {
+    QString field;
+    int source = -1;
+    db::FieldType type = db::FieldType::Text;   // the field's
+    db::FieldType staged = db::FieldType::Memo; // the staged column's
+};
+
+// A staged value as the user database's field takes it: text for dates and amounts converted as the old
+// engine converted it on the way in; dates and numbers go as they are.
+QString Converted(const QString& column, const Match& m) {
+    const bool number = m.staged == db::FieldType::Double || m.staged == db::FieldType::Currency ||
+                        m.staged == db::FieldType::Long;
+    if (m.type == db::FieldType::DateTime && m.staged != db::FieldType::DateTime)
+        return QStringLiteral("CDate(%1)").arg(column);
+    if (m.type == db::FieldType::Currency && !number)
+        return QStringLiteral("CCur(%1)").arg(column);
+    return column;
+}
+
+} // namespace
+
+// One run of the engine over the window's matching and bound source.
+class ImportRun {
+public:
+    explicit ImportRun(frmImport& window) : w(window) {}
+
+    void Run();
+
+private:
+    void readMatching();
+    void preStep();
+    void stage();
+    void copyRows(db::Database& database);
+    void topUp();
+    void existingDebts();
+    void contacts();
+    void insertDebts();
+    void finalise();
+    QString list(const std::vector<Match>& rows, const std::function<QString(const Match&)>& piece) const;
+    int count(const QString& sql);
+    void exec(const QString& sql) {
+        Must([&] { database->Execute(sql); });
+    }
+
+    frmImport& w;
+    std::unique_ptr<db::Database> database;
+    std::vector<Match> debtRows, contactRows;
+    int invoice = -1, company = -1; // source positions
+    int option = 3;
+    bool cancelled = false;
+};
+
+void frmImport::DoImport() {
+    ImportRun(*this).Run();
+}
+
+void ImportRun::readMatching() {
+    const sources::Recordset* rs = w.Data1.Recordset();
+    std::map<QString, db::FieldType> types;
+    Step([&] {
+        for (const QString& table : {QStringLiteral("Debts"), QStringLiteral("Contacts")})
+            for (const db::FieldDef& f : database->Fields(table))
+                types[table + QLatin1Char('.') + f.name] = f.type;
+    });
+    bool debtPart = true; // the rows above the separator are the debts' fields
+    for (int i = 1; i <= w.lstMatch.ListItems().Count(); ++i) {
+        const ui::ListItem& row = w.lstMatch.ListItems()(i);
+        if (row.Text().isEmpty()) {
+            debtPart = false;
+            continue;
+        }
+        if (row.Icon().IsEmpty() || !rs)
+            continue;
+        Match m{row.Text(), -1};
+        for (const sources::FieldDef& f : rs->Fields())
+            if (f.name == row.SubItems(1)) {
+                m.source = f.position;
+                m.staged = StagedType(f.type);
+            }
+        if (m.source < 0)
+            continue;
+        m.type = types.count((debtPart ? "Debts." : "Contacts.") + m.field)
+                     ? types[(debtPart ? "Debts." : "Contacts.") + m.field]
+                     : db::FieldType::Text;
+        if (m.field == QLatin1String("InvoiceNum"))
+            invoice = m.source;
+        if (m.field == QLatin1String("CompanyName"))
+            company = m.source;
+        (DebtFields.contains(m.field.toUpper()) ? debtRows : contactRows).push_back(m);
+    }
+}
+
+void ImportRun::Run() {
+    ThreeD::BusyPointer();
+    for (ui::Frame* f : {&w.Frame2, &w.Frame3, &w.Frame4})
+        Step([&] { f->SetVisible(false); });
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&w.cmdCancel, &w.cmdGo, &w.cmdStart,
+                                                              &w.cmdOptions, &w.cmdSave, &w.cboImport})
+        Step([&] { c->SetEnabled(false); });
+    ui::DoEvents();
+    importing::Pause();
+    bool committed = false;
+    if (Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
+        importing::DropTables(*database, WorkTables);
+        importing::SetProgress(0);
+        importing::ShowProgress();
+        readMatching();
+        option = importing::ImportOption();
+        committed = importing::InOneMerge(*database, [this] {
+            preStep();
+            if (cancelled)
+                throw importing::Abandoned{};
+            stage();
+            existingDebts();
+            contacts();
+            insertDebts();
+            exec(QStringLiteral("UPDATE Debts SET Paid = 0"));
+            importing::SetProgress(100);
+            Solvanto_Source::RecalculateDatabase();
+            finalise();
+        });
+        importing::DropTables(*database, WorkTables);
+        Step([&] { database->Close(); });
+    }
+    if (committed && invoice < 0)
+        Step([] { ui::Get<frmCorrectNameFields>().Show(ui::vbModal); });
+    if (committed && importing::FastExit())
+        Files_And_Stuff::CompactDataFile(core::DatabasePath, false);
+    importing::SetProgress(0);
+    importing::SetProgressMax(100);
+    ui::DoEvents();
+    w.Unload();
+    ThreeD::DefaultPointer();
+}
+
+// Before the merge, options 0 and 1 delete or mark paid the unpaid debts; a clients-only import asks
+// first.
+void ImportRun::preStep() {
+    if (option >= 2)
+        return;
+    SetStatusText(QStringLiteral("Preparing Database for Import..."));
+    if (invoice < 0) {
+        msg::ShowMessage(option == 0
+                             ? QStringLiteral("Are You Sure that Want to Remove all your Non-Paid Debts?")
+                             : QStringLiteral("Are You Sure that Want to Set all your Debts To Paid?"),
+                         ui::vbYesNoCancel + ui::vbQuestion, QString());
+        if (core::MsgResult == ui::vbCancel) {
+            cancelled = true;
+            return;
+        }
+        if (core::MsgResult == ui::vbNo)
+            return;
+    }
+    ui::DoEvents();
+    exec(option == 1 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE Paid = 0"
+                     : QStringLiteral("DELETE FROM Debts WHERE Paid = 0"));
+}
+
+void ImportRun::stage() {
+    SetStatusText(QStringLiteral("Importing, Please Wait..."));
+    importing::SetProgressMax(100);
+    ui::DoEvents();
+    const sources::Recordset* rs = w.Data1.Recordset();
+    std::vector<db::FieldDef> columns;
+    if (rs)
+        for (const sources::FieldDef& f : rs->Fields())
+            columns.push_back({Column(f.position).mid(1).chopped(1), StagedType(f.type), 0, f.position});
+    columns.push_back({QStringLiteral("_Add"), db::FieldType::Memo, 0, int(columns.size())});
+    columns.push_back({QStringLiteral("_Add2"), db::FieldType::Memo, 0, int(columns.size())});
+    Must([&] { database->CreateTable(QStringLiteral("Temp"), columns); });
+    copyRows(*database);
+    topUp();
+    SetStatusText(QStringLiteral("Validating Data, This May Take Several Minutes to Complete..."));
+    importing::SetProgress(0);
+    if (invoice >= 0)
+        exec("DELETE FROM Temp WHERE " + Column(invoice) + " IS NULL");
+    importing::SetProgress(20);
+    Must([&] { database->CreateTable(QStringLiteral("Temp2"), columns); });
+    exec(QStringLiteral("INSERT INTO Temp2 SELECT * FROM Temp"));
+    if (invoice >= 0) // the finalising looks every debt's number up in it
+        exec("CREATE INDEX Temp2Invoice ON Temp2 (" + Column(invoice) + " COLLATE NOCASE)");
+    importing::SetProgress(30);
+}
+
+// Every source row from the start row on goes into Temp, read through a clone so that the data
+// control's own row stays where it is.
+void ImportRun::copyRows(db::Database& target) {
+    const sources::Recordset* rs = w.Data1.Recordset();
+    if (!rs)
+        return;
+    const long skip = std::max(0L, long(vb::Val(w.lstMatch.Tag())) - 1);
+    std::unique_ptr<sources::Recordset> clone = rs->Clone();
+    // One insert statement, its parameters named after the work table's columns.
+    const int fields = clone->FieldCount();
+    if (fields == 0)
+        return;
+    QStringList names, parameters;
+    for (int f = 0; f < fields; ++f) {
+        names << QStringLiteral("p%1").arg(f + 1);
+        parameters << QStringLiteral(":p%1").arg(f + 1);
+    }
+    std::unique_ptr<db::QueryDef> insert;
+    Must([&] {
+        insert = target.CreateQueryDef(
+            QString(), "INSERT INTO Temp (" + QStringList(parameters).replaceInStrings(":p", "C").join(", ") +
+                           ") VALUES (" + parameters.join(", ") + ")");
+    });
+    int shown = -1;
+    for (long row = 0; !clone->EOF_(); ++row, clone->MoveNext()) {
+        if (row < skip)
+            continue;
+        Must([&] {
+            for (int f = 0; f < fields; ++f)
+                insert->SetParameter(names.at(f), clone->Field(f));
+            insert->Execute();
+        });
+        const int percent = int(std::lround(clone->PercentPosition()));
+        if (percent != shown) {
+            shown = percent;
+            importing::SetProgress(percent);
+            ui::DoEvents();
+        }
+    }
+}
+
+void ImportRun::topUp() {
+    double value = 0;
+    if (ui::ProgressBar* bar = core::FrameProgressBar())
+        value = bar->Value();
+    while (value < 100) {
+        value = value >= 95 ? 100 : value + 5;
+        importing::SetProgress(value);
+        importing::Pause();
+    }
+}
+
+QString ImportRun::list(const std::vector<Match>& rows,
+                        const std::function<QString(const Match&)>& piece) const {
+    QStringList parts;
+    for (const Match& m : rows)
+        parts << piece(m);
+    return parts.join(QStringLiteral(", "));
+}
+
+int ImportRun::count(const QString& sql) {
+    int n = 0;
+    Must([&] { n = vb::CLng(database->OpenRecordset(sql)->Field(0)); });
+    return n;
+}
+
+// A row whose invoice number is a debt's (of any client, in any case) updates that debt and goes.
+void ImportRun::existingDebts() {
+    if (invoice >= 0) {
+        exec("UPDATE Temp SET [_Add2] = " + Column(invoice));
+        if (!debtRows.empty())
+            exec("UPDATE Debts SET " +
+                 list(debtRows,
+                      [](const Match& m) {
+                          return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
+                      }) +
+                 " FROM Temp WHERE Debts.InvoiceNum = Temp.[_Add2] COLLATE NOCASE");
+        exec("UPDATE Temp SET [_Add2] = ' ' WHERE EXISTS (SELECT 1 FROM Debts WHERE Debts.InvoiceNum = "
+             "Temp.[_Add2] COLLATE NOCASE)");
+    }
+    importing::SetProgress(40);
+    exec(QStringLiteral("DELETE FROM Temp WHERE [_Add2] = ' '"));
+}
+
+// The other rows update the contacts of their company name, or add one contact per distinct set of
+// contact values.
+void ImportRun::contacts() {
+    if (company < 0 || count(QStringLiteral("SELECT count(*) FROM Temp")) == 0) {
+        importing::SetProgress(60);
+        return;
+    }
+    const QString sameCompany = "Contacts.CompanyName = Temp." + Column(company) + " COLLATE NOCASE";
+    exec("UPDATE Contacts SET " +
+         list(contactRows,
+              [](const Match& m) {
+                  return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
+              }) +
+         " FROM Temp WHERE " + sameCompany);
+    exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
+         ") SELECT " +
+         list(contactRows, [](const Match& m) { return Converted("Temp." + Column(m.source), m); }) +
+         " FROM Temp WHERE NOT EXISTS (SELECT 1 FROM Contacts WHERE " + sameCompany + ") GROUP BY " +
+         list(contactRows, [](const Match& m) { return "Temp." + Column(m.source) + " COLLATE NOCASE"; }));
+    importing::SetProgress(60);
+}
+
+// The rows left become debts of the contact of their company name (the lowest ContactID when several
+// share it). An import that matched no debt field adds none.
+void ImportRun::insertDebts() {
+    importing::SetProgress(80);
+    if (debtRows.empty() || company < 0)
+        return;
+    exec("INSERT INTO Debts (ContactID, " +
+         list(debtRows, [](const Match& m) { return "[" + m.field + "]"; }) + ") SELECT Owner, " +
+         list(debtRows, [](const Match& m) { return Converted("Staged." + Column(m.source), m); }) +
+         " FROM (SELECT (SELECT min(ContactID) FROM Contacts WHERE Contacts.CompanyName = Temp." +
+         Column(company) + " COLLATE NOCASE) AS Owner, * FROM Temp) AS Staged WHERE Owner IS NOT NULL");
+}
+
+// Options 3 and 4: the debts whose invoice number this import did not bring are marked paid (those
+// already paid keep their payment) or deleted.
+void ImportRun::finalise() {
+    if (option <= 2)
+        return;
+    SetStatusText(QStringLiteral("Finalising Settings..."));
+    ui::DoEvents();
+    if (invoice < 0)
+        return;
+    const QString notImported = "NOT EXISTS (SELECT 1 FROM Temp2 WHERE Temp2." + Column(invoice) +
+                                " = Debts.InvoiceNum COLLATE NOCASE)";
+    exec(option == 3
+             ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " + notImported + " AND Paid IS NOT 1"
+             : "DELETE FROM Debts WHERE " + notImported);
+    Solvanto_Source::RecalculateDatabase();
+}

@@ -1,0 +1,60 @@
+#include "import/SampleData.h"
+#include "core/Backup.h"
+#include "core/Globals.h"
+#include "core/Msg.h"
+#include "core/Placement.h"
+#include "core/Registry.h"
+#include "core/ThreeD.h"
+#include "core/Transaction.h"
+#include "platform/db/Db.h"
+#include "platform/ui/Modal.h"
+
+namespace Solvanto_Source {
+
+namespace {
+
+using platform::Object;
+using platform::Step;
+
+// Only the rows the first run added go: a client the user entered stays, whatever its name.
+void RemoveSampleClients() {
+    ThreeD::BusyPointer();
+    SetStatusText(QStringLiteral("Removing Clients"));
+    std::unique_ptr<db::Database> database;
+    if (Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
+        const QString samples = QStringLiteral("(SELECT ContactID FROM qSampleContacts)");
+        InOneTransaction(*database, [&] {
+            for (const QString& sql :
+                 {"DELETE FROM SentWhat WHERE DebtID IN (SELECT ID FROM Debts WHERE ContactID IN " + samples +
+                      ")",
+                  "DELETE FROM Debts WHERE ContactID IN " + samples,
+                  "DELETE FROM Contacts WHERE ContactID IN " + samples})
+                Step([&] { Object(database).Execute(sql); });
+        });
+        Step([&] { database->Close(); });
+    }
+    ThreeD::DefaultPointer();
+    SetStatusText(QString());
+}
+
+} // namespace
+
+bool OfferSampleRemovalAndBackup() {
+    if (Registry::SettingIsTrue(QStringLiteral("Sample"), QStringLiteral("True"))) {
+        msg::ShowMessage(QStringLiteral("Remove Sample Data?"), ui::vbYesNoCancel + ui::vbQuestion,
+                         QString());
+        if (core::MsgResult == ui::vbCancel)
+            return false;
+        if (core::MsgResult == ui::vbYes)
+            RemoveSampleClients();
+        Registry::SaveSetting(QStringLiteral("Sample"), QStringLiteral("False"));
+    }
+    msg::ShowMessage(QStringLiteral("Backup Database?"), ui::vbYesNoCancel + ui::vbQuestion, QString());
+    if (core::MsgResult == ui::vbCancel)
+        return false;
+    if (core::MsgResult == ui::vbYes)
+        BackupDatabase();
+    return true;
+}
+
+} // namespace Solvanto_Source

@@ -1,0 +1,221 @@
+// The company-file import's engine: XAData.mdb narrowed to the open receivable invoices, then the
+// customers merged into Contacts and the invoices into Debts, under the existing-debt policy, in one
+// transaction of the user database.
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Placement.h"
+#include "core/Recalc.h"
+#include "core/ThreeD.h"
+#include "import/EngineSteps.h"
+#include "import/Xantala.h"
+#include "import/frmImportXA.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Pointer.h"
+
+using importing::Must;
+using platform::Step;
+using Solvanto_Source::SetStatusText;
+
+namespace {
+
+const QStringList WorkTables = {"Temp", "Temp2", "TempCust"};
+
+void Exec(db::Database& database, const QString& sql) {
+    Must([&] { database.Execute(sql); });
+}
+
+// Only open invoices of receivable accounts stay: a file without such an account keeps no transaction.
+void NarrowToOpenInvoices(db::Database& xa) {
+    SetStatusText(QStringLiteral("Removing Un-nessccary Records..."));
+    for (const char* sql :
+         {"DELETE FROM XA_ACCNT WHERE AccntType IS NOT 'AR'",
+          "DELETE FROM XA_TRNS WHERE Accnt NOT IN (SELECT Name FROM XA_ACCNT WHERE Name IS NOT NULL)",
+          "DELETE FROM XA_TRNS WHERE Accnt IS NULL OR Accnt = ''",
+          "DELETE FROM XA_TRNS WHERE TrnsType = 'PAYMENT'", "DELETE FROM XA_TRNS WHERE Paid = 'Y'"})
+        Exec(xa, QString::fromLatin1(sql));
+}
+
+// A work table laid out as a table of XAData.mdb, holding its rows.
+void CopyTable(db::Database& xa, const QString& from, db::Database& user, const QString& to) {
+    std::vector<db::FieldDef> fields;
+    Must([&] { fields = xa.Fields(from); });
+    Must([&] { user.CreateTable(to, fields); });
+    std::unique_ptr<db::Recordset> source, target;
+    Must([&] {
+        source = xa.OpenRecordset(from);
+        target = user.OpenRecordset(to);
+    });
+    importing::SetProgress(0);
+    importing::ShowProgress();
+    while (!source->EOF_()) {
+        Must([&] {
+            target->AddNew();
+            for (int i = 0; i < source->FieldCount(); ++i)
+                target->SetField(i, source->Field(i));
+            target->Update();
+            source->MoveNext();
+        });
+        importing::SetProgress(source->PercentPosition());
+        ui::DoEvents();
+    }
+}
+
+// "12/25/03" (month, day, year) becomes "25/12/2003"; a text of another shape stays as it is.
+QString DayFirst(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return text;
+    bool ok = false;
+    int year = parts.at(2).trimmed().toInt(&ok);
+    if (!ok)
+        return text;
+    if (parts.at(2).trimmed().size() <= 2)
+        year += year < 30 ? 2000 : 1900;
+    return parts.at(1) + QLatin1Char('/') + parts.at(0) + QLatin1Char('/') + QString::number(year);
+}
+
+void RewriteDueDates(db::Database& user) {
+    std::unique_ptr<db::Recordset> rows;
+    Must([&] {
+        rows =
+            user.OpenRecordset(QStringLiteral("SELECT rowid, DueDate FROM Temp WHERE DueDate IS NOT NULL"));
+    });
+    while (!rows->EOF_()) {
+        Must([&] {
+            const platform::Value id = rows->Field(0);
+            const QString due = vb::CStr(rows->Field(1));
+            auto update = user.CreateQueryDef(
+                QString(), QStringLiteral("UPDATE Temp SET DueDate = :Due WHERE rowid = :Row"));
+            update->SetParameter(QStringLiteral("Due"), DayFirst(due));
+            update->SetParameter(QStringLiteral("Row"), id);
+            update->Execute();
+            rows->MoveNext();
+        });
+    }
+}
+
+// The billing lines move down into empty places once, and the first two become the address.
+void ReshapeAddresses(db::Database& user) {
+    SetStatusText(QStringLiteral("Correcting Address Fields..."));
+    for (int line = 4; line >= 2; --line)
+        Exec(user, QStringLiteral("UPDATE TempCust SET CustBAddr%1 = CustBAddr%2, CustBAddr%2 = NULL "
+                                  "WHERE CustBAddr%1 IS NULL OR CustBAddr%1 = ''")
+                       .arg(line + 1)
+                       .arg(line));
+    Exec(user, QStringLiteral("UPDATE TempCust SET CustBAddr1 = coalesce(CustBAddr1, '') || char(13, 10) || "
+                              "coalesce(CustBAddr2, '')"));
+    Exec(user, QStringLiteral("UPDATE TempCust SET CustBAddr2 = NULL"));
+}
+
+const QString ContactFields = QStringLiteral(
+    "Address = TempCust.CustBAddr1, City = TempCust.CustBAddr3, StateOrProvince = TempCust.CustBAddr4, "
+    "PostalCode = TempCust.CustBAddr5, Identifier = TempCust.CustTerms, WorkPhone = TempCust.CustPhone1, "
+    "MobilePhone = TempCust.CustPhone2, FaxNumber = TempCust.CustFaxNum, FirstName = TempCust.CustFirstName, "
+    "LastName = TempCust.CustLastName, Title = TempCust.CustSalutation");
+
+void MergeContacts(db::Database& user) {
+    SetStatusText(QStringLiteral("Updating and Adding New Contacts..."));
+    Exec(user, "UPDATE Contacts SET " + ContactFields +
+                   " FROM TempCust WHERE Contacts.CompanyName = TempCust.CustName COLLATE NOCASE");
+    Exec(user,
+         QStringLiteral(
+             "INSERT INTO Contacts (CompanyName, Address, City, StateOrProvince, PostalCode, Identifier, "
+             "WorkPhone, MobilePhone, FaxNumber, FirstName, LastName, Title) SELECT DISTINCT CustName, "
+             "CustBAddr1, CustBAddr3, CustBAddr4, CustBAddr5, CustTerms, CustPhone1, CustPhone2, CustFaxNum, "
+             "CustFirstName, CustLastName, CustSalutation FROM TempCust WHERE NOT EXISTS (SELECT 1 FROM "
+             "Contacts WHERE Contacts.CompanyName = TempCust.CustName COLLATE NOCASE)"));
+}
+
+// An invoice updates the debt of its number, or becomes a debt of the contact of its customer's name
+// (the lowest ContactID when several share it).
+void MergeDebts(db::Database& user) {
+    SetStatusText(QStringLiteral("Updating and Adding New Debts..."));
+    const QString sameNumber = QStringLiteral("Debts.InvoiceNum = Temp.DocNum COLLATE NOCASE");
+    Exec(user,
+         "UPDATE Debts SET DebtAmount = CCur(Temp.Amount), DebtDate = CDate(Temp.DueDate) FROM Temp WHERE "
+         "Temp.DocNum IS NOT NULL AND " +
+             sameNumber);
+    Exec(user, "UPDATE Temp SET DocNum = NULL WHERE EXISTS (SELECT 1 FROM Debts WHERE " + sameNumber + ")");
+    Exec(user, QStringLiteral("DELETE FROM Temp WHERE DocNum IS NULL OR DocNum = ''"));
+    Exec(user,
+         QStringLiteral(
+             "INSERT INTO Debts (DebtAmount, InvoiceNum, DebtDate, ContactID) SELECT CCur(Amount), DocNum, "
+             "CDate(DueDate), Owner FROM (SELECT (SELECT min(ContactID) FROM Contacts WHERE "
+             "Contacts.CompanyName = Temp.TrnsName COLLATE NOCASE) AS Owner, * FROM Temp) AS Invoices "
+             "WHERE Owner IS NOT NULL"));
+}
+
+void PreStep(db::Database& user, int option) {
+    if (option >= 2)
+        return;
+    SetStatusText(QStringLiteral("Preparing Database for Import..."));
+    Exec(user, option == 1 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE Paid = 0"
+                           : QStringLiteral("DELETE FROM Debts WHERE Paid = 0"));
+}
+
+// Options 3 and 4: debts whose number this import did not bring are marked paid (those already paid
+// keep their payment) or deleted.
+void Finalise(db::Database& user, int option) {
+    if (option <= 2)
+        return;
+    SetStatusText(QStringLiteral("Finalising Settings..."));
+    const QString notImported = QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM Temp2 WHERE Temp2.DocNum = Debts.InvoiceNum COLLATE NOCASE)");
+    Exec(user, option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " + notImported +
+                                 " AND Paid IS NOT 1"
+                           : "DELETE FROM Debts WHERE " + notImported);
+}
+
+} // namespace
+
+void frmImportXA::DropTempTables(db::Database& Db) {
+    importing::DropTables(Db, WorkTables);
+}
+
+void frmImportXA::DoXaImport() {
+    enableAll(false);
+    if (!Xantala::ExtractXawData(txtFileName.Text())) {
+        enableAll(true);
+        ThreeD::DefaultPointer();
+        return;
+    }
+    ThreeD::BusyPointer();
+    const int option = importing::ImportOption();
+    std::unique_ptr<db::Database> xa, user;
+    bool committed = false;
+    if (Step([&] { xa = db::DBEngine::OpenDatabase(core::AppPath + QStringLiteral("XAData.mdb")); }) &&
+        Step([&] { user = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
+        DropTempTables(*user);
+        committed = importing::InOneMerge(*user, [&] {
+            PreStep(*user, option);
+            if (!importing::InOneRun(*xa, [&] { NarrowToOpenInvoices(*xa); }))
+                throw importing::Abandoned{};
+            SetStatusText(QStringLiteral("Copying Information to Database"));
+            CopyTable(*xa, QStringLiteral("XA_TRNS"), *user, QStringLiteral("Temp"));
+            CopyTable(*xa, QStringLiteral("XA_TRNS"), *user, QStringLiteral("Temp2"));
+            CopyTable(*xa, QStringLiteral("XA_CUST"), *user, QStringLiteral("TempCust"));
+            Exec(*user, QStringLiteral("CREATE INDEX Temp2DocNum ON Temp2 (DocNum COLLATE NOCASE)"));
+            ReshapeAddresses(*user);
+            RewriteDueDates(*user);
+            MergeContacts(*user);
+            MergeDebts(*user);
+            Finalise(*user, option);
+            importing::SetProgressMax(100);
+            importing::ShowProgress();
+            importing::SetProgress(100);
+            SetStatusText(QStringLiteral("Refreshing Database..."));
+            Solvanto_Source::RecalculateDatabase();
+        });
+        DropTempTables(*user);
+    }
+    if (user)
+        Step([&] { user->Close(); });
+    if (xa)
+        Step([&] { xa->Close(); });
+    if (committed && importing::FastExit())
+        Files_And_Stuff::CompactDataFile(core::DatabasePath, false);
+    importing::SetProgress(0);
+    Unload();
+    ThreeD::DefaultPointer();
+}

@@ -1,0 +1,180 @@
+// What the chart draws: each series in its own colour, sized as its cells say; the clipboard.
+#include "platform/chart/MSChart.h"
+#include "platform/runtime/Error.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using chart::MSChart;
+
+namespace {
+
+struct Paint {
+    long pixels = 0;
+    double meanY = 0;
+};
+
+// The pixels of the series' colour and how high they stand on average.
+Paint PaintOf(const QImage& image, int series) {
+    const QColor want = chart::SeriesColor(series);
+    Paint p;
+    double ySum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                    std::abs(c.blue() - want.blue()) <
+                24)
+                ++p.pixels, ySum += y;
+        }
+    p.meanY = p.pixels ? ySum / double(p.pixels) : 0;
+    return p;
+}
+
+class ChartPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.resize(420, 320);
+        chart.Move(0, 0, 6000, 4500);
+        host.show();
+    }
+    QWidget host;
+    MSChart chart{&host};
+};
+
+} // namespace
+
+TEST_F(ChartPictureTest, EverySeriesShowsInItsColourAsLargeAsItsCells) {
+    struct Case {
+        int type;
+        QString grid;
+        bool byArea; // else: by height
+    };
+    // Series 2 holds the larger cells, except for the areas, where the later series covers the earlier.
+    const QString secondLarger = "\tOne\tTwo\r\nX\t10\t30\r\nY\t10\t30\r\n";
+    const QString firstLarger = "\tOne\tTwo\r\nX\t30\t10\r\nY\t30\t10\r\n";
+    const std::vector<Case> cases{
+        {1, secondLarger, true},
+        {0, secondLarger, true},
+        {5, firstLarger, true},
+        {4, firstLarger, true},
+        {14, "\tOne\tTwo\r\nX\t10\t30\r\n", true},
+        {3, secondLarger, false},
+        {2, secondLarger, false},
+        {7, secondLarger, false},
+        {6, secondLarger, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        chart.SetGridText(c.grid);
+        chart.SetChartType(c.type);
+        EXPECT_FALSE(chart.Showing3D()); // no OpenGL offscreen: the 2D type of the same name
+        EXPECT_EQ(chart.ChartType(), c.type);
+        const QImage picture = chart.Picture().toImage();
+        const Paint one = PaintOf(picture, 1), two = PaintOf(picture, 2);
+        EXPECT_GT(one.pixels, 20);
+        EXPECT_GT(two.pixels, 20);
+        const bool firstIsLarger = c.grid == firstLarger;
+        if (c.byArea)
+            EXPECT_EQ(one.pixels > two.pixels, firstIsLarger) << one.pixels << " " << two.pixels;
+        else
+            EXPECT_LT(two.meanY, one.meanY); // the larger values stand higher
+    }
+}
+
+TEST_F(ChartPictureTest, CopyGivesAPngOfTheChartAndTheGridAsTextWhichPastesBack) {
+    chart.SetGridText("\tOne\tTwo\r\nX\t1\t2\r\n");
+    chart.SetChartType(chart::VtChChartType2dBar);
+    chart.EditCopy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasFormat("image/png"));
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(data->data("image/png"), "PNG"));
+    EXPECT_EQ(png.size(), chart.Picture().size());
+    EXPECT_GT(PaintOf(png, 2).pixels, 20);
+    EXPECT_EQ(data->text(), chart.GridText());
+
+    MSChart other(&host);
+    other.EditPaste();
+    EXPECT_EQ(other.GridText(), chart.GridText());
+    QApplication::clipboard()->setText("not\ta\ngrid");
+    EXPECT_THROW(other.EditPaste(), platform::Error);
+    EXPECT_EQ(other.GridText(), chart.GridText());
+}
+
+// Where the picture shows the series' colour, in the chart's own coordinates.
+QPoint SpotOf(const QImage& image, int series) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == chart::SeriesColor(series))
+                return {x, y};
+    return {-1, -1};
+}
+
+TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesAndTheMarginPicksTheChart) {
+    chart.SetGridText("\tOne\tTwo\r\nX\t10\t30\r\n");
+    chart.SetChartType(chart::VtChChartType2dBar);
+    int point = 0, plot = 0, background = 0;
+    chart.PointPicked = [&](int s) { point = s; };
+    chart.PlotPicked = [&] { ++plot; };
+    chart.ChartPicked = [&] { ++background; };
+    const QPoint bar = SpotOf(chart.Picture().toImage(), 2);
+    ASSERT_GE(bar.x(), 0);
+    QWidget* viewport = chart.widget()->findChild<QGraphicsView*>()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(chart.widget(), bar));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(point, 2);
+    EXPECT_EQ(plot + background, 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(background, 1);
+}
+
+TEST_F(ChartPictureTest, PicksRaiseTheirEventsWithTheSeries) {
+    int point = 0, series = 0, plot = 0;
+    chart.PointPicked = [&](int s) { point = s; };
+    chart.SeriesPicked = [&](int s) { series = s; };
+    chart.PlotPicked = [&] { ++plot; };
+    chart.Picked(MSChart::Pick::Point, 2);
+    chart.Picked(MSChart::Pick::Series, 3);
+    chart.Picked(MSChart::Pick::Plot);
+    chart.Picked(MSChart::Pick::Axis); // nobody listens: nothing happens
+    EXPECT_EQ(point, 2);
+    EXPECT_EQ(series, 3);
+    EXPECT_EQ(plot, 1);
+}
+
+// Run under a virtual display (ctest's Chart3DUnderXvfb); skipped where no OpenGL context can be made.
+TEST(Chart3DTest, ThreeDTypesDrawAsBarsOfTheirSeriesColours) {
+    if (!chart::OpenGLAvailable())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    QWidget host;
+    host.resize(420, 320);
+    MSChart chart(&host);
+    chart.Move(0, 0, 6000, 4500);
+    host.show();
+    chart.SetGridText("\tOne\tTwo\r\nX\t10\t30\r\nY\t20\t5\r\n");
+    for (int type : {0, 2, 4, 6}) {
+        SCOPED_TRACE(type);
+        chart.SetChartType(type);
+        const QImage picture = chart.Picture().toImage();
+        EXPECT_TRUE(chart.Showing3D());
+        EXPECT_EQ(chart.ChartType(), type);
+        // Lit bars shade their colour: look for the series' hue.
+        long red = 0, blue = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y).toHsv();
+                if (c.saturation() < 120 || c.value() < 60)
+                    continue;
+                red += (c.hue() <= 10 || c.hue() >= 350) ? 1 : 0;
+                blue += std::abs(c.hue() - chart::SeriesColor(2).hue()) <= 10 ? 1 : 0;
+            }
+        EXPECT_GT(red, 50);
+        EXPECT_GT(blue, 50);
+    }
+}

@@ -1,0 +1,173 @@
+// The Graphs window around the chart: chart types, settings, legend, keys, picks and popup menus.
+#include "core/Registry.h"
+#include "tests/graphs/GraphsFixture.h"
+#include <QGraphicsView>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+int ChosenCode(frmGraphs& w) {
+    const int index = w.lstChartType.ListIndex();
+    return index < 0 ? -1 : w.lstChartType.ItemData(index);
+}
+} // namespace
+
+TEST_F(GraphsTest, EachDimensionListsItsTypesAndAOneRowChartHasNoLine) {
+    struct Case {
+        QString entry;
+        int dimension;
+        QStringList types;
+        int chosen;
+    };
+    const std::vector<Case> cases{
+        {"All (Identifiers)", 1, {"Area", "Bar (Column)", "Line (Tape)", "Step"}, 4},
+        {"All (Identifiers)", 0, {"Area", "Bar / Pictograph", "Line", "Pie", "Step"}, 5},
+        {"All (Combined)", 1, {"Area", "Bar (Column)", "Step"}, 4},
+        {"All (Combined)", 0, {"Area", "Bar / Pictograph", "Pie", "Step"}, 5},
+    };
+    frmGraphs& w = ui::Get<frmGraphs>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString() + (c.dimension ? " 3D" : " 2D"));
+        Choose(w, c.entry);
+        w.Option1(1 - c.dimension).SetValue(true);
+        w.Option1(c.dimension).SetValue(true);
+        EXPECT_EQ(Entries(w.lstChartType), c.types);
+        EXPECT_EQ(ChosenCode(w), c.chosen);
+        EXPECT_EQ(w.MSChart1.ChartType(), c.chosen);
+    }
+    // A line type chosen on a chart of several rows is not chosen again for a single row.
+    Choose(w, "All (Identifiers)");
+    w.lstChartType.SetListIndex(w.lstChartType.FindString("Line"));
+    EXPECT_EQ(w.MSChart1.ChartType(), 3);
+    Choose(w, "All (Combined)");
+    EXPECT_EQ(ChosenCode(w), 5);
+    EXPECT_EQ(w.MSChart1.ChartType(), 5);
+}
+
+TEST_F(GraphsTest, ClosingKeepsTheChartStyleLegendAndGraphForTheNextOpening) {
+    {
+        frmGraphs& w = ui::Get<frmGraphs>();
+        // Nothing stored: 2D, no legend, the first tab, "All (Combined)".
+        EXPECT_TRUE(w.Option1(0).Value());
+        EXPECT_EQ(w.chkLegend.Value(), ui::vbUnchecked);
+        EXPECT_EQ(w.tbsOptions.SelectedItem()->Caption(), "Amounts Owed");
+        EXPECT_EQ(w.cboIdentifiers.Text(), "All (Combined)");
+        EXPECT_EQ(w.cboIdentifiers.ListCount(), 5); // three groups, A and B
+        w.Option1(1).SetValue(true);
+        w.lstChartType.SetListIndex(w.lstChartType.FindString("Step"));
+        w.chkLegend.SetValue(ui::vbChecked);
+        w.tbsOptions.Tabs()(3).SetSelected(true);
+        w.cmdExit.Press();
+    }
+    ui::DeleteUnloadedForms();
+    EXPECT_EQ(Registry::GetSetting("GraphType"), "1");
+    EXPECT_EQ(Registry::GetSetting("GraphStyle"), "6");
+    EXPECT_EQ(Registry::GetSetting("Legend"), "1");
+    EXPECT_EQ(Registry::GetSetting("GraphName"), "Average Debt");
+    frmGraphs& again = ui::Get<frmGraphs>();
+    EXPECT_TRUE(again.Option1(1).Value());
+    EXPECT_EQ(ChosenCode(again), 6);
+    EXPECT_EQ(again.MSChart1.ChartType(), 6);
+    EXPECT_EQ(again.chkLegend.Value(), ui::vbChecked);
+    EXPECT_TRUE(again.MSChart1.ShowLegend());
+    EXPECT_EQ(again.tbsOptions.SelectedItem()->Caption(), "Average Debt");
+}
+
+TEST_F(GraphsTest, TheLegendIsTallerForMoreThanFiveColumns) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.chkLegend.SetValue(ui::vbChecked);
+    EXPECT_EQ(w.MSChart1.ColumnCount(), 5);
+    EXPECT_EQ(w.MSChart1.legend().rect.height(), 500);
+    EXPECT_EQ(w.MSChart1.legend().locationType, chart::VtChLocationTypeCustom);
+    Sql("INSERT INTO DefaultTemplates (ID, TemplateName, DayRangeFrom, DayRangeTo) VALUES (6, 'Last', 300, "
+        "400)");
+    Sql("UPDATE DefaultTemplates SET DayRangeTo = 299 WHERE ID = 5");
+    w.tbsOptions.Tabs()(2).SetSelected(true);
+    w.chkLegend.SetValue(ui::vbUnchecked);
+    EXPECT_FALSE(w.MSChart1.ShowLegend());
+    w.chkLegend.SetValue(ui::vbChecked);
+    EXPECT_EQ(w.MSChart1.ColumnCount(), 6);
+    EXPECT_EQ(w.MSChart1.legend().rect.height(), 1000);
+    EXPECT_EQ(w.MSChart1.legend().rect.width(), int(w.MSChart1.Width()));
+}
+
+TEST_F(GraphsTest, TheTitleIsTheGraphNameAndCanBeEditedWhileShown) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    EXPECT_EQ(w.MSChart1.Title(), "");
+    w.chkTitle.SetValue(ui::vbChecked);
+    EXPECT_EQ(w.MSChart1.Title(), "Amounts Owed per Group");
+    EXPECT_TRUE(w.txtChartTitle.Visible());
+    w.txtChartTitle.SetText("Owed");
+    EXPECT_EQ(w.MSChart1.Title(), "Owed");
+    w.chkTitle.SetValue(ui::vbUnchecked);
+    EXPECT_EQ(w.MSChart1.Title(), "");
+    w.chkTitle.SetValue(ui::vbChecked);
+    EXPECT_EQ(w.MSChart1.Title(), "Owed");
+}
+
+TEST_F(GraphsTest, CtrlTabGoesToTheNextTabAndFromTheLastToTheFirst) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    const QStringList expected{"Amounts Paid", "Average Debt", "Amounts Owed"};
+    for (const QString& next : expected) {
+        QTest::keyClick(w.cboIdentifiers.widget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.tbsOptions.SelectedItem()->Caption(), next);
+    }
+    QTest::keyClick(w.cboIdentifiers.widget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.tbsOptions.SelectedItem()->Caption(), "Amounts Owed");
+}
+
+TEST_F(GraphsTest, PickingAPointShowsItsValueExceptForAllIdentifiers) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.MSChart1.Picked(chart::MSChart::Pick::Point, 2);
+    EXPECT_EQ(w.MSChart1.ToolTipText(), w.MSChart1.cell(1, 2));
+    EXPECT_EQ(w.MSChart1.ToolTipText(), "40");
+    w.MSChart1.Picked(chart::MSChart::Pick::Series, 5);
+    EXPECT_EQ(w.MSChart1.ToolTipText(), "57");
+    w.MSChart1.Picked(chart::MSChart::Pick::Legend);
+    EXPECT_EQ(w.MSChart1.ToolTipText(), "");
+    w.MSChart1.Picked(chart::MSChart::Pick::Point, 1);
+    Choose(w, "All (Identifiers)"); // a new build clears the tip
+    EXPECT_EQ(w.MSChart1.ToolTipText(), "");
+    w.MSChart1.SetToolTipText("before");
+    w.MSChart1.Picked(chart::MSChart::Pick::Point, 1);
+    EXPECT_EQ(w.MSChart1.ToolTipText(), "before");
+}
+
+TEST_F(GraphsTest, TheRightButtonPopsUpTheFramesGraphMenus) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    script.expectPopup("mnuGOptions");
+    QTest::mousePress(w.lstChartType.list()->viewport(), Qt::RightButton);
+    EXPECT_EQ(script.asked().back().detail, "mnuGOptionsHide");
+    script.expectPopup("mnuChartClick");
+    QTest::mousePress(w.MSChart1.widget()->findChild<QGraphicsView*>()->viewport(), Qt::RightButton);
+    EXPECT_EQ(script.asked().back().detail, "mnuChartClickCopy");
+    w.HideOptions();
+    EXPECT_FALSE(w.Frame1.Visible());
+    script.expectPopup("mnuGOptions");
+    QTest::mousePress(w.tbsOptions.widget(), Qt::RightButton);
+    EXPECT_EQ(script.asked().back().detail, "mnuGOptionsShow");
+    script.expectPopup("mnuGOptions");
+    QTest::mousePress(&w, Qt::RightButton, {}, QPoint(2, w.height() - 2)); // the window's background
+    EXPECT_EQ(script.asked().back().detail, "mnuGOptionsShow");
+}
+
+TEST_F(GraphsTest, ThePanelSlidesInAndOut) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    const double shown = w.ScaleWidth() - (w.Frame1.Width() + 50);
+    EXPECT_NEAR(w.Frame1.Left(), shown, 15); // whole pixels
+    w.HideOptions();
+    EXPECT_FALSE(w.Frame1.Visible());
+    EXPECT_NEAR(w.Frame1.Left(), w.ScaleWidth() + 10, 15);
+    const double wide = w.MSChart1.Width();
+    w.HideOptions(); // already out: only laid out again
+    EXPECT_FALSE(w.Frame1.Visible());
+    w.ShowOptions();
+    EXPECT_TRUE(w.Frame1.Visible());
+    EXPECT_LE(w.Frame1.Left() + w.Frame1.Width() + 50, w.ScaleWidth());
+    EXPECT_GT(w.Frame1.Left() + w.Frame1.Width() + 125, w.ScaleWidth());
+    EXPECT_LT(w.MSChart1.Width(), wide);
+    EXPECT_TRUE(w.MSChart1.Repaint());
+}

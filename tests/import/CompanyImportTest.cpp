@@ -1,0 +1,168 @@
+// The company-file import through the conversion library, with its stand-ins for the accounting
+// program and the exporter.
+#include "import/frmImportXA.h"
+#include "tests/import/ImportFixture.h"
+#include <QDir>
+
+namespace importtest {
+namespace {
+
+using xamdbtest::ListLine;
+
+class CompanyImportTest : public ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        ASSERT_TRUE(QFile::copy(XAMDB_LIBRARY, appPath() + "libxamdb.so"));
+        SetList("ACCNT", "!ACCNT\tNAME\tREFNUM\tTIMESTAMP\tACCNTTYPE\n" +
+                             ListLine("ACCNT", {{1, "Receivable"}, {4, "AR"}}, 11) +
+                             ListLine("ACCNT", {{1, "Bank"}, {4, "BANK"}}, 11));
+        SetList("CUST", "!CUST\tNAME\n" +
+                            ListLine("CUST",
+                                     {{1, "New Co"},
+                                      {4, "Line A"},
+                                      {5, "Line B"},
+                                      {6, "Line C"},
+                                      {14, "555"},
+                                      {21, "Net 30"},
+                                      {30, "Nina"},
+                                      {32, "Ng"}},
+                                     54) +
+                            ListLine("CUST", {{1, "acme"}, {4, "1 Road"}, {5, "Town"}}, 54));
+        SetList("TRNS", "!TRNS\tTRNSID\n!SPL\tSPLID\n!ENDTRNS\n" +
+                            Invoice("Receivable", "Acme", "inv-1", "150.00") +
+                            Invoice("Receivable", "New Co", "X-2", "80", "12/25/03") +
+                            Invoice("Receivable", "Acme", "PD-1", "5", "1/5/2004", "Y") +
+                            Invoice("Bank", "Acme", "B-1", "9") +
+                            Invoice("Receivable", "Acme", "PM-1", "7", "1/5/2004", "N", "PAYMENT"));
+    }
+
+    // One transaction: its line, a split line on another account, the closing line.
+    static QByteArray Invoice(const QByteArray& account, const QByteArray& name, const QByteArray& number,
+                              const QByteArray& amount, const QByteArray& due = "6/25/04",
+                              const QByteArray& paid = "N", const QByteArray& type = "INVOICE") {
+        return ListLine("TRNS",
+                        {{2, type}, {4, account}, {5, name}, {7, amount}, {8, number}, {18, due}, {20, paid}},
+                        32) +
+               ListLine("SPL", {{2, type}, {4, "Sales"}, {5, name}, {7, "-" + amount}, {8, number}}, 17) +
+               "ENDTRNS\n";
+    }
+
+    // File, Import, Xantala Data; no backup; the company file chosen; then `act` on the window.
+    void RunImport(const std::function<void(frmImportXA&)>& act) {
+        script.expectMessage("Backup Database?", ui::vbNo)
+            .expectOpenFile(company_)
+            .expectModal("frmImportXA", [&](ui::Form& f) {
+                auto& w = static_cast<frmImportXA&>(f);
+                EXPECT_EQ(w.txtFileName.Text(), company_);
+                EXPECT_TRUE(w.cmdGo.Enabled());
+                act(w);
+                if (w.IsLoaded())
+                    w.Unload();
+            });
+        ui::Get<MDI>().mnuFileImportXA.DoClick();
+    }
+
+    QStringList WorkTables() const {
+        return Rows("SELECT name FROM sqlite_master WHERE name IN ('Temp', 'Temp2', 'TempCust')");
+    }
+};
+
+TEST_F(CompanyImportTest, CustomersAndOpenInvoicesOfReceivableAccountsComeIn) {
+    Registry::SaveSetting("ImportOption", "3");
+    Sql("INSERT INTO Contacts (ContactID, CompanyName) VALUES (5, 'New Co'), (6, 'New Co')");
+    RunImport([&](frmImportXA& w) {
+        script.expectMessage("Are you sure you want to continue?", ui::vbYes);
+        w.cmdGo.Press();
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    // The invoice of the same number (in other case) took the amount and the due date, day first.
+    EXPECT_EQ(Rows("SELECT ContactID, DebtAmount, DebtDate FROM Debts WHERE InvoiceNum = 'INV-1'"),
+              QStringList{"1|150|25/06/2004"});
+    // A new invoice goes to one contact of its customer's name, the first.
+    EXPECT_EQ(Rows("SELECT ContactID, DebtAmount, DebtDate FROM Debts WHERE InvoiceNum = 'X-2'"),
+              QStringList{"5|80|25/12/2003"});
+    // Paid, payment and other accounts' lines never become debts.
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE InvoiceNum IN ('PD-1', 'B-1', 'PM-1', '')"),
+              QStringList{"0"});
+    // The customers' billing lines moved down once and the first two joined.
+    EXPECT_EQ(
+        Rows("SELECT ContactID, Address, City, StateOrProvince, PostalCode, Identifier, WorkPhone, FirstName "
+             "FROM Contacts WHERE CompanyName IN ('New Co', 'Acme') ORDER BY ContactID"),
+        (QStringList{"1|1 Road|Town|~|~|~|~|~", "5|Line A|Line B|Line C|~|Net 30|555|Nina",
+                     "6|Line A|Line B|Line C|~|Net 30|555|Nina"}));
+    // Option 3: the debt the file did not bring is paid now; the one paid before keeps its payment.
+    EXPECT_EQ(Rows("SELECT Paid, PaidAmount FROM Debts WHERE InvoiceNum = 'INV-9'"), QStringList{"True|70"});
+    EXPECT_EQ(Rows("SELECT DatePaid FROM Debts WHERE InvoiceNum = 'INV-P'"), QStringList{"01/02/2004"});
+    EXPECT_EQ(WorkTables(), QStringList());
+    EXPECT_TRUE(QFile::exists(appPath() + "XAData.mdb"));
+}
+
+TEST_F(CompanyImportTest, NoReceivableAccountImportsNoTransaction) {
+    SetList("ACCNT", ListLine("ACCNT", {{1, "Receivable"}, {4, "BANK"}}, 11));
+    Registry::SaveSetting("ImportOption", "2");
+    RunImport([&](frmImportXA& w) {
+        script.expectMessage("Are you sure you want to continue?", ui::vbYes);
+        w.cmdGo.Press();
+    });
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList{"3"});
+    EXPECT_EQ(Rows("SELECT DebtAmount FROM Debts WHERE InvoiceNum = 'INV-1'"), QStringList{"100"});
+    EXPECT_EQ(Rows("SELECT count(*) FROM Contacts WHERE CompanyName = 'New Co'"), QStringList{"1"});
+}
+
+TEST_F(CompanyImportTest, NoAndEveryFailureChangeNothingAndKeepTheWindowOpen) {
+    const QStringList before = Book();
+    RunImport([&](frmImportXA& w) {
+        script.expectMessage("Are you sure you want to continue?", ui::vbNo);
+        w.cmdGo.Press();
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_TRUE(w.cmdGo.Enabled());
+        // No program for company files: 3.
+        WriteFile(winIni_, "[Extensions]\n");
+        script.expectMessage("Are you sure", ui::vbYes).expectMessage("Can\u2019t Find Xantala.");
+        w.cmdGo.Press();
+        EXPECT_TRUE(w.IsLoaded());
+        WriteFile(winIni_, "[Extensions]\nxaw=" + programDir_.toUtf8() + "/xantala.exe ^.xaw\n");
+        // The exporter cannot start: 4.
+        QFile::remove(appPath() + "export.exe");
+        script.expectMessage("Are you sure", ui::vbYes)
+            .expectMessage("The CreateProcess for the Export failed.");
+        w.cmdGo.Press();
+        EXPECT_TRUE(w.IsLoaded());
+        // A failure the library reports itself, then its number.
+        QFile::copy(XAMDB_STANDIN_EXPORTER, appPath() + "export.exe");
+        QFile::remove(appPath() + "script.txt");
+        script.expectMessage("Are you sure", ui::vbYes)
+            .expectMessage("Unable to read export script.")
+            .expectMessage("An unknown error has occured (");
+        w.cmdGo.Press();
+        EXPECT_TRUE(w.IsLoaded());
+    });
+    EXPECT_EQ(Book(), before);
+}
+
+TEST_F(CompanyImportTest, StartNeedsAnExistingFile) {
+    RunImport([&](frmImportXA& w) {
+        for (const auto& [text, enabled] :
+             {std::pair{QString(""), false}, std::pair{scratch("none.xaw"), false},
+              std::pair{QString("\u0001:/?*"), false}, std::pair{company_, true}}) {
+            SCOPED_TRACE(text.toStdString());
+            w.txtFileName.SetText(text);
+            EXPECT_EQ(w.cmdGo.Enabled(), enabled);
+        }
+    });
+}
+
+TEST_F(CompanyImportTest, AMissingLibraryIsReportedAndChangesNothing) {
+    QFile::remove(appPath() + "libxamdb.so");
+    const QStringList before = Book();
+    RunImport([&](frmImportXA& w) {
+        script.expectMessage("Are you sure", ui::vbYes).expectMessage("48 Error in loading DLL");
+        w.cmdGo.Press();
+        EXPECT_TRUE(w.IsLoaded());
+    });
+    EXPECT_EQ(Book(), before);
+}
+
+} // namespace
+} // namespace importtest

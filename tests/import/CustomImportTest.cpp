@@ -1,0 +1,275 @@
+// The custom import as the user runs it: a file chosen, columns matched, options set, Start.
+#include "clients/frmCorrectNameFields.h"
+#include "import/frmImportOptions.h"
+#include "tests/import/ImportFixture.h"
+
+namespace importtest {
+namespace {
+
+const QByteArray Invoices = "Company,Invoice,Amount,Due\r\n"
+                            "Acme,inv-1,150,01/06/2004\r\n"
+                            "NewCo,N-1,75,02/06/2004\r\n";
+
+void MatchInvoices(frmImport& w) {
+    ImportTest::Match(w, "CompanyName", "Company");
+    ImportTest::Match(w, "InvoiceNum", "Invoice");
+    ImportTest::Match(w, "DebtAmount", "Amount");
+    ImportTest::Match(w, "DebtDate", "Due");
+}
+
+struct OptionCase {
+    int option;
+    QStringList inv9;  // Paid|PaidAmount of the debt the import did not bring
+    QStringList paidP; // DatePaid of the debt paid before
+};
+
+TEST_F(ImportTest, EveryExistingDebtPolicyMergesInvoicesByNumberInAnyCase) {
+    const QString csv = Write("invoices.csv", Invoices);
+    const OptionCase cases[] = {
+        {0, {}, {"01/02/2004"}},
+        {1, {"True|70"}, {"01/02/2004"}},
+        {2, {"False|0"}, {"01/02/2004"}},
+        {3, {"True|70"}, {"01/02/2004"}},
+        {4, {}, {}},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.option);
+        Sql("DELETE FROM Debts");
+        Sql("DELETE FROM Contacts");
+        Seed();
+        Registry::SaveSetting("ImportOption", QString::number(c.option));
+        frmImport& w = Open(csv);
+        MatchInvoices(w);
+        EXPECT_TRUE(w.cmdGo.Enabled());
+        w.cmdGo.Press();
+        script.verify();
+        EXPECT_FALSE(ui::IsLoaded<frmImport>());
+        // Acme's debt took the imported amount, whatever the case of its number; NewCo is new.
+        EXPECT_EQ(Rows("SELECT ContactID, InvoiceNum, DebtAmount FROM Debts WHERE InvoiceNum = 'INV-1'"),
+                  QStringList{"1|inv-1|150"});
+        EXPECT_EQ(Rows("SELECT Contacts.CompanyName, DebtAmount, DebtDate FROM Debts INNER JOIN Contacts ON "
+                       "Contacts.ContactID = Debts.ContactID WHERE InvoiceNum = 'N-1'"),
+                  QStringList{"NewCo|75|02/06/2004"});
+        EXPECT_EQ(Rows("SELECT Paid, PaidAmount FROM Debts WHERE InvoiceNum = 'INV-9'"), c.inv9);
+        EXPECT_EQ(Rows("SELECT DatePaid FROM Debts WHERE InvoiceNum = 'INV-P'"), c.paidP);
+        EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE name IN ('Temp', 'Temp2', 'TempCust')"),
+                  QStringList());
+    }
+}
+
+TEST_F(ImportTest, StartRowAndAClientsOnlyImportAddNoDebts) {
+    const QString csv = Write("clients.csv", "Company,Phone\r\nSkip1,111\r\nSkip2,222\r\nAcme,333\r\n"
+                                             "Brand New,444\r\nBrand New,444\r\nBrand New,555\r\n");
+    frmImport& w = Open(csv);
+    // Double-clicking preview row 3 makes it the first row imported.
+    script.expectModal("frmImportOptions", [](ui::Form& f) {
+        auto& o = static_cast<frmImportOptions&>(f);
+        EXPECT_EQ(o.F1Book1.TextRC(3, 1), "Acme");
+        EXPECT_EQ(o.F1Book1.ColText(2), "Phone");
+        o.F1Book1.DblClick(3, 1);
+        o.cmdOK.Press();
+    });
+    w.cmdOptions.Press();
+    EXPECT_EQ(w.lstMatch.Tag(), "3");
+    Match(w, "CompanyName", "Company");
+    Match(w, "WorkPhone", "Phone");
+    script.expectModal("frmCorrectNameFields", [](ui::Form& f) { f.Unload(); });
+    w.cmdGo.Press();
+    EXPECT_EQ(Rows("SELECT CompanyName, WorkPhone FROM Contacts ORDER BY CompanyName, WorkPhone"),
+              (QStringList{"Acme|333", "Brand New|444", "Brand New|555", "Zeta Ltd|~"}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList{"3"});
+}
+
+TEST_F(ImportTest, OptionsStoreThePolicyOnlyOnOkAndTakeOnlyNumbersForTheStartRow) {
+    frmImport& w = Open(Write("invoices.csv", Invoices));
+    script.expectModal("frmImportOptions", [](ui::Form& f) {
+        auto& o = static_cast<frmImportOptions&>(f);
+        EXPECT_TRUE(o.Option1(3).Value()); // nothing stored yet
+        o.txtStartRow.SetText("1x");
+        EXPECT_EQ(o.txtStartRow.Text(), "");
+        o.Option1(0).SetValue(true);
+        o.cmdOK.Press();
+    });
+    w.cmdOptions.Press();
+    EXPECT_EQ(Registry::GetSetting("ImportOption"), "0");
+    EXPECT_EQ(w.lstMatch.Tag(), "");
+    script.expectModal("frmImportOptions", [](ui::Form& f) {
+        auto& o = static_cast<frmImportOptions&>(f);
+        EXPECT_TRUE(o.Option1(0).Value());
+        o.Option1(4).SetValue(true);
+        o.txtStartRow.SetText("7");
+        o.cmdCancel.Press();
+    });
+    w.cmdOptions.Press();
+    EXPECT_EQ(Registry::GetSetting("ImportOption"), "0");
+    EXPECT_EQ(w.lstMatch.Tag(), "");
+    w.cmdCancel.Press();
+}
+
+TEST_F(ImportTest, AClientsOnlyImportAsksBeforeItRemovesOrPaysDebts) {
+    const QString csv = Write("clients.csv", "Company\r\nNew One\r\n");
+    const struct {
+        int option;
+        int answer;
+        QStringList debts;
+        bool imported;
+    } cases[] = {
+        {0, ui::vbCancel, {"INV-1|False", "INV-9|False", "INV-P|True"}, false},
+        {0, ui::vbNo, {"INV-1|False", "INV-9|False", "INV-P|True"}, true},
+        {0, ui::vbYes, {"INV-P|True"}, true},
+        {1, ui::vbYes, {"INV-1|True", "INV-9|True", "INV-P|True"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option * 10 + c.answer);
+        Sql("DELETE FROM Debts");
+        Sql("DELETE FROM Contacts");
+        Seed();
+        Registry::SaveSetting("ImportOption", QString::number(c.option));
+        frmImport& w = Open(csv);
+        Match(w, "CompanyName", "Company");
+        script.expectMessage(
+            c.option == 0 ? "Remove all your Non-Paid Debts?" : "Set all your Debts To Paid?", c.answer);
+        if (c.imported)
+            script.expectModal("frmCorrectNameFields", [](ui::Form& f) { f.Unload(); });
+        w.cmdGo.Press();
+        script.verify();
+        EXPECT_FALSE(ui::IsLoaded<frmImport>());
+        EXPECT_EQ(Rows("SELECT InvoiceNum, Paid FROM Debts ORDER BY InvoiceNum"), c.debts);
+        EXPECT_EQ(Rows("SELECT count(*) FROM Contacts WHERE CompanyName = 'New One'"),
+                  QStringList{c.imported ? "1" : "0"});
+    }
+}
+
+TEST_F(ImportTest, StartChecksTheMatchingFirst) {
+    const QString csv = Write("invoices.csv", Invoices);
+    frmImport& w = Open(csv);
+    const QStringList before = Book();
+    Match(w, "DebtAmount", "Amount");
+    EXPECT_EQ(Row(w, "DebtAmount")->SubItems(1), "Amount");
+    EXPECT_EQ(Row(w, "DebtAmount")->SubItems(2), "150");
+    script.expectMessage("'InvoiceNum'").expectMessage("'CompanyName'");
+    w.cmdGo.Press();
+    EXPECT_TRUE(ui::IsLoaded<frmImport>());
+    // "{Not Imported}" takes the only match back, and Start with it.
+    Match(w, "DebtAmount", "{Not Imported}");
+    EXPECT_EQ(Row(w, "DebtAmount")->SubItems(1), "");
+    EXPECT_FALSE(w.cmdGo.Enabled());
+    // The separator row between the two tables offers no column.
+    ui::ListItem* separator = nullptr;
+    for (int i = 1; i <= w.lstMatch.ListItems().Count(); ++i)
+        if (w.lstMatch.ListItems()(i).Text().isEmpty())
+            separator = &w.lstMatch.ListItems()(i);
+    ASSERT_NE(separator, nullptr);
+    w.lstMatch.SetSelectedItem(separator);
+    w.lstMatch_ItemClick(separator);
+    EXPECT_FALSE(w.cboView.Enabled());
+    w.cmdCancel.Press();
+    EXPECT_EQ(Book(), before);
+}
+
+TEST_F(ImportTest, DefinitionsAreSavedAppliedOverwrittenAndDeleted) {
+    frmImport& w = Open(Write("invoices.csv", Invoices));
+    Match(w, "CompanyName", "Company");
+    Match(w, "DebtAmount", "Amount");
+    w.lstMatch.SetTag("2");
+    script.expectInput("Please Enter a Name for the Import Definition", "Clients");
+    w.cmdSave.Press();
+    EXPECT_EQ(w.cboImport.Text(), "Clients");
+    // {Custom} takes every match back; the definition brings them and its start row again.
+    w.cboImport.SetListIndex(0);
+    EXPECT_EQ(Row(w, "CompanyName")->SubItems(1), "");
+    w.lstMatch.SetTag("5");
+    w.cboImport.SetListIndex(1);
+    EXPECT_EQ(Row(w, "CompanyName")->SubItems(1), "Company");
+    EXPECT_EQ(Row(w, "DebtAmount")->SubItems(1), "Amount");
+    EXPECT_EQ(w.lstMatch.Tag(), "2");
+    // The same name in other case: No asks again, Cancel keeps everything.
+    script.expectInput("Please Enter", "CLIENTS")
+        .expectMessage("Overwrite?", ui::vbNo)
+        .expectInput("Please Enter", "CLIENTS")
+        .expectMessage("Overwrite?", ui::vbCancel);
+    w.cmdSave.Press();
+    Match(w, "InvoiceNum", "Invoice");
+    script.expectInput("Please Enter", "CLIENTS").expectMessage("Overwrite?", ui::vbYes);
+    w.cmdSave.Press();
+    EXPECT_EQ(w.cboImport.ListCount(), 2);
+    EXPECT_EQ(w.cboImport.Text(), "CLIENTS");
+    EXPECT_EQ(Row(w, "InvoiceNum")->SubItems(1), "Invoice");
+    // A letter asks nothing; Backspace asks and deletes.
+    int key = 'a';
+    w.cboImport.KeyPress(key);
+    key = 8;
+    script.expectMessage("Are You Sure You Want to Delete this Definition?", ui::vbYes);
+    w.cboImport.KeyPress(key);
+    EXPECT_EQ(w.cboImport.ListCount(), 1);
+    EXPECT_EQ(Row(w, "InvoiceNum")->SubItems(1), "");
+    auto settings = db::DBEngine::OpenDatabase(appPath() + "Settings.mdb");
+    EXPECT_TRUE(settings->OpenRecordset("SELECT * FROM TheControls")->EOF_());
+    settings->Close();
+    w.cmdCancel.Press();
+}
+
+TEST_F(ImportTest, HeaderToggleReadsTheFirstLineAsDataAndBack) {
+    const QByteArray text = "Name,Amount\r\nAcme,5\r\n";
+    const QString csv = Write("header.csv", text);
+    frmImport& w = Open(csv);
+    const auto toggle = [&](int value) {
+        script.expectModal("frmImportOptions", [value](ui::Form& f) {
+            auto& o = static_cast<frmImportOptions&>(f);
+            o.Check1.SetValue(value);
+            o.cmdOK.Press();
+        });
+        w.cmdOptions.Press();
+    };
+    toggle(0);
+    EXPECT_EQ(Columns(w), (QStringList{"{Not Imported}", "F1", "F2"}));
+    EXPECT_EQ(w.Data1.Recordset()->RecordCount(), 2);
+    toggle(1);
+    EXPECT_EQ(Columns(w), (QStringList{"{Not Imported}", "Name", "Amount"}));
+    QFile bound(w.SourceFile());
+    ASSERT_TRUE(bound.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bound.readAll(), text);
+    QFile own(csv);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), text); // the user's file never changes
+    w.cmdCancel.Press();
+}
+
+TEST_F(ImportTest, YesToRemoveSampleDataRemovesOnlyTheSampleClients) {
+    Sql("DELETE FROM Debts");
+    Sql("DELETE FROM Contacts");
+    Sql("qSampleData");
+    Sql("INSERT INTO Contacts (ContactID, FirstName, CompanyName) VALUES (100, 'Mine', 'Bellbird Catering')");
+    Sql("INSERT INTO Debts (ContactID, InvoiceNum) SELECT ContactID, 'S-' || ContactID FROM Contacts");
+    Registry::SaveSetting("Sample", "True");
+    script.expectMessage("Remove Sample Data?", ui::vbYes)
+        .expectMessage("Backup Database?", ui::vbNo)
+        .expectOpenFile(QString());
+    ui::Get<MDI>().mnuFileImport[0].DoClick();
+    EXPECT_FALSE(ui::IsLoaded<frmImport>()); // the file dialog was cancelled
+    EXPECT_EQ(Rows("SELECT ContactID FROM Contacts"), QStringList{"100"});
+    EXPECT_EQ(Rows("SELECT InvoiceNum FROM Debts"), QStringList{"S-100"});
+    EXPECT_EQ(Registry::GetSetting("Sample"), "False");
+}
+
+TEST_F(ImportTest, ZQWAsTheFirstKeysOpenTheStepByStepWizard) {
+    const QString csv = Write("invoices.csv", Invoices);
+    for (const QString typed : {"xzqw", "zQw"}) {
+        SCOPED_TRACE(typed.toStdString());
+        frmImport& w = Open(csv);
+        const bool opens = typed.startsWith('z');
+        if (opens)
+            script.expectModal("frmImportOld", [](ui::Form& f) { f.Unload(); });
+        for (const QChar c : typed) {
+            int key = c.unicode();
+            w.cmdStart.KeyPress(key);
+        }
+        script.verify();
+        EXPECT_EQ(ui::IsLoaded<frmImport>(), !opens);
+        if (!opens)
+            w.cmdCancel.Press();
+    }
+}
+
+} // namespace
+} // namespace importtest

@@ -1,0 +1,209 @@
+// Every kind of source binds and imports a small table; damaged, empty, wrong-kind and hostile files
+// give a clear message and leave the user database as it was.
+#include "import/frmMultiClients.h"
+#include "tests/import/ImportFixture.h"
+#include "tests/sources/JetWriter.h"
+#include "tests/sources/Wk1Writer.h"
+#include <QProcess>
+#include <shapefil.h>
+extern "C" {
+#include <paradox.h>
+}
+
+namespace importtest {
+namespace {
+
+using sourcestest::JetWriter;
+
+// Writes a table of the columns Company and Invoice with one row, in the form of one kind of source.
+struct Kind {
+    const char* name;
+    const char* file;
+    int filter;
+    QStringList columns; // the names the source gives the two columns
+    std::function<void(const QString& path, const QByteArray& company, const QByteArray& invoice)> write;
+    bool picksTable = false;
+};
+
+void WriteDbf(const QString& path, const QByteArray& company, const QByteArray& invoice) {
+    DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
+    DBFAddField(h, "COMPANY", FTString, 20, 0);
+    DBFAddField(h, "INVOICE", FTString, 10, 0);
+    DBFWriteStringAttribute(h, 0, 0, company.constData());
+    DBFWriteStringAttribute(h, 0, 1, invoice.constData());
+    DBFClose(h);
+}
+
+void WriteParadox(const QString& path, const QByteArray& company, const QByteArray& invoice) {
+    pxdoc_t* doc = PX_new();
+    auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * 2, "fields"));
+    fields[0] = {PX_strdup(doc, "Company"), pxfAlpha, 20, 0};
+    fields[1] = {PX_strdup(doc, "Invoice"), pxfAlpha, 10, 0};
+    ASSERT_GE(PX_create_file(doc, fields, 2, QFile::encodeName(path).constData(), pxfFileTypNonIndexDB), 0);
+    std::vector<char> record(30, 0);
+    QByteArray c = company, i = invoice;
+    PX_put_data_alpha(doc, record.data(), 20, c.data());
+    PX_put_data_alpha(doc, record.data() + 20, 10, i.data());
+    PX_put_record(doc, record.data());
+    PX_close(doc);
+    PX_delete(doc);
+}
+
+void WriteWorkbook(const QString& path, const QByteArray& company, const QByteArray& invoice) {
+    QProcess p;
+    p.start("/usr/bin/python3",
+            {"-c",
+             "import sys, xlwt\nb = xlwt.Workbook()\nb.add_sheet('Notes')\n"
+             "s = b.add_sheet('Clients')\ns.write(0, 0, 'Company'); s.write(0, 1, 'Invoice')\n"
+             "s.write(1, 0, sys.argv[1]); s.write(1, 1, sys.argv[2])\nb.save(sys.argv[3])\n",
+             QString::fromUtf8(company), QString::fromUtf8(invoice), path});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+void WriteOwnMdb(const QString& path, const QByteArray& company, const QByteArray& invoice) {
+    auto database = db::DBEngine::CreateDatabase(path);
+    database->Execute("CREATE TABLE Notes (x TEXT)");
+    database->Execute("CREATE TABLE Clients (Company TEXT(50), Invoice TEXT(50))");
+    auto rows = database->OpenRecordset("Clients");
+    rows->AddNew();
+    rows->SetField("Company", QString::fromUtf8(company));
+    rows->SetField("Invoice", QString::fromUtf8(invoice));
+    rows->Update();
+    rows.reset();
+    database->Close();
+}
+
+void WriteJet(const QString& path, const QByteArray& company, const QByteArray& invoice) {
+    JetWriter jet;
+    jet.addTable("Notes", {{"x", JetWriter::Type::Text}}, {});
+    jet.addTable("Clients", {{"Company", JetWriter::Type::Text}, {"Invoice", JetWriter::Type::Text}},
+                 {{QString::fromUtf8(company), QString::fromUtf8(invoice)}});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jet.write());
+}
+
+const std::vector<Kind>& Kinds() {
+    static const std::vector<Kind> kinds = {
+        {"text",
+         "k.csv",
+         TextFiles,
+         {"Company", "Invoice"},
+         [](const QString& path, const QByteArray& c, const QByteArray& i) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("Company,Invoice\r\n\"" + c + "\"," + i + "\r\n");
+         }},
+        {"own mdb", "own.mdb", AccessFiles, {"Company", "Invoice"}, WriteOwnMdb, true},
+        {"jet mdb", "jet.mdb", AccessFiles, {"Company", "Invoice"}, WriteJet, true},
+        {"excel", "k.xls", ExcelFiles, {"Company", "Invoice"}, WriteWorkbook, true},
+        {"dbase", "k.dbf", DBaseFiles, {"COMPANY", "INVOICE"}, WriteDbf},
+        {"foxpro", "f.dbf", FoxProFiles, {"COMPANY", "INVOICE"}, WriteDbf},
+        {"lotus",
+         "k.wk1",
+         LotusFiles,
+         {"Company", "Invoice"},
+         [](const QString& path, const QByteArray& c, const QByteArray& i) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(sourcestest::Wk1Writer()
+                         .label(0, 0, "Company")
+                         .label(0, 1, "Invoice")
+                         .label(1, 0, c)
+                         .label(1, 1, i)
+                         .finish());
+         }},
+        {"paradox", "k.db", ParadoxFiles, {"Company", "Invoice"}, WriteParadox},
+    };
+    return kinds;
+}
+
+// The table picker's entry "Clients".
+void PickClients(ui::Form& f) {
+    auto& picker = static_cast<frmMultiClients&>(f);
+    EXPECT_EQ(picker.Caption(), "Select Table");
+    for (int i = 0; i < picker.List1.ListCount(); ++i)
+        if (picker.List1.List(i) == "Clients")
+            picker.List1.SetListIndex(i);
+    picker.Command1.Press();
+}
+
+TEST_F(ImportTest, EveryKindBindsAndImports) {
+    Registry::SaveSetting("ImportOption", "2");
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const QByteArray company = QByteArray("K ") + kind.name;
+        const QByteArray invoice = QByteArray("I-") + QByteArray(kind.name).left(3);
+        const QString path = scratch(kind.file);
+        kind.write(path, company, invoice);
+        frmImport& w = Open(path, kind.filter, [&](testsupport::DialogScript& s) {
+            if (kind.picksTable)
+                s.expectModal("frmMultiClients", PickClients);
+        });
+        EXPECT_EQ(Columns(w), (QStringList{"{Not Imported}"} + kind.columns));
+        Match(w, "CompanyName", kind.columns[0]);
+        Match(w, "InvoiceNum", kind.columns[1]);
+        w.cmdGo.Press();
+        script.verify();
+        EXPECT_EQ(Rows("SELECT Contacts.CompanyName FROM Debts INNER JOIN Contacts ON Contacts.ContactID = "
+                       "Debts.ContactID WHERE InvoiceNum = '" +
+                       QString::fromUtf8(invoice) + "'"),
+                  QStringList{QString::fromUtf8(company)});
+    }
+}
+
+TEST_F(ImportTest, HostileNamesAndValuesAreOnlyData) {
+    const QString csv = Write("hostile.csv", "\"Comp]any; DROP TABLE Debts;--\",\"Inv\"\"oice [x]\"\r\n"
+                                             "\"Acme'); DELETE FROM Contacts;--\",\"I\"\"1; [y]\"\r\n");
+    Registry::SaveSetting("ImportOption", "2");
+    frmImport& w = Open(csv);
+    Match(w, "CompanyName", "Comp]any; DROP TABLE Debts;--");
+    Match(w, "InvoiceNum", "Inv\"oice [x]");
+    w.cmdGo.Press();
+    EXPECT_EQ(
+        Rows("SELECT Contacts.CompanyName, InvoiceNum FROM Debts INNER JOIN Contacts ON Contacts.ContactID "
+             "= Debts.ContactID WHERE Debts.ID > 20"),
+        QStringList{"Acme'); DELETE FROM Contacts;--|I\"1; [y]"});
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList{"4"});
+}
+
+struct BadFile {
+    const char* name;
+    QByteArray bytes;
+    int filter;
+    const char* message; // a part of the message the user gets; "" for none
+};
+
+TEST_F(ImportTest, BadFilesGiveAMessageAndChangeNothing) {
+    const QStringList before = Book();
+    QByteArray jetHead(4096, '\0');
+    jetHead.replace(4, 15, "Standard Jet DB");
+    const BadFile cases[] = {
+        {"empty.csv", "", TextFiles, ""},
+        {"text.xls", "Company,Invoice\r\nAcme,1\r\n", ExcelFiles, "text.xls"},
+        {"cut.mdb", jetHead.left(600), AccessFiles, "cut.mdb"},
+        {"cut.dbf", QByteArray("\x03\x68\x06\x01\xff\xff\xff\x7f\x61\x00", 10), DBaseFiles, "cut.dbf"},
+        {"sheet.wk3", QByteArray("\x00\x00\x1a\x00\x00\x10\x04\x00", 8), LotusFiles, "sheet.wk3"},
+        {"junk.db", QByteArray(3000, 'x'), ParadoxFiles, "junk.db"},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(c.name, c.bytes);
+        frmImport& w = Open(path, c.filter, [&](testsupport::DialogScript& s) {
+            if (*c.message)
+                s.expectMessage(c.message);
+        });
+        script.verify();
+        if (*c.message) {
+            EXPECT_TRUE(script.asked().back().text.startsWith("3274 "))
+                << script.asked().back().text.toStdString();
+        }
+        EXPECT_LE(w.cboView.ListCount(), 1); // no column to match
+        w.cmdCancel.Press();
+        EXPECT_EQ(Book(), before);
+    }
+}
+
+} // namespace
+} // namespace importtest

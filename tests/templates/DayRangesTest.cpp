@@ -1,0 +1,136 @@
+#include "templates/frmChangeRange.h"
+#include "tests/templates/SetupFixture.h"
+
+namespace {
+
+class DayRangesTest : public SetupTest {
+protected:
+    // Types into a day box as the user does: the focus comes, the text changes, the focus goes.
+    static void Type(frmTemplateSetup& w, ui::TextBox& box, const QString& text) {
+        (&box == &w.txtDayFrom ? w.txtDayFrom_GotFocus() : w.txtDayTo_GotFocus());
+        box.SetText(text);
+        (&box == &w.txtDayFrom ? w.txtDayFrom_LostFocus() : w.txtDayTo_LostFocus());
+    }
+    QString Range() { return Window().lstTemplatesView.SelectedItem()->SubItems(1); }
+};
+
+TEST_F(DayRangesTest, SlidersShowTheLimitsOfSettings) {
+    frmTemplateSetup& w = Window();
+    EXPECT_EQ(w.SliderDayFrom.Max(), 199);
+    EXPECT_EQ(w.SliderDayTo.Max(), 200);
+    QStringList labels;
+    for (int i = 0; i < 4; ++i)
+        labels << w.lblNumber(i).Caption();
+    EXPECT_EQ(labels, QStringList({"0", "0", "199+", "198"}));
+
+    Sql("UPDATE Settings SET TemplateDayMin = 12.5, TemplateDayMax = 100.5");
+    w.DoGetTheSettings();
+    EXPECT_EQ(w.SliderDayFrom.Min(), 12);
+    EXPECT_EQ(w.SliderDayTo.Max(), 100);
+    EXPECT_EQ(w.lblNumber(2).Caption(), "99+");
+
+    Sql("UPDATE Settings SET TemplateDayMin = NULL, TemplateDayMax = 150");
+    script.expectMessage("94 ");
+    w.DoGetTheSettings();
+    EXPECT_EQ(w.SliderDayTo.Max(), 150);
+    EXPECT_EQ(w.SliderDayFrom.Min(), 12) << "the limit that failed keeps its value";
+}
+
+TEST_F(DayRangesTest, TypedDaysMoveTheSlidersAndTheEntry) {
+    frmTemplateSetup& w = Window();
+    Click(1); // 0 - 30
+    struct Case {
+        ui::TextBox* box;
+        const char* typed;
+        const char* shown;
+        const char* range;
+    };
+    const Case cases[] = {
+        {&w.txtDayFrom, "250", "199", "199 - 30"}, {&w.txtDayFrom, "abc", "abc", "199 - 30"},
+        {&w.txtDayFrom, "12.5", "12", "12 - 30"},  {&w.txtDayFrom, "-5", "0", "0 - 30"},
+        {&w.txtDayTo, "5+", "199+", "0+"},         {&w.txtDayTo, "120", "120", "0 - 120"},
+        {&w.txtDayTo, "999", "199+", "0+"},        {&w.txtDayFrom, "150", "150", "150+"},
+        {&w.txtDayTo, "100", "100", "150 - 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(w, *c.box, c.typed);
+        EXPECT_EQ(c.box->Text(), c.shown);
+        EXPECT_EQ(Range(), c.range);
+    }
+    w.SliderDayTo.SetValue(200);
+    EXPECT_EQ(w.txtDayTo.Text(), "199+");
+    EXPECT_EQ(Range(), "150+");
+
+    // The entry of an action that covers days 5 to 120 reads back unchanged.
+    w.lstTemplatesView.ListItems()(1).SetSubItems(1, "5 - 120");
+    Click(1);
+    EXPECT_EQ(w.SliderDayFrom.Value(), 5);
+    EXPECT_EQ(w.SliderDayTo.Value(), 120);
+    EXPECT_EQ(Range(), "5 - 120");
+}
+
+TEST_F(DayRangesTest, AStoredDayOutsideTheSlidersIsReportedNotClamped) {
+    Sql("UPDATE Templates SET DayRangeFrom = 500 WHERE ID = 1001");
+    frmTemplateSetup& w = Window();
+    script.expectMessage("380 ");
+    Click(2);
+    EXPECT_EQ(w.lstTemplatesView.ListItems()(2).SubItems(1), "500+");
+    EXPECT_EQ(w.txtDayFrom.Text(), "500");
+    int cancel = 0;
+    w.CheckUnsavedActions(false, cancel); // unchanged: no question
+
+    Sql("UPDATE Templates SET DayRangeFrom = 0, DayRangeTo = 250 WHERE ID = 1000");
+    ui::DestroyAllForms();
+    script.expectMessage("380 ");
+    ui::Get<MDI>().SetTag(core::AppTitle);
+    EXPECT_EQ(Window().lstTemplatesView.ListItems()(1).SubItems(1), "0 - 250")
+        << "a bounded end is not made open";
+}
+
+TEST_F(DayRangesTest, TheRangeDialogKeepsTenDaysBetweenItsLimits) {
+    frmChangeRange& d = ui::Get<frmChangeRange>();
+    EXPECT_EQ(d.txtMin.Text(), "0");
+    EXPECT_EQ(d.txtMax.Text(), "200");
+    d.txtMin.SetText("30");
+    d.txtMin_LostFocus();
+    d.txtMax.SetText("39");
+    script.expectMessage("Minimum Cannot be Greater than Maximum!\r\nDifference must be at least 10 days");
+    d.cmdOK.SetValue(true);
+    script.verify();
+    EXPECT_EQ(script.asked().back().style, 16);
+    d.txtMax.SetText("5");
+    d.txtMax_LostFocus();
+    EXPECT_EQ(d.txtMax.Text(), "30");
+    d.txtMax.SetText("40");
+    d.cmdOK.SetValue(true);
+    EXPECT_FALSE(ui::IsLoaded<frmChangeRange>());
+    EXPECT_EQ(Column("SELECT TemplateDayMin || '-' || TemplateDayMax FROM Settings"),
+              QStringList({"30.0-40.0"}));
+
+    // Enter while the focus is in a box saves the numbers as typed.
+    frmChangeRange& again = ui::Get<frmChangeRange>();
+    again.txtMin.SetText("-5");
+    again.txtMax.SetText("100");
+    again.cmdOK.SetValue(true);
+    EXPECT_EQ(Column("SELECT TemplateDayMin || '-' || TemplateDayMax FROM Settings"),
+              QStringList({"-5.0-100.0"}));
+}
+
+TEST_F(DayRangesTest, TheRangeDialogAddsTheRowOfAnEmptySettingsTable) {
+    Sql("DELETE FROM Settings");
+    frmChangeRange& d = ui::Get<frmChangeRange>();
+    EXPECT_EQ(d.txtMin.Text(), "");
+    script.expectMessage("Minimum Cannot be Greater than Maximum!");
+    d.cmdOK.SetValue(true);
+    script.verify();
+    d.txtMin.SetText("7");
+    d.txtMax.SetText("120");
+    d.cmdOK.SetValue(true);
+    EXPECT_EQ(Column("SELECT TemplateDayMin || '-' || TemplateDayMax FROM Settings"),
+              QStringList({"7.0-120.0"}));
+    ui::Get<frmChangeRange>().cmdCancel.SetValue(true);
+    EXPECT_FALSE(ui::IsLoaded<frmChangeRange>());
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "core/ListHelpers.h"
+#include "core/Registry.h"
+#include "platform/ui/KeyCodes.h"
+#include "tests/templates/SetupFixture.h"
+#include "tracker/frmWP.h"
+
+namespace {
+
+class CatalogueTest : public SetupTest {
+protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        Sql("UPDATE DefaultTemplates SET [Location&Name] = 'templates\\Overdue.rtf' WHERE ID = 2");
+        WriteFile(Shipped("Extra.RTF"));
+    }
+    ui::ListView& Catalogue() { return Window().ListView1; }
+    void ClickEntries(std::initializer_list<int> positions) {
+        Select(Catalogue(), positions);
+        Window().ListView1_ItemClick();
+    }
+    bool EnabledEntry(const char* name) {
+        for (ui::Menu* entry : ui::Get<MDI>().mnuTemplatePopUp.Entries())
+            if (entry->Name() == name)
+                return entry->Enabled();
+        return false;
+    }
+};
+
+TEST_F(CatalogueTest, ListsTheRowsAndTheLooseFilesAndMakesShippedPathsAbsolute) {
+    ui::ListView& list = Catalogue();
+    EXPECT_EQ(Entries(list),
+              QStringList({"Friendly Reminder|0 - 29|Reminder.rtf", "Overdue Notice|30 - 59|Overdue.rtf",
+                           "Second Notice|60 - 89|SecondNotice.rtf", "Final Notice|90 - 119|FinalNotice.rtf",
+                           "Collection Warning|120+|Collection.rtf", "Extra|0 - 0|Extra.RTF"}));
+    EXPECT_EQ(Keys(list).first(), "t1");
+    EXPECT_EQ(Keys(list).last(), "fExtra.RTF");
+    EXPECT_EQ(list.ListItems()(6).SmallIcon(), ui::ImageRef("file"));
+    EXPECT_EQ(list.ListItems()(1).SmallIcon(), ui::ImageRef("row"));
+    EXPECT_EQ(Column("SELECT [Location&Name] FROM DefaultTemplates WHERE ID IN (1, 2) ORDER BY ID"),
+              QStringList({Shipped("Reminder.rtf"), "templates\\Overdue.rtf"}));
+
+    // Sorting by the text of a column, the same column again reversing it.
+    ui::ColumnHeaderCollection& columns = list.ColumnHeaders();
+    Window().ListView1_ColumnClick(columns(2));
+    EXPECT_EQ(Names(list).mid(0, 3), QStringList({"Extra", "Friendly Reminder", "Collection Warning"}));
+    Window().ListView1_ColumnClick(columns(2));
+    EXPECT_EQ(Names(list).first(), "Final Notice");
+    Window().ListView1_ColumnClick(columns(1));
+    EXPECT_EQ(Names(list).first(), "Collection Warning");
+    Window().LoadDefaultTemplates();
+    EXPECT_EQ(Names(list).first(), "Collection Warning") << "the sort stays after a refill";
+}
+
+TEST_F(CatalogueTest, ButtonsAndPopupFollowTheSelection) {
+    frmTemplateSetup& w = Window();
+    ClickEntries({1, 2});
+    EXPECT_FALSE(w.cmdView.Enabled());
+    EXPECT_FALSE(w.cmdDefDelete.Enabled());
+    script.expectPopup("mnuTemplatePopUp");
+    w.ListView1_MouseDown(2);
+    EXPECT_EQ(script.asked().back().detail, "mnuTemplatePopUpAdd");
+    EXPECT_TRUE(EnabledEntry("mnuTemplatePopUpAdd"));
+    for (const char* name :
+         {"mnuTemplatePopUpFile", "mnuTemplatePopUpView", "mnuTemplatePopUpWord", "mnuTemplatePopUpDelete"})
+        EXPECT_FALSE(EnabledEntry(name)) << name;
+
+    ClickEntries({2});
+    EXPECT_TRUE(w.cmdView.Enabled());
+    script.expectPopup("mnuTemplatePopUp");
+    w.ListView1_MouseDown(2);
+    for (const char* name : {"mnuTemplatePopUpAdd", "mnuTemplatePopUpFile", "mnuTemplatePopUpView",
+                             "mnuTemplatePopUpWord", "mnuTemplatePopUpDelete"})
+        EXPECT_TRUE(EnabledEntry(name)) << name;
+    w.ListView1_MouseDown(1); // the left button pops nothing up
+
+    // A move with the left button alone drags the current entry's picture.
+    ui::Control* dragged = nullptr;
+    bool picture = false;
+    ui::SetDragStarter([&](ui::Control& source) {
+        dragged = &source;
+        picture = !source.DragIcon().isNull();
+    });
+    w.ListView1_MouseMove(3);
+    EXPECT_EQ(dragged, nullptr);
+    w.ListView1_MouseMove(1);
+    EXPECT_EQ(dragged, &w.ListView1);
+    EXPECT_TRUE(picture);
+
+    Catalogue().ListItems().Clear();
+    dragged = nullptr;
+    w.ListView1_MouseMove(1);
+    w.ListView1_MouseDown(2);
+    EXPECT_EQ(dragged, nullptr) << "an empty list neither drags nor pops up";
+    ui::SetDragStarter({});
+}
+
+TEST_F(CatalogueTest, DeletingARowAsksThenTheShellAsksForItsFile) {
+    frmTemplateSetup& w = Window();
+    ClickEntries({1});
+    script.expectMessage(
+        "Are you sure you want to delete the default template 'Friendly Reminder' from the database?",
+        ui::vbNo);
+    w.ListView1_KeyDown(ui::vbKeyDelete, 0);
+    EXPECT_EQ(Column("SELECT count(*) FROM DefaultTemplates"), QStringList({"5"}));
+    w.ListView1_KeyDown(ui::vbKeyDelete, 1); // with Shift: nothing
+
+    ClickEntries({1});
+    script.expectMessage("from the database?", ui::vbYes).expectMessage("delete 'Reminder.rtf'", ui::vbNo);
+    w.ListView1_KeyDown(ui::vbKeyBack, 0);
+    EXPECT_EQ(Column("SELECT count(*) FROM DefaultTemplates WHERE ID = 1"), QStringList({"0"}));
+    EXPECT_TRUE(QFile::exists(Shipped("Reminder.rtf")));
+    EXPECT_TRUE(Names(Catalogue()).contains("Reminder")) << "the file stays, as a loose file";
+
+    ClickEntries({int(Names(Catalogue()).indexOf("Reminder")) + 1});
+    script.expectMessage("delete 'Reminder.rtf'", ui::vbYes);
+    w.cmdDefDelete.SetValue(true);
+    EXPECT_FALSE(QFile::exists(Shipped("Reminder.rtf")));
+    EXPECT_FALSE(Names(Catalogue()).contains("Reminder"));
+}
+
+TEST_F(CatalogueTest, EntriesBecomeActionsOfTheShownGroupByPopupAndByDragging) {
+    frmTemplateSetup& w = Window();
+    ChooseGroup("B");
+    Select(Catalogue(), {2, 5, 6});
+    script.expectPopup("mnuTemplatePopUp", "mnuTemplatePopUpAdd");
+    w.ListView1_MouseDown(2);
+    EXPECT_EQ(
+        Column(
+            "SELECT TemplateName || '|' || DayRangeFrom || '|' || DayRangeTo || '|' || [Location&Name] FROM "
+            "Templates WHERE Identifiers = '\"B\"' ORDER BY ID"),
+        QStringList({"First Letter|0|30|" + Shipped("Reminder.rtf"),
+                     "Last Letter|31|99999999|" + Shipped("Collection.rtf"),
+                     "Overdue Notice|30|59|" + Shipped("Overdue.rtf"),
+                     "Collection Warning|120|99999999|" + Shipped("Collection.rtf"),
+                     "Extra|0|0|" + Shipped("Extra.RTF")}));
+    EXPECT_EQ(w.lstTemplatesView.SelectedItem()->Text(), "Extra");
+
+    ChooseGroup("General");
+    Select(Catalogue(), {1});
+    Drop(w.lstTemplatesView, w.lstTemplatesView.tree()->viewport(), w.ListView1.dragData());
+    EXPECT_EQ(Column("SELECT coalesce(Identifiers, 'general') FROM Templates WHERE TemplateName = 'Friendly "
+                     "Reminder'"),
+              QStringList({"general"}));
+    EXPECT_EQ(w.lstTemplatesView.SelectedItem()->Text(), "Friendly Reminder");
+    const QStringList before = Column("SELECT ID FROM Templates");
+    Drop(w.lstTemplatesView, w.lstTemplatesView.tree()->viewport(), w.txtFilename.dragData());
+    EXPECT_EQ(Column("SELECT ID FROM Templates"), before) << "only the catalogue's entries are added";
+
+    // "Use This File", by popup and by dragging onto the file box.
+    Click(1);
+    Select(Catalogue(), {3});
+    script.expectPopup("mnuTemplatePopUp", "mnuTemplatePopUpFile");
+    w.ListView1_MouseDown(2);
+    EXPECT_EQ(w.txtFilename.Text(), Shipped("SecondNotice.rtf"));
+    EXPECT_EQ(w.lstTemplatesView.SelectedItem()->SubItems(2), Shipped("SecondNotice.rtf"));
+    Select(Catalogue(), {4});
+    Drop(w.txtFilename, w.txtFilename.widget(), w.ListView1.dragData());
+    EXPECT_EQ(w.txtFilename.Text(), Shipped("FinalNotice.rtf"));
+}
+
+TEST_F(CatalogueTest, ViewShowsTheTemplateReadOnlyAndTheRightButtonOpensTheWordProcessor) {
+    frmTemplateSetup& w = Window();
+    ClickEntries({2});
+    script.expectModal("frmWP", [&](ui::Form& form) {
+        auto& wp = static_cast<frmWP&>(form);
+        EXPECT_EQ(wp.Caption(), "Viewing 'Overdue Notice'");
+        EXPECT_EQ(wp.WindowState(), ui::vbMaximized);
+        EXPECT_TRUE(wp.Toc1.ReadOnly());
+        EXPECT_FALSE(wp.Toc2.Visible());
+        EXPECT_TRUE(wp.Toc1.document().PlainText().contains("Dear"));
+        form.Unload(ui::vbFormControlMenu);
+    });
+    w.ListView1_KeyDown(ui::vbKeyReturn, 2);
+    script.verify();
+    EXPECT_TRUE(ui::IsLoaded<frmWP>()) << "closing only hides it";
+
+    w.cmdView_MouseDown(2);
+    EXPECT_EQ(w.cmdView.Tag(), "Word");
+    w.cmdView_MouseUp(2, 0, 0, 0);
+    EXPECT_EQ(w.cmdView.Tag(), "");
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started.first().endsWith(Shipped("Overdue.rtf")));
+    Select(Catalogue(), {});
+    w.cmdView_MouseDown(2);
+    EXPECT_EQ(w.cmdView.Tag(), "");
+}
+
+} // namespace
