@@ -132,3 +132,28 @@ TEST_F(TrackerTest, LeavingAnEmptyTabDeletesItsTicksAndAddsNone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrackerTest, ATabWhoseActionIsGoneIsReportedAndTheLoadGoesOn) {
+    frmDebtors& debtors = OpenDebtors();
+    Sql(UserDb(), "DELETE FROM Templates WHERE ID = 1002");
+    script.expectMessage("3021 ");
+    ClickTab(2);
+    EXPECT_EQ(Lines(), QStringList{});
+    EXPECT_EQ(Panel("AMOUNT"), "£0.00 Owed");
+    EXPECT_TRUE(debtors.cmdBack.Enabled()) << "the load ended";
+}
+
+TEST_F(TrackerTest, AListQueryThatCannotBeReadLeavesTheListEmpty) {
+    frmDebtors& debtors = OpenDebtors();
+    ASSERT_EQ(Lines().size(), 1);
+    Sql(UserDb(), "DELETE FROM SavedQueries WHERE Name IN ('qDebtsTrueAuto', 'qSumDebtsTrueAuto')");
+    script.expectMessage("3265 ").expectMessage("3265 ");
+    debtors.LoadDebtorList();
+    EXPECT_EQ(Lines(), QStringList{});
+    EXPECT_EQ(Panel("AMOUNT"), "£0.00 Owed");
+    EXPECT_TRUE(debtors.cmdBack.Enabled());
+}
+
+} // namespace

@@ -256,3 +256,27 @@ TEST_F(TrackerTest, AListLoadTakesTheProgressBarBackFromALongCount) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrackerTest, SelectAllAndNoneKeepTheCurrentEntryAndCancelClosesWhenIdle) {
+    Sql(UserDb(), "UPDATE Debts SET DebtDate = '2004-01-05' WHERE ID = 10");
+    frmDebtors& debtors = OpenDebtors();
+    ClickTab(3);
+    debtors.lstDebtors.SetListIndex(1);
+    debtors.cmdSelectNone.Press();
+    EXPECT_EQ(Ticks(), (QList<bool>{false, false}));
+    EXPECT_FALSE(debtors.cmdMergeOne.Enabled());
+    debtors.cmdSelectAll.Press();
+    EXPECT_EQ(Ticks(), (QList<bool>{true, true}));
+    EXPECT_TRUE(debtors.cmdMergeOne.Enabled());
+    EXPECT_EQ(debtors.lstDebtors.ListIndex(), 1);
+    EXPECT_FALSE(debtors.Picture1.Visible());
+
+    debtors.cmdCancel.Press();
+    Settle();
+    EXPECT_FALSE(ui::IsLoaded<frmDebtors>());
+    EXPECT_FALSE(ui::IsLoaded<frmSelectTemplates>()) << "the picker goes with the debtor window";
+}
+
+} // namespace
