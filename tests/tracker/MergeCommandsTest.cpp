@@ -137,3 +137,28 @@ TEST_F(TrackerTest, ATimeModeMergeRecordsTheDefaultTemplate) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrackerTest, AStopDuringMergeAllActionsEndsTheWholeCommand) {
+    frmDebtors& debtors = OpenDebtors();
+    const auto tickRule = debtors.lstDebtors.ItemCheck;
+    debtors.lstDebtors.ItemCheck = [&](int item) {
+        tickRule(item);
+        if (debtors.cmdCancel.Enabled() && !debtors.cmdBack.Enabled() && debtors.cmdCancel.Tag().isEmpty())
+            debtors.cmdCancel.Press(); // during the first tab's merge
+    };
+    script.expectSaveFile(SentFolder() + "1.rtf")
+        .expectSaveFile(SentFolder() + "2.rtf")
+        .expectSaveFile(SentFolder() + "3.rtf")
+        .expectMessage("Do You Wish To See the Results of the Merge?", ui::vbNo);
+    debtors.cmdOK.Press();
+    Settle();
+    EXPECT_EQ(SentRows(), QStringList{"11:1001@14/06/2004"})
+        << "the merged tab is recorded, no later one merged";
+    EXPECT_FALSE(QFile::exists(SentFolder() + "2.rtf"));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(ui::IsLoaded<frmDebtors>());
+}
+
+} // namespace
