@@ -37,7 +37,12 @@ enum class FrameMenu {
     // The explorer's popup menu and the entries it shows or hides.
     ExplorerPopup,
     ExplorerPopupCD,
-    ExplorerPopupSep1
+    ExplorerPopupSep1,
+    // The debtor list's popup and its three merge entries.
+    DebtorsPopUp,
+    DebtorsPopUpTemplate,
+    DebtorsPopUpClient,
+    DebtorsPopUpAll
 };
 
 class Frame {

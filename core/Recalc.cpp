@@ -43,6 +43,20 @@ void DeleteOrphanDebts(db::Database& database) {
 
 } // namespace
 
+void RestoreHeldDebtDates() {
+    std::unique_ptr<db::Database> database;
+    platform::TrySilently([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    if (!database)
+        return;
+    platform::TrySilently([&] {
+        db::Transaction transaction(*database);
+        database->Execute(QStringLiteral("qRestoreDates"));
+        database->Execute(QStringLiteral("qClearBackupDate"));
+        transaction.Commit();
+    });
+    platform::TrySilently([&] { database->Close(); });
+}
+
 void RecalculateDatabase() {
     std::unique_ptr<db::Database> database;
     platform::TrySilently([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });

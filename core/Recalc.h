@@ -7,4 +7,9 @@ namespace Solvanto_Source {
 
 void RecalculateDatabase();
 
+// Gives every debt its own invoice date back when a shifted date is still held (the program ended
+// while the debt tracker counted ages from the end of the following month), and empties the backups.
+// Silent as the recalculation run.
+void RestoreHeldDebtDates();
+
 } // namespace Solvanto_Source

@@ -598,6 +598,21 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('qRestoreDates',
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qClearBackupDate',
 'UPDATE Debts SET DebtDateBackup = NULL WHERE DebtDateBackup IS NOT NULL');
 
+-- While the dates are shifted, a date that another window saves for a debt is the debt's own date: it
+-- becomes the backup, which the restore brings back, and DebtDate takes its shifted form. The shift and
+-- the restore themselves write the shifted form and the backup, which are no edits.
+CREATE TRIGGER DebtsDateSavedWhileShifted AFTER UPDATE OF DebtDate ON Debts
+WHEN OLD.DebtDateBackup IS NOT NULL AND NEW.DebtDateBackup IS OLD.DebtDateBackup
+     AND NEW.DebtDate IS NOT NULL
+     AND date(NEW.DebtDate) IS NOT date(OLD.DebtDate)
+     AND date(NEW.DebtDate) IS NOT date(NEW.DebtDateBackup)
+     AND date(NEW.DebtDate) IS NOT date(NEW.DebtDateBackup, 'start of month', '+2 months', '-1 day')
+BEGIN
+    UPDATE Debts SET DebtDateBackup = NEW.DebtDate,
+                     DebtDate = date(NEW.DebtDate, 'start of month', '+2 months', '-1 day')
+    WHERE ID = NEW.ID;
+END;
+
 -- ---------------------------------------------------------------------------------------------------
 -- Charts
 -- ---------------------------------------------------------------------------------------------------

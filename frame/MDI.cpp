@@ -113,6 +113,14 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuExplorerPopupCD;
     case FrameMenu::ExplorerPopupSep1:
         return mnuExplorerPopupSep1;
+    case FrameMenu::DebtorsPopUp:
+        return mnuDebtorsPopUp;
+    case FrameMenu::DebtorsPopUpTemplate:
+        return mnuDebtorsPopUpTemplate;
+    case FrameMenu::DebtorsPopUpClient:
+        return mnuDebtorsPopUpClient;
+    case FrameMenu::DebtorsPopUpAll:
+        return mnuDebtorsPopUpAll;
     }
     assert(false && "a frame menu item without its entry");
     return mnuFileNew;
@@ -199,6 +207,7 @@ void MDI::RunStartUp() {
     TrySilently(Solvanto_Source::CheckDataFile);
     databaseChecked_ = true;
     TrySilently(ThreeD::BusyPointer);
+    TrySilently(Solvanto_Source::RestoreHeldDebtDates);
     TrySilently(Solvanto_Source::RecalculateDatabase);
     TrySilently([this] { DoLogin(QString()); });
     TrySilently([this] { ShowStartWindow(false); });

@@ -5,9 +5,33 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// Runs a function whenever the watched widget changes its size.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QWidget* watched, std::function<void()> resized)
+        : QObject(watched), resized_(std::move(resized)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize)
+            resized_();
+        return false;
+    }
+
+private:
+    std::function<void()> resized_;
+};
+
+} // namespace
 
 ListBox::ListBox(QWidget* parent, int style, bool sorted, int multiSelect)
     : Control(new QListWidget, parent, vbWindowText, vbWindowBackground), style_(style), sorted_(sorted),
@@ -28,6 +52,36 @@ ListBox::ListBox(QWidget* parent, int style, bool sorted, int multiSelect)
         if (DblClick)
             userEvent(DblClick);
     });
+    new ResizeWatch(l->viewport(), [this] { layOutColumns(); });
+}
+
+void ListBox::SetColumns(int columns) {
+    if (columns < 0)
+        RaiseControlError(ctlerr::InvalidPropertyValue);
+    columns_ = columns;
+    QListWidget* l = list();
+    const bool newspaper = columns > 0;
+    l->setFlow(QListView::TopToBottom);
+    l->setWrapping(newspaper);
+    l->setResizeMode(newspaper ? QListView::Adjust : QListView::Fixed);
+    l->setVerticalScrollBarPolicy(newspaper ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layOutColumns();
+}
+
+// Each newspaper column takes its share of the list's width; one line is as high as a line with a tick
+// box needs.
+void ListBox::layOutColumns() {
+    QListWidget* l = list();
+    if (columns_ == 0) {
+        l->setGridSize(QSize());
+        return;
+    }
+    const int indicator = l->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, l);
+    const int line = std::max(l->fontMetrics().height(), checkBoxes() ? indicator : 0) + 4;
+    const int width = std::max(1, l->viewport()->width() / columns_);
+    if (l->gridSize() != QSize(width, line))
+        l->setGridSize(QSize(width, line));
 }
 
 QListWidget* ListBox::list() const {

@@ -3,6 +3,9 @@
 // setting by code runs Click when it changes (-1 included), multiple selection (MultiSelect 1 simple, 2
 // extended) and check-box lists (Style 1), where Selected(i) is the tick of entry i and ItemCheck(Item)
 // runs after a tick changed, by the user or by code, so that its handler can set the tick back.
+// Columns 0 shows one column that scrolls up and down; Columns n of 1 or more shows the entries in
+// newspaper columns, n to the list's width, flowing down each column and on into the next, scrolling
+// sideways.
 #include "platform/ui/Control.h"
 #include "platform/ui/ListText.h"
 
@@ -50,6 +53,8 @@ public:
     void SetSelected(int index, bool selected);
     int SelCount() const;
     QString Text() const;
+    int Columns() const { return columns_; }
+    void SetColumns(int columns);
     int TopIndex() const;
     void SetTopIndex(int index);
 
@@ -75,12 +80,14 @@ private:
     void showChoice();
     void userSelected();
     void userTicked(QListWidgetItem* changed);
+    void layOutColumns();
 
     int style_;
     bool sorted_;
     int multiSelect_;
     int index_ = -1;
     int newIndex_ = -1;
+    int columns_ = 0;
     SortKeys keys_; // beside the entries while the list is sorted
 };
 

@@ -61,11 +61,12 @@ TEST_F(FrameTest, ModalCommandsShowTheirWindows) {
 
 TEST_F(FrameTest, ControlCentresOpenAsChildWindowsAndCloseCloses) {
     StartWith();
+    script.expectMessage("No Templates Have Been Created!");
     MDI& f = Frame();
     const std::pair<ui::Menu*, const char*> cases[] = {
         {&f.mnuControlExplorer, "frmExplorerStyle"},
         {&f.mnuWindowGraphs, "frmGraphs"},
-        {&f.mnuWindowTracker, "frmDebtors"},
+        {&f.mnuWindowTracker, "frmSelectTemplates"},
         {&f.mnuFileImport[1], "frmImport"},
     };
     Registry::SaveSetting("Sample", "False");

@@ -16,6 +16,7 @@ void PopDebtorsMenu(MDI& f, frmDebtors& debtors) {
 }
 
 TEST_F(FrameTest, MergeThisClientMergesOneDebtorAndPutsTheTicksBack) {
+    script.expectMessage("No Templates Have Been Created!");
     StartWith("frmDebtors");
     frmDebtors& debtors = ui::Get<frmDebtors>();
     for (const char* name : {"Acme", "Bolt", "Cray"})

@@ -18,6 +18,8 @@ TEST_F(FrameTest, StartWindowSettingOpensThatWindowOnly) {
     };
     for (const auto& [setting, opened] : cases) {
         SCOPED_TRACE(setting);
+        if (QString(setting).startsWith("frmDebtors") || QString(setting).startsWith("frmSelect"))
+            script.expectMessage("No Templates Have Been Created!");
         StartWith(setting);
         EXPECT_EQ(Frame().ActiveChildName(), opened);
         EXPECT_EQ(Frame().ShowStartWindow(true), setting);
@@ -27,12 +29,13 @@ TEST_F(FrameTest, StartWindowSettingOpensThatWindowOnly) {
 
 TEST_F(FrameTest, LargeButtonsPressTheFrameToolbar) {
     StartWith("frmMain");
+    script.expectMessage("No Templates Have Been Created!");
     const std::pair<ui::CommandButton frmMain::*, const char*> cases[] = {
         {&frmMain::cmdClientDB, "frmClient"},
         {&frmMain::cmdExplorer, "frmExplorerStyle"},
         {&frmMain::cmdGraphs, "frmGraphs"},
-        // No action is ticked in the picker, so the debtor lists come forward.
-        {&frmMain::cmdDebtTracker, "frmDebtors"},
+        // The picker comes forward while its OK is enabled, as it is until OK is pressed.
+        {&frmMain::cmdDebtTracker, "frmSelectTemplates"},
     };
     for (const auto& [button, opened] : cases) {
         SCOPED_TRACE(opened);

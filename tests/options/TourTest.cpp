@@ -36,6 +36,7 @@ TEST_F(TourTest, OpensAtStageOneInTheCornerInFrontOfEverything) {
 }
 
 TEST_F(TourTest, EachStageDrivesItsWindowAndTheLastClosesThemAndShowsTheStartWindow) {
+    script.expectMessage("No Templates Have Been Created!"); // the debt tracker's picker on an empty book
     StartWith();
     OpenTour();
     struct Stage {
@@ -49,7 +50,7 @@ TEST_F(TourTest, EachStageDrivesItsWindowAndTheLastClosesThemAndShowsTheStartWin
         {4, "frmExplorerStyle", "This is the 'Debt Explorer'"},
         {5, "frmGraphs", "This is the 'Graphs'"},
         {6, "frmSelectTemplates", "This is the first screen of the 'Debt Tracker'"},
-        {7, "frmSelectTemplates", "This is the second screen of the 'Debt Tracker'"},
+        {7, "frmDebtors", "This is the second screen of the 'Debt Tracker'"},
     };
     for (const Stage& s : stages) {
         SCOPED_TRACE(s.stage);

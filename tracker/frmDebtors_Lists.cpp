@@ -1,0 +1,199 @@
+// The tabs and the debtor list of the debtor window.
+#include "core/Frame.h"
+#include "core/Globals.h"
+#include "core/ListRecord.h"
+#include "core/Placement.h"
+#include "core/ThreeD.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/ProgressBar.h"
+#include "templates/TemplateRules.h"
+#include "tracker/DebtorQueries.h"
+#include "tracker/frmDebtors.h"
+#include "tracker/frmSelectTemplates.h"
+#include <unordered_map>
+#include <unordered_set>
+
+using platform::Step;
+using platform::Value;
+using namespace DebtorQueries;
+
+namespace {
+
+// Rows between two updates of the progress bar and looks at waiting events while a list fills.
+constexpr int RowsPerBreath = 64;
+
+void setProgress(double percent) {
+    if (ui::ProgressBar* bar = core::FrameProgressBar())
+        bar->SetValue(std::min(percent, 100.0));
+}
+
+} // namespace
+
+void frmDebtors::BuildTabs() {
+    ThreeD::BusyPointer();
+    Step([this] { TabStrip1.Tabs().Clear(); });
+    Step([this] {
+        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        const bool action = ActionMode();
+        auto rows = database->OpenRecordset(action ? QStringLiteral("qGetTemplates")
+                                                   : QStringLiteral("qGetDefaultTemplates"));
+        ui::ListBox& chosen = ui::Get<frmSelectTemplates>().lstTemplates;
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            const Value id = rows->Field(QStringLiteral("ID"));
+            const QString name = Solvanto_Source::TrimNull(rows->Field(QStringLiteral("TemplateName")));
+            const QString range =
+                TemplateRules::DayRangeText(rows->Field(QStringLiteral("DayRangeFrom")).toLong(),
+                                            rows->Field(QStringLiteral("DayRangeTo")).toLong());
+            if (action) {
+                const int entry = Solvanto_Source::FindItemData(chosen, id);
+                if (entry < 0 || !chosen.Selected(entry))
+                    continue;
+            }
+            ui::Tab& tab = TabStrip1.Tabs().Add(QStringLiteral("A") + vb::CStr(id), action ? name : range);
+            tab.SetToolTipText(action ? range : name);
+        }
+        rows->Close();
+        database->Close();
+    });
+    ThreeD::DefaultPointer();
+}
+
+void frmDebtors::LoadDebtorList() {
+    Work work(*this); // from here on a close waits until the load has ended
+    ui::DoEvents();
+    Timer1.SetEnabled(false);
+    EnableButtons(false);
+    if (MergeAllRunning)
+        return;
+    if (TabStrip1.Tabs().Count() == 0) {
+        cmdOK.SetEnabled(false);
+        cmdMergeOne.SetEnabled(false);
+        return;
+    }
+    if (ListBusy) {
+        Timer1.SetEnabled(true); // the selected tab is loaded once the running work has ended
+        return;
+    }
+    ListBusy = true;
+    Picture1.SetVisible(true);
+    ThreeD::DefaultPointer();
+    Solvanto_Source::SetStatusText(QStringLiteral("Loading Debtors..."));
+    ui::DoEvents();
+    ThreeD::BusyPointer();
+    ui::DoEvents();
+
+    const QString tabID = QString::number(SelectedTemplateID());
+    std::unique_ptr<db::Database> database;
+    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    if (database) {
+        const QString listQuery = listQueryOf(*database, tabID);
+        fillList(*database, listQuery, tabID);
+        showTotal(*database, listQuery, tabID);
+    }
+    EnableButtons(true);
+    if (lstDebtors.ListCount() > 0)
+        Step([this] { lstDebtors.SetListIndex(0); });
+    if (!commandRunning_)
+        cmdMergeOne.SetEnabled(lstDebtors.SelCount() > 0 && ActionMode());
+    Picture1.SetVisible(false);
+    ThreeD::DefaultPointer();
+    Solvanto_Source::SetStatusText(QString());
+    ListBusy = false;
+    if (database)
+        database->Close();
+}
+
+// The ageing query of the selected tab: an action with identifiers of its own lists by them; a general
+// action and a default template list by the picker's identifier when one is chosen.
+QString frmDebtors::listQueryOf(db::Database& database, const QString& tabID) {
+    const bool action = ActionMode();
+    bool ownIdentifiers = true; // a tab whose action is gone lists by its (missing) identifiers
+    if (action)
+        Step([&] { ownIdentifiers = ActionHasIdentifiers(database, tabID); });
+    bool anyIdentifiers = false;
+    if (action && !ownIdentifiers)
+        Step([&] { anyIdentifiers = Solvanto_Source::HasIdentifiers(database); });
+    int group = 0;
+    Step([&] { group = ui::Get<frmSelectTemplates>().cboIdentifiers.ListIndex(); });
+    return ListQueryFor(action, ownIdentifiers, group, anyIdentifiers);
+}
+
+void frmDebtors::fillList(db::Database& database, const QString& listQuery, const QString& tabID) {
+    const QString group = ui::Get<frmSelectTemplates>().cboIdentifiers.Text();
+    std::unique_ptr<db::Recordset> rows;
+    Step([&] { rows = OpenWithParameters(database, listQuery, tabID, group); });
+    lstDebtors.Clear();
+    if (!rows)
+        return; // reported once; the list stays empty
+    // The tab's letters sent and saved ticks, read once for the whole list rather than once per debt.
+    std::unordered_set<int32_t> sent;
+    std::unordered_map<int32_t, bool> saved;
+    Step([&] {
+        auto rows = OpenWithValue(database, QStringLiteral("qGetSentWhatInfoAll"), QStringLiteral("Template"),
+                                  Value(tabID.toInt()));
+        for (; !rows->EOF_(); rows->MoveNext())
+            sent.insert(int32_t(rows->Field(QStringLiteral("DebtID")).toLong()));
+    });
+    Step([&] {
+        auto rows = OpenWithValue(database, QStringLiteral("qGetAllOneTemplate"), QStringLiteral("Template"),
+                                  Value(tabID.toInt()));
+        for (; !rows->EOF_(); rows->MoveNext())
+            saved.emplace(int32_t(rows->Field(QStringLiteral("DebtID")).toLong()),
+                          rows->Field(QStringLiteral("Selected")).toBool());
+    });
+    const LineSettings settings = ReadLineSettings(core::PersonFocus());
+    Step([&] {
+        if (rows->EOF_())
+            return;
+        rows->MoveLast();
+        rows->MoveFirst();
+        if (ui::ProgressBar* bar = core::FrameProgressBar()) {
+            bar->SetValue(0);
+            bar->SetMax(100);
+            bar->SetVisible(true);
+        }
+        ui::DoEvents();
+        const LineColumns columns = ColumnsOf(*rows);
+        std::vector<ui::ListEntry> entries;
+        std::unordered_map<int32_t, bool> ticks;
+        bool bareName = false;
+        for (int n = 1; !rows->EOF_(); ++n) {
+            const int32_t debt = int32_t(rows->Field(columns.id).toLong());
+            entries.push_back({DebtorLine(*rows, columns, settings, bareName), debt});
+            // Ticked while its letter is not recorded, unless a saved tick says otherwise.
+            const auto savedTick = saved.find(debt);
+            ticks[debt] = savedTick != saved.end() ? savedTick->second : !sent.count(debt);
+            if (n % RowsPerBreath == 0) {
+                setProgress(rows->PercentPosition());
+                ui::DoEvents();
+            }
+            rows->MoveNext();
+        }
+        const int newspaperColumns = bareName ? 2 : 1; // bare names stand two side by side
+        if (lstDebtors.Columns() != newspaperColumns)
+            lstDebtors.SetColumns(newspaperColumns);
+        lstDebtors.AddItems(entries);
+        for (int i = 0; i < lstDebtors.ListCount(); ++i)
+            if (ticks[lstDebtors.ItemData(i)])
+                lstDebtors.SetSelected(i, true);
+        setProgress(0);
+    });
+    Step([&] { rows->Close(); });
+}
+
+void frmDebtors::showTotal(db::Database& database, const QString& listQuery, const QString& tabID) {
+    Value total = 0.0;
+    Step([&] {
+        const QString group = ui::Get<frmSelectTemplates>().cboIdentifiers.Text();
+        auto rows = OpenWithParameters(database, TotalQueryOf(listQuery), tabID, group);
+        if (!rows->EOF_() && !rows->Field(QStringLiteral("Sum")).isNull())
+            total = rows->Field(QStringLiteral("Sum"));
+    });
+    Step([&] {
+        StatusBar1.Panels(QStringLiteral("AMOUNT"))
+            .SetText(vb::Format(Value(vb::CCur(total)), QStringLiteral("Currency")) +
+                     QStringLiteral(" Owed"));
+    });
+}

@@ -1,0 +1,130 @@
+// The letters-sent rows and the saved ticks of the debtor window.
+#include "core/Frame.h"
+#include "core/Globals.h"
+#include "core/Placement.h"
+#include "core/ThreeD.h"
+#include "core/Transaction.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/ProgressBar.h"
+#include "tracker/DebtorQueries.h"
+#include "tracker/frmDebtors.h"
+
+using platform::Step;
+using platform::Value;
+
+namespace {
+
+void progress(double value, double max) {
+    if (ui::ProgressBar* bar = core::FrameProgressBar()) {
+        bar->SetValue(0); // a maximum below the value is refused
+        bar->SetMax(max);
+        bar->SetValue(std::min(value, max));
+        bar->SetVisible(true);
+    }
+}
+
+// Deletes the saved ticks of one template, or of every template for 0, in one statement.
+void deleteSavedTicks(db::Database& database, int16_t templateID) {
+    auto remove = database.CreateQueryDef(
+        QString(), templateID != 0 ? QStringLiteral("DELETE FROM Selected WHERE TemplateID = :Template")
+                                   : QStringLiteral("DELETE FROM Selected"));
+    if (templateID != 0)
+        remove->SetParameter(QStringLiteral("Template"), int(templateID));
+    remove->Execute();
+}
+
+// Entries between two updates of the progress bar while ticks are stored.
+constexpr int EntriesPerStep = 256;
+
+// The day a letter is recorded, always in the stored "dd/mm/yyyy" form whatever the regional order.
+QString todayText() {
+    return vb::Today().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+void frmDebtors::RecordSent(db::Database& database, db::Recordset& records, int16_t TemplateID) {
+    Solvanto_Source::SetStatusText(QStringLiteral("Finishing Merge..."));
+    ui::DoEvents();
+    Step([&] {
+        if (records.EOF_() && records.BOF())
+            return;
+        records.MoveLast();
+        records.MoveFirst();
+    });
+    progress(0, 100);
+    auto query = database.QueryDefs(QStringLiteral("qGetSentWhat"));
+    Solvanto_Source::InOneTransaction(database, [&] {
+        for (; !records.EOF_(); records.MoveNext()) {
+            Step([&] {
+                const Value debt = records.Field(QStringLiteral("ID"));
+                query->SetParameter(QStringLiteral("Debt"), debt);
+                query->SetParameter(QStringLiteral("Template"), Value(int(TemplateID)));
+                auto row = query->OpenRecordset();
+                if (row->EOF_())
+                    row->AddNew();
+                else
+                    row->Edit();
+                row->SetField(QStringLiteral("DebtID"), debt);
+                row->SetField(QStringLiteral("TemplateID"), Value(int(TemplateID)));
+                row->SetField(QStringLiteral("Date"), todayText());
+                row->Update();
+            });
+            progress(records.PercentPosition(), 100);
+        }
+    });
+    progress(0, 100);
+}
+
+void frmDebtors::ClearSavedTicks(int16_t TemplateID) {
+    ThreeD::BusyPointer();
+    Step([&] {
+        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        deleteSavedTicks(*database, TemplateID);
+        database->Close();
+    });
+}
+
+// Replaces the saved ticks of the selected tab by one row per listed debt, ticked or not.
+void frmDebtors::StoreTabTicks() {
+    if (!TabStrip1.Enabled() || MergeAllRunning || !TabStrip1.SelectedItem())
+        return;
+    Work work(*this);
+    ListBusy = true;
+    ThreeD::DefaultPointer();
+    Solvanto_Source::SetStatusText(QStringLiteral("Saving Selected Status..."));
+    ThreeD::BusyPointer();
+    const int16_t id = SelectedTemplateID();
+    Step([&] {
+        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        Solvanto_Source::InOneTransaction(*database, [&] {
+            Step([&] { deleteSavedTicks(*database, id); });
+            const int count = lstDebtors.ListCount();
+            if (count == 0)
+                return;
+            auto add = database->CreateQueryDef(
+                QString(), QStringLiteral("INSERT INTO Selected (DebtID, Selected, TemplateID) "
+                                          "VALUES (:Debt, :Ticked, :Template)"));
+            add->SetParameter(QStringLiteral("Template"), int(id));
+            progress(0, count);
+            ui::DoEvents();
+            for (int i = 0; i < count; ++i) {
+                Step([&] {
+                    add->SetParameter(QStringLiteral("Debt"), lstDebtors.ItemData(i));
+                    add->SetParameter(QStringLiteral("Ticked"), lstDebtors.Selected(i));
+                    add->Execute();
+                });
+                if ((i + 1) % EntriesPerStep == 0 || i + 1 == count)
+                    progress(i + 1, count);
+            }
+        });
+        database->Close();
+    });
+    progress(0, 100);
+    ThreeD::DefaultPointer();
+    Solvanto_Source::SetStatusText(QString());
+    Timer1.SetEnabled(true);
+    ListBusy = false;
+}
