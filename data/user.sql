@@ -61,7 +61,9 @@ CREATE TABLE SentWhat (
     TemplateID LONG,
     "Date" DATETIME
 );
-CREATE INDEX SentWhatDebtID ON SentWhat (DebtID);
+-- A debt's letters are looked up by debt and template together: with two single-column indexes the
+-- planner may take the template's, which holds nearly every row.
+CREATE INDEX SentWhatDebtTemplate ON SentWhat (DebtID, TemplateID);
 CREATE INDEX SentWhatTemplateID ON SentWhat (TemplateID);
 
 -- A debt takes its letters-sent record with it, whichever way it is deleted.
@@ -93,6 +95,7 @@ CREATE TABLE Selected (
     TemplateID LONG
 );
 CREATE INDEX SelectedTemplateID ON Selected (TemplateID, DebtID);
+CREATE INDEX SelectedDebtID ON Selected (DebtID, TemplateID);
 
 CREATE TABLE Settings (
     WPPath TEXT(255) COLLATE NOCASE,
