@@ -1,6 +1,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Numbers.h"
 #include <QRegularExpression>
+#include <ctime>
 
 namespace vb {
 
@@ -51,12 +52,20 @@ void SetClock(const QDateTime& fixedNow) {
     pinnedNow() = fixedNow.isValid() ? platform::makeDate(fixedNow.date(), fixedNow.time()) : QDateTime();
 }
 
+// The local time to the second. Finding the local time asks the system for its time zone each time, a
+// file look-up; queries call Date() for every row, so the answer is kept for the rest of its second.
 QDateTime Now() {
     if (pinnedNow().isValid())
         return pinnedNow();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QTime t = now.time();
-    return platform::makeDate(now.date(), QTime(t.hour(), t.minute(), t.second()));
+    static std::time_t second = -1;
+    static QDateTime local;
+    if (const std::time_t current = std::time(nullptr); current != second || !local.isValid()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QTime t = now.time();
+        local = platform::makeDate(now.date(), QTime(t.hour(), t.minute(), t.second()));
+        second = current;
+    }
+    return local;
 }
 
 QDate Today() {
