@@ -12,6 +12,7 @@
 #include "platform/runtime/Runtime.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserDb.h"
 
 class ClientTest : public testsupport::TestEnv {
 protected:
@@ -73,11 +74,7 @@ protected:
         return out;
     }
 
-    void Sql(const QString& sql) const {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        database->Execute(sql);
-        database->Close();
-    }
+    void Sql(const QString& sql) const { testsupport::Sql(sql); }
     // The first column of the first row, as text ("" for Null or no row).
     QString Scalar(const QString& sql) const {
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);

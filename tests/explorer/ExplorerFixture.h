@@ -14,6 +14,7 @@
 #include "platform/runtime/Runtime.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserDb.h"
 #include <QTest>
 #include <QTreeWidget>
 
@@ -49,11 +50,7 @@ protected:
         TestEnv::TearDown();
     }
 
-    void Sql(const QString& sql) {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        database->Execute(sql);
-        database->Close();
-    }
+    void Sql(const QString& sql) const { testsupport::Sql(sql); }
     // The first column of the first row of a statement, as text.
     QString Scalar(const QString& sql) {
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);

@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserDb.h"
 #include <QFile>
 #include <functional>
 
@@ -52,11 +53,7 @@ protected:
         TestEnv::TearDown();
     }
 
-    void Sql(const QString& sql) const {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        database->Execute(sql);
-        database->Close();
-    }
+    void Sql(const QString& sql) const { testsupport::Sql(sql); }
 
     QString QueryText(const QString& name) const {
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);

@@ -13,6 +13,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/UserDb.h"
 #include "tests/xamdb/XamdbFixture.h"
 #include <QFile>
 
@@ -121,27 +122,9 @@ protected:
         return out;
     }
 
-    void Sql(const QString& sql) const {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        database->Execute(sql);
-        database->Close();
-    }
+    void Sql(const QString& sql) const { testsupport::Sql(sql); }
 
-    // Every row of a query, values joined by "|", Null as "~".
-    QStringList Rows(const QString& sql) const {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        auto rs = database->OpenRecordset(sql);
-        QStringList out;
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                values << (rs->Field(i).isNull() ? QStringLiteral("~") : vb::CStr(rs->Field(i)));
-            out << values.join('|');
-        }
-        rs.reset();
-        database->Close();
-        return out;
-    }
+    QStringList Rows(const QString& sql) const { return testsupport::Rows(sql); }
 
     // The whole book, to see that nothing changed.
     QStringList Book() const {

@@ -13,6 +13,7 @@
 #include "tests/sources/Wk1Writer.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserDb.h"
 #include <QFile>
 
 QT_BEGIN_NAMESPACE
@@ -56,27 +57,9 @@ protected:
         TestEnv::TearDown();
     }
 
-    void Sql(const QString& sql) const {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        database->Execute(sql);
-        database->Close();
-    }
+    void Sql(const QString& sql) const { testsupport::Sql(sql); }
 
-    // Every row of a query, its values joined by "|", Null as "~".
-    QStringList Rows(const QString& sql) const {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        auto rows = database->OpenRecordset(sql);
-        QStringList out;
-        for (; !rows->EOF_(); rows->MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < rows->FieldCount(); ++i)
-                values << (rows->Field(i).isNull() ? QStringLiteral("~") : vb::CStr(rows->Field(i)));
-            out << values.join('|');
-        }
-        rows.reset();
-        database->Close();
-        return out;
-    }
+    QStringList Rows(const QString& sql) const { return testsupport::Rows(sql); }
 
     QString write(const QString& name, const QByteArray& bytes) const {
         const QString path = scratch(name);

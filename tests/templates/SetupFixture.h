@@ -10,6 +10,7 @@
 #include "templates/frmTemplateSetup.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserDb.h"
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -61,11 +62,7 @@ protected:
 
     QString Shipped(const QString& name) const { return appPath() + "Templates/" + name; }
 
-    void Sql(const QString& sql) const {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        database->Execute(sql);
-        database->Close();
-    }
+    void Sql(const QString& sql) const { testsupport::Sql(sql); }
     // One column of every row of the SQL, as text ("" for Null).
     QStringList Column(const QString& sql) const {
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);

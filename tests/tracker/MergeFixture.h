@@ -11,6 +11,7 @@
 #include "platform/wp/Document.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UserDb.h"
 #include "tracker/MergeLetters.h"
 #include <QFile>
 #include <QWidget>
@@ -37,11 +38,7 @@ protected:
             "(50, 5, 50, 0, 50, '2004-03-05', 'E-1', 0)");
     }
 
-    void Sql(const QString& sql) {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        database->Execute(sql);
-        database->Close();
-    }
+    void Sql(const QString& sql) const { testsupport::Sql(sql); }
     long Count(const QString& sql) {
         auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
         return database->OpenRecordset(sql)->Field(0).toLong();
