@@ -6,6 +6,7 @@
 // Usage: clients_bench [path of the shipped user.mdb] [contacts ...]
 // (defaults: the shipped user.mdb; 2000 20000 200000 contacts, five debts each).
 #include "BenchSupport.h"
+#include "NoUser.h"
 #include "clients/frmClient.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
@@ -191,22 +192,6 @@ private:
     std::vector<QComboBox*> clients_{&first_, &second_};
 };
 
-// Nobody sits at the bench: every question is printed and answered No or Cancel.
-class NoUser : public ui::ModalHandler {
-public:
-    int Message(const QString& prompt, int, const QString&) override {
-        std::fprintf(stderr, "question: %s\n", qPrintable(prompt));
-        return ui::vbCancel;
-    }
-    void SystemMessage(const QString& prompt, const QString&) override {
-        std::fprintf(stderr, "notice: %s\n", qPrintable(prompt));
-    }
-    QString Input(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> File(const ui::FileRequest&) override { return std::nullopt; }
-    void ModalForm(ui::Form& form) override { form.Hide(); }
-    ui::Menu* Popup(ui::Menu&, ui::Menu*) override { return nullptr; }
-};
-
 // Both sides must show the same entries with the same keys in the same order.
 void CheckSameLists(frmClient& w, const Reference& reference, int contacts) {
     for (int list = 0; list < 2; ++list) {
@@ -330,7 +315,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
     QApplication app(argc, argv);
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    NoUser noUser;
+    bench::NoUser noUser;
     ui::SetModalHandler(&noUser);
     msg::Install();
     std::vector<int> sizes;

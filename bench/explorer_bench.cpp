@@ -5,6 +5,7 @@
 // printed as min / median / max with the ratio of the medians.
 // Usage: explorer_bench [path of the shipped user.mdb] (default: the pristine copy beside $SOLVANTO_BIN).
 #include "BenchSupport.h"
+#include "NoUser.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "explorer/frmExplorerStyle.h"
@@ -47,21 +48,6 @@ void Fill(const QString& path) {
 QString ColumnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
 }
-
-class NoUser : public ui::ModalHandler {
-public:
-    int Message(const QString& prompt, int, const QString&) override {
-        std::fprintf(stderr, "question: %s\n", qPrintable(prompt));
-        return ui::vbCancel;
-    }
-    void SystemMessage(const QString& prompt, const QString&) override {
-        std::fprintf(stderr, "notice: %s\n", qPrintable(prompt));
-    }
-    QString Input(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> File(const ui::FileRequest&) override { return std::nullopt; }
-    void ModalForm(ui::Form& form) override { form.Hide(); }
-    ui::Menu* Popup(ui::Menu&, ui::Menu*) override { return nullptr; }
-};
 
 // The same visible work by hand: the two queries on SQLite, the nodes added to a bare QTreeWidget kept
 // hidden while it fills, the clients found by their keys, the root's total and its children listed.
@@ -166,7 +152,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
     QApplication app(argc, argv);
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    NoUser noUser;
+    bench::NoUser noUser;
     ui::SetModalHandler(&noUser);
     msg::Install();
     try {

@@ -18,10 +18,7 @@ class ClientTest : public testsupport::TestEnv {
 protected:
     void SetUp() override {
         TestEnv::SetUp();
-        core::AppPath = appPath();
-        core::DatabasePath = appPath() + "user.mdb";
-        core::AppTitle = "Kavo Solvanto";
-        msg::Install();
+        testsupport::UseProgramFolder(appPath());
         Registry::SaveSetting("DebtText", "Invoice");
         Sql("INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName, Notes, NextDate) VALUES "
             "(1, 'Ann', 'Lee', 'Acme', 'pays late', '2004-07-01'), (2, 'Bob', 'Brown', 'Zeta Ltd', NULL, "

@@ -22,10 +22,7 @@ class ExplorerTest : public testsupport::TestEnv {
 protected:
     void SetUp() override {
         TestEnv::SetUp();
-        core::AppPath = appPath();
-        core::DatabasePath = appPath() + "user.mdb";
-        core::AppTitle = "Kavo Solvanto";
-        msg::Install();
+        testsupport::UseProgramFolder(appPath());
         Registry::SaveSetting("DebtText", "Invoice");
         Sql("INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName, Identifier, NextDate) VALUES "
             "(1, 'Ann', 'Lee', 'Acme', 'VIP', '2004-06-14'), (2, 'Bob', 'Brown', 'Zeta Ltd', NULL, "

@@ -27,10 +27,7 @@ protected:
 
     void SetUp() override {
         TestEnv::SetUp();
-        core::AppPath = appPath();
-        core::DatabasePath = appPath() + "user.mdb";
-        core::AppTitle = "Kavo Solvanto";
-        msg::Install();
+        testsupport::UseProgramFolder(appPath());
         Sql("INSERT INTO Contacts (ContactID, FirstName, CompanyName, Identifier) VALUES (1, 'Ann', 'Acme', "
             "'A'), "
             "(2, 'Bob', 'Zeta', 'B'), (3, 'Cy', 'Omni', NULL), (4, 'Dee', 'Dyn', 'A')");

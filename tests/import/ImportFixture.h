@@ -41,10 +41,7 @@ class ImportTest : public xamdbtest::XamdbTest {
 protected:
     void SetUp() override {
         XamdbTest::SetUp();
-        core::AppPath = appPath();
-        core::DatabasePath = appPath() + "user.mdb";
-        core::AppTitle = "Kavo Solvanto";
-        msg::Install();
+        testsupport::UseProgramFolder(appPath());
         Registry::SaveSetting("Sample", "False");
         frmImport::Pause() = [] {};
         frmImport::DataSourceNames() = nullptr;

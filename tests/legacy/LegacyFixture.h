@@ -26,10 +26,7 @@ class LegacyTest : public testsupport::TestEnv {
 protected:
     void SetUp() override {
         TestEnv::SetUp();
-        core::AppPath = appPath();
-        core::DatabasePath = appPath() + "user.mdb";
-        core::AppTitle = "Kavo Solvanto";
-        msg::Install();
+        testsupport::UseProgramFolder(appPath());
         Book();
         MDI& frame = ui::Get<MDI>();
         frame.SetTag(core::AppTitle);

@@ -2,11 +2,21 @@
 // Reading and writing the test's user database directly, around what a window does to it. Header only:
 // the tests that use it link the core and the database layer themselves.
 #include "core/Globals.h"
+#include "core/Msg.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include <QStringList>
 
 namespace testsupport {
+
+// Points the program at the test's copy of its folder and user database, under its own title, with
+// its message boxes going through the modal seam.
+inline void UseProgramFolder(const QString& appPath) {
+    core::AppPath = appPath;
+    core::DatabasePath = appPath + "user.mdb";
+    core::AppTitle = QStringLiteral("Kavo Solvanto");
+    msg::Install();
+}
 
 // Runs one statement on the user database (or the file given).
 inline void Sql(const QString& sql, const QString& path = core::DatabasePath) {

@@ -27,10 +27,7 @@ class SetupTest : public testsupport::TestEnv {
 protected:
     void SetUp() override {
         TestEnv::SetUp();
-        core::AppPath = appPath();
-        core::DatabasePath = appPath() + "user.mdb";
-        core::AppTitle = "Kavo Solvanto";
-        msg::Install();
+        testsupport::UseProgramFolder(appPath());
         shell::SetStarter([this](const QString& program, const QStringList& args, const QString&) {
             started << program + " " + args.join(" ");
             return true;

@@ -20,10 +20,7 @@ class MergeTest : public testsupport::TestEnv {
 protected:
     void SetUp() override {
         TestEnv::SetUp();
-        core::AppPath = appPath();
-        core::AppTitle = QStringLiteral("Kavo Solvanto");
-        core::DatabasePath = appPath() + "user.mdb";
-        msg::Install();
+        testsupport::UseProgramFolder(appPath());
         output = scratch("Letters.rtf");
         Sql("INSERT INTO Contacts (ContactID, FirstName, LastName, Dear, CompanyName, Address, City) VALUES "
             "(1, 'Ann', 'Lee', 'Ann', 'A Co', '1 Main St', 'Perth'), (2, NULL, 'Brown', 'Sir', 'B Co', '', "
