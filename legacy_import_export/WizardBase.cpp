@@ -11,6 +11,16 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+void WizardBase::cmdNext_Click(int Index) {
+    if (InStep)
+        return;
+    InStep = true;
+    platform::Step([&] { runStep(Index); });
+    InStep = false;
+    if (IsLoaded())
+        platform::TrySilently(ThreeD::DefaultPointer);
+}
+
 namespace legacy {
 
 QString ShippedFile(const QString& relative) {

@@ -56,7 +56,10 @@ protected:
         if (InStep && mode == ui::vbFormControlMenu)
             cancel = 1;
     }
-    virtual void cmdNext_Click(int Index) = 0;
+    // Next (0) or Back (1): runs the window's step, ignoring a press that arrives while a step runs
+    // (the steps let events through), so a quick second Next never runs a step inside another.
+    void cmdNext_Click(int Index);
+    virtual void runStep(int Index) = 0;
     // Hides the controls of the derived window that no page keeps.
     virtual void HidePageControls() {}
     void cmdSelectAll_Click();

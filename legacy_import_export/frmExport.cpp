@@ -44,16 +44,6 @@ void frmExport::Form_Unload(int& /*cancel*/) {
     platform::TrySilently(ThreeD::DefaultPointer);
 }
 
-void frmExport::cmdNext_Click(int Index) {
-    if (InStep)
-        return;
-    InStep = true;
-    platform::Step([&] { runStep(Index); });
-    InStep = false;
-    if (IsLoaded())
-        platform::TrySilently(ThreeD::DefaultPointer);
-}
-
 void frmExport::runStep(int Index) {
     ThreeD::BusyPointer();
     ClearPage();

@@ -20,11 +20,10 @@ public:
 protected:
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
-    void cmdNext_Click(int Index) override;
     void HidePageControls() override;
 
 private:
-    void runStep(int Index);
+    void runStep(int Index) override;
     void stepChooseFile();
     void stepFields(int Index);
     void stepDelimiter();

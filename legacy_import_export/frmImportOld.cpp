@@ -190,18 +190,6 @@ void frmImportOld::Form_Unload(int& /*cancel*/) {
     platform::TrySilently(ThreeD::DefaultPointer);
 }
 
-// A press that arrives while a step runs (the steps let events through) is ignored, so a quick second
-// Next never runs a step inside another or starts the import.
-void frmImportOld::cmdNext_Click(int Index) {
-    if (InStep)
-        return;
-    InStep = true;
-    platform::Step([&] { runStep(Index); });
-    InStep = false;
-    if (IsLoaded())
-        platform::TrySilently(ThreeD::DefaultPointer);
-}
-
 // Next pressed by the wizard itself, from inside a step.
 void frmImportOld::pressNext() {
     const bool was = InStep;

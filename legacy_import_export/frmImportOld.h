@@ -90,13 +90,12 @@ public:
 protected:
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
-    void cmdNext_Click(int Index) override;
     void HidePageControls() override;
 
 private:
     friend class LegacyEngine;
 
-    void runStep(int Index);
+    void runStep(int Index) override;
     void stepWelcome();
     void stepOpenSource();
     void bindChosenFile();
