@@ -3,6 +3,7 @@
 // shared controls when the frame is there, opening the user database and its saved queries.
 #include "core/Frame.h"
 #include "core/Registry.h"
+#include "core/UserDatabase.h"
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <cstdint>
@@ -29,11 +30,6 @@ constexpr uint32_t kWindowText = 0x80000008;
 using core::FrameProgressBar;
 using core::PersonFocus;
 using Registry::SettingIsTrue;
-std::unique_ptr<db::Database> OpenUserDatabase();
-// Opens a saved query with its parameters set.
-std::unique_ptr<db::Recordset>
-OpenQuery(db::Database& database, const QString& name,
-          std::initializer_list<std::pair<QString, platform::Value>> parameters);
 QString CurrencyText(platform::Currency amount);
 // "90+" for an open-ended range, else "30 - 59".
 QString DayRangeCaption(const db::Recordset& row);

@@ -2,6 +2,7 @@
 // The rules of actions and default templates that every window shares: the quoted identifier lists,
 // the day-range text, the keys of list entries, the actions of an identifier group, and where a stored
 // template file really is.
+#include "core/UserDatabase.h"
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <QVariant>
@@ -61,10 +62,8 @@ QString ResolveTemplateFile(const QString& storedLocationAndName);
 bool IsProgramRelative(const QString& storedLocationAndName);
 
 // The user database at DatabasePath, and a saved query of it opened with its parameters set.
-std::unique_ptr<db::Database> OpenUserDatabase();
-std::unique_ptr<db::Recordset>
-OpenQuery(db::Database& database, const QString& name,
-          std::initializer_list<std::pair<QString, platform::Value>> parameters);
+using ::OpenQuery;
+using ::OpenUserDatabase;
 // Makes the next action key higher than every default template's ID, because letters sent and saved
 // ticks keep both kinds of key in one column: an action must never share a key with a default
 // template, also in a database whose counter was set lower.
