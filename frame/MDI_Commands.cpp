@@ -80,7 +80,7 @@ const ToolbarPictureDesign Pictures[] = {
     {"system-users", QStyle::SP_FileLinkIcon, "filelink"},
     {"text-x-generic", QStyle::SP_FileIcon, "file"},
     {"document-open", QStyle::SP_DialogOpenButton, "standardbutton-open"},
-    {"help-about", QStyle::SP_MessageBoxInformation, "information"},
+    {"help-about", QStyle::SP_DialogHelpButton, "standardbutton-help"},
     {"x-office-calendar", QStyle::SP_FileDialogInfoView, "fileinfo"},
     {"x-office-document", QStyle::SP_FileDialogNewFolder, "newdirectory"},
 };

@@ -1,73 +1,51 @@
 #include "platform/chart/Chart3D.h"
 #include "platform/chart/MSChart.h"
-#include <QWidget>
-#include <QtDataVisualization/Q3DBars>
-#include <QtDataVisualization/Q3DCamera>
-#include <QtDataVisualization/Q3DScene>
-#include <QtDataVisualization/Q3DTheme>
-#include <QtDataVisualization/QBar3DSeries>
-#include <QtDataVisualization/QCategory3DAxis>
-#include <QtDataVisualization/QValue3DAxis>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
 
 namespace chart {
 
-namespace {
-QAbstract3DSeries::Mesh meshOf(int type) {
-    switch (type) {
-    case VtChChartType3dLine:
-        return QAbstract3DSeries::MeshCylinder;
-    case VtChChartType3dArea:
-        return QAbstract3DSeries::MeshPyramid;
-    case VtChChartType3dStep:
-        return QAbstract3DSeries::MeshBevelBar;
-    default:
-        return QAbstract3DSeries::MeshBar;
+void Chart3D::draw(const ChartModel& model) {
+    Chart3DData data;
+    data.title = model.Title();
+    data.type = model.ChartType();
+    for (int r = 1; r <= model.RowCount(); ++r)
+        data.rows << model.rowLabel(r);
+    for (int c = 1; c <= model.ColumnCount(); ++c) {
+        data.columns << model.columnLabel(c);
+        data.colours.push_back(SeriesColor(c));
+        std::vector<double>& series = data.values.emplace_back();
+        for (int r = 1; r <= model.RowCount(); ++r)
+            series.push_back(model.value(r, c));
     }
+    drawData(data);
 }
+
+namespace {
+
+// The library beside the program, else where the build puts it (tests and benchmarks run elsewhere).
+MakeChart3DFunction loadEntry() {
+    static MakeChart3DFunction entry = [] {
+        for (const QString& folder :
+             {QCoreApplication::applicationDirPath(), QStringLiteral(SOLVANTO_BIN_DIR)}) {
+            const QString path = folder + QLatin1Char('/') + QLatin1String(Chart3DLibraryName);
+            if (!QFileInfo::exists(path))
+                continue;
+            QLibrary library(path);
+            if (auto found = reinterpret_cast<MakeChart3DFunction>(library.resolve(Chart3DEntryName)))
+                return found; // the library stays loaded for the rest of the run
+        }
+        return MakeChart3DFunction(nullptr);
+    }();
+    return entry;
+}
+
 } // namespace
 
-Chart3D::Chart3D(QWidget* parent) : bars_(new Q3DBars) {
-    container_ = QWidget::createWindowContainer(bars_, parent);
-    bars_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
-    bars_->setSelectionMode(QAbstract3DGraph::SelectionItem);
-    bars_->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
-    bars_->activeTheme()->setType(Q3DTheme::ThemeQt);
-}
-
-Chart3D::~Chart3D() = default; // the container owns the graph
-
-void Chart3D::draw(const ChartModel& model) {
-    for (QBar3DSeries* old : bars_->seriesList()) {
-        bars_->removeSeries(old);
-        delete old;
-    }
-    QStringList rows, columns{QString()};
-    for (int r = 1; r <= model.RowCount(); ++r)
-        rows << model.rowLabel(r);
-    bars_->rowAxis()->setLabels(rows);
-    bars_->columnAxis()->setLabels(columns);
-    bars_->setTitle(model.Title());
-    for (int c = 1; c <= model.ColumnCount(); ++c) {
-        auto* series = new QBar3DSeries;
-        auto* data = new QBarDataArray;
-        for (int r = 1; r <= model.RowCount(); ++r)
-            data->append(new QBarDataRow{QBarDataItem(float(model.value(r, c)))});
-        series->dataProxy()->resetArray(data, rows, columns);
-        series->setName(model.columnLabel(c));
-        series->setMesh(meshOf(model.ChartType()));
-        series->setBaseColor(SeriesColor(c));
-        series->setColorStyle(Q3DTheme::ColorStyleUniform);
-        QObject::connect(series, &QBar3DSeries::selectedBarChanged, container_, [this, c](const QPoint& at) {
-            if (at != QBar3DSeries::invalidSelectionPosition() && pointClicked)
-                pointClicked(c);
-        });
-        bars_->addSeries(series);
-    }
-}
-
-QPixmap Chart3D::picture(const QSize& size) const {
-    bars_->resize(size);
-    return QPixmap::fromImage(bars_->renderToImage(0, size));
+std::unique_ptr<Chart3D> Chart3D::Make(QWidget* parent) {
+    const MakeChart3DFunction make = loadEntry();
+    return std::unique_ptr<Chart3D>(make ? make(parent) : nullptr);
 }
 
 } // namespace chart

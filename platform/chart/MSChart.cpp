@@ -98,14 +98,15 @@ void MSChart::draw() {
         return;
     drawn_ = revision();
     if (Is3D(ChartType()) && OpenGLAvailable()) {
-        if (!deep_) {
-            deep_ = std::make_unique<Chart3D>(stack_);
+        if (!deep_ && (deep_ = Chart3D::Make(stack_))) {
             stack_->addWidget(deep_->container());
             deep_->pointClicked = [this](int series) { Picked(Pick::Point, series); };
         }
-        deep_->draw(*this);
-        stack_->setCurrentWidget(deep_->container());
-        return;
+        if (deep_) {
+            deep_->draw(*this);
+            stack_->setCurrentWidget(deep_->container());
+            return;
+        }
     }
     flat_->draw(*this, FlatTypeOf(ChartType()));
     stack_->setCurrentWidget(flat_->view());

@@ -1,0 +1,85 @@
+// The 3D drawing, built as a library of its own and loaded at the first 3D chart.
+#include "platform/chart/Chart3D.h"
+#include <QWidget>
+#include <QtDataVisualization/Q3DBars>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QBar3DSeries>
+#include <QtDataVisualization/QCategory3DAxis>
+#include <QtDataVisualization/QValue3DAxis>
+
+namespace chart {
+namespace {
+
+QAbstract3DSeries::Mesh meshOf(int type) {
+    switch (type) {
+    case VtChChartType3dLine:
+        return QAbstract3DSeries::MeshCylinder;
+    case VtChChartType3dArea:
+        return QAbstract3DSeries::MeshPyramid;
+    case VtChChartType3dStep:
+        return QAbstract3DSeries::MeshBevelBar;
+    default:
+        return QAbstract3DSeries::MeshBar;
+    }
+}
+
+class Bars3D : public Chart3D {
+public:
+    explicit Bars3D(QWidget* parent) : bars_(new Q3DBars) {
+        container_ = QWidget::createWindowContainer(bars_, parent);
+        bars_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+        bars_->setSelectionMode(QAbstract3DGraph::SelectionItem);
+        bars_->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
+        bars_->activeTheme()->setType(Q3DTheme::ThemeQt);
+    }
+    // The container owns the graph.
+    QWidget* container() const override { return container_; }
+
+    QPixmap picture(const QSize& size) const override {
+        bars_->resize(size);
+        return QPixmap::fromImage(bars_->renderToImage(0, size));
+    }
+
+protected:
+    void drawData(const Chart3DData& data) override {
+        for (QBar3DSeries* old : bars_->seriesList()) {
+            bars_->removeSeries(old);
+            delete old;
+        }
+        const QStringList columns{QString()};
+        bars_->rowAxis()->setLabels(data.rows);
+        bars_->columnAxis()->setLabels(columns);
+        bars_->setTitle(data.title);
+        for (size_t c = 0; c < data.values.size(); ++c) {
+            auto* series = new QBar3DSeries;
+            auto* array = new QBarDataArray;
+            for (double value : data.values[c])
+                array->append(new QBarDataRow{QBarDataItem(float(value))});
+            series->dataProxy()->resetArray(array, data.rows, columns);
+            series->setName(data.columns.value(int(c)));
+            series->setMesh(meshOf(data.type));
+            series->setBaseColor(data.colours[c]);
+            series->setColorStyle(Q3DTheme::ColorStyleUniform);
+            const int number = int(c) + 1;
+            QObject::connect(series, &QBar3DSeries::selectedBarChanged, container_,
+                             [this, number](const QPoint& at) {
+                                 if (at != QBar3DSeries::invalidSelectionPosition() && pointClicked)
+                                     pointClicked(number);
+                             });
+            bars_->addSeries(series);
+        }
+    }
+
+private:
+    Q3DBars* bars_;
+    QWidget* container_ = nullptr;
+};
+
+} // namespace
+} // namespace chart
+
+extern "C" __attribute__((visibility("default"))) chart::Chart3D* solvanto_make_chart3d(QWidget* parent) {
+    return new chart::Bars3D(parent);
+}
