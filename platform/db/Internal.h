@@ -19,8 +19,10 @@ struct QueryDef::Impl {
     QString name;
     QString sql;
     bool stored = false;
-    QHash<QString, Value> values;          // by parameter name in lower case
-    std::optional<QStringList> parameters; // declared ones, learnt when first needed
+    QHash<QString, Value> values;                 // by parameter name in lower case
+    std::optional<QStringList> parameters;        // declared ones, learnt when first needed
+    std::optional<std::vector<QString>> bindKeys; // the statement's parameters in order, in lower case
+    QByteArray bindSql;                           // the statement they were read from
 };
 
 namespace detail {
@@ -34,6 +36,9 @@ std::unique_ptr<Recordset> MakeRecordset(const std::shared_ptr<Session>& session
 QStringList ParameterNamesOf(sqlite3_stmt* stmt);
 // Binds by name without regard to case; 3061 when one is left without a value.
 void BindParameters(sqlite3_stmt* stmt, const QHash<QString, Value>& values);
+std::vector<QString> BindKeysOf(sqlite3_stmt* stmt);
+void BindParameters(sqlite3_stmt* stmt, const QHash<QString, Value>& values,
+                    const std::vector<QString>& keys);
 // Runs an action statement; 3065 for a select. Returns the rows it changed.
 int ExecuteAction(Connection& conn, sqlite3_stmt* stmt);
 

@@ -1,7 +1,9 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Internal.h"
 #include <QSet>
+#include <cassert>
 #include <sqlite3.h>
+#include <vector>
 
 namespace db {
 
@@ -22,18 +24,31 @@ QStringList ParameterNamesOf(sqlite3_stmt* stmt) {
     return names;
 }
 
-void BindParameters(sqlite3_stmt* stmt, const QHash<QString, Value>& values) {
-    QSet<QString> missing;
+std::vector<QString> BindKeysOf(sqlite3_stmt* stmt) {
+    std::vector<QString> keys;
     for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt, i);
-        const QString key = name ? QString::fromUtf8(name + 1).toLower() : QString::number(i);
-        if (const auto it = values.constFind(key); it != values.cend())
-            BindCell(stmt, i, NaturalCell(*it));
+        keys.push_back(name ? QString::fromUtf8(name + 1).toLower() : QString::number(i));
+    }
+    return keys;
+}
+
+void BindParameters(sqlite3_stmt* stmt, const QHash<QString, Value>& values,
+                    const std::vector<QString>& keys) {
+    assert(int(keys.size()) == sqlite3_bind_parameter_count(stmt));
+    QSet<QString> missing;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (const auto it = values.constFind(keys[i]); it != values.cend())
+            BindCell(stmt, int(i) + 1, NaturalCell(*it));
         else
-            missing.insert(key);
+            missing.insert(keys[i]);
     }
     if (!missing.isEmpty())
         RaiseTooFewParameters(int(missing.size()));
+}
+
+void BindParameters(sqlite3_stmt* stmt, const QHash<QString, Value>& values) {
+    BindParameters(stmt, values, BindKeysOf(stmt));
 }
 
 int ExecuteAction(Connection& conn, sqlite3_stmt* stmt) {
@@ -66,6 +81,7 @@ void QueryDef::SetSQL(const QString& sql) {
     }
     d->sql = sql;
     d->parameters.reset();
+    d->bindKeys.reset();
     d->values.clear();
 }
 
@@ -84,17 +100,28 @@ void QueryDef::SetParameter(const QString& name, const Value& value) {
     d->values.insert(name.toLower(), value);
 }
 
+// The statement's parameter keys are learnt once: a query run once per row would work them out again for
+// every row.
+static void bindTo(QueryDef::Impl& d, sqlite3_stmt* stmt) {
+    // A saved query this one reads may have changed since, and with it the parameters.
+    if (!d.bindKeys || d.bindSql != sqlite3_sql(stmt)) {
+        d.bindKeys = detail::BindKeysOf(stmt);
+        d.bindSql = sqlite3_sql(stmt);
+    }
+    detail::BindParameters(stmt, d.values, *d.bindKeys);
+}
+
 std::unique_ptr<Recordset> QueryDef::OpenRecordset() {
     Connection& conn = d->session->Require();
     StatementGuard stmt(conn, conn.BorrowExpanded(d->sql));
-    BindParameters(stmt.get(), d->values);
+    bindTo(*d, stmt.get());
     return MakeRecordset(d->session, stmt.release());
 }
 
 int QueryDef::Execute() {
     Connection& conn = d->session->Require();
     StatementGuard stmt(conn, conn.BorrowExpanded(d->sql));
-    BindParameters(stmt.get(), d->values);
+    bindTo(*d, stmt.get());
     return ExecuteAction(conn, stmt.get());
 }
 
