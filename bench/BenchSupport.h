@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/db/Db.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -248,10 +248,11 @@ inline bool Compare(const char* what, const char* ours, const Times& a, const ch
 }
 
 // The shipped files the build makes (build/shipped), found beside the benchmarks' own folder, or beside
-// $SOLVANTO_BIN when it is set. Needs the application object.
+// $SOLVANTO_BIN when it is set.
 inline QString ShippedFolder() {
     const QString bin = qEnvironmentVariable("SOLVANTO_BIN");
-    return QDir::cleanPath((bin.isEmpty() ? QCoreApplication::applicationDirPath() : bin) + "/../shipped");
+    const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QDir::cleanPath((bin.isEmpty() ? QFileInfo(own).absolutePath() : bin) + "/../shipped");
 }
 
 // Two like copies of the shipped user database (the first argument, or the pristine one beside

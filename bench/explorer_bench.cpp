@@ -3,7 +3,7 @@
 // QTreeWidget: the two queries alone, the whole build, and a click on the root (its total and the
 // listing of its 20,000 clients). Each comparison is warmed, repeated with the sides taking turns, and
 // printed as min / median / max with the ratio of the medians.
-// Usage: explorer_bench [path of the shipped user.mdb] (default: the pristine copy beside $SOLVANTO_BIN).
+// Usage: explorer_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "NoUser.h"
 #include "core/Globals.h"

@@ -1,8 +1,8 @@
 // Times the custom import of a generated 100,000-row delimited text file (20,000 companies, one
 // invoice a row) through the import window's engine, its pauses left out, against the sqlite3 shell's
 // ".import" of the same file into an empty table, and prints the ratio.
-// Usage: import_bench [path of the shipped user.mdb] [rows] (default: the pristine one beside
-// $SOLVANTO_BIN, and 100,000 rows)
+// Usage: import_bench [path of the shipped user.mdb] [rows] (default: the shipped one the build
+// makes, and 100,000 rows)
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "frame/MDI.h"
@@ -105,8 +105,7 @@ int main(int argc, char** argv) {
     }
     try {
         const QString shipped =
-            argc > 1 && *argv[1] ? QString::fromLocal8Bit(argv[1])
-                                 : QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN")) + "/../shipped/user.mdb";
+            argc > 1 && *argv[1] ? QString::fromLocal8Bit(argv[1]) : bench::ShippedFolder() + "/user.mdb";
         const QString program = dir.filePath("program") + "/";
         QDir().mkpath(program);
         for (const char* file : {"user.mdb", "Settings.mdb", "Template.Dat"})

@@ -2,7 +2,7 @@
 // it updating stored invoices, a tenth naming companies the database lacks) imported through the
 // wizard's pages into 20,000 contacts and 100,000 debts, then every debt exported with ",".
 // Prints rows per second of each.
-// Usage: legacy_bench [path of the shipped user.mdb] (default: beside $SOLVANTO_BIN).
+// Usage: legacy_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
@@ -131,8 +131,7 @@ int main(int argc, char** argv) {
         const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
         // The program folder: the shipped files beside the user database.
         const QString shipped =
-            QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                               : QString::fromLocal8Bit(qgetenv("SOLVANTO_BIN")) + "/../shipped/user.mdb")
+            QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::ShippedFolder() + "/user.mdb")
                 .absolutePath();
         const QString program = dir.filePath("program") + "/";
         for (QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {

@@ -1,7 +1,7 @@
 // Times two maintenance operations of the options dialog on a large user database, "Set All Debts To
 // Paid" and "Remove All Paid Debts", each beside one SQL statement that does the same work straight on
 // SQLite, and prints the times. Usage: options_bench [path of the shipped user.mdb]
-// (default: $SOLVANTO_BIN/../shipped/user.mdb).
+// (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"

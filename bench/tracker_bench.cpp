@@ -1,7 +1,7 @@
 // Times the debtor window on the generated database (20,000 contacts, 100,000 debts): loading the list
 // of its largest tab and storing that tab's ticks, against the same queries and the same list filling
 // straight on SQLite and a plain Qt list, and prints the ratio of the medians (goal: at most 2).
-// Usage: tracker_bench [path of the shipped user.mdb] (default: the pristine one beside $SOLVANTO_BIN).
+// Usage: tracker_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "frame/MDI.h"
