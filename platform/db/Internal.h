@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Db.h"
 #include <QHash>
+#include <QSet>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,7 @@ struct QueryDef::Impl {
     bool stored = false;
     QHash<QString, Value> values;                 // by parameter name in lower case
     std::optional<QStringList> parameters;        // declared ones, learnt when first needed
+    std::optional<QSet<QString>> parameterKeys;   // the same in lower case
     std::optional<std::vector<QString>> bindKeys; // the statement's parameters in order, in lower case
     QByteArray bindSql;                           // the statement they were read from
 };

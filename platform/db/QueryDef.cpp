@@ -81,6 +81,7 @@ void QueryDef::SetSQL(const QString& sql) {
     }
     d->sql = sql;
     d->parameters.reset();
+    d->parameterKeys.reset();
     d->bindKeys.reset();
     d->values.clear();
 }
@@ -94,10 +95,18 @@ QStringList QueryDef::ParameterNames() const {
     return *d->parameters;
 }
 
+// Set for every column of every row of an import: the declared names are looked up in a set.
 void QueryDef::SetParameter(const QString& name, const Value& value) {
-    if (!ParameterNames().contains(name, Qt::CaseInsensitive))
+    if (!d->parameterKeys) {
+        QSet<QString> keys;
+        for (const QString& declared : ParameterNames())
+            keys.insert(declared.toLower());
+        d->parameterKeys = std::move(keys);
+    }
+    QString key = name.toLower();
+    if (!d->parameterKeys->contains(key))
         RaiseItemNotFound();
-    d->values.insert(name.toLower(), value);
+    d->values.insert(std::move(key), value);
 }
 
 // The statement's parameter keys are learnt once: a query run once per row would work them out again for
