@@ -36,7 +36,6 @@ void deleteSavedTicks(db::Database& database, int16_t templateID) {
 }
 
 // Entries between two updates of the progress bar while ticks are stored.
-constexpr int EntriesPerStep = 256;
 
 // The day a letter is recorded, always in the stored "dd/mm/yyyy" form whatever the regional order.
 QString todayText() {
@@ -104,21 +103,28 @@ void frmDebtors::StoreTabTicks() {
             const int count = lstDebtors.ListCount();
             if (count == 0)
                 return;
-            auto add = database->CreateQueryDef(
-                QString(), QStringLiteral("INSERT INTO Selected (DebtID, Selected, TemplateID) "
-                                          "VALUES (:Debt, :Ticked, :Template)"));
-            add->SetParameter(QStringLiteral("Template"), int(id));
             progress(0, count);
             ui::DoEvents();
+            // Every entry in one statement: the list's debts and ticks travel as one array of pairs,
+            // which a tab of tens of thousands of debts would otherwise send one row at a time.
+            QString pairs;
+            pairs.reserve(count * 12);
+            pairs += QLatin1Char('[');
             for (int i = 0; i < count; ++i) {
-                Step([&] {
-                    add->SetParameter(QStringLiteral("Debt"), lstDebtors.ItemData(i));
-                    add->SetParameter(QStringLiteral("Ticked"), lstDebtors.Selected(i));
-                    add->Execute();
-                });
-                if ((i + 1) % EntriesPerStep == 0 || i + 1 == count)
-                    progress(i + 1, count);
+                if (i > 0)
+                    pairs += QLatin1Char(',');
+                pairs += QLatin1Char('[') + QString::number(lstDebtors.ItemData(i)) +
+                         (lstDebtors.Selected(i) ? QLatin1String(",1]") : QLatin1String(",0]"));
             }
+            pairs += QLatin1Char(']');
+            auto add = database->CreateQueryDef(
+                QString(), QStringLiteral("INSERT INTO Selected (DebtID, Selected, TemplateID) "
+                                          "SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+                                          ":Template FROM json_each(:Ticks)"));
+            add->SetParameter(QStringLiteral("Template"), int(id));
+            add->SetParameter(QStringLiteral("Ticks"), pairs);
+            Step([&] { add->Execute(); });
+            progress(count, count);
         });
         database->Close();
     });
