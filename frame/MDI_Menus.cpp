@@ -241,19 +241,19 @@ void MDI::mnuEditCopy_Click() {
 
 // Paste decides by the focused control's name, so the chart pastes only when it has the focus or
 // nothing in the graphs window has.
+// Text that is not a grid leaves the chart as it was and is reported: the user asked for a paste.
 void MDI::mnuEditPaste_Click() {
     ui::Form* child = ActiveChild();
     if (!child)
         return;
-    TrySilently([&] {
-        ui::Control* control = ActiveControlOf(*child);
-        const bool chart = control ? control->Name() == QLatin1String("MSChart1")
-                                   : child->Name() == QLatin1String("frmGraphs");
-        if (chart)
-            ui::Get<frmGraphs>().MSChart1.EditPaste();
-        else if (control)
-            SetValueText(*control, QApplication::clipboard()->text());
-    });
+    ui::Control* control = nullptr;
+    TrySilently([&] { control = ActiveControlOf(*child); });
+    const bool chart =
+        control ? control->Name() == QLatin1String("MSChart1") : child->Name() == QLatin1String("frmGraphs");
+    if (chart)
+        Step([] { ui::Get<frmGraphs>().MSChart1.EditPaste(); });
+    else if (control)
+        TrySilently([&] { SetValueText(*control, QApplication::clipboard()->text()); });
 }
 
 void MDI::mnuEditDelete_Click() {

@@ -155,6 +155,10 @@ TEST_F(FrameTest, EditCommandsOnTheGraphsWindowUseTheChart) {
         focused->clearFocus();
     Frame().mnuEditPaste.DoClick();
     EXPECT_EQ(graphs.MSChart1.GridText(), "\tJan\tFeb\r\nA\t1\t2\r\n");
+    QApplication::clipboard()->setText("not a grid");
+    script.expectMessage("380");
+    Frame().mnuEditPaste.DoClick();
+    EXPECT_EQ(graphs.MSChart1.GridText(), "\tJan\tFeb\r\nA\t1\t2\r\n") << "the chart stays as it was";
     Frame().mnuEditCopy.DoClick();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     Frame().mnuOptionsShow.DoClick();
