@@ -6,7 +6,7 @@
 // Usage: clients_bench [path of the shipped user.mdb] [contacts ...]
 // (defaults: the shipped user.mdb; 2000 20000 200000 contacts, five debts each).
 #include "BenchSupport.h"
-#include "NoUser.h"
+#include "Offscreen.h"
 #include "clients/frmClient.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
@@ -310,14 +310,9 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    QApplication app(argc, argv);
-    vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const bench::OffscreenProgram program(argc, argv);
     bench::NoUser noUser;
-    ui::SetModalHandler(&noUser);
-    msg::Install();
+    bench::AnswerWith(noUser);
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i)
         sizes.push_back(std::stoi(argv[i]));

@@ -5,7 +5,7 @@
 // printed as min / median / max with the ratio of the medians.
 // Usage: explorer_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
-#include "NoUser.h"
+#include "Offscreen.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "explorer/frmExplorerStyle.h"
@@ -147,14 +147,10 @@ void LayerQueries() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    QApplication app(argc, argv);
-    vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    bench::OffscreenProgram program(argc, argv);
+    const QTemporaryDir& dir = program.dir();
     bench::NoUser noUser;
-    ui::SetModalHandler(&noUser);
-    msg::Install();
+    bench::AnswerWith(noUser);
     try {
         const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
         core::DatabasePath = copies.ours;

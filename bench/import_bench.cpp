@@ -4,6 +4,7 @@
 // Usage: import_bench [path of the shipped user.mdb] [rows] (default: the shipped one the build
 // makes, and 100,000 rows)
 #include "BenchSupport.h"
+#include "Offscreen.h"
 #include "core/Globals.h"
 #include "frame/MDI.h"
 #include "import/frmImport.h"
@@ -94,11 +95,8 @@ double SqliteImport(const QString& database, const QString& csv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    qputenv("TMPDIR", dir.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    bench::OffscreenProgram program(argc, argv);
+    const QTemporaryDir& dir = program.dir();
     if (argc > 2) {
         Rows = std::max(1, atoi(argv[2]));
         Companies = std::max(1, Rows / 5);

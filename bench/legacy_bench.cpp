@@ -4,6 +4,7 @@
 // Prints rows per second of each.
 // Usage: legacy_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
+#include "Offscreen.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "frame/MDI.h"
@@ -119,14 +120,10 @@ long long Count(const QString& path, const std::string& sql) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    QApplication app(argc, argv);
-    vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    bench::OffscreenProgram program(argc, argv);
+    const QTemporaryDir& dir = program.dir();
     Answers answers;
-    ui::SetModalHandler(&answers);
-    msg::Install();
+    bench::AnswerWith(answers);
     try {
         const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
         // The program folder: the shipped files beside the user database.

@@ -3,6 +3,7 @@
 // Usage: merge_bench [path of the shipped user.mdb] (default: the shipped user.mdb; the template is
 // taken from the Templates folder beside it).
 #include "BenchSupport.h"
+#include "Offscreen.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "platform/db/Db.h"
@@ -81,11 +82,8 @@ void PlainWrites(const std::vector<FileBytes>& files, const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    qputenv("TMPDIR", dir.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    bench::OffscreenProgram program(argc, argv);
+    const QTemporaryDir& dir = program.dir();
     try {
         const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
         core::DatabasePath = copies.ours;

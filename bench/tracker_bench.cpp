@@ -3,6 +3,7 @@
 // straight on SQLite and a plain Qt list, and prints the ratio of the medians (goal: at most 2).
 // Usage: tracker_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
+#include "Offscreen.h"
 #include "core/Globals.h"
 #include "frame/MDI.h"
 #include "platform/runtime/Runtime.h"
@@ -155,10 +156,8 @@ double RawStore(bench::Sqlite& db, const QListWidget& list) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    QApplication app(argc, argv);
+    bench::OffscreenProgram program(argc, argv);
+    const QTemporaryDir& dir = program.dir();
     try {
         const bench::FilledCopies copies = bench::CopyAndFill(argc, argv, dir, Fill);
         core::DatabasePath = copies.ours;
