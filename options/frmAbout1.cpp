@@ -12,6 +12,7 @@
 #include "platform/ui/Picture.h"
 #include <QDir>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -130,6 +131,7 @@ void frmAbout1::Form_Load() {
         const QString logo = UserLogo();
         if (!logo.isEmpty())
             picIcon.SetPicture(ui::LoadPicture(logo));
+        makeRoomForPicture();
     });
     Step([this] {
         lblDescription.SetCaption(QString::fromLatin1(SloganFirst) + Break +
@@ -159,6 +161,25 @@ void frmAbout1::Form_Resize() {
         cmdOK.SetTop(lblDisclaimer.Top());
         cmdSysInfo.SetTop(lblInternet.Top() + lblInternet.Height() - cmdSysInfo.Height());
     });
+}
+
+// The picture box takes its picture's size, and a logo of the user's own may be larger than the
+// embedded picture: the texts then stand right of it and the lower band below it, the window growing by
+// as much, so that nothing lies under the picture.
+void frmAbout1::makeRoomForPicture() {
+    constexpr double gap = 120;
+    const double right = std::max(0.0, picIcon.Left() + picIcon.Width() + gap - lblTitle.Left());
+    const double down = std::max(0.0, picIcon.Top() + picIcon.Height() + gap - Line1[1]->Top());
+    if (right == 0 && down == 0)
+        return;
+    for (ui::Control* text : std::initializer_list<ui::Control*>{&lblTitle, &lblDescription})
+        text->SetLeft(text->Left() + right);
+    for (const auto& line : Line1)
+        line->Move(line->Left(), line->Top() + down, line->Width() + right, line->Height());
+    for (ui::Control* button : std::initializer_list<ui::Control*>{&cmdOK, &cmdSysInfo})
+        button->SetLeft(button->Left() + right);
+    SetWidth(Width() + right);
+    SetHeight(Height() + down);
 }
 
 void frmAbout1::mouseMoveEvent(QMouseEvent* e) {

@@ -39,5 +39,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    void makeRoomForPicture();
     void openLink(const QString& target, const QString& noProgram);
 };

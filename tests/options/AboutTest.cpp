@@ -73,6 +73,10 @@ TEST_F(AboutTest, TheUsersLogoTakesThePlaceOfTheEmbeddedPicture) {
     InAbout([](frmAbout1& a) {
         EXPECT_EQ(a.picIcon.Picture().size(), QSize(70, 40));
         EXPECT_EQ(a.picIcon.Picture().toImage().pixelColor(5, 5), QColor(Qt::red));
+        // A logo wider than the embedded picture moves the texts right of it, never under it.
+        for (const ui::Label* text : {&a.lblTitle, &a.lblDescription})
+            EXPECT_GE(text->Left(), a.picIcon.Left() + a.picIcon.Width());
+        EXPECT_LE(a.lblTitle.Left() + a.lblTitle.Width(), a.ScaleWidth());
     });
 }
 
