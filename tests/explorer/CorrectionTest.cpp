@@ -1,20 +1,9 @@
-#include "core/frmSelectDate.h"
 #include "tests/explorer/ExplorerFixture.h"
+#include "tests/support/DateDialog.h"
 
 namespace {
 
-// Plays the user on the date dialog: a date, then OK, or no date for Cancel.
-std::function<void(ui::Form&)> AnswerDate(const QDate& date) {
-    return [date](ui::Form& form) {
-        auto& dialog = static_cast<frmSelectDate&>(form);
-        if (!date.isValid()) {
-            dialog.cmdCancel.Press();
-            return;
-        }
-        dialog.Calendar1.SetValue(date);
-        dialog.cmdOK.Press();
-    };
-}
+using testsupport::AnswerDate;
 
 class CorrectionTest : public ExplorerTest {
 protected:

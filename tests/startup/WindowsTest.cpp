@@ -1,11 +1,11 @@
 #include "core/Msg.h"
-#include "core/frmSelectDate.h"
 #include "core/frmSplash.h"
 #include "options/frmDetails.h"
 #include "options/frmReminder.h"
 #include "options/frmTip.h"
 #include "platform/runtime/Runtime.h"
 #include "tests/startup/ProgramFixture.h"
+#include "tests/support/DateDialog.h"
 #include <QFile>
 
 namespace {
@@ -86,18 +86,7 @@ TEST_F(ProgramTest, TipOfTheDayDecidesItselfWhetherToShow) {
     EXPECT_EQ(Registry::GetSetting("Tips"), "False");
 }
 
-// Plays the user on the date dialog: a date, then OK, or no date for Cancel.
-std::function<void(ui::Form&)> AnswerDate(const QDate& date) {
-    return [date](ui::Form& form) {
-        auto& dialog = static_cast<frmSelectDate&>(form);
-        if (!date.isValid()) {
-            dialog.cmdCancel.Press();
-            return;
-        }
-        dialog.Calendar1.SetValue(date);
-        dialog.cmdOK.Press();
-    };
-}
+using testsupport::AnswerDate;
 
 TEST_F(ProgramTest, ReminderListsContactsDueAndClosesWhenNoneRemain) {
     ASSERT_FALSE(Start());
