@@ -20,10 +20,4 @@ namespace ui {
 class Form;
 }
 
-namespace templates_setup {
-
-// Takes the focus handlers off every control of the window before its controls are destroyed: the
-// focus moves between them on the way, and their handlers use controls that are already gone.
-void QuietFocusHandlers(ui::Form& window);
-
-} // namespace templates_setup
+namespace templates_setup {} // namespace templates_setup

@@ -59,10 +59,6 @@ frmChangeRange::frmChangeRange()
     UpDown1.Change = [this] { UpDown1_Change(); };
 }
 
-frmChangeRange::~frmChangeRange() {
-    templates_setup::QuietFocusHandlers(*this);
-}
-
 void frmChangeRange::Form_Load() {
     ThreeD::BusyPointer();
     platform::Step([this] {

@@ -11,7 +11,6 @@ class frmChangeRange : public ui::Form {
     Q_OBJECT
 public:
     frmChangeRange();
-    ~frmChangeRange() override;
 
     ui::Label& Label1(int i) { return i == 0 ? Label1_0_ : Label1_1_; }
     ui::TextBox txtMin;

@@ -47,13 +47,6 @@ ui::Menu* FramePopup(const QString& name) {
     return nullptr;
 }
 
-void QuietFocusHandlers(ui::Form& window) {
-    for (ui::Control* control : ui::ControlsIn(&window)) {
-        control->GotFocus = nullptr;
-        control->LostFocus = nullptr;
-    }
-}
-
 ui::Menu* EntryOf(ui::Menu& popup, const QString& name) {
     for (ui::Menu* entry : popup.Entries())
         if (entry->Name() == name)
@@ -86,10 +79,6 @@ frmTemplateSetup::frmTemplateSetup()
     SetFixedDialog();
     layOut();
     wire();
-}
-
-frmTemplateSetup::~frmTemplateSetup() {
-    templates_setup::QuietFocusHandlers(*this);
 }
 
 ui::Label& frmTemplateSetup::lblNumber(int i) {

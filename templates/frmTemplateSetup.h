@@ -24,7 +24,6 @@ class frmTemplateSetup : public ui::Form {
     Q_OBJECT
 public:
     frmTemplateSetup();
-    ~frmTemplateSetup() override;
 
     ui::Label Label2;
     ui::ListView lstTemplatesView;

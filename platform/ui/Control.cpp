@@ -22,6 +22,14 @@ namespace ui {
 
 namespace {
 
+// The window a control stands in; nullptr for one outside any window.
+const Form* formOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const auto* form = qobject_cast<const Form*>(w))
+            return form;
+    return nullptr;
+}
+
 const char* const kControlProperty = "solvantoControl";
 const char* const kDragMime = "application/x-solvanto-control";
 
@@ -420,8 +428,11 @@ bool Control::handleFocus(QObject* part, QEvent* e) {
     if (auto* combo = qobject_cast<QComboBox*>(widget_);
         combo && combo->lineEdit() && e->type() == QEvent::FocusIn && fe->reason() != Qt::MouseFocusReason)
         combo->lineEdit()->selectAll();
-    // Focus that Qt moves while a window changes state raises nothing either.
-    const bool raise = !WindowStateChanging();
+    // Focus that Qt moves while a window changes state raises nothing either, nor does focus in a
+    // window that is not loaded (being built, or closed and being taken apart): its handlers could
+    // reach controls that are gone.
+    const Form* form = formOf(widget_);
+    const bool raise = !WindowStateChanging() && (!form || form->IsLoaded());
     if (e->type() == QEvent::FocusIn) {
         if (!hasFocus_) {
             hasFocus_ = true;

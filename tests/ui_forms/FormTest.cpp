@@ -1,6 +1,7 @@
 #include "platform/ui/Twips.h"
 #include "tests/support/DialogScript.h"
 #include "tests/ui_forms/TestWindows.h"
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,30 @@ TEST_F(FormTest, UseLoadsOnceWithoutShowingAndUnloadGivesAFreshWindowNextTime) {
     EXPECT_EQ(second.Tag(), "");
     EXPECT_EQ(Events(), QStringList({"frmDialog:Load", "frmDialog:QueryUnload1", "frmDialog:Unload",
                                      "frmDialog:Load"}));
+}
+
+// A window that is not loaded (being built, or closed and being taken apart, when the focus passes
+// between its controls as they go) raises no focus events: its handlers could reach controls that are
+// gone. A loaded one does.
+TEST_F(FormTest, OnlyALoadedWindowRaisesFocusEvents) {
+    QStringList log;
+    auto watch = [&log](frmDialog& w) {
+        w.txtName.GotFocus = [&log] { log << "name+"; };
+        w.cmdOK.GotFocus = [&log] { log << "ok+"; };
+        w.show();
+        QApplication::setActiveWindow(&w);
+        for (QWidget* part : {w.txtName.widget(), w.cmdOK.widget()}) {
+            part->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
+    };
+    {
+        frmDialog unloaded; // never loaded
+        watch(unloaded);
+    }
+    EXPECT_EQ(log, QStringList());
+    watch(ui::Get<frmDialog>());
+    EXPECT_EQ(log, QStringList({"name+", "ok+"}));
 }
 
 TEST_F(FormTest, WindowThatUnloadsInItsLoadFailsTheShowAndIsCreatedAfreshLater) {
