@@ -15,9 +15,3 @@ ui::Menu* FramePopup(const QString& name);
 ui::Menu* EntryOf(ui::Menu& popup, const QString& name);
 
 } // namespace templates_setup
-
-namespace ui {
-class Form;
-}
-
-namespace templates_setup {} // namespace templates_setup
