@@ -42,7 +42,11 @@ enum class FrameMenu {
     DebtorsPopUp,
     DebtorsPopUpTemplate,
     DebtorsPopUpClient,
-    DebtorsPopUpAll
+    DebtorsPopUpAll,
+    // The template set-up window's two popups, and the catalogue popup's default entry.
+    TemplateSetup,
+    TemplatePopUp,
+    TemplatePopUpAdd
 };
 
 class Frame {

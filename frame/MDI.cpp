@@ -121,6 +121,12 @@ ui::Menu& MDI::MenuItem(core::FrameMenu which) {
         return mnuDebtorsPopUpClient;
     case FrameMenu::DebtorsPopUpAll:
         return mnuDebtorsPopUpAll;
+    case FrameMenu::TemplateSetup:
+        return mnuTemplateSetup;
+    case FrameMenu::TemplatePopUp:
+        return mnuTemplatePopUp;
+    case FrameMenu::TemplatePopUpAdd:
+        return mnuTemplatePopUpAdd;
     }
     assert(false && "a frame menu item without its entry");
     return mnuFileNew;

@@ -5,7 +5,6 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
-#include "templates/SetupCommon.h"
 #include "templates/TemplateRules.h"
 #include <cmath>
 

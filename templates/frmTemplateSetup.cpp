@@ -12,7 +12,6 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
-#include "templates/SetupCommon.h"
 #include "templates/TemplateRules.h"
 #include "templates/frmIDTemplates.h"
 #include <QFrame>
@@ -34,27 +33,6 @@ void etchedLine(QWidget* parent, double top) {
 }
 
 } // namespace
-
-namespace templates_setup {
-
-ui::Menu* FramePopup(const QString& name) {
-    core::Frame* frame = core::TheFrame();
-    if (!frame || !frame->Window().MenuBar())
-        return nullptr;
-    for (QAction* action : frame->Window().MenuBar()->actions())
-        if (ui::Menu* menu = ui::Menu::Of(action); menu && menu->Name() == name)
-            return menu;
-    return nullptr;
-}
-
-ui::Menu* EntryOf(ui::Menu& popup, const QString& name) {
-    for (ui::Menu* entry : popup.Entries())
-        if (entry->Name() == name)
-            return entry;
-    return nullptr;
-}
-
-} // namespace templates_setup
 
 frmTemplateSetup::frmTemplateSetup()
     : Form(QStringLiteral("frmTemplateSetup")), Label2(this, QStringLiteral("Existing Actions")),
@@ -416,8 +394,8 @@ void frmTemplateSetup::lstTemplatesView_DblClick() {
 void frmTemplateSetup::ShowSetupPopup(int Button, int, float, float) {
     if (Button != 2)
         return;
-    if (ui::Menu* popup = templates_setup::FramePopup(QStringLiteral("mnuTemplateSetup")))
-        popup->PopupMenu();
+    if (core::Frame* frame = core::TheFrame())
+        frame->MenuItem(core::FrameMenu::TemplateSetup).PopupMenu();
 }
 
 // The hidden Modify button: the identifier's templates in their own dialog.

@@ -1,6 +1,7 @@
 // The catalogue of default templates: the shipped rows and the loose files of the Templates folder,
 // their preview, the word processor, deleting them and adding them as actions.
 #include "core/Files.h"
+#include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListHelpers.h"
 #include "core/ListRecord.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
-#include "templates/SetupCommon.h"
 #include "templates/TemplateRules.h"
 #include "templates/frmTemplateSetup.h"
 #include "tracker/frmWP.h"
@@ -150,9 +150,10 @@ void frmTemplateSetup::ListView1_KeyDown(int KeyCode, int Shift) {
 void frmTemplateSetup::ListView1_MouseDown(int Button) {
     if (Button != 2 || !ListView1.SelectedItem())
         return;
-    ui::Menu* popup = templates_setup::FramePopup(QStringLiteral("mnuTemplatePopUp"));
-    if (!popup)
+    core::Frame* frame = core::TheFrame();
+    if (!frame)
         return;
+    ui::Menu* popup = &frame->MenuItem(core::FrameMenu::TemplatePopUp);
     const int selected = WINDOWS::CountSelected(ListView1);
     for (ui::Menu* entry : popup->Entries()) {
         if (entry->Name() == QLatin1String("mnuTemplatePopUpSep2"))
@@ -160,7 +161,7 @@ void frmTemplateSetup::ListView1_MouseDown(int Button) {
         entry->SetEnabled(entry->Name() == QLatin1String("mnuTemplatePopUpAdd") ? selected >= 1
                                                                                 : selected == 1);
     }
-    popup->PopupMenu(templates_setup::EntryOf(*popup, QStringLiteral("mnuTemplatePopUpAdd")));
+    popup->PopupMenu(&frame->MenuItem(core::FrameMenu::TemplatePopUpAdd));
 }
 
 // A move with the left button alone drags the catalogue, showing the current entry.
