@@ -22,6 +22,8 @@ namespace {
 
 constexpr int Letters = 1000;
 constexpr int Template = 1;
+constexpr int Rounds = 7;
+constexpr double Goal = 3.0;
 
 // One client and one debt per letter, each ticked for the template.
 void Fill(const QString& path) {
@@ -71,6 +73,14 @@ std::vector<FileBytes> Written(const QString& output) {
     return files;
 }
 
+// Removes the letter files and the document of the previous round.
+void ClearWritten(const QString& output) {
+    const QDir temp(Files_And_Stuff::GetTempDir());
+    for (const QString& name : temp.entryList({"KSV*"}, QDir::Files))
+        QFile::remove(temp.filePath(name));
+    QFile::remove(output);
+}
+
 void PlainWrites(const std::vector<FileBytes>& files, const QString& folder) {
     for (const FileBytes& file : files) {
         QFile f(folder + "/" + file.path);
@@ -100,21 +110,33 @@ int main(int argc, char** argv) {
         auto query = database->QueryDefs("qSaveFields");
         query->SetParameter("Which", Template);
         auto records = query->OpenRecordset();
-        Files_And_Stuff::MergeOutcome outcome{};
-        const double merge = bench::Seconds([&] {
-            outcome = Files_And_Stuff::MergeLetters(*database, *records, bar, templatePath, output, stop,
-                                                    true, nullptr);
-        });
-        const std::vector<FileBytes> files = Written(output);
-        if (outcome != Files_And_Stuff::MergeOutcome::Merged || files.size() != Letters + 1)
-            throw std::runtime_error("the merge did not write " + std::to_string(Letters) + " letters");
-        QDir().mkpath(dir.filePath("plain"));
-        const double plain = bench::Seconds([&] { PlainWrites(files, dir.filePath("plain")); });
-        std::printf("merge of %d letters from %s (%lld bytes written)\n", Letters,
+        std::vector<FileBytes> files;
+        // Each round starts from the same state: no letter files, no document.
+        const auto merge = [&] {
+            ClearWritten(output);
+            Files_And_Stuff::MergeOutcome outcome{};
+            const double seconds = bench::Seconds([&] {
+                outcome = Files_And_Stuff::MergeLetters(*database, *records, bar, templatePath, output, stop,
+                                                        true, nullptr);
+            });
+            files = Written(output);
+            if (outcome != Files_And_Stuff::MergeOutcome::Merged || files.size() != Letters + 1)
+                throw std::runtime_error("the merge did not write " + std::to_string(Letters) + " letters");
+            return seconds;
+        };
+        const QString plainFolder = dir.filePath("plain");
+        const auto plain = [&] {
+            QDir(plainFolder).removeRecursively();
+            QDir().mkpath(plainFolder);
+            return bench::Seconds([&] { PlainWrites(files, plainFolder); });
+        };
+        merge(); // the plain side writes what the merge wrote
+        const auto [ours, reference] = bench::Interleaved(Rounds, merge, plain);
+        std::printf("merge of %d letters from %s (%lld bytes in the document)\n", Letters,
                     qPrintable(QFileInfo(templatePath).fileName()),
                     static_cast<long long>(files.back().bytes.size()));
-        std::printf("  MergeLetters: %8.3f s\n  plain writes: %8.3f s\n  ratio:        %8.2f\n", merge, plain,
-                    merge / plain);
+        bench::Compare("MergeLetters against plain writes of the same files", "MergeLetters", ours,
+                       "plain writes", reference, Goal);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -59,6 +59,30 @@ QStringList SenderValues() {
     return values;
 }
 
+// How each column of the record source becomes a field's value, worked out once per run.
+struct Columns {
+    enum class Kind { Text, Money, Date };
+    std::vector<Kind> kinds;
+    int firstName = -1;
+    int lastName = -1;
+};
+
+Columns ColumnsOf(const db::Recordset& records) {
+    static const QSet<QString> money{"AMOUNT DUE", "DEBTAMOUNT", "PAIDAMOUNT"};
+    Columns columns;
+    for (int c = 0; c < records.FieldCount(); ++c) {
+        const QString upper = records.FieldName(c).toUpper();
+        columns.kinds.push_back(money.contains(upper)                ? Columns::Kind::Money
+                                : upper == QLatin1String("DEBTDATE") ? Columns::Kind::Date
+                                                                     : Columns::Kind::Text);
+        if (upper == QLatin1String("FIRSTNAME") && columns.firstName < 0)
+            columns.firstName = c;
+        if (upper == QLatin1String("LASTNAME") && columns.lastName < 0)
+            columns.lastName = c;
+    }
+    return columns;
+}
+
 QStringList FieldNames(const db::Recordset& records, bool senderFields) {
     QStringList names;
     for (int c = 0; c < records.FieldCount(); ++c)
@@ -71,29 +95,40 @@ QStringList FieldNames(const db::Recordset& records, bool senderFields) {
     return names;
 }
 
-QString ColumnValue(const QString& name, const Value& value) {
-    static const QSet<QString> money{"AMOUNT DUE", "DEBTAMOUNT", "PAIDAMOUNT"};
+QString ColumnValue(Columns::Kind kind, const Value& value) {
     const QString text = Solvanto_Source::TrimNull(value);
-    if (text.isEmpty())
+    if (text.isEmpty() || kind == Columns::Kind::Text)
         return text;
-    const QString upper = name.toUpper();
-    if (money.contains(upper))
-        return vb::Format(value, QStringLiteral("Currency"));
-    if (upper == QLatin1String("DEBTDATE"))
-        return vb::Format(value, QStringLiteral("Short Date"));
-    return text;
+    return vb::Format(value, kind == Columns::Kind::Money ? QStringLiteral("Currency")
+                                                          : QStringLiteral("Short Date"));
 }
 
-QStringList FieldValues(const db::Recordset& records, bool senderFields) {
-    QStringList values;
-    for (int c = 0; c < records.FieldCount(); ++c)
-        values << ColumnValue(records.FieldName(c), records.Field(c));
-    values << (Solvanto_Source::TrimNull(records.Field("FirstName")) + ' ' +
-               Solvanto_Source::TrimNull(records.Field("LastName")))
-                  .trimmed();
+QString TextOf(const db::Recordset& records, int column) {
+    return column < 0 ? QString() : Solvanto_Source::TrimNull(records.Field(column));
+}
+
+// Today and a week from today as short dates, formatted again only when the day or the format changes.
+QStringList TodayTexts() {
+    thread_local QDate day;
+    thread_local QString format;
+    thread_local QStringList texts;
     const QDate today = vb::Today();
-    values << vb::Format(Value(today), QStringLiteral("Short Date"))
-           << vb::Format(Value(today.addDays(7)), QStringLiteral("Short Date"));
+    if (today != day || vb::ShortDateFormat() != format) {
+        format = vb::ShortDateFormat();
+        texts = {vb::Format(Value(today), QStringLiteral("Short Date")),
+                 vb::Format(Value(today.addDays(7)), QStringLiteral("Short Date"))};
+        day = today;
+    }
+    return texts;
+}
+
+QStringList FieldValues(const db::Recordset& records, const Columns& columns, bool senderFields) {
+    QStringList values;
+    values.reserve(records.FieldCount() + 3 + (senderFields ? SenderNames().size() : 0));
+    for (int c = 0; c < records.FieldCount(); ++c)
+        values << ColumnValue(columns.kinds[c], records.Field(c));
+    values << (TextOf(records, columns.firstName) + ' ' + TextOf(records, columns.lastName)).trimmed();
+    values << TodayTexts();
     if (senderFields)
         values << SenderValues();
     return values;
@@ -187,10 +222,11 @@ struct Run {
 
 // The letter of the current row; a failed one loses its saved tick, a merged one its tick in the list.
 void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, const QStringList& names,
-              bool senderFields, ui::ListBox* debtors, Run& run) {
+              const Columns& columns, bool senderFields, ui::ListBox* debtors, Run& run) {
     const Value debt = records.Field(QStringLiteral("ID"));
     bool merged = false;
-    platform::Step([&] { merged = MergeOne(wp, names, FieldValues(records, senderFields), run.written); });
+    platform::Step(
+        [&] { merged = MergeOne(wp, names, FieldValues(records, columns, senderFields), run.written); });
     if (!merged) {
         run.leftOut = true;
         ClearSavedTick(database, debt);
@@ -232,11 +268,12 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
     if (!ReadTemplate(wp.Toc3, templatePath))
         return MergeOutcome::Failed;
     const QStringList names = FieldNames(records, senderFields);
+    const Columns columns = ColumnsOf(records);
     stopButton.SetEnabled(true);
 
     Run run;
     while (!records.EOF_() && !run.stopped) {
-        platform::Step([&] { MergeRow(wp, database, records, names, senderFields, debtors, run); });
+        platform::Step([&] { MergeRow(wp, database, records, names, columns, senderFields, debtors, run); });
         ui::DoEvents();
         platform::Step([&] { ShowProgress(bar, records); });
         if (!platform::Step([&] { records.MoveNext(); }))

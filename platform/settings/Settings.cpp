@@ -1,12 +1,13 @@
 #include "platform/settings/Settings.h"
 #include "platform/runtime/Error.h"
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 namespace settings {
 namespace {
@@ -46,24 +47,41 @@ void RaiseUnless(bool ok, const QString& what) {
         throw platform::Error(InvalidCall, what);
 }
 
-// The values of the last read, by section and key in lower case, kept while the file is unchanged on
+// A name looked up without regard to case, without making a lower-case copy of it.
+struct Caseless {
+    QString name;
+    bool operator==(const Caseless& other) const {
+        return name.compare(other.name, Qt::CaseInsensitive) == 0;
+    }
+};
+
+size_t qHash(const Caseless& key, size_t seed = 0) {
+    const auto surrogate = [](QChar c) { return c.isSurrogate(); };
+    if (std::any_of(key.name.cbegin(), key.name.cend(), surrogate)) // folded as whole characters
+        return qHash(key.name.toCaseFolded(), seed);
+    size_t h = seed;
+    for (const QChar c : key.name) {
+        const char16_t u = c.unicode();
+        h = h * 31 + (u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode());
+    }
+    return h;
+}
+
+// The values of the last read, by section and key without regard to case, kept while the file is unchanged on
 // disk: a letter merge reads the sender's details for every letter, and parsing the file each time was
 // most of that cost.
 class ReadCache {
 public:
-    using Section = QHash<QString, QString>;
+    using Section = QHash<Caseless, QString>;
 
     const Section* section(const QString& path, const QString& name) {
-        const QFileInfo info(path);
-        const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
-        const qint64 size = info.exists() ? info.size() : -1;
-        if (!read_ || path_ != path || modified_ != modified || size_ != size) {
+        const Stamp stamp = StampOf(path);
+        if (!read_ || path_ != path || !(stamp_ == stamp)) {
             load(path);
             path_ = path;
-            modified_ = modified;
-            size_ = size;
+            stamp_ = stamp;
         }
-        const auto it = sections_.constFind(name.toLower());
+        const auto it = sections_.constFind(Caseless{name});
         return it == sections_.constEnd() ? nullptr : &*it;
     }
     void forget() { read_ = false; }
@@ -73,23 +91,41 @@ private:
         sections_.clear();
         QSettings store(path, QSettings::IniFormat);
         for (const QString& group : store.childGroups()) {
-            if (sections_.contains(group.toLower()))
+            if (sections_.contains(Caseless{group}))
                 continue; // the first spelling on disk is the one read
             store.beginGroup(group);
-            Section& values = sections_[group.toLower()];
+            Section& values = sections_[Caseless{group}];
             for (const QString& key : store.childKeys())
-                if (!values.contains(key.toLower()))
-                    values.insert(key.toLower(), AsText(store.value(key)));
+                if (!values.contains(Caseless{key}))
+                    values.insert(Caseless{key}, AsText(store.value(key)));
             store.endGroup();
         }
         read_ = true;
     }
 
+    // What tells a changed file: its identity, size and modification time to the nanosecond.
+    struct Stamp {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const Stamp& o) const {
+            return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+                   modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+        }
+    };
+    static Stamp StampOf(const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    }
+
     bool read_ = false;
-    QHash<QString, Section> sections_;
+    QHash<Caseless, Section> sections_;
     QString path_;
-    QDateTime modified_;
-    qint64 size_ = -1;
+    Stamp stamp_;
 };
 
 ReadCache& Cache() {
@@ -100,7 +136,15 @@ ReadCache& Cache() {
 } // namespace
 
 QString UserStorePath(const QString& app) {
-    return ConfigFolder() + "/" + app + "/" + app + ".ini";
+    // Asked for every value read: the path is made again only when the folder or the name changes.
+    thread_local QString folder, name, path;
+    const QString nowFolder = ConfigFolder();
+    if (path.isEmpty() || nowFolder != folder || app != name) {
+        folder = nowFolder;
+        name = app;
+        path = folder + "/" + app + "/" + app + ".ini";
+    }
+    return path;
 }
 
 QString GetValue(const QString& app, const QString& section, const QString& key,
@@ -108,7 +152,7 @@ QString GetValue(const QString& app, const QString& section, const QString& key,
     const ReadCache::Section* values = Cache().section(UserStorePath(app), section);
     if (!values)
         return defaultValue;
-    const auto it = values->constFind(key.toLower());
+    const auto it = values->constFind(Caseless{key});
     return it == values->constEnd() ? defaultValue : *it;
 }
 

@@ -44,18 +44,32 @@ void ClearFolder(const QString& folder, const std::function<void()>& afterEach) 
 
 } // namespace
 
+// Where the root is, from the environment; worked out again only when the environment changes.
+QString RootPath() {
+    thread_local QString runtime, tmpdir, root;
+    const QString nowRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString nowTmpdir = qEnvironmentVariable("TMPDIR");
+    if (root.isEmpty() || nowRuntime != runtime || nowTmpdir != tmpdir) {
+        runtime = nowRuntime;
+        tmpdir = nowTmpdir;
+        root = runtime.isEmpty() ? WithSlash(QDir::tempPath()) + QStringLiteral("Kavo-%1/").arg(::getuid())
+                                 : WithSlash(runtime) + QStringLiteral("Kavo/");
+    }
+    return root;
+}
+
 // The root holds copies of the user's database (compaction, imports): it must be the user's alone. A
-// folder someone else made first, or that others may write to, is refused rather than used.
+// folder someone else made first, or that others may write to, is refused rather than used. It is
+// checked at every use, since it may have gone and been made again by someone else.
 QString TempRoot() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString root = runtime.isEmpty()
-                             ? WithSlash(QDir::tempPath()) + QStringLiteral("Kavo-%1/").arg(::getuid())
-                             : WithSlash(runtime) + QStringLiteral("Kavo/");
+    const QString root = RootPath();
     const QByteArray name = QFile::encodeName(root.chopped(1));
-    ::mkdir(name.constData(), PrivateMode);
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (::lstat(name.constData(), &st) != 0) {
+        ::mkdir(name.constData(), PrivateMode);
+        ::lstat(name.constData(), &st);
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         throw platform::Error(err::PermissionDenied,
                               QStringLiteral("The folder for temporary files '%1' belongs to another user or "
                                              "others can change it; it is not used.")
@@ -72,8 +86,12 @@ QString TempFiles::Folder() {
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
         folder_ = root_ + name + "/";
     }
+    const QByteArray name = QFile::encodeName(folder_);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return folder_;
     if (QDir().mkpath(folder_))
-        ::chmod(QFile::encodeName(folder_).constData(), PrivateMode);
+        ::chmod(name.constData(), PrivateMode);
     return folder_;
 }
 

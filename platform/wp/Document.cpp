@@ -38,11 +38,21 @@ bool IsHeaderGroup(const Node& n) {
     return n.ignorable() || tables.contains(n.destination());
 }
 
+namespace {
+bool IsControl(QChar c) {
+    return c.unicode() < 0x20 && c != '\t';
+}
+} // namespace
+
 void DropControls(QString& text) {
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != '\t'; });
+    // Checked first: removing would copy shared text even when there is nothing to remove.
+    if (std::any_of(text.cbegin(), text.cend(), IsControl))
+        text.removeIf(IsControl);
 }
 
-std::vector<Node> TextParts(QString text, const QByteArray& breakWord) {
+std::vector<Node> TextParts(QString text, QByteArrayView breakWord) {
+    if (std::none_of(text.cbegin(), text.cend(), IsControl)) // one line, as most values are
+        return text.isEmpty() ? std::vector<Node>{} : std::vector<Node>{Node::Text(text)};
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
     std::vector<Node> parts;
     QStringList lines = text.split('\n');

@@ -58,7 +58,7 @@ public:
     // Inserts the body of another document at the given place (clamped into the body), its fonts,
     // colours and styles mapped onto this document's tables (entries this one lacks are added). False,
     // with nothing inserted, when the result would nest deeper than a document may.
-    bool InsertDocument(const Document& other, Caret at);
+    bool InsertDocument(Document other, Caret at);
 
 private:
     explicit Document(Node root);

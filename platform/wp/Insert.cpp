@@ -95,19 +95,27 @@ void RemapWord(Node& n, const Maps& m) {
         n.param = m.style.value(n.param, n.param);
 }
 
-// Maps every number; after each \plain, which falls back to the target's default font, the inserted
-// document's own default font is set again.
-void Remap(std::vector<Node>& parts, const Maps& m, int defaultFont) {
+// Maps every number of the parts from `first` on; after each \plain, which falls back to the target's
+// default font, the inserted document's own default font is set again. Parts are mapped in place, and
+// moved only when fonts are to be added.
+void Remap(std::vector<Node>& parts, std::ptrdiff_t first, const Maps& m, int defaultFont) {
+    size_t plains = 0;
+    for (auto n = parts.begin() + first; n != parts.end(); ++n) {
+        if (n->kind == Node::Kind::Word) {
+            RemapWord(*n, m);
+            plains += n->isWord("plain") ? 1 : 0;
+        } else if (n->isGroup()) {
+            Remap(n->children, 0, m, defaultFont);
+        }
+    }
+    if (defaultFont < 0 || plains == 0)
+        return;
     std::vector<Node> mapped;
-    mapped.reserve(parts.size());
-    for (Node& n : parts) {
-        if (n.kind == Node::Kind::Word)
-            RemapWord(n, m);
-        else if (n.isGroup())
-            Remap(n.children, m, defaultFont);
-        const bool plain = n.isWord("plain");
-        mapped.push_back(std::move(n));
-        if (plain && defaultFont >= 0)
+    mapped.reserve(parts.size() + plains);
+    for (auto n = parts.begin(); n != parts.end(); ++n) {
+        const bool plain = n - parts.begin() >= first && n->isWord("plain");
+        mapped.push_back(std::move(*n));
+        if (plain)
             mapped.push_back(Node::Word("f", defaultFont));
     }
     parts = std::move(mapped);
@@ -222,7 +230,7 @@ void MapStyles(Node& target, const Node& source, Maps& m) {
     }
     for (Node& e : added) {
         const int own = StyleNumber(e); // already the target's number: keep it while mapping the rest
-        Remap(e.children, m, -1);
+        Remap(e.children, 0, m, -1);
         SetNumber(e, StyleWord(e), own);
         to.children.push_back(std::move(e));
     }
@@ -239,11 +247,11 @@ int Depth(const Node& n) {
 
 } // namespace
 
-bool Document::InsertDocument(const Document& other, Caret at) {
+bool Document::InsertDocument(Document other, Caret at) {
     if (!other.root_)
         return true;
     if (!root_) {
-        *this = other;
+        *this = std::move(other);
         MoveCaretToEnd();
         return true;
     }
@@ -257,10 +265,15 @@ bool Document::InsertDocument(const Document& other, Caret at) {
     const int deff = WordParam(*other.root_, "deff", 0);
     const int defaultFont = maps.font.value(deff, deff);
 
+    auto& parts = other.root_->children;
+    const auto start = static_cast<std::ptrdiff_t>(other.bodyStart());
+    Remap(parts, start, maps, defaultFont);
+    const auto from = parts.begin() + start; // the body's own start: mapping adds only after it
     Node body = Node::Group();
-    body.children.assign(other.root_->children.begin() + other.bodyStart(), other.root_->children.end());
-    Remap(body.children, maps, defaultFont);
-    body.children.insert(body.children.begin(), Node::Word("f", defaultFont));
+    body.children.reserve(static_cast<size_t>(parts.end() - from) + 1);
+    body.children.push_back(Node::Word("f", defaultFont));
+    body.children.insert(body.children.end(), std::make_move_iterator(from),
+                         std::make_move_iterator(parts.end()));
     const size_t place = placeOf(at);
     root_->children.insert(root_->children.begin() + place, std::move(body));
     caret_ = place + 1;

@@ -11,6 +11,10 @@
 
 namespace wp {
 
+// The shared copy of a control word's name: a document repeats a few dozen words thousands of times, and
+// sharing their bytes spares an allocation for each.
+QByteArray InternWord(QByteArrayView word);
+
 struct Node {
     enum class Kind : uint8_t { Group, Word, Symbol, Text, Binary };
 
@@ -22,9 +26,9 @@ struct Node {
     std::vector<Node> children;
 
     static Node Group() { return Node{Kind::Group, false, 0, {}, {}, {}}; }
-    static Node Word(const QByteArray& word) { return Node{Kind::Word, false, 0, word, {}, {}}; }
-    static Node Word(const QByteArray& word, int32_t value) {
-        return Node{Kind::Word, true, value, word, {}, {}};
+    static Node Word(QByteArrayView word) { return Node{Kind::Word, false, 0, InternWord(word), {}, {}}; }
+    static Node Word(QByteArrayView word, int32_t value) {
+        return Node{Kind::Word, true, value, InternWord(word), {}, {}};
     }
     static Node Symbol(char c) { return Node{Kind::Symbol, false, 0, QByteArray(1, c), {}, {}}; }
     static Node Text(const QString& text) { return Node{Kind::Text, false, 0, {}, text, {}}; }
@@ -34,7 +38,7 @@ struct Node {
     bool isWord(const char* word) const { return kind == Kind::Word && name == word; }
 
     // The control word that names a group ({\fonttbl ...}, {\*\fldinst ...}); "" for none.
-    QByteArray destination() const;
+    QByteArrayView destination() const;
     // Whether the group begins with \* (a destination readers may skip when they do not know it).
     bool ignorable() const;
 };
@@ -44,14 +48,14 @@ void DropControls(QString& text);
 
 // Text as parts of a document (control characters dropped): each line break (CR LF, LF or CR) becomes the
 // control word `breakWord`.
-std::vector<Node> TextParts(QString text, const QByteArray& breakWord);
+std::vector<Node> TextParts(QString text, QByteArrayView breakWord);
 
 // A fixed list of control words. Looked up for every token of a document, where comparing a few short
 // names costs less than hashing one.
 class WordList {
 public:
     WordList(std::initializer_list<QByteArrayView> words) : words_(words) {}
-    bool contains(const QByteArray& word) const {
+    bool contains(QByteArrayView word) const {
         for (QByteArrayView w : words_)
             if (word == w)
                 return true;

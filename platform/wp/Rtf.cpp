@@ -1,20 +1,52 @@
 #include "platform/wp/Rtf.h"
 #include "platform/wp/CodePage.h"
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace wp {
 
-QByteArray Node::destination() const {
+QByteArray InternWord(QByteArrayView word) {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    // Words are at most a few dozen letters, and only so many are kept, whatever a document holds.
+    constexpr size_t MaxWords = 4096;
+    thread_local std::unordered_map<std::string, QByteArray, Hash, std::equal_to<>> words;
+    // The words met last, by a cheap hash of their ends, spare most look-ups of the table.
+    thread_local std::array<QByteArray, 256> recent;
+    const size_t n = static_cast<size_t>(word.size());
+    QByteArray& slot =
+        recent[n == 0 ? 0
+                      : (n * 31 + static_cast<uchar>(word[0]) * 7 + static_cast<uchar>(word[n - 1])) & 255];
+    if (slot == word)
+        return slot;
+    const std::string_view key(word.data(), n);
+    if (const auto it = words.find(key); it != words.end())
+        return slot = it->second;
+    QByteArray name = word.toByteArray();
+    if (words.size() < MaxWords)
+        words.emplace(std::string(key), name);
+    return slot = name;
+}
+
+QByteArrayView Node::destination() const {
     if (kind != Kind::Group || children.empty())
         return {};
     const size_t first = ignorable() ? 1 : 0;
-    return first < children.size() && children[first].kind == Kind::Word ? children[first].name
-                                                                         : QByteArray();
+    return first < children.size() && children[first].kind == Kind::Word
+               ? QByteArrayView(children[first].name)
+               : QByteArrayView();
 }
 
 bool Node::ignorable() const {
     return kind == Kind::Group && !children.empty() && children[0].kind == Kind::Symbol &&
-           children[0].name == "*";
+           children[0].name.size() == 1 && children[0].name[0] == '*';
 }
 
 namespace {
@@ -61,23 +93,54 @@ public:
         if (pos_ >= s_.size())
             return std::nullopt;
         ++pos_;
-        stack_.push_back(Frame{Node::Group(), 1});
+        open(1);
         while (pos_ < s_.size() && !done_)
             if (!step())
                 return std::nullopt;
         flushBytes();
         while (stack_.size() > 1)
             close();
-        return std::move(stack_.front().group);
+        return finish();
     }
 
 private:
     struct Frame {
-        Node group;
+        std::vector<Node> parts;
         int uc;
     };
 
-    Node& top() { return stack_.back().group; }
+    std::vector<Node>& top() { return stack_.back().parts; }
+
+    // Parts are gathered in vectors kept from group to group (and document to document), and each
+    // group gets a vector of its own size once it closes: growing every group's vector from nothing
+    // was a good part of reading.
+    static std::vector<std::vector<Node>>& Spare() {
+        thread_local std::vector<std::vector<Node>> spare;
+        return spare;
+    }
+
+    void open(int uc) {
+        std::vector<Node> parts;
+        if (!Spare().empty()) {
+            parts = std::move(Spare().back());
+            Spare().pop_back();
+        }
+        stack_.push_back(Frame{std::move(parts), uc});
+    }
+
+    // The innermost group, closed.
+    Node finish() {
+        std::vector<Node>& parts = stack_.back().parts;
+        Node group = Node::Group();
+        group.children.reserve(parts.size());
+        std::move(parts.begin(), parts.end(), std::back_inserter(group.children));
+        parts.clear();
+        constexpr size_t MaxKeptParts = 1024; // a long document's vectors are not held on to
+        if (parts.capacity() <= MaxKeptParts && Spare().size() < static_cast<size_t>(MaxDepth))
+            Spare().push_back(std::move(parts));
+        stack_.pop_back();
+        return group;
+    }
 
     bool step() {
         const char c = s_[pos_];
@@ -87,7 +150,7 @@ private:
             ++pos_;
             if (stack_.size() >= static_cast<size_t>(MaxDepth))
                 return false;
-            stack_.push_back(Frame{Node::Group(), stack_.back().uc});
+            open(stack_.back().uc);
             return true;
         case '}':
             flushBytes();
@@ -101,7 +164,7 @@ private:
         case '\t':
             flushBytes();
             ++pos_;
-            top().children.push_back(Node::Word("tab"));
+            top().push_back(Node::Word("tab"));
             return true;
         default:
             break;
@@ -126,9 +189,8 @@ private:
             done_ = true;
             return;
         }
-        Node group = std::move(stack_.back().group);
-        stack_.pop_back();
-        top().children.push_back(std::move(group));
+        Node group = finish();
+        top().push_back(std::move(group));
     }
 
     Control readControl() {
@@ -167,7 +229,7 @@ private:
         const qsizetype start = pos_;
         while (pos_ < s_.size() && IsLetter(s_[pos_]))
             ++pos_;
-        k.name = s_.sliced(start, std::min<qsizetype>(pos_ - start, MaxWordLength)).toByteArray();
+        k.name = InternWord(s_.sliced(start, std::min<qsizetype>(pos_ - start, MaxWordLength)));
         const bool negative = pos_ + 1 < s_.size() && s_[pos_] == '-' && IsDigit(s_[pos_ + 1]);
         if (negative)
             ++pos_;
@@ -183,7 +245,7 @@ private:
             ++pos_;
     }
 
-    void handle(const Control& k) {
+    void handle(Control k) {
         switch (k.kind) {
         case Control::None:
             return;
@@ -196,16 +258,33 @@ private:
             return;
         case Control::Symbol:
             flushBytes();
-            top().children.push_back(Node::Symbol(k.c));
+            top().push_back(Node::Symbol(k.c));
             return;
         case Control::Word:
             flushBytes();
-            word(k);
+            word(std::move(k));
             return;
         }
     }
 
-    void word(const Control& k) {
+    // Whether the word may be one that reading acts on: most words are only kept, and looking them up
+    // one by one cost more than the rest of reading them.
+    static bool MayAct(const QByteArray& name) {
+        if (name.isEmpty() || name.size() > 7)
+            return false;
+        const char first = name[0];
+        return first == 'u' || first == 'b' || first == 'a' || first == 'm' || first == 'p';
+    }
+
+    void word(Control k) {
+        if (MayAct(k.name) && act(k))
+            return;
+        top().push_back(
+            Node{Node::Kind::Word, k.hasParam, k.hasParam ? k.param : 0, std::move(k.name), {}, {}});
+    }
+
+    // Acts on a word that reading interprets; true when it is used up rather than kept.
+    bool act(const Control& k) {
         if (k.name == "u") {
             if (k.hasParam) {
                 const int32_t v = k.param < 0 ? k.param + 65536 : k.param;
@@ -213,20 +292,20 @@ private:
                     addText(QString(QChar(static_cast<char16_t>(v))));
             }
             skipFallback(stack_.back().uc);
-            return;
+            return true;
         }
         if (k.name == "uc") {
             // Not kept: the writer puts its own one-character fallback after every \u.
             stack_.back().uc = std::clamp(k.hasParam ? k.param : 1, 0, MaxFallback);
-            return;
+            return true;
         }
         if (k.name == "bin") {
             const qsizetype n = std::clamp<qsizetype>(k.hasParam ? k.param : 0, 0, s_.size() - pos_);
             Node data{
                 Node::Kind::Binary, true, static_cast<int32_t>(n), s_.sliced(pos_, n).toByteArray(), {}, {}};
             pos_ += n;
-            top().children.push_back(std::move(data));
-            return;
+            top().push_back(std::move(data));
+            return true;
         }
         if (k.name == "ansicpg" && k.hasParam)
             codePage_ = k.param;
@@ -236,7 +315,7 @@ private:
             codePage_ = 437;
         else if (k.name == "pca")
             codePage_ = 850;
-        top().children.push_back(k.hasParam ? Node::Word(k.name, k.param) : Node::Word(k.name));
+        return false;
     }
 
     // The characters that stand in for a \u character in readers without Unicode.
@@ -261,7 +340,7 @@ private:
         DropControls(text);
         if (text.isEmpty())
             return;
-        auto& children = top().children;
+        auto& children = top();
         if (!children.empty() && children.back().isText())
             children.back().text += text;
         else
@@ -284,66 +363,108 @@ private:
     bool done_ = false;
 };
 
-void WriteText(const QString& text, QByteArray& out, bool& delimit) {
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u == '\t') {
-            out += "\\tab";
-            delimit = true;
-        } else if (u >= 0x20 && u < 0x7F) {
-            if (delimit)
-                out += ' ';
-            delimit = false;
-            if (u == '\\' || u == '{' || u == '}')
-                out += '\\';
-            out += static_cast<char>(u);
-        } else if (u >= 0x7F) {
-            out += "\\u";
-            out += QByteArray::number(static_cast<int16_t>(u));
-            out += '?';
-            delimit = false;
-        }
-    }
-}
+// Appends the source of a tree. A letter merge writes every letter and the whole document, so the
+// output is built with bulk appends: runs of plain text at once, numbers without a temporary array.
+class Writer {
+public:
+    explicit Writer(QByteArray& out) : out_(out) {}
 
-void Write(const Node& n, QByteArray& out, bool& delimit) {
-    switch (n.kind) {
-    case Node::Kind::Group:
-        out += '{';
-        delimit = false;
-        for (const Node& c : n.children)
-            Write(c, out, delimit);
-        out += '}';
-        delimit = false;
-        return;
-    case Node::Kind::Word:
-        out += '\\';
-        out += n.name;
-        if (n.hasParam)
-            out += QByteArray::number(n.param);
-        delimit = true;
-        if (n.name == "par") {
-            out += "\r\n";
-            delimit = false;
+    void node(const Node& n) {
+        switch (n.kind) {
+        case Node::Kind::Group:
+            out_ += '{';
+            delimit_ = false;
+            for (const Node& c : n.children)
+                node(c);
+            out_ += '}';
+            delimit_ = false;
+            return;
+        case Node::Kind::Word:
+            out_ += '\\';
+            out_ += n.name;
+            if (n.hasParam)
+                number(n.param);
+            delimit_ = true;
+            if (n.name.size() == 3 && n.name == "par") {
+                out_ += "\r\n";
+                delimit_ = false;
+            }
+            return;
+        case Node::Kind::Symbol:
+            out_ += '\\';
+            out_ += n.name;
+            delimit_ = false;
+            return;
+        case Node::Kind::Text:
+            text(n.text);
+            return;
+        case Node::Kind::Binary:
+            out_ += "\\bin";
+            number(static_cast<int64_t>(n.name.size()));
+            out_ += ' ';
+            out_ += n.name;
+            delimit_ = false;
+            return;
         }
-        return;
-    case Node::Kind::Symbol:
-        out += '\\';
-        out += n.name;
-        delimit = false;
-        return;
-    case Node::Kind::Text:
-        WriteText(n.text, out, delimit);
-        return;
-    case Node::Kind::Binary:
-        out += "\\bin";
-        out += QByteArray::number(n.name.size());
-        out += ' ';
-        out += n.name;
-        delimit = false;
-        return;
     }
-}
+
+private:
+    void number(int64_t value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.append(digits, end - digits);
+    }
+
+    static bool Plain(char16_t u) { return u >= 0x20 && u < 0x7F && u != '\\' && u != '{' && u != '}'; }
+
+    void text(const QString& text) {
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        const char16_t* const end = p + text.size();
+        while (p < end) {
+            if (Plain(*p)) {
+                if (delimit_)
+                    out_ += ' ';
+                delimit_ = false;
+                p = plainRun(p, end);
+                continue;
+            }
+            special(*p++);
+        }
+    }
+
+    // Copies the plain characters from p on; returns where they end.
+    const char16_t* plainRun(const char16_t* p, const char16_t* end) {
+        char buffer[256];
+        while (p < end && Plain(*p)) {
+            size_t n = 0;
+            for (; p < end && n < sizeof buffer && Plain(*p); ++p)
+                buffer[n++] = static_cast<char>(*p);
+            out_.append(buffer, static_cast<qsizetype>(n));
+        }
+        return p;
+    }
+
+    void special(char16_t u) {
+        if (u == '\t') {
+            out_ += "\\tab";
+            delimit_ = true;
+        } else if (u == '\\' || u == '{' || u == '}') {
+            if (delimit_)
+                out_ += ' ';
+            delimit_ = false;
+            out_ += '\\';
+            out_ += static_cast<char>(u);
+        } else if (u >= 0x7F) {
+            out_ += "\\u";
+            number(static_cast<int16_t>(u));
+            out_ += '?';
+            delimit_ = false;
+        }
+    }
+
+    QByteArray& out_;
+    bool delimit_ = false;
+};
 
 } // namespace
 
@@ -363,8 +484,7 @@ std::optional<Node> ParseRtf(QByteArrayView source) {
 
 QByteArray WriteRtf(const Node& node) {
     QByteArray out;
-    bool delimit = false;
-    Write(node, out, delimit);
+    Writer(out).node(node);
     return out;
 }
 

@@ -113,7 +113,7 @@ int TerInsertRtfFile(Editor& editor, const QString& path, long part, long offset
     std::optional<Document> read = ReadDocument(path);
     if (!read)
         return 0;
-    if (!editor.document().InsertDocument(*read, {part, offset}))
+    if (!editor.document().InsertDocument(std::move(*read), {part, offset}))
         return 0;
     editor.changed();
     if (repaint)

@@ -104,7 +104,7 @@ private:
         for (const Node& n : parts) {
             switch (n.kind) {
             case Node::Kind::Group: {
-                const QByteArray d = n.destination();
+                const QByteArrayView d = n.destination();
                 if (d == "pict" || d == "shppict" || d == "object" || d == "shp") {
                     cursor_.insertText(PicturePlaceholder(), state.chr);
                 } else if (!HiddenFromReader(n)) {
