@@ -5,7 +5,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    std::thread fonts = ui::ReadFontConfigurationAside();
     QApplication app(argc, argv);
+    fonts.join();
     ui::UseClassicFont();
     ui::UseProgramIcon();
     InstallStartWindows();

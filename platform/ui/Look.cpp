@@ -10,8 +10,13 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QStyle>
+#include <fontconfig/fontconfig.h>
 
 namespace ui {
+
+std::thread ReadFontConfigurationAside() {
+    return std::thread([] { FcInit(); });
+}
 
 void UseClassicFont() {
     QFont font(QStringLiteral("Liberation Sans"));
