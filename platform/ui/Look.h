@@ -4,6 +4,7 @@
 
 #include <thread>
 
+class QFont;
 class QString;
 class QWidget;
 
@@ -18,6 +19,11 @@ std::thread ReadFontConfigurationAside();
 // Makes the application's font Liberation Sans (the metric twin of the classic sans-serif font; Arial
 // where it is missing) at the classic size, 11 pixels, whatever the screen's dots per inch.
 void UseClassicFont();
+
+// The font as shown: a family the system lacks is given its metric twin (one UseClassicFont names)
+// when the system has that. The toolkit would reach the same twin, but only after asking the system's
+// font configuration for its best match, at every first use of the family.
+QFont InstalledFont(const QFont& font);
 
 class Form;
 
