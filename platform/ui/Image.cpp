@@ -2,7 +2,6 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/Picture.h"
-#include <QEvent>
 #include <QLabel>
 
 namespace ui {
@@ -15,52 +14,20 @@ QLabel* Image::label() const {
     return static_cast<QLabel*>(widget());
 }
 
-QPixmap Image::Picture() const {
-    if (picture_.isNull() && !file_.isEmpty())
-        picture_ = QPixmap::fromImage(ReadPictureAt(file_, QSize()));
-    return picture_;
-}
-
 void Image::SetPicture(const QPixmap& picture) {
-    file_.clear();
-    shownSize_ = QSize();
     picture_ = picture;
     label()->setPixmap(picture);
     fit();
 }
 
 void Image::LoadFile(const QString& path) {
-    if (!stretch_ || path.isEmpty()) {
-        SetPicture(LoadPicture(path));
-        return;
-    }
-    CheckPicture(path);
-    SetPicture(QPixmap());
-    file_ = path;
-    label()->update();
+    SetPicture(LoadPicture(path));
 }
 
 void Image::SetStretch(bool stretch) {
     stretch_ = stretch;
     label()->setScaledContents(stretch);
-    if (!stretch && !file_.isEmpty())
-        SetPicture(Picture()); // the control takes the whole picture's size
     fit();
-}
-
-// The label scales whatever it holds to its size; a picture read at that size is only copied.
-void Image::showAtShownSize() {
-    const QSize size = label()->contentsRect().size() * label()->devicePixelRatio();
-    if (size.isEmpty() || size == shownSize_)
-        return;
-    shownSize_ = size;
-    label()->setPixmap(QPixmap::fromImage(ReadPictureAt(file_, size)));
-}
-
-bool Image::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Paint && watched == label() && stretch_ && !file_.isEmpty())
-        showAtShownSize();
-    return Control::eventFilter(watched, e);
 }
 
 void Image::fit() {

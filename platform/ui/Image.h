@@ -1,7 +1,6 @@
 #pragma once
 // The image control: shows a picture (BMP, JPG ...); with Stretch the picture fills the control,
-// without it the control takes the picture's size. A stretched picture from a file is read at the size
-// shown, when it is first drawn at that size, never whole and then scaled.
+// without it the control takes the picture's size.
 #include "platform/ui/Control.h"
 #include <QPixmap>
 
@@ -13,8 +12,7 @@ class Image : public Control {
 public:
     explicit Image(QWidget* parent);
 
-    // The picture at its own size (one stretched from a file is read whole only when asked for).
-    QPixmap Picture() const;
+    QPixmap Picture() const { return picture_; }
     void SetPicture(const QPixmap& picture);
     // Reads the picture from a file (LoadPicture: 53 missing file, 481 not a picture).
     void LoadFile(const QString& path);
@@ -31,15 +29,11 @@ public:
 
 protected:
     bool mouseEvent(QObject* part, QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void fit();
-    void showAtShownSize();
 
-    mutable QPixmap picture_;
-    QString file_;    // the file of a stretched picture, read at the size shown
-    QSize shownSize_; // the size it was last read at
+    QPixmap picture_;
     bool stretch_ = false;
     int borderStyle_ = 0;
 };
