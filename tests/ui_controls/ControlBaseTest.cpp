@@ -10,6 +10,8 @@
 #include "platform/ui/TextBox.h"
 #include "tests/support/Errors.h"
 #include <QDropEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -212,4 +214,30 @@ TEST_F(ControlBaseTest, ImageListByIndexOrKey) {
               ui::ctlerr::KeyNotUnique);
     images.ListImages().Remove("first");
     EXPECT_EQ(images.ListImages()("root").Index(), 1);
+}
+
+// A family the system lacks takes its metric twin, when the system has that, as soon as a control is
+// given it; an installed family, or a missing one without a twin, stays as it is.
+TEST_F(ControlBaseTest, AMissingFontFamilyTakesItsInstalledTwin) {
+    ui::Label label(&window);
+    const struct {
+        const char* family;
+        const char* twin;
+    } cases[] = {{"Arial", "Liberation Sans"},
+                 {"Times New Roman", "Liberation Serif"},
+                 {"Bookman Old Style", "URW Bookman"},
+                 {"No Such Family Anywhere", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        const QString family = QString::fromLatin1(c.family);
+        const bool twinShown = !QFontDatabase::hasFamily(family) && c.twin &&
+                               QFontDatabase::hasFamily(QString::fromLatin1(c.twin));
+        QFont asked = label.Font();
+        asked.setFamily(family);
+        label.SetFontName(family);
+        EXPECT_EQ(label.FontName().toLower(),
+                  twinShown ? QString::fromLatin1(c.twin).toLower() : family.toLower());
+        EXPECT_EQ(QFontInfo(label.Font()).family(), QFontInfo(asked).family())
+            << "the twin is what the toolkit shows for the family anyway";
+    }
 }
