@@ -15,4 +15,9 @@ QPixmap LoadPicture(const QString& path);
 // application object exists.
 void LoadPictureFormatsAside();
 
+// Starts reading the picture in the file on a thread of the application's pool, for a window about to
+// show it: the next LoadPicture of the file takes that picture (waiting for the rest of the reading)
+// instead of reading the file itself, unless the file has changed since. Nothing when there is no file.
+void ReadPictureAside(const QString& path);
+
 } // namespace ui

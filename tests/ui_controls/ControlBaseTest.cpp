@@ -199,6 +199,37 @@ TEST_F(ControlBaseTest, PicturesFromFiles) {
     EXPECT_EQ(box.widget()->size(), QSize(20, 10));
 }
 
+// A picture read aside is the one LoadPicture gives; a file changed since is read again, and a missing
+// file or one that is no picture raises as ever.
+TEST_F(ControlBaseTest, APictureReadAsideIsTakenUnlessItsFileChanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("logo.bmp"), bad = dir.filePath("bad.bmp");
+    QPixmap red(20, 10), blue(30, 15);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(red.save(path, "BMP"));
+    ui::ReadPictureAside(path);
+    QImage read = ui::LoadPicture(path).toImage();
+    EXPECT_EQ(read.size(), QSize(20, 10));
+    EXPECT_EQ(read.pixelColor(3, 3), QColor(Qt::red));
+
+    ui::ReadPictureAside(path);
+    ASSERT_TRUE(blue.save(path, "BMP"));
+    read = ui::LoadPicture(path).toImage();
+    EXPECT_EQ(read.size(), QSize(30, 15));
+    EXPECT_EQ(read.pixelColor(3, 3), QColor(Qt::blue));
+
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    for (const QString& file : {bad, dir.filePath("missing.bmp")})
+        ui::ReadPictureAside(file);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { ui::LoadPicture(bad); }), ui::ctlerr::InvalidPicture);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { ui::LoadPicture(dir.filePath("missing.bmp")); }),
+              platform::err::FileNotFound);
+}
+
 TEST_F(ControlBaseTest, ImageListByIndexOrKey) {
     ui::ImageList images;
     QPixmap p(16, 16);
