@@ -2,10 +2,14 @@
 #include "core/Startup.h"
 #include "frame/MDI.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/Picture.h"
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    std::thread fonts = ui::ReadFontConfigurationAside();
     QApplication app(argc, argv);
+    fonts.join();
+    ui::LoadPictureFormatsAside();
     ui::UseClassicFont();
     ui::UseProgramIcon();
     InstallStartWindows();

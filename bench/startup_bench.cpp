@@ -1,6 +1,7 @@
 // Times the program's start as a process on an X display: to its frame, and to its start window ready
 // (the first dialog after it, the tip of the day, appears), against a bare Qt program showing a main
-// window. Both are started the same way and ended the same way (SIGTERM, waited for); a window counts
+// window. Both are started the same way and ended the same way (SIGTERM, waited for, then the display
+// left to settle, so that the server's clean-up of one run does not fall into the next); a window counts
 // as shown when the X server maps it. Run it under xvfb-run.
 // Usage: startup_bench [program folder] (default: the build's program folder); the bare program lies beside
 // this one.
@@ -26,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int Rounds = 7;
+constexpr int Rounds = 15;
 constexpr double GiveUpAfter = 60; // seconds
 
 // Hears of every top-level window the X server maps.
@@ -61,6 +62,23 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // Waits until the server has handled everything asked of it so far and has had nothing to report
+    // for a while (the windows of an ended program are gone); what it reported meanwhile is dropped.
+    void Settle() {
+        free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+        const auto start = std::chrono::steady_clock::now();
+        auto quietSince = start;
+        while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(10) &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
+                std::free(event);
+                quietSince = std::chrono::steady_clock::now();
+            } else {
+                usleep(200);
+            }
+        }
     }
 
 private:
@@ -103,11 +121,13 @@ std::vector<double> Run(Display& display, const std::string& program,
     for (const std::string& title : titles) {
         if (!display.WaitForWindow(title, start)) {
             End(pid);
+            display.Settle();
             throw std::runtime_error(program + " showed no window \"" + title + "\"");
         }
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     End(pid);
+    display.Settle();
     return times;
 }
 

@@ -6,9 +6,11 @@
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "frame/frmMain.h"
 #include "options/frmReminder.h"
 #include "options/frmTip.h"
 #include "platform/runtime/Value.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/Pointer.h"
 #include "tracker/frmWP.h"
 #include <QCoreApplication>
@@ -170,7 +172,16 @@ void MDI::Form_Load() {
     Step([this] { mnuFileExit.SetCaption(mnuFileExit.Caption() + QStringLiteral("\tAlt+F4")); });
     Step([this] { SetCaption(core::AppTitle); });
     ReadViewSettings();
+    ReadStartPictureAside();
     ArmScreenshot();
+}
+
+// The start window's picture is read on the pool while the database is checked.
+void MDI::ReadStartPictureAside() {
+    TrySilently([] {
+        if (Registry::GetSetting(QStringLiteral("StartWindow"), QString()) == QLatin1String("frmMain"))
+            ui::ReadPictureAside(frmMain::PictureFile());
+    });
 }
 
 void MDI::ReadViewSettings() {

@@ -270,6 +270,7 @@ private:
     void RunStartUp();
     void ArmScreenshot();
     void ReadViewSettings();
+    void ReadStartPictureAside();
     void SaveViewSettings();
     void ApplyButtonRule(const QString& activeChild);
     void FollowButtonsInMenus();

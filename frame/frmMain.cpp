@@ -126,8 +126,12 @@ void frmMain::cmdQuit_Click() {
         platform::EndProgram(0);
 }
 
+QString frmMain::PictureFile() {
+    return core::AppPath + QStringLiteral("bmps/city640X480.jpg");
+}
+
 void frmMain::Form_Load() {
-    Step([this] { Image1.LoadFile(core::AppPath + QStringLiteral("bmps/city640X480.jpg")); });
+    Step([this] { Image1.LoadFile(PictureFile()); });
     Step([this] { WINDOWS::SaveRestoreFormPosition(*this, false); });
     Step([this] { LayOut(); });
     ui::DoEvents();

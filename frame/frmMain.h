@@ -12,6 +12,9 @@ class frmMain : public ui::Form {
 public:
     frmMain();
 
+    // The picture the window shows beside its buttons.
+    static QString PictureFile();
+
     ui::PictureBox Picture2;
     ui::CommandButton Command5;
     ui::CommandButton Command8;

@@ -3,27 +3,14 @@
 // has no tape, 3D area or 3D step series). It lives in a library of its own, loaded at the first 3D
 // chart: Data Visualization pulls in Qt Quick and QML, whose loading would otherwise lengthen every
 // start of the program. Make it only where OpenGLAvailable().
-#include "platform/chart/ChartModel.h"
-#include <QColor>
+#include "platform/chart/ChartData.h"
 #include <QPixmap>
-#include <QStringList>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QWidget;
 
 namespace chart {
-
-// What a 3D chart shows, taken from the model: the library needs nothing else of this layer.
-struct Chart3DData {
-    QString title;
-    int type = VtChChartType3dBar;
-    QStringList rows;                        // categories
-    QStringList columns;                     // series
-    std::vector<QColor> colours;             // one per series
-    std::vector<std::vector<double>> values; // [series][category]
-};
 
 class Chart3D {
 public:
@@ -39,7 +26,7 @@ public:
     static std::unique_ptr<Chart3D> Make(QWidget* parent);
 
 protected:
-    virtual void drawData(const Chart3DData& data) = 0;
+    virtual void drawData(const ChartData& data) = 0;
 };
 
 // The library's one entry: makes the drawing in `parent`.

@@ -4,9 +4,8 @@
 #include "platform/ui/Colors.h"
 #include <QApplication>
 #include <QBuffer>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
+#include <QGraphicsView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
@@ -38,7 +37,7 @@ bool OpenGLAvailable() {
 
 MSChart::MSChart(QWidget* parent)
     : Control(new QStackedWidget, parent, ui::vbButtonText, ui::vbWindowBackground),
-      stack_(static_cast<QStackedWidget*>(widget())), flat_(std::make_unique<Chart2D>(stack_)) {
+      stack_(static_cast<QStackedWidget*>(widget())), flat_(Chart2D::Make(stack_)) {
     SetName(QStringLiteral("MSChart1"));
     stack_->addWidget(flat_->view());
     watch(flat_->view()->viewport());
@@ -179,7 +178,7 @@ bool MSChart::mouseEvent(QObject*, QEvent* e) {
     const QPointF at = flat_->view()->mapToScene(static_cast<QMouseEvent*>(e)->position().toPoint());
     QTimer::singleShot(0, stack_, [this, at] {
         if (!pickSeen_)
-            Picked(flat_->view()->chart()->plotArea().contains(at) ? Pick::Plot : Pick::Chart);
+            Picked(flat_->inPlotArea(at) ? Pick::Plot : Pick::Chart);
     });
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The chart control: the chart model (ChartModel) drawn by Qt Charts for the 2D types and by Qt Data
-// Visualization for the 3D types, where an OpenGL context can be made; elsewhere a 3D type draws as
+// Visualization for the 3D types (each in a library loaded at its first use), where an OpenGL context
+// can be made; elsewhere a 3D type draws as
 // the 2D type of the same name (its code is kept). Picks raise events with the 1-based series
 // number; the right button raises MouseDown as on every control.
 #include "platform/chart/ChartModel.h"

@@ -4,6 +4,7 @@
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Twips.h"
 #include <QApplication>
 #include <QComboBox>
@@ -199,7 +200,7 @@ QFont Control::Font() const {
     return widget_->font();
 }
 void Control::SetFont(const QFont& font) {
-    widget_->setFont(font);
+    widget_->setFont(InstalledFont(font));
 }
 
 void Control::SetFontName(const QString& name) {

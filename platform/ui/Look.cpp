@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
@@ -10,8 +11,13 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QStyle>
+#include <fontconfig/fontconfig.h>
 
 namespace ui {
+
+std::thread ReadFontConfigurationAside() {
+    return std::thread([] { FcInit(); });
+}
 
 void UseClassicFont() {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -22,7 +28,22 @@ void UseClassicFont() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Bookman Old Style"), QStringLiteral("URW Bookman"));
     QApplication::setFont(font);
+}
+
+QFont InstalledFont(const QFont& font) {
+    const QString family = font.family();
+    if (family.isEmpty() || QFontDatabase::hasFamily(family))
+        return font;
+    for (const QString& twin : QFont::substitutes(family)) {
+        if (QFontDatabase::hasFamily(twin)) {
+            QFont installed = font;
+            installed.setFamily(twin);
+            return installed;
+        }
+    }
+    return font;
 }
 
 QString ShownText(const QString& caption) {

@@ -2,14 +2,28 @@
 // The program's look: the windows were laid out in twips for the classic 8-point sans-serif system font,
 // and keep their layout only with a font of the same metrics.
 
+#include <thread>
+
+class QFont;
 class QString;
 class QWidget;
 
 namespace ui {
 
+// Reads the system's font configuration (its rules and its list of fonts) on a thread of its own, so
+// that it is read while the application object connects to the display rather than when the first
+// window lays out its first text. Join the thread before any text is laid out; joining waits for the
+// rest of the reading when it has not finished.
+std::thread ReadFontConfigurationAside();
+
 // Makes the application's font Liberation Sans (the metric twin of the classic sans-serif font; Arial
 // where it is missing) at the classic size, 11 pixels, whatever the screen's dots per inch.
 void UseClassicFont();
+
+// The font as shown: a family the system lacks is given its metric twin (one UseClassicFont names)
+// when the system has that. The toolkit would reach the same twin, but only after asking the system's
+// font configuration for its best match, at every first use of the family.
+QFont InstalledFont(const QFont& font);
 
 class Form;
 

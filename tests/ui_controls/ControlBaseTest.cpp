@@ -10,6 +10,8 @@
 #include "platform/ui/TextBox.h"
 #include "tests/support/Errors.h"
 #include <QDropEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -197,6 +199,37 @@ TEST_F(ControlBaseTest, PicturesFromFiles) {
     EXPECT_EQ(box.widget()->size(), QSize(20, 10));
 }
 
+// A picture read aside is the one LoadPicture gives; a file changed since is read again, and a missing
+// file or one that is no picture raises as ever.
+TEST_F(ControlBaseTest, APictureReadAsideIsTakenUnlessItsFileChanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("logo.bmp"), bad = dir.filePath("bad.bmp");
+    QPixmap red(20, 10), blue(30, 15);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(red.save(path, "BMP"));
+    ui::ReadPictureAside(path);
+    QImage read = ui::LoadPicture(path).toImage();
+    EXPECT_EQ(read.size(), QSize(20, 10));
+    EXPECT_EQ(read.pixelColor(3, 3), QColor(Qt::red));
+
+    ui::ReadPictureAside(path);
+    ASSERT_TRUE(blue.save(path, "BMP"));
+    read = ui::LoadPicture(path).toImage();
+    EXPECT_EQ(read.size(), QSize(30, 15));
+    EXPECT_EQ(read.pixelColor(3, 3), QColor(Qt::blue));
+
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    for (const QString& file : {bad, dir.filePath("missing.bmp")})
+        ui::ReadPictureAside(file);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { ui::LoadPicture(bad); }), ui::ctlerr::InvalidPicture);
+    EXPECT_EQ(testsupport::ErrorNumber([&] { ui::LoadPicture(dir.filePath("missing.bmp")); }),
+              platform::err::FileNotFound);
+}
+
 TEST_F(ControlBaseTest, ImageListByIndexOrKey) {
     ui::ImageList images;
     QPixmap p(16, 16);
@@ -212,4 +245,30 @@ TEST_F(ControlBaseTest, ImageListByIndexOrKey) {
               ui::ctlerr::KeyNotUnique);
     images.ListImages().Remove("first");
     EXPECT_EQ(images.ListImages()("root").Index(), 1);
+}
+
+// A family the system lacks takes its metric twin, when the system has that, as soon as a control is
+// given it; an installed family, or a missing one without a twin, stays as it is.
+TEST_F(ControlBaseTest, AMissingFontFamilyTakesItsInstalledTwin) {
+    ui::Label label(&window);
+    const struct {
+        const char* family;
+        const char* twin;
+    } cases[] = {{"Arial", "Liberation Sans"},
+                 {"Times New Roman", "Liberation Serif"},
+                 {"Bookman Old Style", "URW Bookman"},
+                 {"No Such Family Anywhere", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        const QString family = QString::fromLatin1(c.family);
+        const bool twinShown = !QFontDatabase::hasFamily(family) && c.twin &&
+                               QFontDatabase::hasFamily(QString::fromLatin1(c.twin));
+        QFont asked = label.Font();
+        asked.setFamily(family);
+        label.SetFontName(family);
+        EXPECT_EQ(label.FontName().toLower(),
+                  twinShown ? QString::fromLatin1(c.twin).toLower() : family.toLower());
+        EXPECT_EQ(QFontInfo(label.Font()).family(), QFontInfo(asked).family())
+            << "the twin is what the toolkit shows for the family anyway";
+    }
 }

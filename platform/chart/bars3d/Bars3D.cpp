@@ -43,7 +43,7 @@ public:
     }
 
 protected:
-    void drawData(const Chart3DData& data) override {
+    void drawData(const ChartData& data) override {
         for (QBar3DSeries* old : bars_->seriesList()) {
             bars_->removeSeries(old);
             delete old;
