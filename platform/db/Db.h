@@ -103,6 +103,25 @@ public:
     explicit Database(std::unique_ptr<Impl> impl);
 
 private:
+    friend class RowWriter;
+    std::unique_ptr<Impl> d;
+};
+
+// Adds many rows to one table through one prepared statement, each row's values bound by position
+// and stored as parameters are (dates as ISO text, money as REAL): the thousands of rows an import
+// stages, without a query per row. The names are quoted. Raises as Execute does.
+class RowWriter {
+public:
+    RowWriter(Database& database, const QString& table, const QStringList& columns);
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+    // One value for each column, in the columns' order.
+    void Add(const std::vector<Value>& row);
+
+    struct Impl;
+
+private:
     std::unique_ptr<Impl> d;
 };
 
