@@ -347,12 +347,18 @@ void ImportRun::contacts() {
                       return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
                   }) +
              " FROM Temp WHERE " + sameCompany + " AND " + NotMarked);
+    // The rows are grouped first and each group looked up once: its rows share the company name.
+    QStringList values, named;
+    for (const Match& m : contactRows) {
+        values << QStringLiteral("[V%1]").arg(values.size() + 1);
+        named << Converted("Temp." + Column(m.source), m) + " AS " + values.back();
+    }
     exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
-         ") SELECT " +
-         list(contactRows, [](const Match& m) { return Converted("Temp." + Column(m.source), m); }) +
-         " FROM Temp WHERE " + NotMarked + " AND NOT EXISTS (SELECT 1 FROM Contacts WHERE " + sameCompany +
-         ") GROUP BY " +
-         list(contactRows, [](const Match& m) { return "Temp." + Column(m.source) + " COLLATE NOCASE"; }));
+         ") SELECT " + values.join(", ") + " FROM (SELECT " + named.join(", ") + ", Temp." + Column(company) +
+         " AS [Company] FROM Temp WHERE " + NotMarked + " GROUP BY " +
+         list(contactRows, [](const Match& m) { return "Temp." + Column(m.source) + " COLLATE NOCASE"; }) +
+         ") AS New WHERE NOT EXISTS (SELECT 1 FROM Contacts WHERE Contacts.CompanyName = New.[Company] "
+         "COLLATE NOCASE)");
     importing::SetProgress(60);
 }
 

@@ -71,6 +71,8 @@ sqlite3* OpenHandle(const QString& path, int flags) {
     // Operations that write many rows run in one transaction, so they wait for the disk once.
     sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     RegisterOverrides(db);
     return db;
 }

@@ -238,15 +238,14 @@ bool AnyValue(const DataRecords& records, size_t column, size_t rows) {
 // A column's values in the type (Null where a record is too short), or nothing when one does not fit.
 std::optional<std::vector<Value>> ColumnValues(const DataRecords& records, size_t column, FieldType type,
                                                Converter& convert) {
-    std::vector<Value> values(records.size());
+    std::vector<Value> values;
+    values.reserve(records.size());
     for (size_t r = 0; r < records.size(); ++r) {
         const std::span<const QStringView> record = records[r];
-        if (column >= record.size())
-            continue;
-        std::optional<Value> v = convert(record[column], type);
+        std::optional<Value> v = column < record.size() ? convert(record[column], type) : Value();
         if (!v)
             return std::nullopt;
-        values[r] = std::move(*v);
+        values.push_back(std::move(*v));
     }
     return values;
 }
