@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QLocale>
 #include <QProcess>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <stdexcept>
 
@@ -74,18 +73,14 @@ double ThroughTheEngine(const QString& program, const QString& csv) {
     ui::ModalHandler* previous = ui::SetModalHandler(&answers);
     frmImport::Pause() = [] {};
     const double seconds = bench::Seconds([&] {
-        QElapsedTimer t; t.start();
         ui::Get<MDI>().mnuFileImport[0].DoClick();
-        fprintf(stderr, "click %lld\n", (long long)t.restart());
         frmImport& w = ui::Get<frmImport>();
         Match(w, "CompanyName", "Company");
         Match(w, "InvoiceNum", "Invoice");
         Match(w, "DebtAmount", "Amount");
         Match(w, "DebtDate", "Due");
         Match(w, "WorkPhone", "Phone");
-        fprintf(stderr, "match %lld\n", (long long)t.restart());
         w.cmdGo.Press();
-        fprintf(stderr, "go %lld\n", (long long)t.restart());
     });
     ui::SetModalHandler(previous);
     return seconds;

@@ -185,6 +185,8 @@ void ImportRun::Run() {
             importing::SetProgress(100);
             Solvanto_Source::RecalculateDatabase();
             finalise();
+            // Inside the transaction, so that the commit need not write the work tables' pages first.
+            importing::DropTables(*database, WorkTables);
         });
         importing::DropTables(*database, WorkTables);
         Step([&] { database->Close(); });

@@ -235,31 +235,31 @@ bool AnyValue(const DataRecords& records, size_t column, size_t rows) {
     return false;
 }
 
-// A column's values in the type (Null where a record is too short), or nothing when one does not fit.
-std::optional<std::vector<Value>> ColumnValues(const DataRecords& records, size_t column, FieldType type,
-                                               Converter& convert) {
-    std::vector<Value> values;
-    values.reserve(records.size());
+// Puts a column's values in the type into the rows (Null where a record is too short); false when one
+// does not fit, which leaves the column's values so far for the next type to overwrite.
+bool FillColumn(const DataRecords& records, size_t column, FieldType type, Converter& convert,
+                std::vector<Row>& rows) {
     for (size_t r = 0; r < records.size(); ++r) {
         const std::span<const QStringView> record = records[r];
         std::optional<Value> v = column < record.size() ? convert(record[column], type) : Value();
         if (!v)
-            return std::nullopt;
-        values.push_back(std::move(*v));
+            return false;
+        rows[r][column] = std::move(*v);
     }
-    return values;
+    return true;
 }
 
-// The type the leading rows suggest, with the column's values; a later value that does not fit widens
-// the type (whole numbers to decimals, anything to text), so that no value is lost. A field empty in
-// the leading rows is text.
-std::pair<FieldType, std::vector<Value>> TypedColumn(const DataRecords& records, size_t column,
-                                                     Converter& convert) {
+// The type the leading rows suggest, its values put into the rows; a later value that does not fit
+// widens the type (whole numbers to decimals, anything to text), so that no value is lost. A field
+// empty in the leading rows is text.
+FieldType FillTypedColumn(const DataRecords& records, size_t column, Converter& convert,
+                          std::vector<Row>& rows) {
     if (AnyValue(records, column, TypeScanRows))
         for (FieldType type : {FieldType::Long, FieldType::Double, FieldType::Date})
-            if (auto values = ColumnValues(records, column, type, convert))
-                return {type, std::move(*values)};
-    return {FieldType::Text, *ColumnValues(records, column, FieldType::Text, convert)};
+            if (FillColumn(records, column, type, convert, rows))
+                return type;
+    FillColumn(records, column, FieldType::Text, convert, rows);
+    return FieldType::Text;
 }
 
 TableData Build(const Records& all) {
@@ -275,11 +275,9 @@ TableData Build(const Records& all) {
     Converter convert;
     for (size_t c = 0; c < width; ++c) {
         const QString name = c < header.size() ? header[c].toString() : QString();
-        auto [type, values] = TypedColumn(records, c, convert);
+        const FieldType type = FillTypedColumn(records, c, convert, t.rows);
         t.fields.push_back({name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name, int(c), type,
                             type == FieldType::Text ? 255 : 0});
-        for (size_t r = 0; r < values.size(); ++r)
-            t.rows[r][c] = std::move(values[r]);
     }
     return t;
 }

@@ -125,6 +125,45 @@ TEST_F(StorageTest, TablesAreCreatedListedAndDeleted) {
     EXPECT_EQ(ErrorNumber([&] { database->Fields("Temp"); }), 3078);
 }
 
+// The rows a RowWriter adds hold what the same values hold as parameters of a query; a row that
+// fails is reported and the next one still goes in.
+TEST_F(StorageTest, RowWriterStoresValuesAsParametersAre) {
+    const Value values[] = {Value(),
+                            Value(true),
+                            Value(-42),
+                            Value(2.5),
+                            Value(Currency::fromDouble(12.3456)),
+                            Value(QDate(2004, 6, 1)),
+                            Value(testsupport::FixedNow()),
+                            Value(QDate(12345, 1, 2)),
+                            Value("0012"),
+                            Value(QString::fromUtf8("Zoë \"O'Neill\" ; [x]")),
+                            Value("")};
+    auto database = Open();
+    database->Execute("CREATE TABLE Pairs (K INTEGER NOT NULL, Written, Bound)");
+    {
+        db::RowWriter writer(*database, "Pairs", {"K", "Written"});
+        for (int i = 0; i < int(std::size(values)); ++i)
+            writer.Add({Value(i), values[i]});
+        EXPECT_NE(ErrorNumber([&] { writer.Add({Value(), Value("no key")}); }), 0);
+        writer.Add({Value(99), Value("after the failure")});
+    }
+    auto bind = database->CreateQueryDef(QString(), "UPDATE Pairs SET Bound = :v WHERE K = :k");
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        bind->SetParameter("k", i);
+        bind->SetParameter("v", values[i]);
+        bind->Execute();
+    }
+    EXPECT_EQ(Rows("SELECT K FROM Pairs WHERE K < 99 AND (Written IS NOT Bound OR typeof(Written) <> "
+                   "typeof(Bound))"),
+              "");
+    EXPECT_EQ(Rows("SELECT K FROM Pairs WHERE Written IN ('2004-06-14 10:30:00', 'after the failure')"),
+              "6;99");
+    db::RowWriter late(*database, "Pairs", {"K"});
+    database->Close();
+    EXPECT_EQ(ErrorNumber([&] { late.Add({Value(100)}); }), 3420);
+}
+
 TEST_F(StorageTest, TextComparesGroupsAndSortsWithoutRegardToCase) {
     auto database = Open();
     database->Execute("UPDATE Contacts SET LastName = 'Müller' WHERE ContactID = 1");
