@@ -319,9 +319,9 @@ char* PutDigits(char* out, int value, int width) {
 } // namespace
 
 int IsoChars(const QDateTime& when, char* out) {
-    const QDate d = when.date();
     const QTime t = when.time();
-    const int year = d.year();
+    int year = 0, month = 0, day = 0;
+    when.date().getDate(&year, &month, &day); // the calendar worked out once, not per part
     char* p = out;
     if (year < 0 || year > 9999) { // outside the four digits: as the number formats it
         const QByteArray text = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')).toLatin1();
@@ -330,9 +330,9 @@ int IsoChars(const QDateTime& when, char* out) {
         p = PutDigits(p, year, 4);
     }
     *p++ = '-';
-    p = PutDigits(p, d.month(), 2);
+    p = PutDigits(p, month, 2);
     *p++ = '-';
-    p = PutDigits(p, d.day(), 2);
+    p = PutDigits(p, day, 2);
     if (t.isValid() && t != QTime(0, 0)) {
         *p++ = ' ';
         p = PutDigits(p, t.hour(), 2);
