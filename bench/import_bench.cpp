@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
         const QString shellDatabase = dir.filePath("shell.db");
         FreshProgramFolder(shipped, folder);
         const std::vector<std::string> settings = bench::LayerSettings(folder + "user.mdb");
+        for (const std::string& statement : settings)
+            std::printf("  sqlite3 side: %s\n", statement.c_str());
         core::AppTitle = "Kavo Solvanto";
         std::printf("import of %d rows (%d companies)\n", Rows, Companies);
         const auto times = bench::Interleaved(
