@@ -208,17 +208,33 @@ public:
 
 private:
     QDate dateOf(QStringView v) {
-        if (const auto known = dates_.constFind(v); known != dates_.cend())
-            return *known;
+        // A slot per hash of the text; a text meeting another in its slot takes the slot over.
+        if (dates_.empty())
+            dates_.resize(4096);
+        Known& slot = dates_[size_t(HashOf(v)) % dates_.size()];
+        if (slot.text.size() == v.size() && std::equal(v.begin(), v.end(), slot.text.begin()))
+            return slot.date; // never an empty text, which is Null before it gets here
         const QString text = v.toString();
         QDate d = vb::ParseShortDate(text);
         if (!d.isValid())
             d = QDate::fromString(text, Qt::ISODate);
-        dates_.insert(v, d);
+        slot = {v, d};
         return d;
     }
 
-    QHash<QStringView, QDate> dates_; // the views stay valid while the file's records live
+    // FNV-1a: short texts such as dates are hashed in a few steps.
+    static uint64_t HashOf(QStringView v) {
+        uint64_t h = 14695981039346656037u;
+        for (QChar c : v)
+            h = (h ^ c.unicode()) * 1099511628211u;
+        return h;
+    }
+
+    struct Known {
+        QStringView text; // stays valid while the file's records live
+        QDate date;
+    };
+    std::vector<Known> dates_; // made at the first date
 };
 
 // The data records: all but the first, which holds the names.
@@ -235,30 +251,23 @@ bool AnyValue(const DataRecords& records, size_t column, size_t rows) {
     return false;
 }
 
-// Puts a column's values in the type into the rows (Null where a record is too short); false when one
-// does not fit, which leaves the column's values so far for the next type to overwrite.
-bool FillColumn(const DataRecords& records, size_t column, FieldType type, Converter& convert,
-                std::vector<Row>& rows) {
+// Whether every value of a column converts to the type (a record too short for the column is Null).
+bool AllFit(const DataRecords& records, size_t column, FieldType type, Converter& convert) {
     for (size_t r = 0; r < records.size(); ++r) {
         const std::span<const QStringView> record = records[r];
-        std::optional<Value> v = column < record.size() ? convert(record[column], type) : Value();
-        if (!v)
+        if (column < record.size() && !convert(record[column], type))
             return false;
-        rows[r][column] = std::move(*v);
     }
     return true;
 }
 
-// The type the leading rows suggest, its values put into the rows; a later value that does not fit
-// widens the type (whole numbers to decimals, anything to text), so that no value is lost. A field
-// empty in the leading rows is text.
-FieldType FillTypedColumn(const DataRecords& records, size_t column, Converter& convert,
-                          std::vector<Row>& rows) {
+// The type the leading rows suggest; a later value that does not fit widens the type (whole numbers
+// to decimals, anything to text), so that no value is lost. A field empty in the leading rows is text.
+FieldType ColumnType(const DataRecords& records, size_t column, Converter& convert) {
     if (AnyValue(records, column, TypeScanRows))
         for (FieldType type : {FieldType::Long, FieldType::Double, FieldType::Date})
-            if (FillColumn(records, column, type, convert, rows))
+            if (AllFit(records, column, type, convert))
                 return type;
-    FillColumn(records, column, FieldType::Text, convert, rows);
     return FieldType::Text;
 }
 
@@ -271,13 +280,20 @@ TableData Build(const Records& all) {
     if (width == 1 && header.size() <= 1 && header[0].isEmpty() && records.size() == 0)
         width = 0;
     TableData t;
-    t.rows.assign(records.size(), Row(width));
     Converter convert;
     for (size_t c = 0; c < width; ++c) {
         const QString name = c < header.size() ? header[c].toString() : QString();
-        const FieldType type = FillTypedColumn(records, c, convert, t.rows);
+        const FieldType type = ColumnType(records, c, convert);
         t.fields.push_back({name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name, int(c), type,
                             type == FieldType::Text ? 255 : 0});
+    }
+    // Row by row, each row's values made where they are kept.
+    t.rows.reserve(records.size());
+    for (size_t r = 0; r < records.size(); ++r) {
+        const std::span<const QStringView> record = records[r];
+        Row& row = t.rows.emplace_back(width);
+        for (size_t c = 0; c < record.size(); ++c)
+            row[c] = *convert(record[c], t.fields[c].type);
     }
     return t;
 }
