@@ -279,6 +279,7 @@ void ImportRun::copyRows(db::Database& target) {
             ui::DoEvents();
         }
     }
+    Must([&] { writer->Flush(); });
 }
 
 void ImportRun::topUp() {
