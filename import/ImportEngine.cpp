@@ -318,16 +318,19 @@ bool ImportRun::any(const QString& table, const QString& condition) {
 void ImportRun::existingDebts() {
     if (invoice >= 0) {
         const QString number = "CAST(Temp." + Column(invoice) + " AS TEXT)";
-        if (!debtRows.empty())
+        // With no debt at all, nothing is looked up.
+        const bool anyDebt = any(QStringLiteral("Debts"), QStringLiteral("1"));
+        if (!debtRows.empty() && anyDebt)
             exec("UPDATE Debts SET " +
                  list(debtRows,
                       [](const Match& m) {
                           return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
                       }) +
                  " FROM Temp WHERE Debts.InvoiceNum = " + number + " COLLATE NOCASE");
-        exec("UPDATE Temp SET [_Add2] = ' ' WHERE " + number +
-             " = ' ' OR EXISTS (SELECT 1 FROM Debts WHERE " + "Debts.InvoiceNum = " + number +
-             " COLLATE NOCASE)");
+        exec("UPDATE Temp SET [_Add2] = ' ' WHERE " + number + " = ' '" +
+             (anyDebt
+                  ? " OR EXISTS (SELECT 1 FROM Debts WHERE Debts.InvoiceNum = " + number + " COLLATE NOCASE)"
+                  : QString()));
     }
     importing::SetProgress(40);
     // Only the finalising still looks debts up by number, and it goes the other way: the index would
