@@ -374,7 +374,8 @@ void ImportRun::contacts() {
 void ImportRun::insertDebts() {
     importing::SetProgress(80);
     Must([&] {
-        lastOldDebt = database->OpenRecordset("SELECT coalesce(max(ID), 0) FROM Debts")->Field(0).toDouble();
+        lastOldDebt = static_cast<long long>(
+            database->OpenRecordset("SELECT coalesce(max(ID), 0) FROM Debts")->Field(0).toDouble());
     });
     if (debtRows.empty() || company < 0)
         return;
@@ -402,10 +403,9 @@ void ImportRun::clearPaidFlags() {
 }
 
 // Options 3 and 4: the debts whose invoice number this import did not bring are marked paid (those
-// already paid keep their payment) or deleted. The debts this import added carry its numbers, so only
-// the older ones are looked up. The recalculation run that preceded leaves nothing for another to do:
-// marking paid keeps Amount Due = DebtAmount - PaidAmount with both amounts as they were rounded, and
-// Paid as the amounts say.
+// already paid keep their payment) or deleted, and the recalculation runs again. The debts this import
+// added carry its numbers, so only the older ones are looked up; when no debt changed, the run that
+// preceded has left nothing for another to do.
 void ImportRun::finalise() {
     if (option <= 2)
         return;
@@ -419,7 +419,12 @@ void ImportRun::finalise() {
     exec("CREATE INDEX TempInvoice ON Temp (" + Column(invoice) + " COLLATE NOCASE)");
     const QString notImported = old + " AND NOT EXISTS (SELECT 1 FROM Temp WHERE Temp." + Column(invoice) +
                                 " = Debts.InvoiceNum COLLATE NOCASE)";
-    exec(option == 3
-             ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " + notImported + " AND Paid IS NOT 1"
-             : "DELETE FROM Debts WHERE " + notImported);
+    int changed = 0;
+    Must([&] {
+        changed = database->Execute(option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " +
+                                                      notImported + " AND Paid IS NOT 1"
+                                                : "DELETE FROM Debts WHERE " + notImported);
+    });
+    if (changed > 0)
+        Solvanto_Source::RecalculateDatabase();
 }

@@ -77,6 +77,20 @@ TEST_F(ImportTest, InvoiceNumbersOfANumberColumnMatchAsTheirText) {
                      "30|Acme|12.5|30|30|False", "31|Zeta Ltd|7|60|60|False", "32|NewCo|7.0|20|20|False"}));
 }
 
+// The finalising marks a debt without a number and without an amount paid, which leaves it empty: the
+// recalculation that follows removes it.
+TEST_F(ImportTest, TheRecalculationAfterTheFinalisingRemovesTheDebtsItEmptied) {
+    const QString csv = Write("invoices.csv", Invoices);
+    Sql("INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], Paid) VALUES "
+        "(40, 2, 0, -5, 5, 0)");
+    Registry::SaveSetting("ImportOption", "3");
+    frmImport& w = Open(csv);
+    MatchInvoices(w);
+    w.cmdGo.Press();
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE ID = 40"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT Paid FROM Debts WHERE InvoiceNum = 'INV-9'"), QStringList{"True"});
+}
+
 TEST_F(ImportTest, StartRowAndAClientsOnlyImportAddNoDebts) {
     const QString csv = Write("clients.csv", "Company,Phone\r\nSkip1,111\r\nSkip2,222\r\nAcme,333\r\n"
                                              "Brand New,444\r\nBrand New,444\r\nBrand New,555\r\n");
