@@ -385,6 +385,10 @@ void ImportRun::insertDebts() {
                 return "coalesce(" + Converted("Staged." + Column(m.source), m) + ", 0)";
         return QStringLiteral("0");
     };
+    QStringList sources; // the columns the debts take
+    for (const Match& m : debtRows)
+        if (!sources.contains("Temp." + Column(m.source)))
+            sources << "Temp." + Column(m.source);
     // The owner is found once a row: the subquery, which its OFFSET keeps from being merged into the
     // outer query, runs as a coroutine.
     exec("INSERT INTO Debts (ContactID, " +
@@ -393,8 +397,8 @@ void ImportRun::insertDebts() {
          list(debtRows, [](const Match& m) { return Converted("Staged." + Column(m.source), m); }) + ", " +
          amount("DebtAmount") + " - " + amount("PaidAmount") +
          " FROM (SELECT (SELECT min(ContactID) FROM Contacts WHERE Contacts.CompanyName = Temp." +
-         Column(company) + " COLLATE NOCASE) AS Owner, * FROM Temp WHERE " + NotMarked +
-         " LIMIT -1 OFFSET 0) AS Staged WHERE Owner IS NOT NULL");
+         Column(company) + " COLLATE NOCASE) AS Owner, " + sources.join(", ") + " FROM Temp WHERE " +
+         NotMarked + " LIMIT -1 OFFSET 0) AS Staged WHERE Owner IS NOT NULL");
 }
 
 // Every debt, old and new, loses its paid flag; the recalculation run sets it again from the amounts.
