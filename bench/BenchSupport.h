@@ -117,14 +117,20 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// The settings the database layer gives its connections, as statements for a raw connection.
+// The settings the database layer gives its connections that bear on speed (the journal, the flushing,
+// the page cache, where sorts and temporary tables go), as statements for a raw connection.
 inline std::vector<std::string> LayerSettings(const QString& path) {
     auto database = db::DBEngine::OpenDatabase(path);
-    auto rows = database->OpenRecordset(QStringLiteral("SELECT synchronous FROM pragma_synchronous"));
-    const std::string level = rows->EOF_() ? "2" : rows->Field(0).toString().toStdString();
-    rows->Close();
+    std::vector<std::string> settings;
+    for (const char* pragma : {"journal_mode", "synchronous", "cache_size", "temp_store"}) {
+        auto rows = database->OpenRecordset(QStringLiteral("SELECT * FROM pragma_%1").arg(pragma));
+        if (!rows->EOF_())
+            settings.push_back("PRAGMA " + std::string(pragma) + " = " +
+                               rows->Field(0).toString().toStdString());
+        rows->Close();
+    }
     database->Close();
-    return {"PRAGMA synchronous = " + level};
+    return settings;
 }
 
 // The eight upkeep statements of the recalculation run.

@@ -1,8 +1,9 @@
 // Times the custom import of a generated 100,000-row delimited text file (20,000 companies, one
 // invoice a row) through the import window's engine, its pauses left out, against the sqlite3 shell's
-// ".import" of the same file into an empty table, and prints the ratio.
-// Usage: import_bench [path of the shipped user.mdb] [rows] (default: the shipped one the build
-// makes, and 100,000 rows)
+// ".import" of the same file into an empty table. Both sides are warmed, then run in turns, each time
+// into a fresh database; prints the times of each side and the ratio of their medians.
+// Usage: import_bench [path of the shipped user.mdb] [rows] [rounds] (default: the shipped one the
+// build makes, 100,000 rows, 5 rounds).
 #include "BenchSupport.h"
 #include "Offscreen.h"
 #include "core/Globals.h"
@@ -10,6 +11,7 @@
 #include "import/frmImport.h"
 #include "platform/ui/Modal.h"
 #include <QApplication>
+#include <QLocale>
 #include <QProcess>
 #include <cstdio>
 #include <stdexcept>
@@ -24,6 +26,7 @@ QString WriteCsv(const QString& path) {
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
     QByteArray text = "Company,Invoice,Amount,Due,Phone\r\n";
+    text.reserve(qsizetype(Rows) * 48);
     for (int i = 1; i <= Rows; ++i) {
         const QByteArray company = QByteArray::number(i % Companies);
         text += "Company " + company + ",INV" + QByteArray::number(i) + "," +
@@ -83,13 +86,47 @@ double ThroughTheEngine(const QString& program, const QString& csv) {
     return seconds;
 }
 
-double SqliteImport(const QString& database, const QString& csv) {
-    return bench::Seconds([&] {
+// The sqlite3 shell's import into a new database with the journal and flushing the program's
+// connections use.
+double SqliteImport(const QString& database, const QString& csv, const std::vector<std::string>& settings) {
+    QFile::remove(database);
+    QStringList arguments;
+    for (const std::string& statement : settings)
+        arguments << "-cmd" << QString::fromStdString(statement);
+    arguments << database << ".import --csv " + csv + " Staged";
+    const double seconds = bench::Seconds([&] {
         QProcess shell;
-        shell.start("sqlite3", {database, ".import --csv " + csv + " Staged"});
+        shell.start("sqlite3", arguments);
         if (!shell.waitForFinished(600000) || shell.exitCode() != 0)
             throw std::runtime_error("sqlite3 failed: " + shell.readAllStandardError().toStdString());
     });
+    bench::Sqlite check(database);
+    if (check.text("SELECT count(*) FROM Staged") != std::to_string(Rows))
+        throw std::runtime_error("sqlite3 imported " + check.text("SELECT count(*) FROM Staged") + " rows");
+    return seconds;
+}
+
+// A program folder holding fresh copies of the shipped files, so that every run imports into the
+// same empty user database.
+void FreshProgramFolder(const QString& shipped, const QString& program) {
+    QDir().mkpath(program);
+    for (const char* file : {"user.mdb", "Settings.mdb", "Template.Dat"}) {
+        QFile::remove(program + file);
+        if (!QFile::copy(shipped + "/" + file, program + file))
+            throw std::runtime_error(std::string("no shipped ") + file + " in " + shipped.toStdString());
+    }
+}
+
+// The engine's run, checked by the rows it leaves.
+double EngineImport(const QString& shipped, const QString& program, const QString& csv) {
+    FreshProgramFolder(shipped, program);
+    const double seconds = ThroughTheEngine(program, csv);
+    bench::Sqlite check(program + "user.mdb");
+    const std::string contacts = check.text("SELECT count(*) FROM Contacts");
+    const std::string debts = check.text("SELECT count(*) FROM Debts WHERE DebtDate IS NOT NULL");
+    if (contacts != std::to_string(Companies) || debts != std::to_string(Rows))
+        throw std::runtime_error("the engine left " + contacts + " contacts and " + debts + " dated debts");
+    return seconds;
 }
 
 } // namespace
@@ -101,27 +138,27 @@ int main(int argc, char** argv) {
         Rows = std::max(1, atoi(argv[2]));
         Companies = std::max(1, Rows / 5);
     }
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+    vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)); // the dates are day first
     try {
-        const QString shipped =
-            argc > 1 && *argv[1] ? QString::fromLocal8Bit(argv[1]) : bench::ShippedFolder() + "/user.mdb";
-        const QString program = dir.filePath("program") + "/";
-        QDir().mkpath(program);
-        for (const char* file : {"user.mdb", "Settings.mdb", "Template.Dat"})
-            if (!QFile::copy(QFileInfo(shipped).absolutePath() + "/" + file, program + file))
-                throw std::runtime_error(std::string("no shipped ") + file + " beside " +
-                                         shipped.toStdString());
+        const QString shipped = QFileInfo(argc > 1 && *argv[1] ? QString::fromLocal8Bit(argv[1])
+                                                               : bench::ShippedFolder() + "/user.mdb")
+                                    .absolutePath();
+        const QString folder = dir.filePath("program") + "/";
         const QString csv = WriteCsv(dir.filePath("invoices.csv"));
+        const QString shellDatabase = dir.filePath("shell.db");
+        FreshProgramFolder(shipped, folder);
+        const std::vector<std::string> settings = bench::LayerSettings(folder + "user.mdb");
+        for (const std::string& statement : settings)
+            std::printf("  sqlite3 side: %s\n", statement.c_str());
         core::AppTitle = "Kavo Solvanto";
-        const double engine = ThroughTheEngine(program, csv);
-        const double shell = SqliteImport(dir.filePath("shell.db"), csv);
-        bench::Sqlite check(program + "user.mdb");
         std::printf("import of %d rows (%d companies)\n", Rows, Companies);
-        std::printf(
-            "  through the engine: %8.3f s\n  sqlite3 .import:    %8.3f s\n  ratio:              %8.2f\n",
-            engine, shell, engine / shell);
+        const auto times = bench::Interleaved(
+            rounds, [&] { return EngineImport(shipped, folder, csv); },
+            [&] { return SqliteImport(shellDatabase, csv, settings); });
+        bench::Compare("whole import", "through the engine", times.first, "sqlite3 .import", times.second, 2);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

@@ -92,7 +92,7 @@ bool InOneMerge(db::Database& database, const std::function<void()>& steps) {
             Must([&] { database.Execute(sql); });
         steps();
         for (const char* name : {"ImportContactsCompany", "ImportDebtsInvoice"})
-            Must([&] { database.Execute(QStringLiteral("DROP INDEX ") + QLatin1String(name)); });
+            Must([&] { database.Execute(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name)); });
     });
 }
 

@@ -1,6 +1,10 @@
 // The custom import's engine: the bound source's rows staged in the work table Temp under generated
 // column names (no text of the source ever enters SQL), then merged into Debts and Contacts by
 // set-based statements, under the existing-debt policy, all in one transaction.
+//
+// Temp keeps every staged row to the end: a row that updated an existing debt is marked in `_Add2`
+// and left out of the later steps rather than deleted, so that Temp itself still holds every invoice
+// number of the import when the finalising looks them up, without a copy of it in Temp2.
 #include "clients/frmCorrectNameFields.h"
 #include "core/Files.h"
 #include "core/Frame.h"
@@ -28,6 +32,9 @@ namespace {
 
 const QStringList DebtFields = {"DEBTAMOUNT", "PAIDAMOUNT", "DESCRIPTION", "DEBTDATE", "INVOICENUM"};
 const QStringList WorkTables = {"Temp", "Temp2"};
+
+// The rows of Temp that did not update an existing debt: the new debts and their contacts.
+const QString NotMarked = QStringLiteral("Temp.[_Add2] IS NULL");
 
 // The work table's column of source field `position`.
 QString Column(int position) {
@@ -92,9 +99,11 @@ private:
     void existingDebts();
     void contacts();
     void insertDebts();
+    void clearPaidFlags();
     void finalise();
     QString list(const std::vector<Match>& rows, const std::function<QString(const Match&)>& piece) const;
     int count(const QString& sql);
+    bool any(const QString& table, const QString& condition);
     void exec(const QString& sql) {
         Must([&] { database->Execute(sql); });
     }
@@ -105,6 +114,7 @@ private:
     int invoice = -1, company = -1; // source positions
     int option = 3;
     bool cancelled = false;
+    long long lastOldDebt = 0; // the highest debt key before the debt insert
 };
 
 void frmImport::DoImport() {
@@ -171,10 +181,12 @@ void ImportRun::Run() {
             existingDebts();
             contacts();
             insertDebts();
-            exec(QStringLiteral("UPDATE Debts SET Paid = 0"));
+            clearPaidFlags();
             importing::SetProgress(100);
             Solvanto_Source::RecalculateDatabase();
             finalise();
+            // Inside the transaction, so that the commit need not write the work tables' pages first.
+            importing::DropTables(*database, WorkTables);
         });
         importing::DropTables(*database, WorkTables);
         Step([&] { database->Close(); });
@@ -229,48 +241,37 @@ void ImportRun::stage() {
     topUp();
     SetStatusText(QStringLiteral("Validating Data, This May Take Several Minutes to Complete..."));
     importing::SetProgress(0);
-    if (invoice >= 0)
-        exec("DELETE FROM Temp WHERE " + Column(invoice) + " IS NULL");
-    importing::SetProgress(20);
-    Must([&] { database->CreateTable(QStringLiteral("Temp2"), columns); });
-    exec(QStringLiteral("INSERT INTO Temp2 SELECT * FROM Temp"));
-    if (invoice >= 0) // the finalising looks every debt's number up in it
-        exec("CREATE INDEX Temp2Invoice ON Temp2 (" + Column(invoice) + " COLLATE NOCASE)");
+    importing::SetProgress(20); // the rows without an invoice number were left out by the copy
     importing::SetProgress(30);
 }
 
 // Every source row from the start row on goes into Temp, read through a clone so that the data
-// control's own row stays where it is.
+// control's own row stays where it is. When the invoice is matched, a row without an invoice number
+// is left out: it would never be imported.
 void ImportRun::copyRows(db::Database& target) {
     const sources::Recordset* rs = w.Data1.Recordset();
     if (!rs)
         return;
     const long skip = std::max(0L, long(vb::Val(w.lstMatch.Tag())) - 1);
     std::unique_ptr<sources::Recordset> clone = rs->Clone();
-    // One insert statement, its parameters named after the work table's columns.
     const int fields = clone->FieldCount();
     if (fields == 0)
         return;
-    QStringList names, parameters;
-    for (int f = 0; f < fields; ++f) {
-        names << QStringLiteral("p%1").arg(f + 1);
-        parameters << QStringLiteral(":p%1").arg(f + 1);
-    }
-    std::unique_ptr<db::QueryDef> insert;
-    Must([&] {
-        insert = target.CreateQueryDef(
-            QString(), "INSERT INTO Temp (" + QStringList(parameters).replaceInStrings(":p", "C").join(", ") +
-                           ") VALUES (" + parameters.join(", ") + ")");
-    });
+    QStringList columns;
+    for (int f = 0; f < fields; ++f)
+        columns << Column(f).mid(1).chopped(1);
+    std::unique_ptr<db::RowWriter> writer;
+    Must([&] { writer = std::make_unique<db::RowWriter>(target, QStringLiteral("Temp"), columns); });
+    std::vector<platform::Value> values(static_cast<size_t>(fields));
     int shown = -1;
     for (long row = 0; !clone->EOF_(); ++row, clone->MoveNext()) {
         if (row < skip)
             continue;
-        Must([&] {
-            for (int f = 0; f < fields; ++f)
-                insert->SetParameter(names.at(f), clone->Field(f));
-            insert->Execute();
-        });
+        for (int f = 0; f < fields; ++f)
+            values[size_t(f)] = clone->Field(f);
+        if (invoice >= 0 && values[size_t(invoice)].isNull())
+            continue;
+        Must([&] { writer->Add(values); });
         const int percent = int(std::lround(clone->PercentPosition()));
         if (percent != shown) {
             shown = percent;
@@ -278,6 +279,7 @@ void ImportRun::copyRows(db::Database& target) {
             ui::DoEvents();
         }
     }
+    Must([&] { writer->Flush(); });
 }
 
 void ImportRun::topUp() {
@@ -305,61 +307,109 @@ int ImportRun::count(const QString& sql) {
     return n;
 }
 
-// A row whose invoice number is a debt's (of any client, in any case) updates that debt and goes.
+// Whether a table (a fixed name of the engine's) has a row meeting the condition (the engine's own SQL).
+bool ImportRun::any(const QString& table, const QString& condition) {
+    return count("SELECT EXISTS (SELECT 1 FROM " + table + " WHERE " + condition + ")") != 0;
+}
+
+// A row whose invoice number is a debt's (of any client, in any case) updates that debt and is marked
+// with a blank in `_Add2`, which leaves it out of the rest of the merge. The invoice number is
+// compared as text, as the column `_Add2` would hold it.
 void ImportRun::existingDebts() {
     if (invoice >= 0) {
-        exec("UPDATE Temp SET [_Add2] = " + Column(invoice));
-        if (!debtRows.empty())
+        const QString number = "CAST(Temp." + Column(invoice) + " AS TEXT)";
+        // With no debt at all, nothing is looked up.
+        const bool anyDebt = any(QStringLiteral("Debts"), QStringLiteral("1"));
+        if (!debtRows.empty() && anyDebt)
             exec("UPDATE Debts SET " +
                  list(debtRows,
                       [](const Match& m) {
                           return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
                       }) +
-                 " FROM Temp WHERE Debts.InvoiceNum = Temp.[_Add2] COLLATE NOCASE");
-        exec("UPDATE Temp SET [_Add2] = ' ' WHERE EXISTS (SELECT 1 FROM Debts WHERE Debts.InvoiceNum = "
-             "Temp.[_Add2] COLLATE NOCASE)");
+                 " FROM Temp WHERE Debts.InvoiceNum = " + number + " COLLATE NOCASE");
+        exec("UPDATE Temp SET [_Add2] = ' ' WHERE " + number + " = ' '" +
+             (anyDebt
+                  ? " OR EXISTS (SELECT 1 FROM Debts WHERE Debts.InvoiceNum = " + number + " COLLATE NOCASE)"
+                  : QString()));
     }
     importing::SetProgress(40);
-    exec(QStringLiteral("DELETE FROM Temp WHERE [_Add2] = ' '"));
+    // Only the finalising still looks debts up by number, and it goes the other way: the index would
+    // just slow down the debt insert.
+    exec(QStringLiteral("DROP INDEX ImportDebtsInvoice"));
 }
 
 // The other rows update the contacts of their company name, or add one contact per distinct set of
 // contact values.
 void ImportRun::contacts() {
-    if (company < 0 || count(QStringLiteral("SELECT count(*) FROM Temp")) == 0) {
+    if (company < 0 || !any(QStringLiteral("Temp"), NotMarked)) {
         importing::SetProgress(60);
         return;
     }
     const QString sameCompany = "Contacts.CompanyName = Temp." + Column(company) + " COLLATE NOCASE";
-    exec("UPDATE Contacts SET " +
-         list(contactRows,
-              [](const Match& m) {
-                  return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
-              }) +
-         " FROM Temp WHERE " + sameCompany);
+    if (any(QStringLiteral("Contacts"), QStringLiteral("1")))
+        exec("UPDATE Contacts SET " +
+             list(contactRows,
+                  [](const Match& m) {
+                      return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
+                  }) +
+             " FROM Temp WHERE " + sameCompany + " AND " + NotMarked);
+    // The rows are grouped first and each group looked up once: its rows share the company name.
+    QStringList values, named;
+    for (const Match& m : contactRows) {
+        values << QStringLiteral("[V%1]").arg(values.size() + 1);
+        named << Converted("Temp." + Column(m.source), m) + " AS " + values.back();
+    }
     exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
-         ") SELECT " +
-         list(contactRows, [](const Match& m) { return Converted("Temp." + Column(m.source), m); }) +
-         " FROM Temp WHERE NOT EXISTS (SELECT 1 FROM Contacts WHERE " + sameCompany + ") GROUP BY " +
-         list(contactRows, [](const Match& m) { return "Temp." + Column(m.source) + " COLLATE NOCASE"; }));
+         ") SELECT " + values.join(", ") + " FROM (SELECT " + named.join(", ") + ", Temp." + Column(company) +
+         " AS [Company] FROM Temp WHERE " + NotMarked + " GROUP BY " +
+         list(contactRows, [](const Match& m) { return "Temp." + Column(m.source) + " COLLATE NOCASE"; }) +
+         ") AS New WHERE NOT EXISTS (SELECT 1 FROM Contacts WHERE Contacts.CompanyName = New.[Company] "
+         "COLLATE NOCASE)");
     importing::SetProgress(60);
 }
 
 // The rows left become debts of the contact of their company name (the lowest ContactID when several
-// share it). An import that matched no debt field adds none.
+// share it). An import that matched no debt field adds none. Each debt is given the amount due the
+// recalculation run would give it, so that the run finds little to rewrite.
 void ImportRun::insertDebts() {
     importing::SetProgress(80);
+    Must([&] {
+        lastOldDebt = static_cast<long long>(
+            database->OpenRecordset("SELECT coalesce(max(ID), 0) FROM Debts")->Field(0).toDouble());
+    });
     if (debtRows.empty() || company < 0)
         return;
+    const auto amount = [&](const char* field) {
+        for (const Match& m : debtRows)
+            if (m.field == QLatin1String(field))
+                return "coalesce(" + Converted("Staged." + Column(m.source), m) + ", 0)";
+        return QStringLiteral("0");
+    };
+    QStringList sources; // the columns the debts take
+    for (const Match& m : debtRows)
+        if (!sources.contains("Temp." + Column(m.source)))
+            sources << "Temp." + Column(m.source);
+    // The owner is found once a row: the subquery, which its OFFSET keeps from being merged into the
+    // outer query, runs as a coroutine.
     exec("INSERT INTO Debts (ContactID, " +
-         list(debtRows, [](const Match& m) { return "[" + m.field + "]"; }) + ") SELECT Owner, " +
-         list(debtRows, [](const Match& m) { return Converted("Staged." + Column(m.source), m); }) +
+         list(debtRows, [](const Match& m) { return "[" + m.field + "]"; }) +
+         ", [Amount Due]) SELECT Owner, " +
+         list(debtRows, [](const Match& m) { return Converted("Staged." + Column(m.source), m); }) + ", " +
+         amount("DebtAmount") + " - " + amount("PaidAmount") +
          " FROM (SELECT (SELECT min(ContactID) FROM Contacts WHERE Contacts.CompanyName = Temp." +
-         Column(company) + " COLLATE NOCASE) AS Owner, * FROM Temp) AS Staged WHERE Owner IS NOT NULL");
+         Column(company) + " COLLATE NOCASE) AS Owner, " + sources.join(", ") + " FROM Temp WHERE " +
+         NotMarked + " LIMIT -1 OFFSET 0) AS Staged WHERE Owner IS NOT NULL");
+}
+
+// Every debt, old and new, loses its paid flag; the recalculation run sets it again from the amounts.
+void ImportRun::clearPaidFlags() {
+    exec(QStringLiteral("UPDATE Debts SET Paid = 0 WHERE Paid IS NOT 0"));
 }
 
 // Options 3 and 4: the debts whose invoice number this import did not bring are marked paid (those
-// already paid keep their payment) or deleted.
+// already paid keep their payment) or deleted, and the recalculation runs again. The debts this import
+// added carry its numbers, so only the older ones are looked up; when no debt changed, the run that
+// preceded has left nothing for another to do.
 void ImportRun::finalise() {
     if (option <= 2)
         return;
@@ -367,10 +417,18 @@ void ImportRun::finalise() {
     ui::DoEvents();
     if (invoice < 0)
         return;
-    const QString notImported = "NOT EXISTS (SELECT 1 FROM Temp2 WHERE Temp2." + Column(invoice) +
+    const QString old = QStringLiteral("Debts.ID <= %1").arg(lastOldDebt);
+    if (!any(QStringLiteral("Debts"), old))
+        return;
+    exec("CREATE INDEX TempInvoice ON Temp (" + Column(invoice) + " COLLATE NOCASE)");
+    const QString notImported = old + " AND NOT EXISTS (SELECT 1 FROM Temp WHERE Temp." + Column(invoice) +
                                 " = Debts.InvoiceNum COLLATE NOCASE)";
-    exec(option == 3
-             ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " + notImported + " AND Paid IS NOT 1"
-             : "DELETE FROM Debts WHERE " + notImported);
-    Solvanto_Source::RecalculateDatabase();
+    int changed = 0;
+    Must([&] {
+        changed = database->Execute(option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " +
+                                                      notImported + " AND Paid IS NOT 1"
+                                                : "DELETE FROM Debts WHERE " + notImported);
+    });
+    if (changed > 0)
+        Solvanto_Source::RecalculateDatabase();
 }

@@ -71,6 +71,11 @@ sqlite3* OpenHandle(const QString& path, int flags) {
     // Operations that write many rows run in one transaction, so they wait for the disk once.
     sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // A large write (an import of many thousand rows) stays in memory until its commit instead of
+    // spilling pages to the file half-way, and its sorts and work tables of the engine stay in
+    // memory too; the pages are taken only as they are needed.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     RegisterOverrides(db);
     return db;
 }

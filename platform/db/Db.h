@@ -103,6 +103,29 @@ public:
     explicit Database(std::unique_ptr<Impl> impl);
 
 private:
+    friend class RowWriter;
+    std::unique_ptr<Impl> d;
+};
+
+// Adds many rows to one table through prepared statements that take several rows at once, each row's
+// values bound by position and stored as parameters are (dates as ISO text, money as REAL): the
+// thousands of rows an import stages, without a query per row. The names are quoted. Rows are
+// written in groups: Add may only keep a row for the next group, and Flush writes what is kept (rows
+// kept when the writer goes are dropped). A row that fails raises as Execute does, from the Add or
+// Flush that writes its group; the other rows of the group are written.
+class RowWriter {
+public:
+    RowWriter(Database& database, const QString& table, const QStringList& columns);
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+    // One value for each column, in the columns' order.
+    void Add(const std::vector<Value>& row);
+    void Flush();
+
+    struct Impl;
+
+private:
     std::unique_ptr<Impl> d;
 };
 

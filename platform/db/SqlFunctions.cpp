@@ -2,6 +2,8 @@
 #include "platform/db/Storage.h"
 #include "platform/runtime/Runtime.h"
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace db::detail {
@@ -178,7 +180,16 @@ int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
     const auto* a = static_cast<const unsigned char*>(p1);
     const auto* b = static_cast<const unsigned char*>(p2);
     const int n = std::min(n1, n2);
-    for (int i = 0; i < n; ++i) {
+    // Keys compared by a sort or an index search often share a long start ("Company 1204", "Company
+    // 1207"): equal plain characters fold alike, so they are passed over eight at a time.
+    int i = 0;
+    for (uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y || (x & 0x8080808080808080u) != 0)
+            break;
+    }
+    for (; i < n; ++i) {
         if ((a[i] | b[i]) & 0x80) {
             const QString x = QString::fromUtf8(reinterpret_cast<const char*>(p1), n1).toCaseFolded();
             const QString y = QString::fromUtf8(reinterpret_cast<const char*>(p2), n2).toCaseFolded();

@@ -1,6 +1,8 @@
 #include "platform/db/Storage.h"
 #include "platform/db/DbErrors.h"
 #include "platform/runtime/Runtime.h"
+#include <QStringEncoder>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -306,19 +308,65 @@ Cell NaturalCell(const Value& value) {
     return {};
 }
 
-QString IsoText(const QDateTime& when) {
-    const QDate d = when.date();
+namespace {
+
+char* PutDigits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = char('0' + value % 10);
+    return out + width;
+}
+
+} // namespace
+
+int IsoChars(const QDateTime& when, char* out) {
     const QTime t = when.time();
-    QString s = QStringLiteral("%1-%2-%3")
-                    .arg(d.year(), 4, 10, QLatin1Char('0'))
-                    .arg(d.month(), 2, 10, QLatin1Char('0'))
-                    .arg(d.day(), 2, 10, QLatin1Char('0'));
-    if (t.isValid() && t != QTime(0, 0))
-        s += QStringLiteral(" %1:%2:%3")
-                 .arg(t.hour(), 2, 10, QLatin1Char('0'))
-                 .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                 .arg(t.second(), 2, 10, QLatin1Char('0'));
-    return s;
+    int year = 0, month = 0, day = 0;
+    when.date().getDate(&year, &month, &day); // the calendar worked out once, not per part
+    char* p = out;
+    if (year < 0 || year > 9999) { // outside the four digits: as the number formats it
+        const QByteArray text = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')).toLatin1();
+        p = std::copy(text.begin(), text.end(), p);
+    } else {
+        p = PutDigits(p, year, 4);
+    }
+    *p++ = '-';
+    p = PutDigits(p, month, 2);
+    *p++ = '-';
+    p = PutDigits(p, day, 2);
+    if (t.isValid() && t != QTime(0, 0)) {
+        *p++ = ' ';
+        p = PutDigits(p, t.hour(), 2);
+        *p++ = ':';
+        p = PutDigits(p, t.minute(), 2);
+        *p++ = ':';
+        p = PutDigits(p, t.second(), 2);
+    }
+    return int(p - out);
+}
+
+QString IsoText(const QDateTime& when) {
+    char text[IsoCharsSize];
+    return QString::fromLatin1(text, IsoChars(when, text));
+}
+
+void BindNatural(sqlite3_stmt* stmt, int index, const Value& value, QByteArray& buffer) {
+    switch (value.type()) {
+    case Value::Type::Date:
+        buffer.resize(IsoCharsSize);
+        sqlite3_bind_text(stmt, index, buffer.constData(), IsoChars(value.toDate(), buffer.data()),
+                          SQLITE_STATIC);
+        return;
+    case Value::Type::String: {
+        const QString& text = std::get<QString>(value.variant());
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        buffer.resize(utf8.requiredSpace(text.size()));
+        const char* end = utf8.appendToBuffer(buffer.data(), text);
+        sqlite3_bind_text(stmt, index, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC);
+        return;
+    }
+    default:
+        BindCell(stmt, index, NaturalCell(value));
+    }
 }
 
 std::optional<QDateTime> ParseIso(QStringView s) {

@@ -2,6 +2,7 @@
 // How values are kept in the file: column types by their old names, dates as ISO text, money as REAL
 // rounded to four decimals, Yes/No as 0 and 1. Conversions both ways live here.
 #include "platform/runtime/Value.h"
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,12 @@ Cell ToCell(const Value& value, const ColumnType& type);
 Cell NaturalCell(const Value& value);
 
 QString IsoText(const QDateTime& when);
+// The same text as characters: at most IsoCharsSize of them are written to `out`; their count.
+inline constexpr int IsoCharsSize = 32;
+int IsoChars(const QDateTime& when, char* out);
+// Binds a value as NaturalCell stores it, its text put in `buffer`, which must stay untouched until
+// the statement has been stepped.
+void BindNatural(sqlite3_stmt* stmt, int index, const Value& value, QByteArray& buffer);
 // Reads "YYYY-MM-DD" with an optional " HH:MM:SS"; nothing for other text.
 std::optional<QDateTime> ParseIso(QStringView text);
 // Reads a date written as ISO, "dd/mm/yyyy", the short date or another form the runtime knows.

@@ -3,9 +3,12 @@
 // is valid UTF-8, else the Western Windows code page.
 #include "platform/runtime/Runtime.h"
 #include "platform/sources/Readers.h"
+#include <QHash>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <span>
 
 namespace sources::detail {
 
@@ -16,25 +19,56 @@ constexpr size_t TypeScanRows = 25;
 // The most fields a table of the database engine can have.
 constexpr size_t MaxFields = 255;
 
-using Record = std::vector<QString>;
+// The records of a file: every value a view of the decoded text, or of an unquoted value kept beside
+// it; all values in one array, so that a large file costs no allocation per value.
+class Records {
+public:
+    size_t size() const { return starts_.size(); }
+    bool empty() const { return starts_.empty(); }
+    std::span<const QStringView> operator[](size_t r) const {
+        const size_t end = r + 1 < starts_.size() ? starts_[r + 1] : values_.size();
+        return {values_.data() + starts_[r], end - starts_[r]};
+    }
+    void startRecord() { starts_.push_back(values_.size()); }
+    void add(QStringView value) { values_.push_back(value); }
+    QStringView keep(QString value) { return kept_.emplace_back(std::move(value)); }
+    // Drops the last record (a blank one).
+    void dropLast() {
+        values_.resize(starts_.back());
+        starts_.pop_back();
+    }
+
+private:
+    std::vector<QStringView> values_;
+    std::vector<size_t> starts_;
+    std::deque<QString> kept_; // a deque: its elements stay where they are as it grows
+};
+
+bool IsBlank(std::span<const QStringView> r) {
+    return std::all_of(r.begin(), r.end(), [](QStringView v) { return v.isEmpty(); });
+}
 
 // Splits the text into records of raw values; an empty value (quoted or not) stays an empty text.
+// The first record is the header; blank records after it are left out.
 class Splitter {
 public:
     Splitter(const QString& text, const QString& path) : text_(text), path_(path) {}
 
-    std::vector<Record> records() {
-        std::vector<Record> out;
-        while (i_ < text_.size())
-            out.push_back(record());
+    Records records() {
+        Records out;
+        while (i_ < text_.size()) {
+            out.startRecord();
+            record(out);
+            if (out.size() > 1 && IsBlank(out[out.size() - 1]))
+                out.dropLast();
+        }
         return out;
     }
 
 private:
-    Record record() {
-        Record values;
+    void record(Records& out) {
         for (;;) {
-            values.push_back(value());
+            out.add(value(out));
             if (i_ >= text_.size())
                 break;
             const QChar c = text_[i_++];
@@ -44,10 +78,9 @@ private:
                 ++i_;
             break; // a line break ends the record
         }
-        return values;
     }
 
-    QString value() {
+    QStringView value(Records& out) {
         const qsizetype start = i_;
         while (i_ < text_.size() && text_[i_] == u' ')
             ++i_;
@@ -56,13 +89,14 @@ private:
             const QString quoted = readQuoted();
             // Whatever follows the closing quote up to the separator belongs to the value too.
             const qsizetype after = i_;
-            return quoted + text_.mid(after, endOfValue() - after);
+            QString value = quoted;
+            value += QStringView(text_).mid(after, endOfValue() - after);
+            return out.keep(std::move(value));
         }
         i_ = start;
         const qsizetype end = endOfValue();
-        return QStringView(text_).mid(start, end - start).trimmed().toString();
+        return QStringView(text_).mid(start, end - start).trimmed();
     }
-
     // Moves to the separator or line break that ends the value; returns its position.
     qsizetype endOfValue() {
         while (i_ < text_.size() && text_[i_] != u',' && text_[i_] != u'\r' && text_[i_] != u'\n')
@@ -92,10 +126,6 @@ private:
     const QString& path_;
     qsizetype i_ = 0;
 };
-
-bool IsBlank(const Record& r) {
-    return std::all_of(r.begin(), r.end(), [](const QString& v) { return v.isEmpty(); });
-}
 
 bool AllDigits(QStringView v) {
     return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -148,77 +178,122 @@ std::optional<double> DecimalOf(QStringView v) {
     return d;
 }
 
-QDate DateOf(const QString& v) {
-    const QDate d = vb::ParseShortDate(v);
-    return d.isValid() ? d : QDate::fromString(v, Qt::ISODate);
-}
+// Converts the texts of one file, remembering the dates it has read: a column of dates repeats a few
+// hundred of them.
+class Converter {
+public:
+    // The value of a text in a field of the type, or nothing when it does not convert; an empty text
+    // is Null in any type.
+    std::optional<Value> operator()(QStringView v, FieldType type) {
+        if (v.isEmpty())
+            return Value();
+        switch (type) {
+        case FieldType::Long: {
+            const std::optional<double> d = LooksWhole(v) ? DecimalOf(v) : std::nullopt;
+            return d && *d >= INT32_MIN && *d <= INT32_MAX ? std::optional<Value>(Value(int(*d)))
+                                                           : std::nullopt;
+        }
+        case FieldType::Double: {
+            const std::optional<double> d = LooksDecimal(v) ? DecimalOf(v) : std::nullopt;
+            return d ? std::optional<Value>(Value(*d)) : std::nullopt;
+        }
+        case FieldType::Date: {
+            const QDate d = dateOf(v);
+            return d.isValid() ? std::optional<Value>(Value(d)) : std::nullopt;
+        }
+        default:
+            return Value(v.toString());
+        }
+    }
 
-// The value of a text in a field of the type, or Null when it does not convert.
-std::optional<Value> Converted(const QString& v, FieldType type) {
-    if (v.isEmpty())
-        return Value();
-    switch (type) {
-    case FieldType::Long: {
-        const std::optional<double> d = LooksWhole(v) ? DecimalOf(v) : std::nullopt;
-        return d && *d >= INT32_MIN && *d <= INT32_MAX ? std::optional<Value>(Value(int(*d))) : std::nullopt;
+private:
+    QDate dateOf(QStringView v) {
+        // A slot per hash of the text; a text meeting another in its slot takes the slot over.
+        if (dates_.empty())
+            dates_.resize(4096);
+        Known& slot = dates_[size_t(HashOf(v)) % dates_.size()];
+        if (slot.text.size() == v.size() && std::equal(v.begin(), v.end(), slot.text.begin()))
+            return slot.date; // never an empty text, which is Null before it gets here
+        const QString text = v.toString();
+        QDate d = vb::ParseShortDate(text);
+        if (!d.isValid())
+            d = QDate::fromString(text, Qt::ISODate);
+        slot = {v, d};
+        return d;
     }
-    case FieldType::Double: {
-        const std::optional<double> d = LooksDecimal(v) ? DecimalOf(v) : std::nullopt;
-        return d ? std::optional<Value>(Value(*d)) : std::nullopt;
-    }
-    case FieldType::Date: {
-        const QDate d = DateOf(v);
-        return d.isValid() ? std::optional<Value>(Value(d)) : std::nullopt;
-    }
-    default:
-        return Value(v);
-    }
-}
 
-bool AnyValue(const std::vector<Record>& records, size_t column, size_t rows) {
+    // FNV-1a: short texts such as dates are hashed in a few steps.
+    static uint64_t HashOf(QStringView v) {
+        uint64_t h = 14695981039346656037u;
+        for (QChar c : v)
+            h = (h ^ c.unicode()) * 1099511628211u;
+        return h;
+    }
+
+    struct Known {
+        QStringView text; // stays valid while the file's records live
+        QDate date;
+    };
+    std::vector<Known> dates_; // made at the first date
+};
+
+// The data records: all but the first, which holds the names.
+struct DataRecords {
+    const Records& all;
+    size_t size() const { return all.size() - 1; }
+    std::span<const QStringView> operator[](size_t r) const { return all[r + 1]; }
+};
+
+bool AnyValue(const DataRecords& records, size_t column, size_t rows) {
     for (size_t r = 0; r < std::min(rows, records.size()); ++r)
         if (column < records[r].size() && !records[r][column].isEmpty())
             return true;
     return false;
 }
 
-bool AllFit(const std::vector<Record>& records, size_t column, FieldType type) {
-    for (const Record& r : records)
-        if (column < r.size() && !Converted(r[column], type))
+// Whether every value of a column converts to the type (a record too short for the column is Null).
+bool AllFit(const DataRecords& records, size_t column, FieldType type, Converter& convert) {
+    for (size_t r = 0; r < records.size(); ++r) {
+        const std::span<const QStringView> record = records[r];
+        if (column < record.size() && !convert(record[column], type))
             return false;
+    }
     return true;
 }
 
 // The type the leading rows suggest; a later value that does not fit widens the type (whole numbers
 // to decimals, anything to text), so that no value is lost. A field empty in the leading rows is text.
-FieldType ColumnType(const std::vector<Record>& records, size_t column) {
-    if (!AnyValue(records, column, TypeScanRows))
-        return FieldType::Text;
-    for (FieldType type : {FieldType::Long, FieldType::Double, FieldType::Date})
-        if (AllFit(records, column, type))
-            return type;
+FieldType ColumnType(const DataRecords& records, size_t column, Converter& convert) {
+    if (AnyValue(records, column, TypeScanRows))
+        for (FieldType type : {FieldType::Long, FieldType::Double, FieldType::Date})
+            if (AllFit(records, column, type, convert))
+                return type;
     return FieldType::Text;
 }
 
-TableData Build(const Record& header, const std::vector<Record>& records) {
+TableData Build(const Records& all) {
+    const std::span<const QStringView> header = all[0];
+    const DataRecords records{all};
     size_t width = header.size();
-    for (const Record& r : records)
-        width = std::max(width, r.size());
-    if (width == 1 && header.size() <= 1 && header[0].isEmpty() && records.empty())
+    for (size_t r = 0; r < records.size(); ++r)
+        width = std::max(width, records[r].size());
+    if (width == 1 && header.size() <= 1 && header[0].isEmpty() && records.size() == 0)
         width = 0;
     TableData t;
+    Converter convert;
     for (size_t c = 0; c < width; ++c) {
-        const QString name = c < header.size() ? header[c] : QString();
-        const FieldType type = ColumnType(records, c);
+        const QString name = c < header.size() ? header[c].toString() : QString();
+        const FieldType type = ColumnType(records, c, convert);
         t.fields.push_back({name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name, int(c), type,
                             type == FieldType::Text ? 255 : 0});
     }
+    // Row by row, each row's values made where they are kept.
     t.rows.reserve(records.size());
-    for (const Record& r : records) {
-        Row row(width);
-        for (size_t c = 0; c < r.size(); ++c)
-            row[c] = *Converted(r[c], t.fields[c].type);
-        t.rows.push_back(std::move(row));
+    for (size_t r = 0; r < records.size(); ++r) {
+        const std::span<const QStringView> record = records[r];
+        Row& row = t.rows.emplace_back(width);
+        for (size_t c = 0; c < record.size(); ++c)
+            row[c] = *convert(record[c], t.fields[c].type);
     }
     return t;
 }
@@ -229,17 +304,13 @@ TableData ReadText(const QString& path, const QByteArray& bytes) {
     if (bytes.contains('\0'))
         RaiseWrongFormat(path, QStringLiteral("holds binary data, not delimited text"));
     const QString text = DecodeText(bytes);
-    std::vector<Record> records = Splitter(text, path).records();
+    const Records records = Splitter(text, path).records();
     if (records.empty())
         return {};
-    const Record header = records.front();
-    records.erase(records.begin());
-    std::erase_if(records, IsBlank);
-    const auto widest = std::max_element(
-        records.begin(), records.end(), [](const Record& a, const Record& b) { return a.size() < b.size(); });
-    if (header.size() > MaxFields || (widest != records.end() && widest->size() > MaxFields))
-        RaiseWrongFormat(path, QStringLiteral("has more than %1 fields").arg(MaxFields));
-    return Build(header, records);
+    for (size_t r = 0; r < records.size(); ++r)
+        if (records[r].size() > MaxFields)
+            RaiseWrongFormat(path, QStringLiteral("has more than %1 fields").arg(MaxFields));
+    return Build(records);
 }
 
 } // namespace sources::detail

@@ -125,6 +125,57 @@ TEST_F(StorageTest, TablesAreCreatedListedAndDeleted) {
     EXPECT_EQ(ErrorNumber([&] { database->Fields("Temp"); }), 3078);
 }
 
+// The rows a RowWriter adds hold what the same values hold as parameters of a query. A row that fails
+// is reported by the Add or Flush that writes its group, and the other rows of the group go in.
+TEST_F(StorageTest, RowWriterStoresValuesAsParametersAre) {
+    const Value values[] = {Value(),
+                            Value(true),
+                            Value(-42),
+                            Value(2.5),
+                            Value(Currency::fromDouble(12.3456)),
+                            Value(QDate(2004, 6, 1)),
+                            Value(testsupport::FixedNow()),
+                            Value(QDate(12345, 1, 2)),
+                            Value("0012"),
+                            Value(QString::fromUtf8("Zoë \"O'Neill\" ; [x]")),
+                            Value("")};
+    auto database = Open();
+    database->Execute("CREATE TABLE Pairs (K INTEGER NOT NULL, Written, Bound)");
+    {
+        db::RowWriter writer(*database, "Pairs", {"K", "Written"});
+        for (int i = 0; i < int(std::size(values)); ++i)
+            writer.Add({Value(i), values[i]});
+        // The second group of sixteen holds a row without a key.
+        QList<int> failed;
+        for (int k = 100; k <= 120; ++k)
+            if (ErrorNumber([&] { writer.Add({k == 105 ? Value() : Value(k), Value("row")}); }) != 0)
+                failed << k;
+        EXPECT_EQ(failed, QList<int>{120});
+        writer.Add({Value(200), Value("flushed")});
+        writer.Add({Value(201), Value()});
+        EXPECT_EQ(ErrorNumber([&] { writer.Flush(); }), 0);
+        writer.Add({Value(), Value("no key")});
+        writer.Add({Value(202), Value()});
+        EXPECT_NE(ErrorNumber([&] { writer.Flush(); }), 0);
+        writer.Add({Value(203), Value()}); // dropped with the writer, never flushed
+    }
+    EXPECT_EQ(Rows("SELECT count(*) FROM Pairs WHERE K BETWEEN 100 AND 120"), "20");
+    EXPECT_EQ(Rows("SELECT K FROM Pairs WHERE K >= 200"), "200;201;202");
+    auto bind = database->CreateQueryDef(QString(), "UPDATE Pairs SET Bound = :v WHERE K = :k");
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        bind->SetParameter("k", i);
+        bind->SetParameter("v", values[i]);
+        bind->Execute();
+    }
+    EXPECT_EQ(Rows("SELECT K FROM Pairs WHERE K < 99 AND (Written IS NOT Bound OR typeof(Written) <> "
+                   "typeof(Bound))"),
+              "");
+    EXPECT_EQ(Rows("SELECT K FROM Pairs WHERE Written = '2004-06-14 10:30:00'"), "6");
+    db::RowWriter late(*database, "Pairs", {"K"});
+    database->Close();
+    EXPECT_EQ(ErrorNumber([&] { late.Add({Value(300)}); }), 3420);
+}
+
 TEST_F(StorageTest, TextComparesGroupsAndSortsWithoutRegardToCase) {
     auto database = Open();
     database->Execute("UPDATE Contacts SET LastName = 'Müller' WHERE ContactID = 1");

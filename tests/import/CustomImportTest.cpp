@@ -57,6 +57,40 @@ TEST_F(ImportTest, EveryExistingDebtPolicyMergesInvoicesByNumberInAnyCase) {
     }
 }
 
+// Invoice numbers in a column of decimals are looked up among the debts as the text they make ("7.0"
+// is not "7"), and the finalising compares them as numbers ("7" was imported).
+TEST_F(ImportTest, InvoiceNumbersOfANumberColumnMatchAsTheirText) {
+    const QString csv = Write("numbers.csv", "Company,Invoice,Amount\r\nAcme,12.5,30\r\nNewCo,7,20\r\n"
+                                             "Acme,,5\r\n");
+    Sql("INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], InvoiceNum, Paid) VALUES "
+        "(30, 1, 50, 0, 50, '12.5', 0), (31, 2, 60, 0, 60, '7', 0)");
+    Registry::SaveSetting("ImportOption", "3");
+    frmImport& w = Open(csv);
+    Match(w, "CompanyName", "Company");
+    Match(w, "InvoiceNum", "Invoice");
+    Match(w, "DebtAmount", "Amount");
+    w.cmdGo.Press();
+    EXPECT_EQ(
+        Rows("SELECT Debts.ID, CompanyName, InvoiceNum, DebtAmount, [Amount Due], Paid FROM Debts "
+             "INNER JOIN Contacts ON Contacts.ContactID = Debts.ContactID ORDER BY Debts.ID"),
+        (QStringList{"10|Acme|INV-1|100|0|True", "11|Acme|INV-P|40|0|True", "20|Zeta Ltd|INV-9|70|0|True",
+                     "30|Acme|12.5|30|30|False", "31|Zeta Ltd|7|60|60|False", "32|NewCo|7.0|20|20|False"}));
+}
+
+// The finalising marks a debt without a number and without an amount paid, which leaves it empty: the
+// recalculation that follows removes it.
+TEST_F(ImportTest, TheRecalculationAfterTheFinalisingRemovesTheDebtsItEmptied) {
+    const QString csv = Write("invoices.csv", Invoices);
+    Sql("INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], Paid) VALUES "
+        "(40, 2, 0, -5, 5, 0)");
+    Registry::SaveSetting("ImportOption", "3");
+    frmImport& w = Open(csv);
+    MatchInvoices(w);
+    w.cmdGo.Press();
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE ID = 40"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT Paid FROM Debts WHERE InvoiceNum = 'INV-9'"), QStringList{"True"});
+}
+
 TEST_F(ImportTest, StartRowAndAClientsOnlyImportAddNoDebts) {
     const QString csv = Write("clients.csv", "Company,Phone\r\nSkip1,111\r\nSkip2,222\r\nAcme,333\r\n"
                                              "Brand New,444\r\nBrand New,444\r\nBrand New,555\r\n");
