@@ -126,8 +126,12 @@ Value NumberValue(const Cell& cell, Kind kind) {
     if (const auto* i = std::get_if<int64_t>(&cell)) {
         if (kind == Kind::Double)
             return Value(double(*i));
-        if (kind == Kind::Currency)
-            return Value(Currency::fromUnits(*i * 10000));
+        if (kind == Kind::Currency) {
+            int64_t units = 0;
+            if (__builtin_mul_overflow(*i, int64_t(10000), &units))
+                return Value(Currency::fromDouble(double(*i))); // out of range: raises Overflow
+            return Value(Currency::fromUnits(units));
+        }
         return IntegerValue(*i);
     }
     const double d = std::get<double>(cell);
