@@ -82,6 +82,10 @@ std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work) {
     }
     if (pid == 0) {
         ::close(fds[0]);
+        // A fault of the library ends the child plainly: handlers the program installed for its own
+        // faults (a crash report, a sanitizer's) are not the child's to run.
+        for (const int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+            ::signal(sig, SIG_DFL);
         Child(fds[1], work);
     }
     ::close(fds[1]);
