@@ -1,4 +1,5 @@
 #include "platform/sources/Apart.h"
+#include "platform/sources/Readers.h"
 #include <QDataStream>
 #include <QIODevice>
 #include <cerrno>
@@ -232,6 +233,14 @@ TableData UnpackTable(const QByteArray& bytes) {
         t.rows.push_back(std::move(row));
     }
     return t;
+}
+
+QByteArray RunApartOrRefuse(const QString& path, const QString& fault,
+                            const std::function<QByteArray()>& work) {
+    const std::optional<QByteArray> result = RunApart(work);
+    if (!result)
+        RaiseWrongFormat(path, fault);
+    return *result;
 }
 
 } // namespace sources::detail

@@ -12,6 +12,10 @@ namespace sources::detail {
 // The bytes `work` returned in the child; nullopt when the child did not finish (it crashed, or ran
 // past a time limit and was stopped).
 std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work);
+// The same for a reader of the file at `path`: a child that did not finish means the file is not of
+// its kind, raised with `fault` as the reason.
+QByteArray RunApartOrRefuse(const QString& path, const QString& fault,
+                            const std::function<QByteArray()>& work);
 
 QByteArray Pack(const TableData& t);
 TableData UnpackTable(const QByteArray& bytes);

@@ -126,10 +126,7 @@ public:
 
 private:
     QByteArray apart(const std::function<QByteArray()>& work) const {
-        const std::optional<QByteArray> result = RunApart(work);
-        if (!result)
-            RaiseWrongFormat(path_, QStringLiteral("cannot be read as an Excel workbook"));
-        return *result;
+        return RunApartOrRefuse(path_, QStringLiteral("cannot be read as an Excel workbook"), work);
     }
 
     QString path_;

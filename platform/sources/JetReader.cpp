@@ -221,10 +221,7 @@ public:
     }
 
     QByteArray apart(const std::function<QByteArray()>& work) const {
-        const std::optional<QByteArray> result = RunApart(work);
-        if (!result)
-            RaiseWrongFormat(path_, QStringLiteral("cannot be read as an Access database"));
-        return *result;
+        return RunApartOrRefuse(path_, QStringLiteral("cannot be read as an Access database"), work);
     }
 
 private:
