@@ -664,9 +664,10 @@ WHERE Address <> trim(Address, char(32, 13, 10, 9)) OR City <> trim(City)
    OR StateOrProvince <> trim(StateOrProvince) OR PostalCode <> trim(PostalCode) OR Country <> trim(Country)');
 
 -- A debt with neither an invoice number nor any amount is an empty row, never a debt someone entered.
+-- The amounts are tested first: they rule out nearly every debt without trimming its number.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Delete Bad Invoices',
 'DELETE FROM Debts
-WHERE coalesce(length(trim(InvoiceNum)), 0) = 0 AND coalesce(DebtAmount, 0) = 0 AND coalesce(PaidAmount, 0) = 0');
+WHERE coalesce(DebtAmount, 0) = 0 AND coalesce(PaidAmount, 0) = 0 AND coalesce(length(trim(InvoiceNum)), 0) = 0');
 
 -- ---------------------------------------------------------------------------------------------------
 -- First-run sample clients; added only to a database that has no clients yet.
