@@ -1,4 +1,5 @@
 #include "fuzz/sources/Harness.h"
+#include "platform/sources/Apart.h"
 #include "platform/sources/Sources.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,13 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 void ReadInput(const QByteArray& input) {
+    // A library caught in a loop on a damaged file is stopped well inside the fuzzer's time limit per
+    // input, and the file refused, as the program would after its own longer limit.
+    static const bool limited = [] {
+        sources::detail::SetApartTimeLimit(std::chrono::seconds(3));
+        return true;
+    }();
+    (void)limited;
     if (input.isEmpty())
         return;
     const Kind kind = Kind(static_cast<unsigned char>(input[0]) % KindCount);

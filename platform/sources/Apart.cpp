@@ -2,6 +2,8 @@
 #include "platform/sources/Readers.h"
 #include <QDataStream>
 #include <QIODevice>
+#include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,8 +17,8 @@ namespace {
 
 enum Outcome : qint8 { Finished, Failed };
 
-// Longer than reading the largest workbook the program imports takes.
-constexpr std::chrono::seconds TimeLimit(60);
+// Longer than reading the largest workbook or table the program imports takes.
+std::atomic<std::chrono::milliseconds::rep> TimeLimit{60000};
 
 bool WriteAll(int fd, const QByteArray& bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
@@ -35,7 +37,7 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 std::optional<QByteArray> ReadAll(int fd) {
     QByteArray out;
     char buffer[65536];
-    const auto deadline = std::chrono::steady_clock::now() + TimeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeLimit.load());
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -70,6 +72,11 @@ std::optional<QByteArray> ReadAll(int fd) {
 }
 
 } // namespace
+
+void SetApartTimeLimit(std::chrono::milliseconds limit) {
+    assert(limit.count() > 0);
+    TimeLimit = limit.count();
+}
 
 std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work) {
     int fds[2];

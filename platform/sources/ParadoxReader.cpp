@@ -1,6 +1,8 @@
 // Paradox tables (.db) through pxlib. The header is checked before the file goes to the library:
-// its sizes, kind and field count must agree with the file. Text is decoded in the table's DOS code
+// its sizes, kind and field count must agree with the file; the library then reads it in a child
+// process. Text is decoded in the table's DOS code
 // page; memo and binary fields, kept in a separate file, are not read.
+#include "platform/sources/Apart.h"
 #include "platform/sources/Bytes.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
@@ -277,10 +279,13 @@ private:
 
 } // namespace
 
+// The library runs apart from the program: a damaged block chain the header check lets pass can send it
+// reading past the end of the file without end.
 TableData ReadParadox(const QString& path, const QByteArray& bytes) {
     if (const QString fault = HeaderFault(bytes); !fault.isEmpty())
         RaiseWrongFormat(path, fault);
-    return ParadoxTable(path).read();
+    return UnpackTable(RunApartOrRefuse(path, QStringLiteral("cannot be read as a Paradox table"),
+                                        [&] { return Pack(ParadoxTable(path).read()); }));
 }
 
 } // namespace sources::detail

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -32,18 +33,40 @@ void UseClassicFont() {
     QApplication::setFont(font);
 }
 
+namespace {
+
+// The family a window's font name gives: itself when installed, else its first installed twin, else
+// itself. Looked up once a name and list of twins, since each question to the font database asks
+// fontconfig afresh.
+QString InstalledFamily(const QString& family) {
+    static QHash<QString, QString> found;
+    const QStringList twins = QFont::substitutes(family);
+    const QString key = family + QLatin1Char('\n') + twins.join(QLatin1Char('\n'));
+    if (const auto known = found.constFind(key); known != found.cend())
+        return *known;
+    QString installed = family;
+    if (!QFontDatabase::hasFamily(family))
+        for (const QString& twin : twins)
+            if (QFontDatabase::hasFamily(twin)) {
+                installed = twin;
+                break;
+            }
+    found.insert(key, installed);
+    return installed;
+}
+
+} // namespace
+
 QFont InstalledFont(const QFont& font) {
     const QString family = font.family();
-    if (family.isEmpty() || QFontDatabase::hasFamily(family))
+    if (family.isEmpty())
         return font;
-    for (const QString& twin : QFont::substitutes(family)) {
-        if (QFontDatabase::hasFamily(twin)) {
-            QFont installed = font;
-            installed.setFamily(twin);
-            return installed;
-        }
-    }
-    return font;
+    const QString installed = InstalledFamily(family);
+    if (installed == family)
+        return font;
+    QFont twin = font;
+    twin.setFamily(installed);
+    return twin;
 }
 
 QString ShownText(const QString& caption) {
