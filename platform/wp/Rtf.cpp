@@ -364,55 +364,84 @@ private:
 };
 
 // Appends the source of a tree. A letter merge writes every letter and the whole document, so the
-// output is built with bulk appends: runs of plain text at once, numbers without a temporary array.
+// output is gathered in a buffer of its own and appended in blocks: appending a character at a time
+// to the array cost more than walking the tree.
 class Writer {
 public:
     explicit Writer(QByteArray& out) : out_(out) {}
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     void node(const Node& n) {
         switch (n.kind) {
         case Node::Kind::Group:
-            out_ += '{';
+            put('{');
             delimit_ = false;
             for (const Node& c : n.children)
                 node(c);
-            out_ += '}';
+            put('}');
             delimit_ = false;
             return;
         case Node::Kind::Word:
-            out_ += '\\';
-            out_ += n.name;
+            put('\\');
+            put(n.name);
             if (n.hasParam)
                 number(n.param);
             delimit_ = true;
             if (n.name.size() == 3 && n.name == "par") {
-                out_ += "\r\n";
+                put("\r\n");
                 delimit_ = false;
             }
             return;
         case Node::Kind::Symbol:
-            out_ += '\\';
-            out_ += n.name;
+            put('\\');
+            put(n.name);
             delimit_ = false;
             return;
         case Node::Kind::Text:
             text(n.text);
             return;
         case Node::Kind::Binary:
-            out_ += "\\bin";
+            put("\\bin");
             number(static_cast<int64_t>(n.name.size()));
-            out_ += ' ';
-            out_ += n.name;
+            put(' ');
+            put(n.name);
             delimit_ = false;
             return;
         }
     }
 
 private:
+    static constexpr qsizetype Size = 8192;
+
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+    // Room for n more bytes in the buffer.
+    void room(qsizetype n) {
+        if (used_ + n > Size)
+            flush();
+    }
+    void put(char c) {
+        room(1);
+        buffer_[used_++] = c;
+    }
+    void put(QByteArrayView bytes) {
+        if (bytes.size() > Size / 2) { // binary data goes as it is
+            flush();
+            out_.append(bytes);
+            return;
+        }
+        room(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), buffer_ + used_);
+        used_ += bytes.size();
+    }
+
     void number(int64_t value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end - digits);
+        room(24);
+        used_ = std::to_chars(buffer_ + used_, buffer_ + Size, value).ptr - buffer_;
     }
 
     static bool Plain(char16_t u) { return u >= 0x20 && u < 0x7F && u != '\\' && u != '{' && u != '}'; }
@@ -423,7 +452,7 @@ private:
         while (p < end) {
             if (Plain(*p)) {
                 if (delimit_)
-                    out_ += ' ';
+                    put(' ');
                 delimit_ = false;
                 p = plainRun(p, end);
                 continue;
@@ -434,35 +463,36 @@ private:
 
     // Copies the plain characters from p on; returns where they end.
     const char16_t* plainRun(const char16_t* p, const char16_t* end) {
-        char buffer[256];
         while (p < end && Plain(*p)) {
-            size_t n = 0;
-            for (; p < end && n < sizeof buffer && Plain(*p); ++p)
-                buffer[n++] = static_cast<char>(*p);
-            out_.append(buffer, static_cast<qsizetype>(n));
+            room(256);
+            for (const char* const stop = buffer_ + used_ + 256;
+                 p < end && buffer_ + used_ < stop && Plain(*p); ++p)
+                buffer_[used_++] = static_cast<char>(*p);
         }
         return p;
     }
 
     void special(char16_t u) {
         if (u == '\t') {
-            out_ += "\\tab";
+            put("\\tab");
             delimit_ = true;
         } else if (u == '\\' || u == '{' || u == '}') {
             if (delimit_)
-                out_ += ' ';
+                put(' ');
             delimit_ = false;
-            out_ += '\\';
-            out_ += static_cast<char>(u);
+            put('\\');
+            put(static_cast<char>(u));
         } else if (u >= 0x7F) {
-            out_ += "\\u";
+            put("\\u");
             number(static_cast<int16_t>(u));
-            out_ += '?';
+            put('?');
             delimit_ = false;
         }
     }
 
     QByteArray& out_;
+    char buffer_[Size];
+    qsizetype used_ = 0;
     bool delimit_ = false;
 };
 
@@ -484,7 +514,10 @@ std::optional<Node> ParseRtf(QByteArrayView source) {
 
 QByteArray WriteRtf(const Node& node) {
     QByteArray out;
-    Writer(out).node(node);
+    {
+        Writer writer(out);
+        writer.node(node);
+    }
     return out;
 }
 
