@@ -2,6 +2,7 @@
 #include "platform/wp/CodePage.h"
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <iterator>
 #include <string>
@@ -49,6 +50,37 @@ bool Node::ignorable() const {
            children[0].name.size() == 1 && children[0].name[0] == '*';
 }
 
+bool Tokens::ignorable(uint32_t group) const {
+    const Token& g = list[group];
+    return g.kind == Node::Kind::Group && g.first != Nil && list[g.first].kind == Node::Kind::Symbol &&
+           name(g.first) == "*";
+}
+
+QByteArrayView Tokens::destination(uint32_t group) const {
+    const Token& g = list[group];
+    if (g.kind != Node::Kind::Group || g.first == Nil)
+        return {};
+    const uint32_t first = ignorable(group) ? list[g.first].next : g.first;
+    return first != Nil && list[first].kind == Node::Kind::Word ? name(first) : QByteArrayView();
+}
+
+uint32_t Tokens::copy(const Tokens& from, uint32_t part) {
+    assert(&from != this);
+    const Token& t = from[part];
+    switch (t.kind) {
+    case Node::Kind::Group: {
+        const uint32_t g = group();
+        for (uint32_t c = from[part].first; c != Nil; c = from[c].next)
+            append(g, copy(from, c));
+        return g;
+    }
+    case Node::Kind::Text:
+        return text(from.text(part));
+    default:
+        return named(t.kind, from.name(part), t.hasParam, t.param);
+    }
+}
+
 namespace {
 
 constexpr int MaxWordLength = 32;
@@ -77,7 +109,7 @@ bool IsPlain(char c) {
 // What follows a backslash.
 struct Control {
     enum Kind { None, Word, Symbol, Hex, Escaped } kind = None;
-    QByteArray name;
+    QByteArrayView name; // a word's name, in the source
     bool hasParam = false;
     int32_t param = 0;
     char c = 0;
@@ -85,73 +117,52 @@ struct Control {
 
 class Parser {
 public:
-    explicit Parser(QByteArrayView source) : s_(source) {}
+    Parser(QByteArrayView source, Tokens& tokens) : s_(source), t_(tokens) {}
 
-    std::optional<Node> run() {
+    bool run(std::vector<uint32_t>& parts) {
         while (pos_ < s_.size() && s_[pos_] != '{')
             ++pos_;
         if (pos_ >= s_.size())
-            return std::nullopt;
+            return false;
         ++pos_;
-        open(1);
+        assert(t_.list.empty());
+        t_.list.reserve(static_cast<size_t>(s_.size() / 4));
+        t_.bytes.reserve(static_cast<size_t>(s_.size() / 2));
+        t_.chars.reserve(static_cast<size_t>(s_.size() / 2));
+        stack_.push_back(Frame{t_.group(), 1});
         while (pos_ < s_.size() && !done_)
             if (!step())
-                return std::nullopt;
+                return false;
         flushBytes();
-        while (stack_.size() > 1)
-            close();
-        return finish();
+        // The root's parts are kept in order apart from the tokens.
+        Token& root = t_[0];
+        for (uint32_t c = root.first; c != Tokens::Nil; c = t_[c].next)
+            parts.push_back(c);
+        root.first = root.last = Tokens::Nil;
+        return true;
     }
 
 private:
     struct Frame {
-        std::vector<Node> parts;
+        uint32_t group;
         int uc;
     };
 
-    std::vector<Node>& top() { return stack_.back().parts; }
-
-    // Parts are gathered in vectors kept from group to group (and document to document), and each
-    // group gets a vector of its own size once it closes: growing every group's vector from nothing
-    // was a good part of reading.
-    static std::vector<std::vector<Node>>& Spare() {
-        thread_local std::vector<std::vector<Node>> spare;
-        return spare;
-    }
-
-    void open(int uc) {
-        std::vector<Node> parts;
-        if (!Spare().empty()) {
-            parts = std::move(Spare().back());
-            Spare().pop_back();
-        }
-        stack_.push_back(Frame{std::move(parts), uc});
-    }
-
-    // The innermost group, closed.
-    Node finish() {
-        std::vector<Node>& parts = stack_.back().parts;
-        Node group = Node::Group();
-        group.children.reserve(parts.size());
-        std::move(parts.begin(), parts.end(), std::back_inserter(group.children));
-        parts.clear();
-        constexpr size_t MaxKeptParts = 1024; // a long document's vectors are not held on to
-        if (parts.capacity() <= MaxKeptParts && Spare().size() < static_cast<size_t>(MaxDepth))
-            Spare().push_back(std::move(parts));
-        stack_.pop_back();
-        return group;
-    }
+    void add(uint32_t part) { t_.append(stack_.back().group, part); }
 
     bool step() {
         const char c = s_[pos_];
         switch (c) {
-        case '{':
+        case '{': {
             flushBytes();
             ++pos_;
             if (stack_.size() >= static_cast<size_t>(MaxDepth))
                 return false;
-            open(stack_.back().uc);
+            const uint32_t g = t_.group();
+            add(g);
+            stack_.push_back(Frame{g, stack_.back().uc});
             return true;
+        }
         case '}':
             flushBytes();
             ++pos_;
@@ -164,7 +175,7 @@ private:
         case '\t':
             flushBytes();
             ++pos_;
-            top().push_back(Node::Word("tab"));
+            add(t_.word("tab"));
             return true;
         default:
             break;
@@ -180,7 +191,7 @@ private:
         const qsizetype start = pos_;
         while (pos_ < s_.size() && IsPlain(s_[pos_]))
             ++pos_;
-        addText(QString::fromLatin1(s_.sliced(start, pos_ - start)));
+        addPlain(s_.sliced(start, pos_ - start));
         return true;
     }
 
@@ -189,8 +200,7 @@ private:
             done_ = true;
             return;
         }
-        Node group = finish();
-        top().push_back(std::move(group));
+        stack_.pop_back();
     }
 
     Control readControl() {
@@ -229,7 +239,7 @@ private:
         const qsizetype start = pos_;
         while (pos_ < s_.size() && IsLetter(s_[pos_]))
             ++pos_;
-        k.name = InternWord(s_.sliced(start, std::min<qsizetype>(pos_ - start, MaxWordLength)));
+        k.name = s_.sliced(start, std::min<qsizetype>(pos_ - start, MaxWordLength));
         const bool negative = pos_ + 1 < s_.size() && s_[pos_] == '-' && IsDigit(s_[pos_ + 1]);
         if (negative)
             ++pos_;
@@ -245,7 +255,7 @@ private:
             ++pos_;
     }
 
-    void handle(Control k) {
+    void handle(const Control& k) {
         switch (k.kind) {
         case Control::None:
             return;
@@ -254,33 +264,32 @@ private:
             return;
         case Control::Escaped:
             flushBytes();
-            addText(QString(QChar::fromLatin1(k.c)));
+            addPlain(QByteArrayView(&k.c, 1));
             return;
         case Control::Symbol:
             flushBytes();
-            top().push_back(Node::Symbol(k.c));
+            add(t_.symbol(k.c));
             return;
         case Control::Word:
             flushBytes();
-            word(std::move(k));
+            word(k);
             return;
         }
     }
 
     // Whether the word may be one that reading acts on: most words are only kept, and looking them up
     // one by one cost more than the rest of reading them.
-    static bool MayAct(const QByteArray& name) {
+    static bool MayAct(QByteArrayView name) {
         if (name.isEmpty() || name.size() > 7)
             return false;
         const char first = name[0];
         return first == 'u' || first == 'b' || first == 'a' || first == 'm' || first == 'p';
     }
 
-    void word(Control k) {
+    void word(const Control& k) {
         if (MayAct(k.name) && act(k))
             return;
-        top().push_back(
-            Node{Node::Kind::Word, k.hasParam, k.hasParam ? k.param : 0, std::move(k.name), {}, {}});
+        add(k.hasParam ? t_.word(k.name, k.param) : t_.word(k.name));
     }
 
     // Acts on a word that reading interprets; true when it is used up rather than kept.
@@ -301,10 +310,8 @@ private:
         }
         if (k.name == "bin") {
             const qsizetype n = std::clamp<qsizetype>(k.hasParam ? k.param : 0, 0, s_.size() - pos_);
-            Node data{
-                Node::Kind::Binary, true, static_cast<int32_t>(n), s_.sliced(pos_, n).toByteArray(), {}, {}};
+            add(t_.binary(s_.sliced(pos_, n)));
             pos_ += n;
-            top().push_back(std::move(data));
             return true;
         }
         if (k.name == "ansicpg" && k.hasParam)
@@ -336,15 +343,40 @@ private:
         }
     }
 
+    // The text part that text read now continues: the group's last part when it is text (moved to the
+    // end of the characters, should it not be there); else a new one.
+    Token& openText() {
+        const uint32_t last = t_[stack_.back().group].last;
+        if (last != Tokens::Nil && t_.isText(last)) {
+            Token& text = t_[last];
+            if (text.at + text.size != t_.chars.size()) {
+                const std::u16string moved = t_.chars.substr(text.at, text.size);
+                text.at = static_cast<uint32_t>(t_.chars.size());
+                t_.chars += moved;
+            }
+            return text;
+        }
+        const uint32_t text = t_.text(QStringView());
+        add(text);
+        return t_[text];
+    }
+
+    // Plain characters (printable ASCII): nothing to drop or decode.
+    void addPlain(QByteArrayView plain) {
+        Token& text = openText();
+        for (const char c : plain)
+            t_.chars.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+        text.size += static_cast<uint32_t>(plain.size());
+    }
+
     void addText(QString text) {
         DropControls(text);
         if (text.isEmpty())
             return;
-        auto& children = top();
-        if (!children.empty() && children.back().isText())
-            children.back().text += text;
-        else
-            children.push_back(Node::Text(text));
+        Token& part = openText();
+        t_.chars.append(reinterpret_cast<const char16_t*>(text.constData()),
+                        static_cast<size_t>(text.size()));
+        part.size += static_cast<uint32_t>(text.size());
     }
 
     void flushBytes() {
@@ -356,6 +388,7 @@ private:
     }
 
     QByteArrayView s_;
+    Tokens& t_;
     qsizetype pos_ = 0;
     std::vector<Frame> stack_;
     QByteArray pending_; // \'hh bytes decoded together, so that double-byte code pages read right
@@ -363,56 +396,68 @@ private:
     bool done_ = false;
 };
 
-// Appends the source of a tree. A letter merge writes every letter and the whole document, so the
+// Appends the source of a document. A letter merge writes every letter and the whole document, so the
 // output is gathered in a buffer of its own and appended in blocks: appending a character at a time
-// to the array cost more than walking the tree.
+// to the array cost more than walking the document.
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : out_(out) {}
+    Writer(const Tokens& tokens, QByteArray& out) : t_(tokens), out_(out) {}
     ~Writer() { flush(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void node(const Node& n) {
+    void group(const std::vector<uint32_t>& parts) {
+        put('{');
+        delimit_ = false;
+        for (const uint32_t c : parts)
+            node(c);
+        put('}');
+        delimit_ = false;
+    }
+
+private:
+    void node(uint32_t i) {
+        const Token& n = t_[i];
         switch (n.kind) {
         case Node::Kind::Group:
             put('{');
             delimit_ = false;
-            for (const Node& c : n.children)
+            for (uint32_t c = n.first; c != Tokens::Nil; c = t_[c].next)
                 node(c);
             put('}');
             delimit_ = false;
             return;
-        case Node::Kind::Word:
+        case Node::Kind::Word: {
             put('\\');
-            put(n.name);
+            const QByteArrayView name = t_.name(i);
+            put(name);
             if (n.hasParam)
                 number(n.param);
             delimit_ = true;
-            if (n.name.size() == 3 && n.name == "par") {
+            if (name == "par") {
                 put("\r\n");
                 delimit_ = false;
             }
             return;
+        }
         case Node::Kind::Symbol:
             put('\\');
-            put(n.name);
+            put(t_.name(i));
             delimit_ = false;
             return;
         case Node::Kind::Text:
-            text(n.text);
+            text(t_.text(i));
             return;
         case Node::Kind::Binary:
             put("\\bin");
-            number(static_cast<int64_t>(n.name.size()));
+            number(static_cast<int64_t>(n.size));
             put(' ');
-            put(n.name);
+            put(t_.name(i));
             delimit_ = false;
             return;
         }
     }
 
-private:
     static constexpr qsizetype Size = 8192;
 
     void flush() {
@@ -446,8 +491,8 @@ private:
 
     static bool Plain(char16_t u) { return u >= 0x20 && u < 0x7F && u != '\\' && u != '{' && u != '}'; }
 
-    void text(const QString& text) {
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    void text(QStringView text) {
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
         const char16_t* const end = p + text.size();
         while (p < end) {
             if (Plain(*p)) {
@@ -490,6 +535,7 @@ private:
         }
     }
 
+    const Tokens& t_;
     QByteArray& out_;
     char buffer_[Size];
     qsizetype used_ = 0;
@@ -506,17 +552,17 @@ bool LooksLikeRtf(QByteArrayView source) {
     return source.sliced(i).startsWith("{\\rtf");
 }
 
-std::optional<Node> ParseRtf(QByteArrayView source) {
+bool ParseRtf(QByteArrayView source, Tokens& tokens, std::vector<uint32_t>& parts) {
     if (!LooksLikeRtf(source))
-        return std::nullopt;
-    return Parser(source).run();
+        return false;
+    return Parser(source, tokens).run(parts);
 }
 
-QByteArray WriteRtf(const Node& node) {
+QByteArray WriteRtf(const Tokens& tokens, const std::vector<uint32_t>& parts) {
     QByteArray out;
     {
-        Writer writer(out);
-        writer.node(node);
+        Writer writer(tokens, out);
+        writer.group(parts);
     }
     return out;
 }
