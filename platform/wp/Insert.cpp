@@ -291,14 +291,13 @@ uint32_t Append(Tokens& t, Tokens&& other) {
     const auto chars = static_cast<uint32_t>(t.chars.size());
     t.bytes += other.bytes;
     t.chars += other.chars;
-    t.list.reserve(t.list.size() + other.list.size());
+    t.list.insert(t.list.end(), other.list.begin(), other.list.end());
     const auto moved = [base](uint32_t i) { return i == Nil ? Nil : i + base; };
-    for (Token k : other.list) {
-        k.first = moved(k.first);
-        k.last = moved(k.last);
-        k.next = moved(k.next);
-        k.at += k.kind == Node::Kind::Text ? chars : bytes;
-        t.list.push_back(k);
+    for (auto k = t.list.begin() + base; k != t.list.end(); ++k) {
+        k->first = moved(k->first);
+        k->last = moved(k->last);
+        k->next = moved(k->next);
+        k->at += k->kind == Node::Kind::Text ? chars : bytes;
     }
     return base;
 }
