@@ -31,12 +31,12 @@ uint32_t Child(const Tokens& t, uint32_t group, const char* destination) {
 }
 
 // The text of the field's instruction ("MERGEFIELD "Full Name" \* MERGEFORMAT"); "" for none.
-QString Instruction(const Tokens& t, uint32_t field) {
+// The text of the field's instruction ("MERGEFIELD "Full Name" \* MERGEFORMAT") into `s`; "" for none.
+void Instruction(const Tokens& t, uint32_t field, QString& s) {
+    s.resize(0); // keeps its room
     const uint32_t code = Child(t, field, "fldinst");
-    QString s;
     if (code != Tokens::Nil)
         CollectText(t, code, s);
-    return s;
 }
 
 // The field's name from its instruction; "" for other fields.
@@ -73,7 +73,26 @@ public:
 
     // The position of the value of a field, looked up by its instruction; -1 for none.
     qsizetype ofField(const Tokens& t, uint32_t field) const {
-        const QString code = Instruction(t, field);
+        Instruction(t, field, code_);
+        // Letter after letter the same fields come in the same order: the field that came after the
+        // last one is tried before the table.
+        if (next_ < order_.size() && order_[next_].first == code_)
+            return order_[next_++].second;
+        if (!order_.empty() && order_[0].first == code_) { // the next letter
+            next_ = 1;
+            return order_[0].second;
+        }
+        const qsizetype at = ofInstruction(code_);
+        constexpr size_t MaxOrder = 256;
+        if (next_ == order_.size() && order_.size() < MaxOrder) {
+            order_.emplace_back(code_, at);
+            next_ = order_.size();
+        }
+        return at;
+    }
+
+private:
+    qsizetype ofInstruction(const QString& code) const {
         const auto known = byInstruction_.constFind(code);
         if (known != byInstruction_.constEnd())
             return *known;
@@ -84,11 +103,12 @@ public:
         return at;
     }
 
-private:
     void build(const QStringList& names) {
         names_ = names;
         byName_.clear();
         byInstruction_.clear();
+        order_.clear();
+        next_ = 0;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString name = names[i].toLower();
             if (!name.isEmpty() && !byName_.contains(name))
@@ -99,6 +119,9 @@ private:
     QStringList names_;
     QHash<QString, qsizetype> byName_;
     mutable QHash<QString, qsizetype> byInstruction_;
+    mutable std::vector<std::pair<QString, qsizetype>> order_; // the fields in the order last met
+    mutable size_t next_ = 0;
+    mutable QString code_;
 };
 
 // The values of one merge.
