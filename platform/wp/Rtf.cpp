@@ -364,8 +364,10 @@ private:
     // Plain characters (printable ASCII): nothing to drop or decode.
     void addPlain(QByteArrayView plain) {
         Token& text = openText();
-        for (const char c : plain)
-            t_.chars.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+        const size_t at = t_.chars.size();
+        t_.chars.resize(at + static_cast<size_t>(plain.size()));
+        std::transform(plain.begin(), plain.end(), t_.chars.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
         text.size += static_cast<uint32_t>(plain.size());
     }
 
