@@ -59,7 +59,8 @@ public:
     void InsertText(const QString& text); // "\n" starts a new paragraph
     // Inserts the body of another document at the given place (clamped into the body), its fonts,
     // colours and styles mapped onto this document's tables (entries this one lacks are added). False,
-    // with nothing inserted, when the result would nest deeper than a document may.
+    // with nothing inserted, when the result would nest deeper than a document may or outgrow the
+    // 32-bit numbering of its tokens and text.
     bool InsertDocument(Document other, Caret at);
 
     // The tokens (the root group's parts are Parts()); for reading and writing RTF.

@@ -100,12 +100,13 @@ void RemapWord(Tokens& t, uint32_t n, const Maps& m) {
     Token& w = t[n];
     if (!w.hasParam)
         return;
+    // A map with nothing in it changes nothing: most letters have no colours or styles to map.
     const QByteArrayView name = t.name(n);
     if (fonts.contains(name))
         w.param = m.font.value(w.param, w.param);
-    else if (colors.contains(name))
+    else if (!m.color.isEmpty() && colors.contains(name))
         w.param = m.color.value(w.param, w.param);
-    else if (styles.contains(name))
+    else if (!m.style.isEmpty() && styles.contains(name))
         w.param = m.style.value(w.param, w.param);
 }
 
@@ -284,6 +285,14 @@ int Depth(const Tokens& t, uint32_t group) {
     return deepest + 1;
 }
 
+// Whether the tokens can take in another document's (with its table entries copied once more and a
+// few tokens besides) while their numbers and offsets stay 32 bits.
+bool RoomFor(const Tokens& t, const Tokens& other) {
+    const auto fits = [](size_t ours, size_t theirs) { return ours + 2 * theirs + 64 < Nil; };
+    return fits(t.list.size(), other.list.size()) && fits(t.bytes.size(), other.bytes.size()) &&
+           fits(t.chars.size(), other.chars.size());
+}
+
 // Moves another document's tokens behind these; its token i becomes token base + i.
 uint32_t Append(Tokens& t, Tokens&& other) {
     const auto base = static_cast<uint32_t>(t.list.size());
@@ -317,7 +326,7 @@ bool Document::InsertDocument(Document other, Caret at) {
     for (const uint32_t c : other.parts_)
         if (other.tokens_.isGroup(c))
             depth = std::max(depth, Depth(other.tokens_, c));
-    if (depth + 1 >= MaxDepth)
+    if (depth + 1 >= MaxDepth || !RoomFor(tokens_, other.tokens_))
         return false;
     changing();
     Maps maps;

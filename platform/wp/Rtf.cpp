@@ -555,7 +555,9 @@ bool LooksLikeRtf(QByteArrayView source) {
 }
 
 bool ParseRtf(QByteArrayView source, Tokens& tokens, std::vector<uint32_t>& parts) {
-    if (!LooksLikeRtf(source))
+    // A token's numbers and offsets are 32 bits; reading makes at most three name bytes (a tab becomes
+    // \tab) and one token or character for each byte of the source.
+    if (!LooksLikeRtf(source) || static_cast<uint64_t>(source.size()) >= Tokens::Nil / 4)
         return false;
     return Parser(source, tokens).run(parts);
 }

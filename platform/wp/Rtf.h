@@ -14,7 +14,7 @@ bool LooksLikeRtf(QByteArrayView source);
 
 // Reads the document into empty tokens: the root group is token 0 and its parts are given in order.
 // Source that is cut short is read as far as it goes (open groups close at its end); what follows the
-// root group is ignored. False when the source is no RTF or nests deeper than MaxDepth.
+// root group is ignored. False when the source is no RTF, nests deeper than MaxDepth or passes 1 GB.
 bool ParseRtf(QByteArrayView source, Tokens& tokens, std::vector<uint32_t>& parts);
 
 // A group of the given parts as RTF source: "\", "{" and "}" in text escaped, every non-ASCII
