@@ -51,12 +51,28 @@ void RegisterDriver(odbc::DsnHelper& helper, const QString& driver, bool haveSou
 
 } // namespace
 
-QString GetSetting(const QString& key, const QString& defaultValue) {
-    QString asked = defaultValue;
-    if (!asked.isEmpty() && !asked.startsWith('"'))
-        asked = '"' + asked + '"';
-    const QString answer = settings::GetValue(AppName, core::AppTitle, key, asked);
+namespace {
+// A default is passed quoted, as the old store took it, and the answer loses its quotes.
+QString Quoted(const QString& defaultValue) {
+    if (!defaultValue.isEmpty() && !defaultValue.startsWith('"'))
+        return '"' + defaultValue + '"';
+    return defaultValue;
+}
+QString Unquoted(const QString& answer) {
     return IsQuoted(answer) ? answer.mid(1, answer.size() - 2) : answer;
+}
+} // namespace
+
+QString GetSetting(const QString& key, const QString& defaultValue) {
+    return Unquoted(settings::GetValue(AppName, core::AppTitle, key, Quoted(defaultValue)));
+}
+
+std::vector<std::optional<QString>> ReadSettings(const QStringList& keys) {
+    return settings::GetValues(AppName, core::AppTitle, keys);
+}
+
+QString SettingOr(const std::optional<QString>& stored, const QString& defaultValue) {
+    return Unquoted(stored ? *stored : Quoted(defaultValue));
 }
 
 void SaveSetting(const QString& key, const QString& value) {

@@ -2,7 +2,10 @@
 // The settings store wrappers every window uses, the reader of machine-wide values, and the start-up
 // pass that gives the desktop database drivers their ODBC data sources.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace Registry {
 
@@ -18,6 +21,10 @@ enum RootKey : uint32_t {
 // begin with a double quote is handed to the store quoted, and an answer of two or more characters in
 // double quotes loses them, so stored and default texts come back the same way. Store failures raise.
 QString GetSetting(const QString& key, const QString& defaultValue = QString());
+// Several settings read together (nothing for one not stored), each then given as GetSetting gives it
+// by SettingOr.
+std::vector<std::optional<QString>> ReadSettings(const QStringList& keys);
+QString SettingOr(const std::optional<QString>& stored, const QString& defaultValue = QString());
 // A setting read as a Boolean ("True", "False", "-1", "0", ...); other text raises 13.
 bool SettingIsTrue(const QString& key, const QString& defaultValue);
 void SaveSetting(const QString& key, const QString& value);

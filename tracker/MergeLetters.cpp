@@ -48,12 +48,15 @@ QStringList SenderNames() {
 
 // The sender's details, read afresh for every letter.
 QStringList SenderValues() {
-    QStringList values{Registry::GetSetting("YourName", Registry::GetSetting("UserName")),
-                       Registry::GetSetting("YourTitle"),
-                       Registry::GetSetting("YourCompany", Registry::GetSetting("CompanyName")),
-                       Registry::GetSetting("YourAddress"),
-                       Registry::GetSetting("YourState"),
-                       Registry::GetSetting("YourPCode")};
+    const auto s = Registry::ReadSettings({"YourName", "UserName", "YourTitle", "YourCompany", "CompanyName",
+                                           "YourAddress", "YourState", "YourPCode"});
+    using Registry::SettingOr;
+    QStringList values{SettingOr(s[0], SettingOr(s[1])),
+                       SettingOr(s[2]),
+                       SettingOr(s[3], SettingOr(s[4])),
+                       SettingOr(s[5]),
+                       SettingOr(s[6]),
+                       SettingOr(s[7])};
     for (QString& v : values)
         v = v.trimmed();
     return values;

@@ -156,6 +156,16 @@ QString GetValue(const QString& app, const QString& section, const QString& key,
     return it == values->constEnd() ? defaultValue : *it;
 }
 
+std::vector<std::optional<QString>> GetValues(const QString& app, const QString& section,
+                                              const QStringList& keys) {
+    const ReadCache::Section* values = Cache().section(UserStorePath(app), section);
+    std::vector<std::optional<QString>> found(static_cast<size_t>(keys.size()));
+    for (qsizetype i = 0; values && i < keys.size(); ++i)
+        if (const auto it = values->constFind(Caseless{keys[i]}); it != values->constEnd())
+            found[static_cast<size_t>(i)] = *it;
+    return found;
+}
+
 void SaveValue(const QString& app, const QString& section, const QString& key, const QString& value) {
     RaiseUnless(!key.isEmpty() && !section.isEmpty(), "Invalid procedure call or argument");
     Cache().forget();

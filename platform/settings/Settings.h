@@ -4,6 +4,9 @@
 // so every read sees the latest write, and the folder is looked up at every call (tests move it).
 // Sections and keys are matched without regard to case, as the old store did.
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
 
 namespace settings {
 
@@ -12,6 +15,11 @@ QString UserStorePath(const QString& app);
 
 // The stored text, or `defaultValue` when the key is absent.
 QString GetValue(const QString& app, const QString& section, const QString& key, const QString& defaultValue);
+
+// The stored texts of several keys of one section, read together (nothing for an absent key): a letter
+// merge reads the sender's details for every letter.
+std::vector<std::optional<QString>> GetValues(const QString& app, const QString& section,
+                                              const QStringList& keys);
 
 // Stores the text, creating the key when missing. Raises platform::Error 5 when the store cannot be
 // written or the key is empty.

@@ -3,6 +3,7 @@
 #include "platform/wp/Rtf.h"
 #include <QStringDecoder>
 #include <algorithm>
+#include <cassert>
 
 namespace wp {
 namespace {
@@ -31,11 +32,11 @@ const WordList& HiddenGroups() {
 
 } // namespace
 
-bool IsHeaderGroup(const Node& n) {
+bool IsHeaderGroup(const Tokens& t, uint32_t group) {
     static const WordList tables{"fonttbl",           "colortbl",  "stylesheet",   "info",      "listtable",
                                  "listoverridetable", "revtbl",    "rsidtbl",      "generator", "xmlnstbl",
                                  "themedata",         "datastore", "latentstyles", "filetbl"};
-    return n.ignorable() || tables.contains(n.destination());
+    return t.ignorable(group) || tables.contains(t.destination(group));
 }
 
 namespace {
@@ -50,23 +51,23 @@ void DropControls(QString& text) {
         text.removeIf(IsControl);
 }
 
-std::vector<Node> TextParts(QString text, QByteArrayView breakWord) {
+std::vector<uint32_t> TextParts(Tokens& tokens, QString text, QByteArrayView breakWord) {
     if (std::none_of(text.cbegin(), text.cend(), IsControl)) // one line, as most values are
-        return text.isEmpty() ? std::vector<Node>{} : std::vector<Node>{Node::Text(text)};
+        return text.isEmpty() ? std::vector<uint32_t>{} : std::vector<uint32_t>{tokens.text(text)};
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
-    std::vector<Node> parts;
+    std::vector<uint32_t> parts;
     QStringList lines = text.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            parts.push_back(Node::Word(breakWord));
+            parts.push_back(tokens.word(breakWord));
         DropControls(lines[i]);
         if (!lines[i].isEmpty())
-            parts.push_back(Node::Text(lines[i]));
+            parts.push_back(tokens.text(lines[i]));
     }
     return parts;
 }
 
-QString WordText(const Node& n) {
+char16_t WordChar(QByteArrayView word) {
     // Looked up for every control word of a document: a short list beats hashing the name.
     struct Entry {
         QByteArrayView word;
@@ -77,42 +78,69 @@ QString WordText(const Node& n) {
         {"page", '\f'},        {"tab", '\t'},         {"cell", '\t'},     {"emdash", 0x2014},
         {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018}, {"rquote", 0x2019},
         {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", ' '},   {"enspace", ' '}};
-    if (n.kind != Node::Kind::Word)
-        return {};
     for (const Entry& e : texts)
-        if (n.name == e.word)
-            return QString(QChar(e.text));
-    return {};
+        if (word == e.word)
+            return e.text;
+    return 0;
+}
+
+QString WordText(const Node& n) {
+    const char16_t c = n.kind == Node::Kind::Word ? WordChar(n.name) : 0;
+    return c ? QString(QChar(c)) : QString();
 }
 
 bool HiddenFromReader(const Node& group) {
     return group.ignorable() || HiddenGroups().contains(group.destination());
 }
 
+bool HiddenFromReader(const Tokens& t, uint32_t group) {
+    return t.ignorable(group) || HiddenGroups().contains(t.destination(group));
+}
+
 namespace {
 
-void AppendText(const Node& n, QString& out) {
-    switch (n.kind) {
+void AppendText(const Tokens& t, uint32_t n, QString& out) {
+    switch (t[n].kind) {
     case Node::Kind::Group:
-        if (HiddenFromReader(n))
+        if (HiddenFromReader(t, n))
             return;
-        for (const Node& c : n.children)
-            AppendText(c, out);
+        for (uint32_t c = t[n].first; c != Tokens::Nil; c = t[c].next)
+            AppendText(t, c, out);
         return;
     case Node::Kind::Text:
-        out += n.text;
+        out += t.text(n);
         return;
     case Node::Kind::Word:
-        out += WordText(n);
+        if (const char16_t c = WordChar(t.name(n)))
+            out += QChar(c);
         return;
     case Node::Kind::Symbol:
-        if (n.name == "~")
+        if (t.name(n) == "~")
             out += QChar(0x00A0);
-        else if (n.name == "_")
+        else if (t.name(n) == "_")
             out += QChar(0x2011);
         return;
     case Node::Kind::Binary:
         return;
+    }
+}
+
+// The document as separate nodes.
+Node ToNode(const Tokens& t, uint32_t n) {
+    const Token& k = t[n];
+    switch (k.kind) {
+    case Node::Kind::Group: {
+        Node group = Node::Group();
+        for (uint32_t c = k.first; c != Tokens::Nil; c = t[c].next)
+            group.children.push_back(ToNode(t, c));
+        return group;
+    }
+    case Node::Kind::Text:
+        return Node::Text(t.text(n).toString());
+    case Node::Kind::Word:
+        return Node{k.kind, k.hasParam, k.param, InternWord(t.name(n)), {}, {}};
+    default:
+        return Node{k.kind, k.hasParam, k.param, t.name(n).toByteArray(), {}, {}};
     }
 }
 
@@ -122,23 +150,26 @@ QString DecodeText(QByteArrayView text) {
     return utf8.hasError() ? DecodeCodePage(text, 1252) : out;
 }
 
-Node EmptyRoot() {
-    Node root = Node::Group();
-    root.children = {Node::Word("rtf", 1), Node::Word("ansi"), Node::Word("deff", 0)};
-    return root;
+// The parts of a new document: version, character set and default font.
+void EmptyRoot(Tokens& t, std::vector<uint32_t>& parts) {
+    t.group();
+    parts = {t.word("rtf", 1), t.word("ansi"), t.word("deff", 0)};
 }
 
 } // namespace
 
-Document::Document(Node root) : root_(std::move(root)) {
+Document::Document(Tokens tokens, std::vector<uint32_t> parts)
+    : tokens_(std::move(tokens)), parts_(std::move(parts)) {
+    assert(!tokens_.list.empty());
     caret_ = bodyStart();
 }
 
 std::optional<Document> Document::FromRtf(QByteArrayView source) {
-    std::optional<Node> root = ParseRtf(source);
-    if (!root)
+    Tokens tokens;
+    std::vector<uint32_t> parts;
+    if (!ParseRtf(source, tokens, parts))
         return std::nullopt;
-    return Document(std::move(*root));
+    return Document(std::move(tokens), std::move(parts));
 }
 
 Document Document::FromPlainText(QByteArrayView text) {
@@ -146,20 +177,24 @@ Document Document::FromPlainText(QByteArrayView text) {
     s.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
     if (s.endsWith('\n'))
         s.chop(1);
-    Node root = EmptyRoot();
-    Node font = Node::Group();
-    font.children = {Node::Word("f", 0), Node::Word("fmodern"), Node::Text("Courier New;")};
-    Node table = Node::Group();
-    table.children = {Node::Word("fonttbl"), std::move(font)};
-    root.children.push_back(std::move(table));
+    Tokens t;
+    std::vector<uint32_t> parts;
+    EmptyRoot(t, parts);
+    const uint32_t font = t.group();
+    for (const uint32_t part : {t.word("f", 0), t.word("fmodern"), t.text(u"Courier New;")})
+        t.append(font, part);
+    const uint32_t table = t.group();
+    t.append(table, t.word("fonttbl"));
+    t.append(table, font);
+    parts.push_back(table);
     for (const char* w : {"pard", "plain"})
-        root.children.push_back(Node::Word(w));
-    root.children.push_back(Node::Word("f", 0));
-    root.children.push_back(Node::Word("fs", 20));
-    for (Node& part : TextParts(s, "par"))
-        root.children.push_back(std::move(part));
-    root.children.push_back(Node::Word("par"));
-    return Document(std::move(root));
+        parts.push_back(t.word(w));
+    parts.push_back(t.word("f", 0));
+    parts.push_back(t.word("fs", 20));
+    for (const uint32_t part : TextParts(t, s, "par"))
+        parts.push_back(part);
+    parts.push_back(t.word("par"));
+    return Document(std::move(t), std::move(parts));
 }
 
 bool Document::IsBinary(QByteArrayView content) {
@@ -180,66 +215,84 @@ std::optional<Document> Document::FromContent(QByteArrayView content) {
 }
 
 QByteArray Document::ToRtf() const {
-    return root_ ? WriteRtf(*root_) : QByteArray();
+    return IsEmpty() ? QByteArray() : WriteRtf(tokens_, parts_);
 }
 
 QString Document::PlainText() const {
     QString out;
-    if (root_)
-        AppendText(*root_, out);
+    for (const uint32_t part : parts_)
+        AppendText(tokens_, part, out);
     return out;
 }
 
+const Node* Document::Root() const {
+    if (IsEmpty())
+        return nullptr;
+    if (!tree_) {
+        auto root = std::make_shared<Node>(Node::Group());
+        root->children.reserve(parts_.size());
+        for (const uint32_t part : parts_)
+            root->children.push_back(ToNode(tokens_, part));
+        tree_ = std::move(root);
+    }
+    return tree_.get();
+}
+
 size_t Document::bodyStart() const {
-    if (!root_)
-        return 0;
-    const auto& parts = root_->children;
     size_t i = 0;
-    for (; i < parts.size(); ++i) {
-        const Node& n = parts[i];
-        if (n.kind == Node::Kind::Word ? BodyWords().contains(n.name) : !(n.isGroup() && IsHeaderGroup(n)))
+    for (; i < parts_.size(); ++i) {
+        const uint32_t n = parts_[i];
+        if (tokens_[n].kind == Node::Kind::Word ? BodyWords().contains(tokens_.name(n))
+                                                : !(tokens_.isGroup(n) && IsHeaderGroup(tokens_, n)))
             break;
     }
     return i;
 }
 
 void Document::ensureRoot() {
-    if (root_)
+    if (!IsEmpty())
         return;
-    root_ = EmptyRoot();
-    caret_ = root_->children.size();
+    EmptyRoot(tokens_, parts_);
+    caret_ = parts_.size();
 }
 
 void Document::MoveCaretToEnd() {
-    caret_ = root_ ? root_->children.size() : 0;
+    caret_ = parts_.size();
 }
 
 size_t Document::placeOf(Caret at) {
-    auto& parts = root_->children;
-    const size_t part = std::clamp<size_t>(at.part < 0 ? parts.size() : static_cast<size_t>(at.part),
-                                           bodyStart(), parts.size());
-    if (part < parts.size() && parts[part].isText() && at.offset > 0 && at.offset < parts[part].text.size()) {
-        Node tail = Node::Text(parts[part].text.mid(at.offset));
-        parts[part].text.truncate(at.offset);
-        parts.insert(parts.begin() + part + 1, std::move(tail));
+    const size_t part = std::clamp<size_t>(at.part < 0 ? parts_.size() : static_cast<size_t>(at.part),
+                                           bodyStart(), parts_.size());
+    if (part < parts_.size() && tokens_.isText(parts_[part]) && at.offset > 0 &&
+        at.offset < tokens_[parts_[part]].size) {
+        Token& head = tokens_[parts_[part]];
+        const auto cut = static_cast<uint32_t>(at.offset);
+        Token tail = head;
+        tail.at += cut;
+        tail.size -= cut;
+        head.size = cut;
+        tokens_.list.push_back(tail);
+        parts_.insert(parts_.begin() + static_cast<std::ptrdiff_t>(part) + 1,
+                      static_cast<uint32_t>(tokens_.list.size() - 1));
         return part + 1;
     }
     return part;
 }
 
 void Document::InsertPageBreak() {
+    changing();
     ensureRoot();
-    caret_ = std::min(caret_, root_->children.size());
-    root_->children.insert(root_->children.begin() + caret_, Node::Word("page"));
+    caret_ = std::min(caret_, parts_.size());
+    parts_.insert(parts_.begin() + static_cast<std::ptrdiff_t>(caret_), tokens_.word("page"));
     ++caret_;
 }
 
 void Document::InsertText(const QString& text) {
+    changing();
     ensureRoot();
-    caret_ = std::min(caret_, root_->children.size());
-    std::vector<Node> parts = TextParts(text, "par");
-    root_->children.insert(root_->children.begin() + caret_, std::make_move_iterator(parts.begin()),
-                           std::make_move_iterator(parts.end()));
+    caret_ = std::min(caret_, parts_.size());
+    const std::vector<uint32_t> parts = TextParts(tokens_, text, "par");
+    parts_.insert(parts_.begin() + static_cast<std::ptrdiff_t>(caret_), parts.begin(), parts.end());
     caret_ += parts.size();
 }
 

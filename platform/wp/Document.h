@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace wp {
@@ -28,13 +29,14 @@ public:
     // Whether the content is a binary file (a word processor's own format, say) rather than text.
     static bool IsBinary(QByteArrayView content);
 
-    bool IsEmpty() const { return !root_; }
+    bool IsEmpty() const { return tokens_.list.empty(); }
     // The RTF source; "" for an empty document.
     QByteArray ToRtf() const;
     // The text a reader sees: paragraphs and line breaks end in "\n", a page break is "\f", tabs and
     // table cells are "\t"; field results count, field codes and tables of the header do not.
     QString PlainText() const;
-    const Node* Root() const { return root_ ? &*root_ : nullptr; }
+    // The document as a tree (made on first call after each change); nothing for an empty document.
+    const Node* Root() const;
 
     // Puts each value in place of the merge fields of the same name (without regard to case): fields
     // {\field{\*\fldinst MERGEFIELD "Name"}{\fldrslt ...}} take the format of their result, and
@@ -57,18 +59,26 @@ public:
     void InsertText(const QString& text); // "\n" starts a new paragraph
     // Inserts the body of another document at the given place (clamped into the body), its fonts,
     // colours and styles mapped onto this document's tables (entries this one lacks are added). False,
-    // with nothing inserted, when the result would nest deeper than a document may.
+    // with nothing inserted, when the result would nest deeper than a document may or outgrow the
+    // 32-bit numbering of its tokens and text.
     bool InsertDocument(Document other, Caret at);
 
+    // The tokens (the root group's parts are Parts()); for reading and writing RTF.
+    explicit Document(Tokens tokens, std::vector<uint32_t> parts);
+    const Tokens& tokens() const { return tokens_; }
+    const std::vector<uint32_t>& Parts() const { return parts_; }
+
 private:
-    explicit Document(Node root);
     // The index of the first top-level part that belongs to the body (after the header and tables).
     size_t bodyStart() const;
     void ensureRoot();
     size_t placeOf(Caret at);
+    void changing() { tree_.reset(); }
 
-    std::optional<Node> root_;
+    Tokens tokens_;
+    std::vector<uint32_t> parts_; // the root group's parts, in order
     size_t caret_ = 0;
+    mutable std::shared_ptr<const Node> tree_; // Root(), until the document changes
 };
 
 } // namespace wp

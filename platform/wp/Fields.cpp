@@ -1,6 +1,7 @@
 // Merge fields: {\field{\*\fldinst MERGEFIELD "Name"}{\fldrslt «Name»}} and the flattened «Name».
 #include "platform/wp/Document.h"
 #include <QHash>
+#include <cassert>
 
 namespace wp {
 namespace {
@@ -9,33 +10,37 @@ constexpr char16_t Open = 0x00AB;  // «
 constexpr char16_t Close = 0x00BB; // »
 
 // Groups whose text is no part of what the reader sees; fields there are left alone.
-bool Skipped(const Node& group) {
+bool Skipped(const Tokens& t, uint32_t group) {
     static const WordList names{"fonttbl", "colortbl", "stylesheet", "info",      "pict",
                                 "object",  "fldinst",  "listtable",  "themedata", "datastore"};
-    return group.ignorable() || names.contains(group.destination());
+    return t.ignorable(group) || names.contains(t.destination(group));
 }
 
-void CollectText(const Node& n, QString& out) {
-    if (n.isText())
-        out = out.isEmpty() ? n.text : out + n.text; // one text is shared, not copied
-    for (const Node& c : n.children)
-        CollectText(c, out);
+void CollectText(const Tokens& t, uint32_t n, QString& out) {
+    if (t.isText(n))
+        out += t.text(n);
+    for (uint32_t c = t[n].first; c != Tokens::Nil; c = t[c].next)
+        CollectText(t, c, out);
 }
 
-const Node* Child(const Node& group, const char* destination) {
-    for (const Node& c : group.children)
-        if (c.isGroup() && c.destination() == destination)
-            return &c;
-    return nullptr;
+uint32_t Child(const Tokens& t, uint32_t group, const char* destination) {
+    for (uint32_t c = t[group].first; c != Tokens::Nil; c = t[c].next)
+        if (t.isGroup(c) && t.destination(c) == destination)
+            return c;
+    return Tokens::Nil;
 }
 
-// The field's name from its instruction ("MERGEFIELD "Full Name" \* MERGEFORMAT"); "" for other fields.
-QString MergeFieldName(const Node& field) {
-    const Node* code = Child(field, "fldinst");
-    if (!code)
-        return {};
-    QString s;
-    CollectText(*code, s);
+// The text of the field's instruction ("MERGEFIELD "Full Name" \* MERGEFORMAT"); "" for none.
+// The text of the field's instruction ("MERGEFIELD "Full Name" \* MERGEFORMAT") into `s`; "" for none.
+void Instruction(const Tokens& t, uint32_t field, QString& s) {
+    s.resize(0); // keeps its room
+    const uint32_t code = Child(t, field, "fldinst");
+    if (code != Tokens::Nil)
+        CollectText(t, code, s);
+}
+
+// The field's name from its instruction; "" for other fields.
+QString MergeFieldName(QString s) {
     s = s.trimmed();
     static const QLatin1String keyword("MERGEFIELD");
     if (!s.startsWith(keyword, Qt::CaseInsensitive) ||
@@ -67,23 +72,43 @@ public:
     qsizetype ofName(const QString& lowerName) const { return byName_.value(lowerName, -1); }
 
     // The position of the value of a field, looked up by its instruction; -1 for none.
-    qsizetype ofField(const Node& field) const {
-        const QString code = Instruction(field);
+    qsizetype ofField(const Tokens& t, uint32_t field) const {
+        Instruction(t, field, code_);
+        // Letter after letter the same fields come in the same order: the field that came after the
+        // last one is tried before the table.
+        if (next_ < order_.size() && order_[next_].first == code_)
+            return order_[next_++].second;
+        if (!order_.empty() && order_[0].first == code_) { // the next letter
+            next_ = 1;
+            return order_[0].second;
+        }
+        const qsizetype at = ofInstruction(code_);
+        constexpr size_t MaxOrder = 256;
+        if (next_ == order_.size() && order_.size() < MaxOrder) {
+            order_.emplace_back(code_, at);
+            next_ = order_.size();
+        }
+        return at;
+    }
+
+private:
+    qsizetype ofInstruction(const QString& code) const {
         const auto known = byInstruction_.constFind(code);
         if (known != byInstruction_.constEnd())
             return *known;
-        const qsizetype at = ofName(MergeFieldName(field).toLower());
+        const qsizetype at = ofName(MergeFieldName(code).toLower());
         constexpr qsizetype MaxKept = 4096; // however many different fields a document holds
         if (byInstruction_.size() < MaxKept)
             byInstruction_.insert(code, at);
         return at;
     }
 
-private:
     void build(const QStringList& names) {
         names_ = names;
         byName_.clear();
         byInstruction_.clear();
+        order_.clear();
+        next_ = 0;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString name = names[i].toLower();
             if (!name.isEmpty() && !byName_.contains(name))
@@ -91,18 +116,12 @@ private:
         }
     }
 
-    static QString Instruction(const Node& field) {
-        const Node* code = Child(field, "fldinst");
-        if (!code)
-            return {};
-        QString s;
-        CollectText(*code, s);
-        return s;
-    }
-
     QStringList names_;
     QHash<QString, qsizetype> byName_;
     mutable QHash<QString, qsizetype> byInstruction_;
+    mutable std::vector<std::pair<QString, qsizetype>> order_; // the fields in the order last met
+    mutable size_t next_ = 0;
+    mutable QString code_;
 };
 
 // The values of one merge.
@@ -110,7 +129,7 @@ class Values {
 public:
     Values(const NameIndex& index, const QStringList& values) : index_(index), values_(values) {}
     const QString* ofName(const QString& lowerName) const { return at(index_.ofName(lowerName)); }
-    const QString* ofField(const Node& field) const { return at(index_.ofField(field)); }
+    const QString* ofField(const Tokens& t, uint32_t field) const { return at(index_.ofField(t, field)); }
 
 private:
     const QString* at(qsizetype i) const { return i < 0 ? nullptr : &values_[i]; }
@@ -119,43 +138,53 @@ private:
     const QStringList& values_;
 };
 
-// Puts the value in place of the first text and drops the rest, keeping the groups and formatting.
-void PlaceValue(std::vector<Node>& parts, const std::vector<Node>& value, bool& placed) {
-    std::vector<Node> kept;
-    kept.reserve(parts.size());
-    for (Node& n : parts) {
-        if (n.isText() || n.isWord("line") || n.isWord("tab")) {
+// Puts the value in place of the first text of a group and drops the rest, keeping the groups and
+// formatting.
+void PlaceValue(Tokens& t, uint32_t group, const std::vector<uint32_t>& value, bool& placed) {
+    uint32_t n = t[group].first;
+    t[group].first = t[group].last = Tokens::Nil;
+    while (n != Tokens::Nil) {
+        const uint32_t next = t[n].next;
+        if (t.isText(n) || t.isWord(n, "line") || t.isWord(n, "tab")) {
             if (!placed)
-                kept.insert(kept.end(), value.begin(), value.end());
+                for (const uint32_t v : value)
+                    t.append(group, v);
             placed = true;
+            n = next;
             continue;
         }
-        if (n.isGroup() && !Skipped(n))
-            PlaceValue(n.children, value, placed);
-        kept.push_back(std::move(n));
+        if (t.isGroup(n) && !Skipped(t, n))
+            PlaceValue(t, n, value, placed);
+        t.append(group, n);
+        n = next;
     }
-    parts = std::move(kept);
 }
 
-// The field's result, with the value in place of its text, as a plain group.
-Node MergedField(const Node& field, const std::vector<Node>& value) {
-    Node merged = Node::Group();
-    if (const Node* result = Child(field, "fldrslt")) {
-        merged.children = result->children;
-        const auto word = std::find_if(merged.children.begin(), merged.children.end(),
-                                       [](const Node& n) { return n.isWord("fldrslt"); });
-        merged.children.erase(merged.children.begin(), word + 1);
+// The field's result, with the value in place of its text, as a plain group in the field's place.
+void MergeField(Tokens& t, uint32_t field, const std::vector<uint32_t>& value) {
+    const uint32_t result = Child(t, field, "fldrslt");
+    uint32_t first = Tokens::Nil, last = Tokens::Nil;
+    if (result != Tokens::Nil) { // its parts after the word that names it
+        uint32_t word = t[result].first;
+        while (!t.isWord(word, "fldrslt")) // the word that names it is its first or second part
+            word = t[word].next;
+        assert(word != Tokens::Nil);
+        first = t[word].next;
+        last = first == Tokens::Nil ? Tokens::Nil : t[result].last;
     }
+    Token& merged = t[field]; // keeps its place among its group's parts
+    merged.first = first;
+    merged.last = last;
     bool placed = false;
-    PlaceValue(merged.children, value, placed);
+    PlaceValue(t, field, value, placed);
     if (!placed)
-        merged.children.insert(merged.children.end(), value.begin(), value.end());
-    return merged;
+        for (const uint32_t v : value)
+            t.append(field, v);
 }
 
 // The text with every «Name» that has a value replaced; nothing when none has.
-std::optional<std::vector<Node>> MergeFlattened(const QString& text, const Values& values) {
-    std::vector<Node> parts;
+std::optional<std::vector<uint32_t>> MergeFlattened(Tokens& t, const QString& text, const Values& values) {
+    std::vector<uint32_t> parts;
     QString pending;
     qsizetype from = 0;
     bool any = false;
@@ -172,10 +201,10 @@ std::optional<std::vector<Node>> MergeFlattened(const QString& text, const Value
         }
         pending += text.mid(from, open - from);
         if (!pending.isEmpty())
-            parts.push_back(Node::Text(pending));
+            parts.push_back(t.text(pending));
         pending.clear();
-        for (Node& p : TextParts(*value, "line"))
-            parts.push_back(std::move(p));
+        for (const uint32_t p : TextParts(t, *value, "line"))
+            parts.push_back(p);
         from = close + 1;
         any = true;
     }
@@ -183,32 +212,53 @@ std::optional<std::vector<Node>> MergeFlattened(const QString& text, const Value
         return std::nullopt;
     pending += text.mid(from);
     if (!pending.isEmpty())
-        parts.push_back(Node::Text(pending));
+        parts.push_back(t.text(pending));
     return parts;
 }
 
-// Merges in place: a letter's tree is merged once per letter, and most of it does not change.
-void MergeIn(std::vector<Node>& parts, const Values& values) {
-    size_t i = 0;
-    while (i < parts.size()) {
-        Node& n = parts[i];
-        if (n.isGroup()) {
-            const QString* value = n.destination() == "field" ? values.ofField(n) : nullptr;
-            if (value)
-                n = MergedField(n, TextParts(*value, "line"));
-            else if (!Skipped(n))
-                MergeIn(n.children, values);
-        } else if (n.isText() && n.text.contains(QChar(Open))) {
-            if (std::optional<std::vector<Node>> flat = MergeFlattened(n.text, values)) {
-                const auto at = parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
-                parts.insert(at, std::make_move_iterator(flat->begin()),
-                             std::make_move_iterator(flat->end()));
-                i += flat->size(); // the merged text is not looked at again
-                continue;
-            }
+// What a part becomes: nothing when it stays (merged within, if a field or group), else the parts
+// that replace it.
+std::optional<std::vector<uint32_t>> Merged(Tokens& t, uint32_t n, const Values& values);
+
+// Merges the parts of a group in place: a letter is merged once per letter, and most of it does not
+// change.
+void MergeIn(Tokens& t, uint32_t group, const Values& values) {
+    uint32_t previous = Tokens::Nil;
+    uint32_t n = t[group].first;
+    while (n != Tokens::Nil) {
+        const uint32_t next = t[n].next;
+        std::optional<std::vector<uint32_t>> flat = Merged(t, n, values);
+        if (!flat) {
+            previous = n;
+            n = next;
+            continue;
         }
-        ++i;
+        // The text gives way to its parts, which are not looked at again.
+        if (previous == Tokens::Nil)
+            t[group].first = next;
+        else
+            t[previous].next = next;
+        if (t[group].last == n)
+            t[group].last = previous;
+        for (const uint32_t p : *flat) {
+            t.insertAfter(group, previous, p);
+            previous = p;
+        }
+        n = next;
     }
+}
+
+std::optional<std::vector<uint32_t>> Merged(Tokens& t, uint32_t n, const Values& values) {
+    if (t.isGroup(n)) {
+        const QString* value = t.destination(n) == "field" ? values.ofField(t, n) : nullptr;
+        if (value)
+            MergeField(t, n, TextParts(t, *value, "line"));
+        else if (!Skipped(t, n))
+            MergeIn(t, n, values);
+    } else if (t.isText(n) && t.text(n).contains(QChar(Open))) {
+        return MergeFlattened(t, t.text(n).toString(), values);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -216,8 +266,18 @@ void MergeIn(std::vector<Node>& parts, const Values& values) {
 bool Document::MergeFields(const QStringList& names, const QStringList& values) {
     if (names.size() != values.size())
         return false;
-    if (root_)
-        MergeIn(root_->children, Values(NameIndex::For(names), values));
+    changing();
+    const Values merge(NameIndex::For(names), values);
+    for (size_t i = 0; i < parts_.size();) {
+        std::optional<std::vector<uint32_t>> flat = Merged(tokens_, parts_[i], merge);
+        if (!flat) {
+            ++i;
+            continue;
+        }
+        const auto at = parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(i));
+        parts_.insert(at, flat->begin(), flat->end());
+        i += flat->size(); // the merged text is not looked at again
+    }
     return true;
 }
 

@@ -12,51 +12,62 @@ struct Maps {
     QHash<int, int> font, color, style;
 };
 
-int WordParam(const Node& group, const char* word, int fallback) {
-    for (const Node& c : group.children)
-        if (c.isWord(word) && c.hasParam)
-            return c.param;
+constexpr uint32_t Nil = Tokens::Nil;
+
+int WordParam(const Tokens& t, uint32_t group, const char* word, int fallback) {
+    for (uint32_t c = t[group].first; c != Nil; c = t[c].next)
+        if (t.isWord(c, word) && t[c].hasParam)
+            return t[c].param;
     return fallback;
 }
 
-// The tables stand among the document's leading groups, before any text.
-template <class N> N* FindTable(N& root, const char* name) {
-    for (N& c : root.children) {
-        if (c.isGroup() && c.destination() == name)
-            return &c;
-        if (c.isText() || (c.isGroup() && !IsHeaderGroup(c)))
-            return nullptr;
-    }
-    return nullptr;
+int RootParam(const Tokens& t, const std::vector<uint32_t>& parts, const char* word, int fallback) {
+    for (const uint32_t c : parts)
+        if (t.isWord(c, word) && t[c].hasParam)
+            return t[c].param;
+    return fallback;
 }
 
-size_t IndexOf(const Node& root, const Node* child) {
-    return static_cast<size_t>(child - root.children.data());
+constexpr size_t None = SIZE_MAX;
+
+// The tables stand among the document's leading groups, before any text: the place of one among the
+// root's parts, None for none.
+size_t FindTable(const Tokens& t, const std::vector<uint32_t>& parts, const char* name) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const uint32_t c = parts[i];
+        if (t.isGroup(c) && t.destination(c) == name)
+            return i;
+        if (t.isText(c) || (t.isGroup(c) && !IsHeaderGroup(t, c)))
+            return None;
+    }
+    return None;
 }
 
 // Where a missing table goes: after the table it follows, else after the leading control words.
-Node& EnsureTable(Node& root, const char* name, std::initializer_list<const char*> after) {
-    if (Node* t = FindTable(root, name))
-        return *t;
+uint32_t EnsureTable(Tokens& t, std::vector<uint32_t>& parts, const char* name,
+                     std::initializer_list<const char*> after) {
+    if (const size_t i = FindTable(t, parts, name); i != None)
+        return parts[i];
     size_t at = 0;
-    while (at < root.children.size() && root.children[at].kind == Node::Kind::Word)
+    while (at < parts.size() && t[parts[at]].kind == Node::Kind::Word)
         ++at;
     for (const char* previous : after)
-        if (const Node* p = FindTable(root, previous)) {
-            at = IndexOf(root, p) + 1;
+        if (const size_t p = FindTable(t, parts, previous); p != None) {
+            at = p + 1;
             break;
         }
-    Node table = Node::Group();
-    table.children.push_back(Node::Word(name));
-    return *root.children.insert(root.children.begin() + at, std::move(table));
+    const uint32_t table = t.group();
+    t.append(table, t.word(name));
+    parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(at), table);
+    return table;
 }
 
 // The entry's name: its own text without the closing ";".
-QString EntryName(const Node& entry) {
+QString EntryName(const Tokens& t, uint32_t entry) {
     QString name;
-    for (const Node& c : entry.children)
-        if (c.isText())
-            name += c.text;
+    for (uint32_t c = t[entry].first; c != Nil; c = t[c].next)
+        if (t.isText(c))
+            name += t.text(c);
     name = name.trimmed();
     if (name.endsWith(';'))
         name.chop(1);
@@ -69,213 +80,272 @@ int AfterNumber(int number) {
     return std::min(number, Highest) + 1;
 }
 
-void SetNumber(Node& entry, const char* word, int number) {
-    for (Node& c : entry.children)
-        if (c.isWord(word)) {
-            c.param = number;
-            c.hasParam = true;
+void SetNumber(Tokens& t, uint32_t entry, const char* word, int number) {
+    for (uint32_t c = t[entry].first; c != Nil; c = t[c].next)
+        if (t.isWord(c, word)) {
+            t[c].param = number;
+            t[c].hasParam = true;
             return;
         }
-    entry.children.insert(entry.children.begin() + (entry.ignorable() ? 1 : 0), Node::Word(word, number));
+    const bool ignorable = t.ignorable(entry);
+    t.insertAfter(entry, ignorable ? t[entry].first : Nil, t.word(word, number));
 }
 
-void RemapWord(Node& n, const Maps& m) {
+void RemapWord(Tokens& t, uint32_t n, const Maps& m) {
     static const WordList fonts{"f", "af"};
     static const WordList colors{"cf",    "cb",      "highlight", "chcbpat",    "chcfpat",
                                  "cbpat", "cfpat",   "clcbpat",   "clcfpat",    "brdrcf",
                                  "ulc",   "trcbpat", "trcfpat",   "clcbpatraw", "clcfpatraw"};
     static const WordList styles{"s", "cs", "ds", "ts", "sbasedon", "snext", "slink"};
-    if (!n.hasParam)
+    Token& w = t[n];
+    if (!w.hasParam)
         return;
-    if (fonts.contains(n.name))
-        n.param = m.font.value(n.param, n.param);
-    else if (colors.contains(n.name))
-        n.param = m.color.value(n.param, n.param);
-    else if (styles.contains(n.name))
-        n.param = m.style.value(n.param, n.param);
+    // A map with nothing in it changes nothing: most letters have no colours or styles to map.
+    const QByteArrayView name = t.name(n);
+    if (fonts.contains(name))
+        w.param = m.font.value(w.param, w.param);
+    else if (!m.color.isEmpty() && colors.contains(name))
+        w.param = m.color.value(w.param, w.param);
+    else if (!m.style.isEmpty() && styles.contains(name))
+        w.param = m.style.value(w.param, w.param);
 }
 
-// Maps every number of the parts from `first` on; after each \plain, which falls back to the target's
-// default font, the inserted document's own default font is set again. Parts are mapped in place, and
-// moved only when fonts are to be added.
-void Remap(std::vector<Node>& parts, std::ptrdiff_t first, const Maps& m, int defaultFont) {
+// Maps every number of a group's parts; after each \plain, which falls back to the target's default
+// font, the inserted document's own default font is set again.
+void Remap(Tokens& t, uint32_t group, const Maps& m, int defaultFont) {
+    for (uint32_t n = t[group].first; n != Nil; n = t[n].next) {
+        if (t[n].kind == Node::Kind::Word) {
+            RemapWord(t, n, m);
+            if (defaultFont >= 0 && t.isWord(n, "plain")) {
+                const uint32_t font = t.word("f", defaultFont);
+                t.insertAfter(group, n, font);
+                n = font;
+            }
+        } else if (t.isGroup(n)) {
+            Remap(t, n, m, defaultFont);
+        }
+    }
+}
+
+// The same for the root's parts from `first` on.
+void RemapParts(Tokens& t, std::vector<uint32_t>& parts, size_t first, const Maps& m, int defaultFont) {
     size_t plains = 0;
-    for (auto n = parts.begin() + first; n != parts.end(); ++n) {
-        if (n->kind == Node::Kind::Word) {
-            RemapWord(*n, m);
-            plains += n->isWord("plain") ? 1 : 0;
-        } else if (n->isGroup()) {
-            Remap(n->children, 0, m, defaultFont);
+    for (size_t i = first; i < parts.size(); ++i) {
+        const uint32_t n = parts[i];
+        if (t[n].kind == Node::Kind::Word) {
+            RemapWord(t, n, m);
+            plains += t.isWord(n, "plain") ? 1 : 0;
+        } else if (t.isGroup(n)) {
+            Remap(t, n, m, defaultFont);
         }
     }
     if (defaultFont < 0 || plains == 0)
         return;
-    std::vector<Node> mapped;
+    std::vector<uint32_t> mapped;
     mapped.reserve(parts.size() + plains);
-    for (auto n = parts.begin(); n != parts.end(); ++n) {
-        const bool plain = n - parts.begin() >= first && n->isWord("plain");
-        mapped.push_back(std::move(*n));
-        if (plain)
-            mapped.push_back(Node::Word("f", defaultFont));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        mapped.push_back(parts[i]);
+        if (i >= first && t.isWord(parts[i], "plain"))
+            mapped.push_back(t.word("f", defaultFont));
     }
     parts = std::move(mapped);
 }
 
-void MapFonts(Node& target, const Node& source, Maps& m) {
-    const Node* from = FindTable(source, "fonttbl");
-    if (!from)
+// A document's tables and parts, as the maps read and change them.
+struct Side {
+    Tokens& t;
+    std::vector<uint32_t>& parts;
+};
+
+void MapFonts(Side target, const Side source, Maps& m) {
+    const size_t table = FindTable(source.t, source.parts, "fonttbl");
+    if (table == None)
         return;
-    Node& to = EnsureTable(target, "fonttbl", {});
+    const uint32_t from = source.parts[table];
+    Tokens& t = target.t;
+    const uint32_t to = EnsureTable(t, target.parts, "fonttbl", {});
     int next = 0;
     QHash<QString, int> existing;
-    for (const Node& e : to.children)
-        if (e.isGroup() && WordParam(e, "f", -1) >= 0) {
-            next = std::max(next, AfterNumber(WordParam(e, "f", 0)));
-            existing.insert(EntryName(e) + '/' + QString::number(WordParam(e, "fcharset", 0)),
-                            WordParam(e, "f", 0));
+    for (uint32_t e = t[to].first; e != Nil; e = t[e].next)
+        if (t.isGroup(e) && WordParam(t, e, "f", -1) >= 0) {
+            next = std::max(next, AfterNumber(WordParam(t, e, "f", 0)));
+            existing.insert(EntryName(t, e) + '/' + QString::number(WordParam(t, e, "fcharset", 0)),
+                            WordParam(t, e, "f", 0));
         }
-    for (const Node& e : from->children) {
-        const int number = e.isGroup() ? WordParam(e, "f", -1) : -1;
+    const Tokens& s = source.t;
+    for (uint32_t e = s[from].first; e != Nil; e = s[e].next) {
+        const int number = s.isGroup(e) ? WordParam(s, e, "f", -1) : -1;
         if (number < 0)
             continue;
-        const QString key = EntryName(e) + '/' + QString::number(WordParam(e, "fcharset", 0));
+        const QString key = EntryName(s, e) + '/' + QString::number(WordParam(s, e, "fcharset", 0));
         if (!existing.contains(key)) {
-            Node copy = e;
-            SetNumber(copy, "f", next);
-            to.children.push_back(std::move(copy));
+            const uint32_t copy = t.copy(s, e);
+            SetNumber(t, copy, "f", next);
+            t.append(to, copy);
             existing.insert(key, next++);
         }
         m.font.insert(number, existing.value(key));
     }
 }
 
-std::vector<std::vector<Node>> ColorEntries(const Node& table) {
-    std::vector<std::vector<Node>> entries(1);
-    for (const Node& c : table.children) {
-        if (c.kind == Node::Kind::Word && !c.isWord("colortbl"))
+std::vector<std::vector<uint32_t>> ColorEntries(const Tokens& t, uint32_t table) {
+    std::vector<std::vector<uint32_t>> entries(1);
+    for (uint32_t c = t[table].first; c != Nil; c = t[c].next) {
+        if (t[c].kind == Node::Kind::Word && !t.isWord(c, "colortbl"))
             entries.back().push_back(c);
-        else if (c.isText())
-            for (qsizetype k = 0; k < c.text.count(';'); ++k)
+        else if (t.isText(c))
+            for (qsizetype k = 0; k < t.text(c).count(u';'); ++k)
                 entries.emplace_back();
     }
     entries.pop_back(); // the part after the last ";" is no entry
     return entries;
 }
 
-QByteArray ColorKey(const std::vector<Node>& entry) {
-    Node g = Node::Group();
-    g.children = entry;
-    return WriteRtf(g);
-}
-
-void MapColors(Node& target, const Node& source, Maps& m) {
-    const Node* from = FindTable(source, "colortbl");
-    if (!from)
+void MapColors(Side target, const Side source, Maps& m) {
+    const size_t table = FindTable(source.t, source.parts, "colortbl");
+    if (table == None)
         return;
-    Node& to = EnsureTable(target, "colortbl", {"fonttbl"});
+    const uint32_t from = source.parts[table];
+    Tokens& t = target.t;
+    const uint32_t to = EnsureTable(t, target.parts, "colortbl", {"fonttbl"});
     QHash<QByteArray, int> keys; // the first entry of each colour
-    const auto targetEntries = ColorEntries(to);
+    const auto targetEntries = ColorEntries(t, to);
     int count = static_cast<int>(targetEntries.size());
     for (int i = count - 1; i >= 0; --i)
-        keys[ColorKey(targetEntries[i])] = i;
-    const auto sourceEntries = ColorEntries(*from);
+        keys[WriteRtf(t, targetEntries[i])] = i;
+    const Tokens& s = source.t;
+    const auto sourceEntries = ColorEntries(s, from);
     for (size_t i = 0; i < sourceEntries.size(); ++i) {
-        const QByteArray key = ColorKey(sourceEntries[i]);
+        const QByteArray key = WriteRtf(s, sourceEntries[i]);
         if (!keys.contains(key)) {
-            to.children.insert(to.children.end(), sourceEntries[i].begin(), sourceEntries[i].end());
-            to.children.push_back(Node::Text(QStringLiteral(";")));
+            for (const uint32_t w : sourceEntries[i])
+                t.append(to, t.copy(s, w));
+            t.append(to, t.text(u";"));
             keys.insert(key, count++);
         }
         m.color.insert(static_cast<int>(i), keys.value(key));
     }
 }
 
-int StyleNumber(const Node& entry) {
+int StyleNumber(const Tokens& t, uint32_t entry) {
     for (const char* w : {"s", "cs", "ds", "ts"})
-        if (const int n = WordParam(entry, w, -1); n >= 0)
+        if (const int n = WordParam(t, entry, w, -1); n >= 0)
             return n;
     return 0;
 }
 
-const char* StyleWord(const Node& entry) {
+const char* StyleWord(const Tokens& t, uint32_t entry) {
     for (const char* w : {"cs", "ds", "ts"})
-        if (WordParam(entry, w, -1) >= 0)
+        if (WordParam(t, entry, w, -1) >= 0)
             return w;
     return "s";
 }
 
-void MapStyles(Node& target, const Node& source, Maps& m) {
-    const Node* from = FindTable(source, "stylesheet");
-    if (!from)
+void MapStyles(Side target, const Side source, Maps& m) {
+    const size_t table = FindTable(source.t, source.parts, "stylesheet");
+    if (table == None)
         return;
-    Node& to = EnsureTable(target, "stylesheet", {"colortbl", "fonttbl"});
+    const uint32_t from = source.parts[table];
+    Tokens& t = target.t;
+    const uint32_t to = EnsureTable(t, target.parts, "stylesheet", {"colortbl", "fonttbl"});
     int next = 0;
     QHash<QString, int> existing;
-    for (const Node& e : to.children)
-        if (e.isGroup()) {
-            next = std::max(next, AfterNumber(StyleNumber(e)));
-            existing.insert(EntryName(e), StyleNumber(e));
+    for (uint32_t e = t[to].first; e != Nil; e = t[e].next)
+        if (t.isGroup(e)) {
+            next = std::max(next, AfterNumber(StyleNumber(t, e)));
+            existing.insert(EntryName(t, e), StyleNumber(t, e));
         }
-    std::vector<Node> added;
-    for (const Node& e : from->children) {
-        if (!e.isGroup())
+    const Tokens& s = source.t;
+    std::vector<uint32_t> added;
+    for (uint32_t e = s[from].first; e != Nil; e = s[e].next) {
+        if (!s.isGroup(e))
             continue;
-        const QString name = EntryName(e);
+        const QString name = EntryName(s, e);
         if (!existing.contains(name)) {
-            added.push_back(e);
-            SetNumber(added.back(), StyleWord(e), next);
+            added.push_back(t.copy(s, e));
+            SetNumber(t, added.back(), StyleWord(s, e), next);
             existing.insert(name, next++);
         }
-        m.style.insert(StyleNumber(e), existing.value(name));
+        m.style.insert(StyleNumber(s, e), existing.value(name));
     }
-    for (Node& e : added) {
-        const int own = StyleNumber(e); // already the target's number: keep it while mapping the rest
-        Remap(e.children, 0, m, -1);
-        SetNumber(e, StyleWord(e), own);
-        to.children.push_back(std::move(e));
+    for (const uint32_t e : added) {
+        const int own = StyleNumber(t, e); // already the target's number: keep it while mapping the rest
+        Remap(t, e, m, -1);
+        SetNumber(t, e, StyleWord(t, e), own);
+        t.append(to, e);
     }
 }
 
-// How deep the groups nest, the node itself counting as one.
-int Depth(const Node& n) {
+// How deep the groups nest, the group itself counting as one.
+int Depth(const Tokens& t, uint32_t group) {
     int deepest = 0;
-    for (const Node& c : n.children)
-        if (c.isGroup())
-            deepest = std::max(deepest, Depth(c));
+    for (uint32_t c = t[group].first; c != Nil; c = t[c].next)
+        if (t.isGroup(c))
+            deepest = std::max(deepest, Depth(t, c));
     return deepest + 1;
+}
+
+// Whether the tokens can take in another document's (with its table entries copied once more and a
+// few tokens besides) while their numbers and offsets stay 32 bits.
+bool RoomFor(const Tokens& t, const Tokens& other) {
+    const auto fits = [](size_t ours, size_t theirs) { return ours + 2 * theirs + 64 < Nil; };
+    return fits(t.list.size(), other.list.size()) && fits(t.bytes.size(), other.bytes.size()) &&
+           fits(t.chars.size(), other.chars.size());
+}
+
+// Moves another document's tokens behind these; its token i becomes token base + i.
+uint32_t Append(Tokens& t, Tokens&& other) {
+    const auto base = static_cast<uint32_t>(t.list.size());
+    const auto bytes = static_cast<uint32_t>(t.bytes.size());
+    const auto chars = static_cast<uint32_t>(t.chars.size());
+    t.bytes += other.bytes;
+    t.chars += other.chars;
+    t.list.insert(t.list.end(), other.list.begin(), other.list.end());
+    const auto moved = [base](uint32_t i) { return i == Nil ? Nil : i + base; };
+    for (auto k = t.list.begin() + base; k != t.list.end(); ++k) {
+        k->first = moved(k->first);
+        k->last = moved(k->last);
+        k->next = moved(k->next);
+        k->at += k->kind == Node::Kind::Text ? chars : bytes;
+    }
+    return base;
 }
 
 } // namespace
 
 bool Document::InsertDocument(Document other, Caret at) {
-    if (!other.root_)
+    if (other.IsEmpty())
         return true;
-    if (!root_) {
+    if (IsEmpty()) {
         *this = std::move(other);
         MoveCaretToEnd();
         return true;
     }
     // The inserted body goes into a group of its own, one level deeper than it was.
-    if (Depth(*other.root_) >= MaxDepth)
+    int depth = 0;
+    for (const uint32_t c : other.parts_)
+        if (other.tokens_.isGroup(c))
+            depth = std::max(depth, Depth(other.tokens_, c));
+    if (depth + 1 >= MaxDepth || !RoomFor(tokens_, other.tokens_))
         return false;
+    changing();
     Maps maps;
-    MapFonts(*root_, *other.root_, maps);
-    MapColors(*root_, *other.root_, maps);
-    MapStyles(*root_, *other.root_, maps);
-    const int deff = WordParam(*other.root_, "deff", 0);
+    const Side target{tokens_, parts_}, source{other.tokens_, other.parts_};
+    MapFonts(target, source, maps);
+    MapColors(target, source, maps);
+    MapStyles(target, source, maps);
+    const int deff = RootParam(other.tokens_, other.parts_, "deff", 0);
     const int defaultFont = maps.font.value(deff, deff);
 
-    auto& parts = other.root_->children;
-    const auto start = static_cast<std::ptrdiff_t>(other.bodyStart());
-    Remap(parts, start, maps, defaultFont);
-    const auto from = parts.begin() + start; // the body's own start: mapping adds only after it
-    Node body = Node::Group();
-    body.children.reserve(static_cast<size_t>(parts.end() - from) + 1);
-    body.children.push_back(Node::Word("f", defaultFont));
-    body.children.insert(body.children.end(), std::make_move_iterator(from),
-                         std::make_move_iterator(parts.end()));
+    const size_t start = other.bodyStart();
+    RemapParts(other.tokens_, other.parts_, start, maps, defaultFont);
+    const uint32_t base = Append(tokens_, std::move(other.tokens_));
+    const uint32_t body = tokens_.group();
+    tokens_.append(body, tokens_.word("f", defaultFont));
+    for (size_t i = start; i < other.parts_.size(); ++i) // the body's own start: mapping adds only after it
+        tokens_.append(body, other.parts_[i] + base);
     const size_t place = placeOf(at);
-    root_->children.insert(root_->children.begin() + place, std::move(body));
+    parts_.insert(parts_.begin() + static_cast<std::ptrdiff_t>(place), body);
     caret_ = place + 1;
     return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/wp/CodePage.h"
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <iterator>
 #include <string>
@@ -49,6 +50,37 @@ bool Node::ignorable() const {
            children[0].name.size() == 1 && children[0].name[0] == '*';
 }
 
+bool Tokens::ignorable(uint32_t group) const {
+    const Token& g = list[group];
+    return g.kind == Node::Kind::Group && g.first != Nil && list[g.first].kind == Node::Kind::Symbol &&
+           name(g.first) == "*";
+}
+
+QByteArrayView Tokens::destination(uint32_t group) const {
+    const Token& g = list[group];
+    if (g.kind != Node::Kind::Group || g.first == Nil)
+        return {};
+    const uint32_t first = ignorable(group) ? list[g.first].next : g.first;
+    return first != Nil && list[first].kind == Node::Kind::Word ? name(first) : QByteArrayView();
+}
+
+uint32_t Tokens::copy(const Tokens& from, uint32_t part) {
+    assert(&from != this);
+    const Token& t = from[part];
+    switch (t.kind) {
+    case Node::Kind::Group: {
+        const uint32_t g = group();
+        for (uint32_t c = from[part].first; c != Nil; c = from[c].next)
+            append(g, copy(from, c));
+        return g;
+    }
+    case Node::Kind::Text:
+        return text(from.text(part));
+    default:
+        return named(t.kind, from.name(part), t.hasParam, t.param);
+    }
+}
+
 namespace {
 
 constexpr int MaxWordLength = 32;
@@ -77,7 +109,7 @@ bool IsPlain(char c) {
 // What follows a backslash.
 struct Control {
     enum Kind { None, Word, Symbol, Hex, Escaped } kind = None;
-    QByteArray name;
+    QByteArrayView name; // a word's name, in the source
     bool hasParam = false;
     int32_t param = 0;
     char c = 0;
@@ -85,73 +117,52 @@ struct Control {
 
 class Parser {
 public:
-    explicit Parser(QByteArrayView source) : s_(source) {}
+    Parser(QByteArrayView source, Tokens& tokens) : s_(source), t_(tokens) {}
 
-    std::optional<Node> run() {
+    bool run(std::vector<uint32_t>& parts) {
         while (pos_ < s_.size() && s_[pos_] != '{')
             ++pos_;
         if (pos_ >= s_.size())
-            return std::nullopt;
+            return false;
         ++pos_;
-        open(1);
+        assert(t_.list.empty());
+        t_.list.reserve(static_cast<size_t>(s_.size() / 4));
+        t_.bytes.reserve(static_cast<size_t>(s_.size() / 2));
+        t_.chars.reserve(static_cast<size_t>(s_.size() / 2));
+        stack_.push_back(Frame{t_.group(), 1});
         while (pos_ < s_.size() && !done_)
             if (!step())
-                return std::nullopt;
+                return false;
         flushBytes();
-        while (stack_.size() > 1)
-            close();
-        return finish();
+        // The root's parts are kept in order apart from the tokens.
+        Token& root = t_[0];
+        for (uint32_t c = root.first; c != Tokens::Nil; c = t_[c].next)
+            parts.push_back(c);
+        root.first = root.last = Tokens::Nil;
+        return true;
     }
 
 private:
     struct Frame {
-        std::vector<Node> parts;
+        uint32_t group;
         int uc;
     };
 
-    std::vector<Node>& top() { return stack_.back().parts; }
-
-    // Parts are gathered in vectors kept from group to group (and document to document), and each
-    // group gets a vector of its own size once it closes: growing every group's vector from nothing
-    // was a good part of reading.
-    static std::vector<std::vector<Node>>& Spare() {
-        thread_local std::vector<std::vector<Node>> spare;
-        return spare;
-    }
-
-    void open(int uc) {
-        std::vector<Node> parts;
-        if (!Spare().empty()) {
-            parts = std::move(Spare().back());
-            Spare().pop_back();
-        }
-        stack_.push_back(Frame{std::move(parts), uc});
-    }
-
-    // The innermost group, closed.
-    Node finish() {
-        std::vector<Node>& parts = stack_.back().parts;
-        Node group = Node::Group();
-        group.children.reserve(parts.size());
-        std::move(parts.begin(), parts.end(), std::back_inserter(group.children));
-        parts.clear();
-        constexpr size_t MaxKeptParts = 1024; // a long document's vectors are not held on to
-        if (parts.capacity() <= MaxKeptParts && Spare().size() < static_cast<size_t>(MaxDepth))
-            Spare().push_back(std::move(parts));
-        stack_.pop_back();
-        return group;
-    }
+    void add(uint32_t part) { t_.append(stack_.back().group, part); }
 
     bool step() {
         const char c = s_[pos_];
         switch (c) {
-        case '{':
+        case '{': {
             flushBytes();
             ++pos_;
             if (stack_.size() >= static_cast<size_t>(MaxDepth))
                 return false;
-            open(stack_.back().uc);
+            const uint32_t g = t_.group();
+            add(g);
+            stack_.push_back(Frame{g, stack_.back().uc});
             return true;
+        }
         case '}':
             flushBytes();
             ++pos_;
@@ -164,7 +175,7 @@ private:
         case '\t':
             flushBytes();
             ++pos_;
-            top().push_back(Node::Word("tab"));
+            add(t_.word("tab"));
             return true;
         default:
             break;
@@ -180,7 +191,7 @@ private:
         const qsizetype start = pos_;
         while (pos_ < s_.size() && IsPlain(s_[pos_]))
             ++pos_;
-        addText(QString::fromLatin1(s_.sliced(start, pos_ - start)));
+        addPlain(s_.sliced(start, pos_ - start));
         return true;
     }
 
@@ -189,8 +200,7 @@ private:
             done_ = true;
             return;
         }
-        Node group = finish();
-        top().push_back(std::move(group));
+        stack_.pop_back();
     }
 
     Control readControl() {
@@ -229,7 +239,7 @@ private:
         const qsizetype start = pos_;
         while (pos_ < s_.size() && IsLetter(s_[pos_]))
             ++pos_;
-        k.name = InternWord(s_.sliced(start, std::min<qsizetype>(pos_ - start, MaxWordLength)));
+        k.name = s_.sliced(start, std::min<qsizetype>(pos_ - start, MaxWordLength));
         const bool negative = pos_ + 1 < s_.size() && s_[pos_] == '-' && IsDigit(s_[pos_ + 1]);
         if (negative)
             ++pos_;
@@ -245,7 +255,7 @@ private:
             ++pos_;
     }
 
-    void handle(Control k) {
+    void handle(const Control& k) {
         switch (k.kind) {
         case Control::None:
             return;
@@ -254,33 +264,32 @@ private:
             return;
         case Control::Escaped:
             flushBytes();
-            addText(QString(QChar::fromLatin1(k.c)));
+            addPlain(QByteArrayView(&k.c, 1));
             return;
         case Control::Symbol:
             flushBytes();
-            top().push_back(Node::Symbol(k.c));
+            add(t_.symbol(k.c));
             return;
         case Control::Word:
             flushBytes();
-            word(std::move(k));
+            word(k);
             return;
         }
     }
 
     // Whether the word may be one that reading acts on: most words are only kept, and looking them up
     // one by one cost more than the rest of reading them.
-    static bool MayAct(const QByteArray& name) {
+    static bool MayAct(QByteArrayView name) {
         if (name.isEmpty() || name.size() > 7)
             return false;
         const char first = name[0];
         return first == 'u' || first == 'b' || first == 'a' || first == 'm' || first == 'p';
     }
 
-    void word(Control k) {
+    void word(const Control& k) {
         if (MayAct(k.name) && act(k))
             return;
-        top().push_back(
-            Node{Node::Kind::Word, k.hasParam, k.hasParam ? k.param : 0, std::move(k.name), {}, {}});
+        add(k.hasParam ? t_.word(k.name, k.param) : t_.word(k.name));
     }
 
     // Acts on a word that reading interprets; true when it is used up rather than kept.
@@ -301,10 +310,8 @@ private:
         }
         if (k.name == "bin") {
             const qsizetype n = std::clamp<qsizetype>(k.hasParam ? k.param : 0, 0, s_.size() - pos_);
-            Node data{
-                Node::Kind::Binary, true, static_cast<int32_t>(n), s_.sliced(pos_, n).toByteArray(), {}, {}};
+            add(t_.binary(s_.sliced(pos_, n)));
             pos_ += n;
-            top().push_back(std::move(data));
             return true;
         }
         if (k.name == "ansicpg" && k.hasParam)
@@ -336,15 +343,42 @@ private:
         }
     }
 
+    // The text part that text read now continues: the group's last part when it is text (moved to the
+    // end of the characters, should it not be there); else a new one.
+    Token& openText() {
+        const uint32_t last = t_[stack_.back().group].last;
+        if (last != Tokens::Nil && t_.isText(last)) {
+            Token& text = t_[last];
+            if (text.at + text.size != t_.chars.size()) {
+                const std::u16string moved = t_.chars.substr(text.at, text.size);
+                text.at = static_cast<uint32_t>(t_.chars.size());
+                t_.chars += moved;
+            }
+            return text;
+        }
+        const uint32_t text = t_.text(QStringView());
+        add(text);
+        return t_[text];
+    }
+
+    // Plain characters (printable ASCII): nothing to drop or decode.
+    void addPlain(QByteArrayView plain) {
+        Token& text = openText();
+        const size_t at = t_.chars.size();
+        t_.chars.resize(at + static_cast<size_t>(plain.size()));
+        std::transform(plain.begin(), plain.end(), t_.chars.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
+        text.size += static_cast<uint32_t>(plain.size());
+    }
+
     void addText(QString text) {
         DropControls(text);
         if (text.isEmpty())
             return;
-        auto& children = top();
-        if (!children.empty() && children.back().isText())
-            children.back().text += text;
-        else
-            children.push_back(Node::Text(text));
+        Token& part = openText();
+        t_.chars.append(reinterpret_cast<const char16_t*>(text.constData()),
+                        static_cast<size_t>(text.size()));
+        part.size += static_cast<uint32_t>(text.size());
     }
 
     void flushBytes() {
@@ -356,6 +390,7 @@ private:
     }
 
     QByteArrayView s_;
+    Tokens& t_;
     qsizetype pos_ = 0;
     std::vector<Frame> stack_;
     QByteArray pending_; // \'hh bytes decoded together, so that double-byte code pages read right
@@ -363,67 +398,108 @@ private:
     bool done_ = false;
 };
 
-// Appends the source of a tree. A letter merge writes every letter and the whole document, so the
-// output is built with bulk appends: runs of plain text at once, numbers without a temporary array.
+// Appends the source of a document. A letter merge writes every letter and the whole document, so the
+// output is gathered in a buffer of its own and appended in blocks: appending a character at a time
+// to the array cost more than walking the document.
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : out_(out) {}
+    Writer(const Tokens& tokens, QByteArray& out) : t_(tokens), out_(out) {}
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
-    void node(const Node& n) {
+    void group(const std::vector<uint32_t>& parts) {
+        put('{');
+        delimit_ = false;
+        for (const uint32_t c : parts)
+            node(c);
+        put('}');
+        delimit_ = false;
+    }
+
+private:
+    void node(uint32_t i) {
+        const Token& n = t_[i];
         switch (n.kind) {
         case Node::Kind::Group:
-            out_ += '{';
+            put('{');
             delimit_ = false;
-            for (const Node& c : n.children)
+            for (uint32_t c = n.first; c != Tokens::Nil; c = t_[c].next)
                 node(c);
-            out_ += '}';
+            put('}');
             delimit_ = false;
             return;
-        case Node::Kind::Word:
-            out_ += '\\';
-            out_ += n.name;
+        case Node::Kind::Word: {
+            put('\\');
+            const QByteArrayView name = t_.name(i);
+            put(name);
             if (n.hasParam)
                 number(n.param);
             delimit_ = true;
-            if (n.name.size() == 3 && n.name == "par") {
-                out_ += "\r\n";
+            if (name == "par") {
+                put("\r\n");
                 delimit_ = false;
             }
             return;
+        }
         case Node::Kind::Symbol:
-            out_ += '\\';
-            out_ += n.name;
+            put('\\');
+            put(t_.name(i));
             delimit_ = false;
             return;
         case Node::Kind::Text:
-            text(n.text);
+            text(t_.text(i));
             return;
         case Node::Kind::Binary:
-            out_ += "\\bin";
-            number(static_cast<int64_t>(n.name.size()));
-            out_ += ' ';
-            out_ += n.name;
+            put("\\bin");
+            number(static_cast<int64_t>(n.size));
+            put(' ');
+            put(t_.name(i));
             delimit_ = false;
             return;
         }
     }
 
-private:
+    static constexpr qsizetype Size = 8192;
+
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+    // Room for n more bytes in the buffer.
+    void room(qsizetype n) {
+        if (used_ + n > Size)
+            flush();
+    }
+    void put(char c) {
+        room(1);
+        buffer_[used_++] = c;
+    }
+    void put(QByteArrayView bytes) {
+        if (bytes.size() > Size / 2) { // binary data goes as it is
+            flush();
+            out_.append(bytes);
+            return;
+        }
+        room(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), buffer_ + used_);
+        used_ += bytes.size();
+    }
+
     void number(int64_t value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end - digits);
+        room(24);
+        used_ = std::to_chars(buffer_ + used_, buffer_ + Size, value).ptr - buffer_;
     }
 
     static bool Plain(char16_t u) { return u >= 0x20 && u < 0x7F && u != '\\' && u != '{' && u != '}'; }
 
-    void text(const QString& text) {
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    void text(QStringView text) {
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
         const char16_t* const end = p + text.size();
         while (p < end) {
             if (Plain(*p)) {
                 if (delimit_)
-                    out_ += ' ';
+                    put(' ');
                 delimit_ = false;
                 p = plainRun(p, end);
                 continue;
@@ -434,35 +510,37 @@ private:
 
     // Copies the plain characters from p on; returns where they end.
     const char16_t* plainRun(const char16_t* p, const char16_t* end) {
-        char buffer[256];
         while (p < end && Plain(*p)) {
-            size_t n = 0;
-            for (; p < end && n < sizeof buffer && Plain(*p); ++p)
-                buffer[n++] = static_cast<char>(*p);
-            out_.append(buffer, static_cast<qsizetype>(n));
+            room(256);
+            for (const char* const stop = buffer_ + used_ + 256;
+                 p < end && buffer_ + used_ < stop && Plain(*p); ++p)
+                buffer_[used_++] = static_cast<char>(*p);
         }
         return p;
     }
 
     void special(char16_t u) {
         if (u == '\t') {
-            out_ += "\\tab";
+            put("\\tab");
             delimit_ = true;
         } else if (u == '\\' || u == '{' || u == '}') {
             if (delimit_)
-                out_ += ' ';
+                put(' ');
             delimit_ = false;
-            out_ += '\\';
-            out_ += static_cast<char>(u);
+            put('\\');
+            put(static_cast<char>(u));
         } else if (u >= 0x7F) {
-            out_ += "\\u";
+            put("\\u");
             number(static_cast<int16_t>(u));
-            out_ += '?';
+            put('?');
             delimit_ = false;
         }
     }
 
+    const Tokens& t_;
     QByteArray& out_;
+    char buffer_[Size];
+    qsizetype used_ = 0;
     bool delimit_ = false;
 };
 
@@ -476,15 +554,20 @@ bool LooksLikeRtf(QByteArrayView source) {
     return source.sliced(i).startsWith("{\\rtf");
 }
 
-std::optional<Node> ParseRtf(QByteArrayView source) {
-    if (!LooksLikeRtf(source))
-        return std::nullopt;
-    return Parser(source).run();
+bool ParseRtf(QByteArrayView source, Tokens& tokens, std::vector<uint32_t>& parts) {
+    // A token's numbers and offsets are 32 bits; reading makes at most three name bytes (a tab becomes
+    // \tab) and one token or character for each byte of the source.
+    if (!LooksLikeRtf(source) || static_cast<uint64_t>(source.size()) >= Tokens::Nil / 4)
+        return false;
+    return Parser(source, tokens).run(parts);
 }
 
-QByteArray WriteRtf(const Node& node) {
+QByteArray WriteRtf(const Tokens& tokens, const std::vector<uint32_t>& parts) {
     QByteArray out;
-    Writer(out).node(node);
+    {
+        Writer writer(tokens, out);
+        writer.group(parts);
+    }
     return out;
 }
 

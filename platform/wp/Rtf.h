@@ -12,13 +12,13 @@ constexpr int MaxDepth = 200;
 // Whether the bytes begin (after blanks) with "{\rtf".
 bool LooksLikeRtf(QByteArrayView source);
 
-// The root group of the document. Source that is cut short is read as far as it goes (open groups
-// close at its end); what follows the root group is ignored. Nothing when the source is no RTF or
-// nests deeper than MaxDepth.
-std::optional<Node> ParseRtf(QByteArrayView source);
+// Reads the document into empty tokens: the root group is token 0 and its parts are given in order.
+// Source that is cut short is read as far as it goes (open groups close at its end); what follows the
+// root group is ignored. False when the source is no RTF, nests deeper than MaxDepth or passes 1 GB.
+bool ParseRtf(QByteArrayView source, Tokens& tokens, std::vector<uint32_t>& parts);
 
-// The node as RTF source: "\", "{" and "}" in text escaped, every non-ASCII character as \uN? and
-// a tab as \tab.
-QByteArray WriteRtf(const Node& node);
+// A group of the given parts as RTF source: "\", "{" and "}" in text escaped, every non-ASCII
+// character as \uN? and a tab as \tab.
+QByteArray WriteRtf(const Tokens& tokens, const std::vector<uint32_t>& parts);
 
 } // namespace wp

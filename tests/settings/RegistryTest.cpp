@@ -54,6 +54,11 @@ TEST_F(SettingsTest, GetSettingQuotingAndDefaults) {
         if (c.stored)
             Registry::SaveSetting(key, c.storedText);
         EXPECT_EQ(Registry::GetSetting(key, c.defaultText), c.expected) << c.name;
+        // Read together with others (whatever their case), a setting comes out the same.
+        const auto together = Registry::ReadSettings({"Absent", key.toUpper(), key});
+        EXPECT_FALSE(together[0]);
+        EXPECT_EQ(Registry::SettingOr(together[1], c.defaultText), c.expected) << c.name;
+        EXPECT_EQ(Registry::SettingOr(together[2], c.defaultText), c.expected) << c.name;
     }
 }
 

@@ -89,4 +89,39 @@ TEST(InsertDocument, IntoAnEmptyDocumentCopiesItAndCaretFollows) {
     EXPECT_EQ(split.PlainText(), "one\nabone\ncd");
 }
 
+// A copy shares nothing it can change with its original: merging one copy, joining another into a
+// third and typing into it leave the original, its text and its tree as they were.
+TEST(InsertDocument, CopiesGoTheirOwnWay) {
+    const Document original = *Document::FromRtf(Letter);
+    const QByteArray rtf = original.ToRtf();
+    const wp::Node* tree = original.Root();
+    ASSERT_TRUE(tree);
+    const size_t parts = tree->children.size();
+
+    Document merged = original;
+    ASSERT_TRUE(merged.MergeFields({"Full Name"}, {"Ann Lee"}));
+    Document joined = original;
+    joined.MoveCaretToEnd();
+    joined.InsertPageBreak();
+    ASSERT_TRUE(joined.InsertDocument(merged, joined.CaretPos()));
+    joined.InsertText("PS");
+    ASSERT_TRUE(merged.MergeFields({"Amount Due"}, {"$5"}));
+
+    EXPECT_EQ(original.ToRtf(), rtf);
+    EXPECT_EQ(original.Root(), tree);
+    EXPECT_EQ(tree->children.size(), parts);
+    const QString letter = original.PlainText();
+    EXPECT_EQ(merged.PlainText(), QString(letter)
+                                      .replace(QString::fromUtf8("«Full Name»"), "Ann Lee")
+                                      .replace(QString::fromUtf8("«Amount Due»"), "$5"));
+    EXPECT_EQ(joined.PlainText(),
+              letter + "\f" + QString(letter).replace(QString::fromUtf8("«Full Name»"), "Ann Lee") + "PS");
+    // The tree of a changed document is made again.
+    EXPECT_EQ(joined.Root()->children.back().text, "PS");
+    // What was joined reads back the same.
+    const std::optional<Document> again = Document::FromRtf(joined.ToRtf());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ToRtf(), joined.ToRtf());
+}
+
 } // namespace

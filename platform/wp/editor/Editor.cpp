@@ -52,7 +52,12 @@ void Editor::SetFileName(const QString& path) {
         setDocument(Document());
 }
 
-void Editor::setDocument(Document document) {
+void Editor::setDocument(const Document& document) {
+    document_ = document;
+    changed();
+}
+
+void Editor::setDocument(Document&& document) {
     document_ = std::move(document);
     changed();
 }

@@ -53,8 +53,10 @@ public:
     // Changes made through document() are followed by changed().
     Document& document() { return document_; }
     const Document& document() const { return document_; }
-    // Replaces the document; the caret goes to the start of its body.
-    void setDocument(Document document);
+    // Replaces the document; the caret goes to the start of its body. A copy reuses the storage of the
+    // document it replaces: a merge copies the same template into the same editor for every letter.
+    void setDocument(const Document& document);
+    void setDocument(Document&& document);
     // Tells the editor its document changed; it is shown again when it is on screen.
     void changed();
     // Brings what is shown up to date with the document, when the editor is on screen.
