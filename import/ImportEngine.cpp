@@ -99,6 +99,7 @@ private:
     void existingDebts();
     void contacts();
     void insertDebts();
+    QString ownerIndexToRebuild();
     void clearPaidFlags();
     void finalise();
     QString list(const std::vector<Match>& rows, const std::function<QString(const Match&)>& piece) const;
@@ -389,6 +390,9 @@ void ImportRun::insertDebts() {
     for (const Match& m : debtRows)
         if (!sources.contains("Temp." + Column(m.source)))
             sources << "Temp." + Column(m.source);
+    const QString ownerIndex = ownerIndexToRebuild();
+    if (!ownerIndex.isEmpty())
+        exec(QStringLiteral("DROP INDEX DebtsContactID"));
     // The owner is found once a row: the subquery, which its OFFSET keeps from being merged into the
     // outer query, runs as a coroutine.
     exec("INSERT INTO Debts (ContactID, " +
@@ -399,6 +403,23 @@ void ImportRun::insertDebts() {
          " FROM (SELECT (SELECT min(ContactID) FROM Contacts WHERE Contacts.CompanyName = Temp." +
          Column(company) + " COLLATE NOCASE) AS Owner, " + sources.join(", ") + " FROM Temp WHERE " +
          NotMarked + " LIMIT -1 OFFSET 0) AS Staged WHERE Owner IS NOT NULL");
+    if (!ownerIndex.isEmpty())
+        exec(ownerIndex);
+}
+
+// The statement that makes the debts' index by owner, when the import stages at least as many rows as
+// there are debts: then building the index afresh after the insert, one sort, costs less than keeping
+// it up to date through an insertion at a scattered place for every new debt. "" otherwise.
+QString ImportRun::ownerIndexToRebuild() {
+    QString sql;
+    Must([&] {
+        auto rows = database->OpenRecordset(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'DebtsContactID' "
+                           "AND (SELECT count(*) FROM Debts) <= (SELECT coalesce(max(rowid), 0) FROM Temp)"));
+        if (!rows->EOF_())
+            sql = rows->Field(0).toString();
+    });
+    return sql;
 }
 
 // Every debt, old and new, loses its paid flag; the recalculation run sets it again from the amounts.

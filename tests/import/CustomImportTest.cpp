@@ -54,6 +54,10 @@ TEST_F(ImportTest, EveryExistingDebtPolicyMergesInvoicesByNumberInAnyCase) {
         EXPECT_EQ(Rows("SELECT DatePaid FROM Debts WHERE InvoiceNum = 'INV-P'"), c.paidP);
         EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE name IN ('Temp', 'Temp2', 'TempCust')"),
                   QStringList());
+        // The import's lookup indexes are gone and the debts' own index, rebuilt after the insert, is back.
+        EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('Debts', "
+                       "'Contacts') ORDER BY name"),
+                  QStringList{"DebtsContactID"});
     }
 }
 
