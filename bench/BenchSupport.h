@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
             throw std::runtime_error(text + " in: " + sql);
         }
     }
+    // Rows the last statement changed.
+    int changes() const { return sqlite3_changes(db_); }
     sqlite3_stmt* prepare(const std::string& sql) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
@@ -141,9 +144,15 @@ inline const char* const Upkeep[] = {"Update Amounts",        "Calculate Amounts
 // The same work as the recalculation run: the eight statements, then the keys of the orphan debts
 // read in full, and each deleted through the saved query that finds a debt by its key, row by row.
 inline void RawRecalculate(Sqlite& db) {
-    db.exec("BEGIN"); // the run is one transaction, as the program's is
-    for (const char* name : Upkeep)
+    db.exec("BEGIN");            // the run is one transaction, as the program's is
+    bool roundedNothing = false; // the program leaves out the second balance pass then, as it changes nothing
+    for (const char* name : Upkeep) {
+        if (roundedNothing && std::string_view(name) == "Update Paid Amounts 2")
+            continue;
         db.exec(db.keptQuery(name));
+        if (std::string_view(name) == "Update Paid Amounts")
+            roundedNothing = db.changes() == 0;
+    }
     sqlite3_stmt* orphans = db.prepare(db.keptQuery("Debts Without Matching Contacts"));
     std::vector<sqlite3_int64> ids;
     while (sqlite3_step(orphans) == SQLITE_ROW)

@@ -8,6 +8,9 @@ namespace Solvanto_Source {
 
 namespace {
 
+constexpr const char* RoundingPass = "Update Paid Amounts";
+constexpr const char* SecondBalancePass = "Update Paid Amounts 2";
+
 // The upkeep action queries shipped in the user database, in the order they must run.
 const QStringList UpkeepQueries = {
     QStringLiteral("Update Amounts"),        QStringLiteral("Calculate Amounts"),
@@ -15,6 +18,21 @@ const QStringList UpkeepQueries = {
     QStringLiteral("Update Identifiers"),    QStringLiteral("Update Paids"),
     QStringLiteral("Update Address Fields"), QStringLiteral("Delete Bad Invoices"),
 };
+
+// The second balance pass only repeats the first unless the rounding between them changed an amount:
+// with nothing rounded it is left out, as it would change nothing.
+void RunUpkeepQueries(db::Database& database) {
+    int rounded = -1; // rows the rounding changed; -1 until it has run without fault
+    for (const QString& query : UpkeepQueries) {
+        if (query == QLatin1String(SecondBalancePass) && rounded == 0)
+            continue;
+        platform::TrySilently([&] {
+            const int changed = database.Execute(query);
+            if (query == QLatin1String(RoundingPass))
+                rounded = changed;
+        });
+    }
+}
 
 // The keys are read in full before any deletion, so that no deletion disturbs the walk.
 std::vector<platform::Value> OrphanDebtIds(db::Database& database) {
@@ -65,8 +83,7 @@ void RecalculateDatabase() {
     // One transaction: the run's statements wait for the disk once, and a crash takes back all of them.
     platform::TrySilently([&] {
         db::Transaction transaction(*database);
-        for (const QString& query : UpkeepQueries)
-            platform::TrySilently([&] { database->Execute(query); });
+        RunUpkeepQueries(*database);
         platform::TrySilently([&] { DeleteOrphanDebts(*database); });
         transaction.Commit();
     });

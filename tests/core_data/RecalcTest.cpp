@@ -34,6 +34,15 @@ TEST_F(RecalcTest, MakesPaidAndAmountDueConsistentAndRemovesDebtsWithoutAContact
     EXPECT_EQ(Rows("SELECT Identifier FROM Contacts"), QStringList({"Trade"}));
 }
 
+// The balance is worked out again from the rounded amounts: from the unrounded ones it would be 10.1234.
+TEST_F(RecalcTest, AmountsRoundedToTenThousandthsGiveTheBalance) {
+    Sql("INSERT INTO Debts (ID, ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], InvoiceNum) "
+        "VALUES (5, 1, 0, 10.123456, 0.000049, 0, 'A5')");
+    RecalculateDatabase();
+    EXPECT_EQ(Rows("SELECT DebtAmount, PaidAmount, [Amount Due] FROM Debts WHERE ID = 5"),
+              QStringList({"10.1235|0|10.1235"}));
+}
+
 TEST_F(RecalcTest, ASecondRunChangesNothing) {
     RecalculateDatabase();
     const QStringList once = Snapshot();
