@@ -14,7 +14,11 @@
 #include "platform/ui/ProgressBar.h"
 #include "tracker/frmWP.h"
 #include <QFile>
+#include <QHash>
 #include <QSet>
+#include <bit>
+#include <optional>
+#include <utility>
 
 namespace Files_And_Stuff {
 namespace {
@@ -62,12 +66,50 @@ QStringList SenderValues() {
     return values;
 }
 
+// The money texts of a run, kept by exact value: a batch of letters repeats its amounts, and formatting
+// one goes through the locale's currency rules each time.
+class MoneyTexts {
+public:
+    QString operator()(const Value& value) {
+        const std::optional<Key> key = KeyOf(value);
+        if (!key)
+            return Format(value);
+        if (const auto known = texts_.constFind(*key); known != texts_.cend())
+            return *known;
+        if (texts_.size() >= MaxKept)
+            texts_.clear();
+        return *texts_.insert(*key, Format(value));
+    }
+
+private:
+    using Key = std::pair<int, quint64>;
+    static constexpr qsizetype MaxKept = 4096;
+
+    static QString Format(const Value& value) { return vb::Format(value, QStringLiteral("Currency")); }
+    // The type and the exact bits of a number; nothing for text, which is formatted as it comes.
+    static std::optional<Key> KeyOf(const Value& value) {
+        switch (value.type()) {
+        case Value::Type::Currency:
+            return Key{int(value.type()), quint64(value.toCurrency().units)};
+        case Value::Type::Double:
+            return Key{int(value.type()), std::bit_cast<quint64>(value.toDouble())};
+        case Value::Type::Long:
+            return Key{int(value.type()), quint64(qint64(value.toLong()))};
+        default:
+            return std::nullopt;
+        }
+    }
+
+    QHash<Key, QString> texts_;
+};
+
 // How each column of the record source becomes a field's value, worked out once per run.
 struct Columns {
     enum class Kind { Text, Money, Date };
     std::vector<Kind> kinds;
     int firstName = -1;
     int lastName = -1;
+    MoneyTexts money;
 };
 
 Columns ColumnsOf(const db::Recordset& records) {
@@ -98,12 +140,13 @@ QStringList FieldNames(const db::Recordset& records, bool senderFields) {
     return names;
 }
 
-QString ColumnValue(Columns::Kind kind, const Value& value) {
-    const QString text = Solvanto_Source::TrimNull(value);
-    if (text.isEmpty() || kind == Columns::Kind::Text)
-        return text;
-    return vb::Format(value, kind == Columns::Kind::Money ? QStringLiteral("Currency")
-                                                          : QStringLiteral("Short Date"));
+QString ColumnValue(Columns::Kind kind, const Value& value, MoneyTexts& money) {
+    if (kind == Columns::Kind::Text)
+        return Solvanto_Source::TrimNull(value);
+    // Only text can be blank; a blank or missing value stays empty.
+    if (value.isNull() || (value.type() == Value::Type::String && Solvanto_Source::TrimNull(value).isEmpty()))
+        return QString();
+    return kind == Columns::Kind::Money ? money(value) : vb::Format(value, QStringLiteral("Short Date"));
 }
 
 QString TextOf(const db::Recordset& records, int column) {
@@ -125,11 +168,11 @@ QStringList TodayTexts() {
     return texts;
 }
 
-QStringList FieldValues(const db::Recordset& records, const Columns& columns, bool senderFields) {
+QStringList FieldValues(const db::Recordset& records, Columns& columns, bool senderFields) {
     QStringList values;
     values.reserve(records.FieldCount() + 3 + (senderFields ? SenderNames().size() : 0));
     for (int c = 0; c < records.FieldCount(); ++c)
-        values << ColumnValue(columns.kinds[c], records.Field(c));
+        values << ColumnValue(columns.kinds[c], records.Field(c), columns.money);
     values << (TextOf(records, columns.firstName) + ' ' + TextOf(records, columns.lastName)).trimmed();
     values << TodayTexts();
     if (senderFields)
@@ -225,7 +268,7 @@ struct Run {
 
 // The letter of the current row; a failed one loses its saved tick, a merged one its tick in the list.
 void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, const QStringList& names,
-              const Columns& columns, bool senderFields, ui::ListBox* debtors, Run& run) {
+              Columns& columns, bool senderFields, ui::ListBox* debtors, Run& run) {
     const Value debt = records.Field(QStringLiteral("ID"));
     bool merged = false;
     platform::Step(
@@ -271,7 +314,7 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
     if (!ReadTemplate(wp.Toc3, templatePath))
         return MergeOutcome::Failed;
     const QStringList names = FieldNames(records, senderFields);
-    const Columns columns = ColumnsOf(records);
+    Columns columns = ColumnsOf(records);
     stopButton.SetEnabled(true);
 
     Run run;
