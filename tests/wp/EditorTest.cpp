@@ -122,6 +122,20 @@ TEST_F(EditorTest, SavesWholeFilesAndInsertsAtTheCaret) {
     EXPECT_EQ(wp::TerInsertRtfFile(output, scratch("missing.rtf"), 0, 0, true), 0);
 }
 
+// What is inserted is the file as it is now, also when it changed or went after it was saved.
+TEST_F(EditorTest, InsertsASavedFileAsItIsNow) {
+    editor.SetText(Letter);
+    ASSERT_EQ(wp::SaveTerFile(editor, scratch("letter.rtf")), 1);
+    write("letter.rtf", R"({\rtf1 Changed since\par})");
+    wp::Editor output(&host);
+    ASSERT_EQ(wp::TerInsertRtfFile(output, scratch("letter.rtf"), 0, 0, false), 1);
+    EXPECT_EQ(output.document().PlainText(), "Changed since\n");
+
+    ASSERT_EQ(wp::SaveTerFile(editor, scratch("letter.rtf")), 1);
+    ASSERT_TRUE(QFile::remove(scratch("letter.rtf")));
+    EXPECT_EQ(wp::TerInsertRtfFile(output, scratch("letter.rtf"), 0, 0, false), 0);
+}
+
 TEST_F(EditorTest, MarginsKeepMinusOneAndRefuseOtherNegatives) {
     EXPECT_EQ(wp::TerSetMargin(editor, 750, -1, 300, -1, true), 1);
     EXPECT_EQ(wp::TerSetMargin(editor, -1, 100, -1, -1, true), 1);

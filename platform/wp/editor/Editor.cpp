@@ -58,7 +58,11 @@ void Editor::setDocument(const Document& document) {
 }
 
 void Editor::setDocument(Document&& document) {
-    document_ = std::move(document);
+    // Emptied, the editor keeps its storage: a merge clears the document it then joins every letter to.
+    if (document.IsEmpty())
+        document_ = document;
+    else
+        document_ = std::move(document);
     changed();
 }
 
