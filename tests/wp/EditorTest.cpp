@@ -2,6 +2,7 @@
 #include "platform/wp/editor/Render.h"
 #include "tests/support/TestEnv.h"
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -48,6 +49,20 @@ TEST_F(EditorTest, ShowsTheDocumentFormatted) {
     EXPECT_TRUE(name.charFormat().fontItalic()) << "a paragraph takes its style's format";
     name.setPosition(shown.toPlainText().indexOf("quoted") + 1);
     EXPECT_TRUE(name.charFormat().fontItalic()) << "a paragraph takes its style's format";
+}
+
+// A document longer than the view shows from its start, as a reader opens it.
+TEST_F(EditorTest, ShowsANewDocumentFromItsStart) {
+    QByteArray longLetter = "{\\rtf1 ";
+    for (int line = 0; line < 200; ++line)
+        longLetter += "Line " + QByteArray::number(line) + "\\par ";
+    editor.SetText(longLetter + "}");
+    host.resize(300, 200);
+    editor.widget()->resize(300, 200);
+    host.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.edit()->textCursor().position(), 0);
+    EXPECT_EQ(editor.edit()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(EditorTest, ReadOnlyStopsTypingButNotTheProgram) {

@@ -3,9 +3,11 @@
 #include "platform/wp/editor/Render.h"
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
+#include <utility>
 
 namespace wp {
 namespace {
@@ -54,6 +56,7 @@ void Editor::SetFileName(const QString& path) {
 
 void Editor::setDocument(const Document& document) {
     document_ = document;
+    fromTop_ = true;
     changed();
 }
 
@@ -63,6 +66,7 @@ void Editor::setDocument(Document&& document) {
         document_ = document;
     else
         document_ = std::move(document);
+    fromTop_ = true;
     changed();
 }
 
@@ -87,6 +91,8 @@ void Editor::render() {
     edit()->setLineWrapMode(QTextEdit::FixedPixelWidth);
     edit()->setLineWrapColumnOrWidth(static_cast<int>(lineWidth / TwipsPerPixel));
     applyMargins();
+    if (std::exchange(fromTop_, false))
+        edit()->moveCursor(QTextCursor::Start);
 }
 
 const QTextDocument& Editor::Display() {

@@ -81,6 +81,7 @@ private:
     bool member9_ = false;
     bool readOnly_ = false;
     bool stale_ = true;
+    bool fromTop_ = true; // a new document shows from its start, not from where the rendering ended
 };
 
 // The library functions. The ones with a result give 0 for failure.
