@@ -633,19 +633,30 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('Update Amounts',
 'UPDATE Debts SET DebtAmount = coalesce(DebtAmount, 0), PaidAmount = coalesce(PaidAmount, 0)
 WHERE DebtAmount IS NULL OR PaidAmount IS NULL');
 
+-- A value in sixteenths (whole amounts, halves, quarters) is already in whole ten-thousandths, which
+-- round() would give back unchanged: such a balance that already stands is passed over without round(),
+-- which formats every value it rounds as text.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Calculate Amounts',
 'UPDATE Debts SET [Amount Due] = round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)
-WHERE [Amount Due] IS NOT round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)');
+WHERE NOT ([Amount Due] IS coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0)
+           AND abs([Amount Due]) < 1e12 AND [Amount Due] * 16 = CAST([Amount Due] * 16 AS INTEGER))
+  AND [Amount Due] IS NOT round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)');
 
 -- Amounts written by bulk statements are brought to whole ten-thousandths, as every other write is.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Update Paid Amounts',
 'UPDATE Debts SET PaidAmount = round(PaidAmount, 4), DebtAmount = round(DebtAmount, 4)
-WHERE (typeof(PaidAmount) = ''real'' AND PaidAmount <> round(PaidAmount, 4))
-   OR (typeof(DebtAmount) = ''real'' AND DebtAmount <> round(DebtAmount, 4))');
+WHERE (typeof(PaidAmount) = ''real''
+       AND NOT (abs(PaidAmount) < 1e12 AND PaidAmount * 16 = CAST(PaidAmount * 16 AS INTEGER))
+       AND PaidAmount <> round(PaidAmount, 4))
+   OR (typeof(DebtAmount) = ''real''
+       AND NOT (abs(DebtAmount) < 1e12 AND DebtAmount * 16 = CAST(DebtAmount * 16 AS INTEGER))
+       AND DebtAmount <> round(DebtAmount, 4))');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Update Paid Amounts 2',
 'UPDATE Debts SET [Amount Due] = round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)
-WHERE [Amount Due] IS NOT round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)');
+WHERE NOT ([Amount Due] IS coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0)
+           AND abs([Amount Due]) < 1e12 AND [Amount Due] * 16 = CAST([Amount Due] * 16 AS INTEGER))
+  AND [Amount Due] IS NOT round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)');
 
 -- Identifiers lose surrounding blanks; a blank identifier becomes no identifier.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Update Identifiers',

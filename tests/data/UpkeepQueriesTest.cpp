@@ -33,7 +33,8 @@ TEST_F(UserDatabaseTest, RecalculationRestoresBalancesAndPaidFlags) {
         "INSERT INTO Debts (ID, ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], InvoiceNum) VALUES"
         " (20, 2, 0, 100, 100, 100, 'R1'), (21, 2, 0, 100, 40, NULL, 'R2'),"
         " (22, 2, 1, 50, NULL, NULL, 'R3'), (23, 2, 0, NULL, NULL, NULL, ''),"
-        " (24, 2, 0, 10, NULL, NULL, NULL), (25, 2, 0, 0.123456, 0, 0, 'R6')");
+        " (24, 2, 0, 10, NULL, NULL, NULL), (25, 2, 0, 0.123456, 0, 0, 'R6'),"
+        " (26, 2, 0, 0.3, 0.1, 0.3 - 0.1, 'R7'), (27, 2, 0, 12.5, 0.25, 12.25, 'R8')");
     Db().Execute("UPDATE Contacts SET Identifier = ' X ', Address = '1 Road' || char(13, 10, 13, 10),"
                  " City = ' Perth ' WHERE ContactID = 5");
     Db().Execute("UPDATE Contacts SET Identifier = '  ' WHERE ContactID = 6");
@@ -58,9 +59,16 @@ TEST_F(UserDatabaseTest, RecalculationRestoresBalancesAndPaidFlags) {
         EXPECT_EQ(rows->Field("Paid").toBool(), e.paid);
         EXPECT_NEAR(rows->Field("Amount Due").toDouble(), e.due, 0.00001);
     }
+    // A balance that already stands is kept only when it is in whole ten-thousandths: 0.3 - 0.1 is not.
+    EXPECT_EQ(Column(*Db().OpenRecordset("SELECT [Amount Due] = 0.2 AS Exact FROM Debts "
+                                         "WHERE ID = 26"),
+                     "Exact"),
+              QStringList{"1"});
+    EXPECT_EQ(Column(*Db().OpenRecordset("SELECT [Amount Due] FROM Debts WHERE ID = 27"), "Amount Due"),
+              QStringList{"12.25"});
     // Only the empty row goes: no invoice number and no amount.
     EXPECT_EQ(Column(*Db().OpenRecordset("SELECT ID FROM Debts WHERE ID >= 20 ORDER BY ID"), "ID"),
-              (QStringList{"20", "21", "22", "24", "25"}));
+              (QStringList{"20", "21", "22", "24", "25", "26", "27"}));
     auto contact = Open(Db(), "qGetContact", {{"Who", 5}});
     EXPECT_EQ(Text(contact->Field("Identifier")), "X");
     EXPECT_EQ(Text(contact->Field("Address")), "1 Road");
