@@ -7,9 +7,25 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define SOLVANTO_SANITIZED 1
+#endif
+#endif
+#if !defined(SOLVANTO_SANITIZED) && defined(__SANITIZE_ADDRESS__)
+#define SOLVANTO_SANITIZED 1
+#endif
+#ifndef SOLVANTO_SANITIZED
+#define SOLVANTO_SANITIZED 0
+#endif
+#if SOLVANTO_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace sources::detail {
 
@@ -57,6 +73,21 @@ std::optional<QByteArray> ReadAll(int fd) {
 }
 
 // In the child: runs the work and writes its outcome; never returns.
+// In the child: a fault of the library ends it plainly. Handlers the program installed for its own
+// faults (a crash report; under a sanitizer, its report and the death callback a fuzzer keeps a finding
+// with) are not the child's to run, and what the library prints goes nowhere: the parent refuses the file.
+void EndPlainlyOnAFault() {
+    for (const int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        ::signal(sig, SIG_DFL);
+#if SOLVANTO_SANITIZED
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+}
+
 [[noreturn]] void Child(int fd, const std::function<QByteArray()>& work) {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
@@ -90,10 +121,7 @@ std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work) {
     }
     if (pid == 0) {
         ::close(fds[0]);
-        // A fault of the library ends the child plainly: handlers the program installed for its own
-        // faults (a crash report, a sanitizer's) are not the child's to run.
-        for (const int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-            ::signal(sig, SIG_DFL);
+        EndPlainlyOnAFault();
         Child(fds[1], work);
     }
     ::close(fds[1]);
