@@ -1,7 +1,7 @@
 // Paradox tables (.db) through pxlib. The header is checked before the file goes to the library:
 // its sizes, kind and field count must agree with the file; the library then reads it in a child
-// process. Text is decoded in the table's DOS code
-// page; memo and binary fields, kept in a separate file, are not read.
+// process. Text is decoded in the table's DOS code page; memo and binary fields, kept in a separate
+// file, are not read.
 #include "platform/sources/Apart.h"
 #include "platform/sources/Bytes.h"
 #include "platform/sources/Readers.h"
