@@ -223,6 +223,19 @@ void UntickMerged(ui::ListBox& list, const Value& debt) {
     list.Refresh();
 }
 
+// Joins the letter just saved from Toc1 to Toc2 at the caret. Toc1 holds what the file now holds, so it
+// is joined as it stands rather than read back from the file, which would only parse the text it was
+// written from; Toc1 is left empty, and the next letter fills it again from the template.
+bool InsertSavedLetter(frmWP& wp, long part, long offset) {
+    wp::Document letter;
+    std::swap(letter, wp.Toc1.document());
+    wp.Toc1.changed();
+    if (letter.IsEmpty() || !wp.Toc2.document().InsertDocument(std::move(letter), {part, offset}))
+        return false;
+    wp.Toc2.changed();
+    return true;
+}
+
 // One letter: merged in Toc1, saved to a temporary file and appended to Toc2 after a page break. False
 // (after its notice) when it is left out.
 bool MergeOne(frmWP& wp, const QStringList& names, const QStringList& values, bool& written) {
@@ -246,7 +259,7 @@ bool MergeOne(frmWP& wp, const QStringList& names, const QStringList& values, bo
     }
     long part = 0, offset = 0;
     wp::GetTerCursorPos(wp.Toc2, part, offset);
-    if (!wp::TerInsertRtfFile(wp.Toc2, letter, part, offset, true)) {
+    if (!InsertSavedLetter(wp, part, offset)) {
         Notice(QStringLiteral("Failed To InsertFile"));
         return false;
     }
