@@ -1,5 +1,6 @@
 // The custom import as the user runs it: a file chosen, columns matched, options set, Start.
 #include "clients/frmCorrectNameFields.h"
+#include "import/StagedKeys.h"
 #include "import/frmImportOptions.h"
 #include "tests/import/ImportFixture.h"
 
@@ -93,6 +94,76 @@ TEST_F(ImportTest, TheRecalculationAfterTheFinalisingRemovesTheDebtsItEmptied) {
     w.cmdGo.Press();
     EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE ID = 40"), QStringList{"0"});
     EXPECT_EQ(Rows("SELECT Paid FROM Debts WHERE InvoiceNum = 'INV-9'"), QStringList{"True"});
+}
+
+// The merge compares company names, invoice numbers and client values itself where it can, and leaves it
+// to SQL where a value needs SQLite's own comparing (here a date among the client values, in the second
+// run): both give the same book.
+TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
+    const QString csv = Write("mixed.csv", "Company,Invoice,Amount,Phone,Next\r\n"
+                                           "acme,X-1,10,111,01/07/2004\r\n"
+                                           "Bravo,X-2,20,222,01/07/2004\r\n"
+                                           "BRAVO,X-3,30,222,01/07/2004\r\n"
+                                           "Bravo,X-4,40,333,01/07/2004\r\n"
+                                           ",X-5,50,444,01/07/2004\r\n"
+                                           "Charlie,inv-1,60,555,01/07/2004\r\n"
+                                           "D\xc3\xa9lta,X-6,70,666,01/07/2004\r\n"
+                                           "D\xc3\x89LTA,X-7,80,666,01/07/2004\r\n"
+                                           "Echo,\" \",90,777,01/07/2004\r\n"
+                                           "Echo,X-8,5,777,01/07/2004\r\n");
+    Registry::SaveSetting("ImportOption", "2");
+    QStringList books[2];
+    for (const bool inSql : {false, true}) {
+        SCOPED_TRACE(inSql);
+        Sql("DELETE FROM Debts");
+        Sql("DELETE FROM Contacts");
+        Sql("DELETE FROM sqlite_sequence");
+        Seed();
+        frmImport& w = Open(csv);
+        Match(w, "CompanyName", "Company");
+        Match(w, "InvoiceNum", "Invoice");
+        Match(w, "DebtAmount", "Amount");
+        Match(w, "WorkPhone", "Phone");
+        if (inSql)
+            Match(w, "NextDate", "Next");
+        w.cmdGo.Press();
+        books[inSql] = Rows("SELECT ContactID, CompanyName, WorkPhone FROM Contacts ORDER BY ContactID") +
+                       Rows("SELECT ID, ContactID, InvoiceNum, DebtAmount FROM Debts ORDER BY ID");
+    }
+    // Acme takes its row in other case; Bravo in two cases is one client, with another number a second one,
+    // whose debt goes to the first; a client without a name gets no debt; "inv-1" updates INV-1 (its number
+    // too) and adds no client; the names with an accent in two cases are one client; a blank invoice number
+    // adds nothing.
+    EXPECT_EQ(books[0], (QStringList{"1|acme|111", "2|Zeta Ltd|~", "3|Bravo|222", "4|Bravo|333", "5|~|444",
+                                     "6|D\u00e9lta|666", "7|Echo|777", "10|1|inv-1|60", "11|1|INV-P|40",
+                                     "20|2|INV-9|70", "21|1|X-1|10", "22|3|X-2|20", "23|3|X-3|30",
+                                     "24|3|X-4|40", "25|6|X-6|70", "26|6|X-7|80", "27|7|X-8|5"}));
+    EXPECT_EQ(books[1], books[0]);
+}
+
+// The merge's own comparing of names finds equal exactly the texts that the database's does.
+TEST_F(ImportTest, NamesCompareAsTheDatabaseComparesThem) {
+    const QStringList pairs[] = {
+        {"Acme", "ACME"},
+        {"Acme", "Acme "},
+        {"abc", "abd"},
+        {"", ""},
+        {"\u00c9lan", "\u00e9LAN"},
+        {"\u212a", "k"},
+        {"stra\u00dfe", "STRASSE"},
+        {"a\u00e9", "A\u00c9x"},
+        {"Company 12", "company 12"},
+        {"Z\u00fcrich 1", "Z\u00dcRICH 2"},
+    };
+    for (const QStringList& pair : pairs) {
+        SCOPED_TRACE(pair.join(" / ").toStdString());
+        const bool same =
+            Rows("SELECT '" + pair[0] + "' = '" + pair[1] + "' COLLATE NOCASE") == QStringList{"1"};
+        EXPECT_EQ(importing::SameFolded(pair[0], pair[1]), same);
+        if (same) {
+            EXPECT_EQ(importing::FoldedHash(pair[0]), importing::FoldedHash(pair[1]));
+        }
+    }
 }
 
 TEST_F(ImportTest, StartRowAndAClientsOnlyImportAddNoDebts) {

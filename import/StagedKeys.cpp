@@ -1,0 +1,110 @@
+#include "import/StagedKeys.h"
+#include <cmath>
+#include <cstring>
+
+namespace importing {
+
+using platform::Value;
+
+namespace {
+
+constexpr uint64_t Basis = 14695981039346656037u, Prime = 1099511628211u;
+
+char16_t FoldAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+bool Ascii(QStringView v) {
+    for (const QChar c : v)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// FNV-1a over the folded characters.
+uint64_t Fnv(QStringView folded) {
+    uint64_t h = Basis;
+    for (const QChar c : folded)
+        h = (h ^ FoldAscii(c.unicode())) * Prime;
+    return h;
+}
+
+} // namespace
+
+// NOCASE folds plain letters itself and compares any other text by its Unicode case folding, which
+// folds plain letters the same way.
+uint64_t FoldedHash(QStringView text) {
+    return Ascii(text) ? Fnv(text) : Fnv(text.toString().toCaseFolded());
+}
+
+bool SameFolded(QStringView a, QStringView b) {
+    if (Ascii(a) && Ascii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (FoldAscii(a[i].unicode()) != FoldAscii(b[i].unicode()))
+                return false;
+        return true;
+    }
+    return a.toString().toCaseFolded() == b.toString().toCaseFolded();
+}
+
+std::optional<QString> StagedText(const Value& value, db::FieldType staged) {
+    if (staged != db::FieldType::Memo)
+        return std::nullopt;
+    if (value.type() == Value::Type::String)
+        return std::get<QString>(value.variant());
+    if (value.type() == Value::Type::Long)
+        return QString::number(value.toLong());
+    return std::nullopt;
+}
+
+namespace {
+
+// The number of a value in a number column; nothing for a value of another kind or NaN, which SQLite
+// keeps as Null.
+std::optional<double> StagedNumber(const Value& value, db::FieldType staged) {
+    if (staged != db::FieldType::Double ||
+        (value.type() != Value::Type::Long && value.type() != Value::Type::Double))
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (std::isnan(d))
+        return std::nullopt;
+    return d == 0 ? 0.0 : d; // 0 and -0 are one number
+}
+
+} // namespace
+
+std::optional<uint64_t> StagedHash(const Value& value, db::FieldType staged) {
+    if (value.isNull())
+        return 0x9e3779b97f4a7c15u;
+    if (const std::optional<QString> text = StagedText(value, staged))
+        return FoldedHash(*text);
+    if (const std::optional<double> number = StagedNumber(value, staged)) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &*number, sizeof bits);
+        return (bits ^ 0x5bd1e9955bd1e995u) * Prime;
+    }
+    return std::nullopt;
+}
+
+bool SameStaged(const Value& a, const Value& b, db::FieldType staged) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (staged == db::FieldType::Double)
+        return StagedNumber(a, staged) == StagedNumber(b, staged);
+    const std::optional<QString> x = StagedText(a, staged), y = StagedText(b, staged);
+    return x && y && SameFolded(*x, *y);
+}
+
+void FirstOf::grow() {
+    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
+    for (size_t entry = 0; entry < hashes_.size(); ++entry)
+        for (size_t i = hashes_[entry] & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i] == 0) {
+                slots_[i] = int(entry) + 1;
+                break;
+            }
+}
+
+} // namespace importing
