@@ -6,10 +6,10 @@
 // and left out of the later steps rather than deleted, so that Temp itself still holds every invoice
 // number of the import when the finalising looks them up, without a copy of it in Temp2.
 //
-// Which rows update existing debts, which clients are new and whose each debt is, is worked out here in
-// one pass over the rows when every value compared has a hash of its own (StagedKeys.h): grouping and
-// looking up 100,000 rows in SQL costs several times as much. Otherwise SQL compares, with the same
-// result.
+// Which rows update existing debts, which clients are new and whose each debt is, is worked out instead
+// in one pass over the rows when every value compared has a hash of its own (KeyedMerge.cpp): grouping
+// and looking up 100,000 rows in SQL costs several times as much. Then Temp may hold only the rows that
+// meet older data, and the finalising looks the numbers up in that pass's own list.
 #include "clients/frmCorrectNameFields.h"
 #include "core/Files.h"
 #include "core/Frame.h"
@@ -19,9 +19,7 @@
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "core/ThreeD.h"
-#include "import/EngineSteps.h"
-#include "import/StagedKeys.h"
-#include "import/frmImport.h"
+#include "import/ImportRun.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
@@ -37,21 +35,17 @@ using platform::Step;
 using platform::Value;
 using Solvanto_Source::SetStatusText;
 
-namespace {
+namespace importing {
 
 const QStringList DebtFields = {"DEBTAMOUNT", "PAIDAMOUNT", "DESCRIPTION", "DEBTDATE", "INVOICENUM"};
 const QStringList WorkTables = {"Temp", "Temp2"};
 
-// The rows of Temp that did not update an existing debt: the new debts and their contacts.
 const QString NotMarked = QStringLiteral("Temp.[_Add2] IS NULL");
 
-// The work table's column of source field `position`.
 QString Column(int position) {
     return QStringLiteral("[C%1]").arg(position + 1);
 }
 
-// Integers go in as text, so that numeric invoice numbers compare with the debts' as text; text goes
-// in without a size, so no value is cut.
 db::FieldType StagedType(sources::FieldType type) {
     switch (type) {
     case sources::FieldType::Boolean:
@@ -70,17 +64,6 @@ db::FieldType StagedType(sources::FieldType type) {
     }
 }
 
-// A matched row of the list: the user database's field and the source column it takes.
-struct Match {
-    QString field;
-    int source = -1;
-    db::FieldType type = db::FieldType::Text;   // the field's
-    db::FieldType staged = db::FieldType::Memo; // the staged column's
-};
-
-// The columns the work tables take: a generated name for every field of the source, then the engine's
-// own: `_Add`, `_Add2` (a blank marks a row that updated an existing debt) and `_Owner` (the client a
-// row's debt goes to, when the merge worked it out before staging).
 std::vector<db::FieldDef> WorkColumns(const sources::Recordset* rs) {
     std::vector<db::FieldDef> columns;
     if (rs)
@@ -92,8 +75,6 @@ std::vector<db::FieldDef> WorkColumns(const sources::Recordset* rs) {
     return columns;
 }
 
-// A staged value as the user database's field takes it: text for dates and amounts converted as the old
-// engine converted it on the way in; dates and numbers go as they are.
 QString Converted(const QString& column, const Match& m) {
     const bool number = m.staged == db::FieldType::Double || m.staged == db::FieldType::Currency ||
                         m.staged == db::FieldType::Long;
@@ -102,75 +83,6 @@ QString Converted(const QString& column, const Match& m) {
     if (m.type == db::FieldType::Currency && !number)
         return QStringLiteral("CCur(%1)").arg(column);
     return column;
-}
-
-} // namespace
-
-// One run of the engine over the window's matching and bound source.
-class ImportRun {
-public:
-    explicit ImportRun(frmImport& window) : w(window) {}
-
-    void Run();
-
-private:
-    struct Plan;
-
-    void readMatching();
-    void preStep();
-    void mergeInSql();
-    bool mergeByKeys();
-    std::optional<Plan> plan();
-    bool keyedColumns() const;
-    void addNewContacts(Plan& plan, long long before);
-    void stage(const Plan* plan = nullptr);
-    void eachRow(const std::function<void(const std::vector<Value>&)>& take, bool showProgress);
-    void copyRows(const Plan* plan);
-    void topUp();
-    void existingDebts(bool markInSql = true);
-    void contacts();
-    void updateExistingContacts(long long upTo);
-    void insertDebts(bool ownersStaged = false);
-    QString ownerIndexToRebuild();
-    void clearPaidFlags();
-    void finalise();
-    QString list(const std::vector<Match>& rows, const std::function<QString(const Match&)>& piece) const;
-    int count(const QString& sql);
-    bool any(const QString& table, const QString& condition);
-    void exec(const QString& sql) {
-        Must([&] { database->Execute(sql); });
-    }
-
-    frmImport& w;
-    std::unique_ptr<db::Database> database;
-    std::vector<Match> debtRows, contactRows;
-    std::vector<db::FieldType> staged; // each source position's staged type
-    int invoice = -1, company = -1;    // source positions
-    int option = 3;
-    bool cancelled = false;
-    long long lastOldDebt = 0; // the highest debt key before the debt insert
-};
-
-// What the merge by keys works out before it stages a row: the rows that update an existing debt, the
-// clients to add (a row for each set of client values not seen before, in the order they first come)
-// and the client each row's debt goes to.
-struct ImportRun::Plan {
-    std::vector<char> marked;             // per staged row
-    std::vector<int> company;             // per staged row: its company's number, -1 for none
-    std::vector<int> owner;               // per company: the ContactID its debts go to, 0 until known
-    std::vector<char> existing;           // per company: a client of that name was there before
-    std::vector<std::vector<Value>> rows; // the first row of each set of client values
-    std::vector<int> added;               // those of them that make new clients
-    std::vector<int> addedCompany;        // the company of each
-
-    Value OwnerOf(size_t row) const {
-        const int c = company[row];
-        return c < 0 || owner[size_t(c)] == 0 ? Value() : Value(owner[size_t(c)]);
-    }
-};
-
-void frmImport::DoImport() {
-    ImportRun(*this).Run();
 }
 
 void ImportRun::readMatching() {
@@ -234,6 +146,7 @@ void ImportRun::Run() {
             preStep();
             if (cancelled)
                 throw importing::Abandoned{};
+            lastOldDebt = numberOf(QStringLiteral("SELECT coalesce(max(ID), 0) FROM Debts"));
             if (!mergeByKeys())
                 mergeInSql();
             clearPaidFlags();
@@ -297,7 +210,7 @@ void ImportRun::stage(const Plan* plan) {
 // Every source row from the start row on, read through a clone so that the data control's own row
 // stays where it is. When the invoice is matched, a row without an invoice number is passed over: it
 // would never be imported.
-void ImportRun::eachRow(const std::function<void(const std::vector<Value>&)>& take, bool showProgress) {
+void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress) {
     const sources::Recordset* rs = w.Data1.Recordset();
     if (!rs)
         return;
@@ -336,17 +249,20 @@ void ImportRun::copyRows(const Plan* plan) {
         columns << QStringLiteral("_Add2") << QStringLiteral("_Owner");
     std::unique_ptr<db::RowWriter> writer;
     Must([&] { writer = std::make_unique<db::RowWriter>(*database, QStringLiteral("Temp"), columns); });
-    std::vector<Value> row;
+    const Value blank(QStringLiteral(" "));
     size_t index = 0;
     eachRow(
-        [&](const std::vector<Value>& values) {
-            row = values;
+        [&](std::vector<Value>& row) {
+            const size_t at = index++;
+            if (plan && !tempHoldsAll && !plan->MeetsOlderData(at))
+                return;
+            const size_t fields = row.size();
             if (plan) {
-                row.emplace_back(plan->marked[index] ? Value(QStringLiteral(" ")) : Value());
-                row.emplace_back(plan->OwnerOf(index));
+                row.push_back(plan->marked[at] ? blank : Value());
+                row.push_back(plan->OwnerOf(at));
             }
-            ++index;
             Must([&] { writer->Add(row); });
+            row.resize(fields);
         },
         true);
     Must([&] { writer->Flush(); });
@@ -396,7 +312,8 @@ void ImportRun::existingDebts(bool markInSql) {
                       [](const Match& m) {
                           return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
                       }) +
-                 " FROM Temp WHERE Debts.InvoiceNum = " + number + " COLLATE NOCASE");
+                 " FROM Temp WHERE Debts.InvoiceNum = " + number +
+                 " COLLATE NOCASE AND Debts.ID <= " + QString::number(lastOldDebt));
         if (markInSql)
             exec("UPDATE Temp SET [_Add2] = ' ' WHERE " + number + " = ' '" +
                  (anyDebt ? " OR EXISTS (SELECT 1 FROM Debts WHERE Debts.InvoiceNum = " + number +
@@ -455,192 +372,12 @@ void ImportRun::mergeInSql() {
     insertDebts();
 }
 
-// The merge with its comparing done here rather than by SQL's grouping and look-ups, with the same
-// result: the rows are read once to work out which update an existing debt, which clients are new and
-// the client of each row's debt; the new clients are added, then the rows staged with their marks and
-// clients, so that SQL only updates and inserts. False, with nothing done, when a value compared has no
-// key of its own (StagedKeys.h).
-bool ImportRun::mergeByKeys() {
-    if (company < 0 || !keyedColumns())
-        return false;
-    SetStatusText(QStringLiteral("Importing, Please Wait..."));
-    std::optional<Plan> p = plan();
-
-    if (!p)
-        return false;
-    long long before = 0;
-    Must([&] {
-        before = static_cast<long long>(
-            database->OpenRecordset(QStringLiteral("SELECT coalesce(max(ContactID), 0) FROM Contacts"))
-                ->Field(0)
-                .toDouble());
-    });
-    addNewContacts(*p, before);
-
-    stage(&*p);
-
-    existingDebts(false);
-
-    updateExistingContacts(before);
-
-    importing::SetProgress(60);
-    insertDebts(true);
-
-    return true;
-}
-
-// Whether every column compared has keys: the invoice number and company name in text columns, the
-// client values in text or number columns.
-bool ImportRun::keyedColumns() const {
-    const auto kind = [&](int position) { return staged.at(size_t(position)); };
-    if ((invoice >= 0 && kind(invoice) != db::FieldType::Memo) || kind(company) != db::FieldType::Memo)
-        return false;
-    return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
-        return kind(m.source) == db::FieldType::Memo || kind(m.source) == db::FieldType::Double;
-    });
-}
-
-// One pass over the rows: nothing when a value has no hash.
-std::optional<ImportRun::Plan> ImportRun::plan() {
-    using importing::FirstOf;
-    Plan p;
-    std::vector<QString> numbers; // the existing debts' invoice numbers
-    FirstOf numberIndex;
-    if (invoice >= 0)
-        Must([&] {
-            auto rows = database->OpenRecordset(
-                QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
-            for (; !rows->EOF_(); rows->MoveNext()) {
-                const QString number = rows->Field(0).toString();
-                const int n = int(numbers.size());
-                if (numberIndex.findOrAdd(importing::FoldedHash(number), n, [&](int e) {
-                        return importing::SameFolded(numbers[size_t(e)], number);
-                    }) == n)
-                    numbers.push_back(number);
-            }
-        });
-    std::vector<QString> names; // by company number
-    FirstOf companies;
-    const auto companyOf = [&](const QString& name, bool existing) {
-        const int next = int(names.size());
-        const int c = companies.findOrAdd(importing::FoldedHash(name), next, [&](int e) {
-            return importing::SameFolded(names[size_t(e)], name);
-        });
-        if (c == next) {
-            names.push_back(name);
-            p.owner.push_back(0);
-            p.existing.push_back(existing);
-        }
-        return c;
-    };
-    Must([&] {
-        auto rows = database->OpenRecordset(QStringLiteral(
-            "SELECT ContactID, CompanyName FROM Contacts WHERE CompanyName IS NOT NULL ORDER BY ContactID"));
-        for (; !rows->EOF_(); rows->MoveNext())
-            if (const int c = companyOf(rows->Field(1).toString(), true); p.owner[size_t(c)] == 0)
-                p.owner[size_t(c)] = vb::CLng(rows->Field(0));
-    });
-    FirstOf groups; // the sets of client values, by their first row in p.rows
-    bool keyed = true;
-    eachRow(
-        [&](const std::vector<Value>& v) {
-            if (!keyed)
-                return;
-            bool marked = false;
-            if (invoice >= 0) {
-                const std::optional<QString> number =
-                    importing::StagedText(v[size_t(invoice)], staged[size_t(invoice)]);
-                if (!(keyed = number.has_value()))
-                    return;
-                marked = *number == QLatin1String(" ") ||
-                         numberIndex.find(importing::FoldedHash(*number), [&](int e) {
-                             return importing::SameFolded(numbers[size_t(e)], *number);
-                         }) >= 0;
-            }
-            p.marked.push_back(marked);
-            p.company.push_back(-1);
-            if (marked)
-                return;
-            uint64_t hash = 0;
-            for (const Match& m : contactRows) {
-                const std::optional<uint64_t> part =
-                    importing::StagedHash(v[size_t(m.source)], staged[size_t(m.source)]);
-                if (!(keyed = part.has_value()))
-                    return;
-                hash = (hash ^ *part) * 1099511628211u + 0x9e3779b97f4a7c15u;
-            }
-            const std::optional<QString> name =
-                importing::StagedText(v[size_t(company)], db::FieldType::Memo);
-            const int c = name ? companyOf(*name, false) : -1;
-            p.company.back() = c;
-            const int next = int(p.rows.size());
-            const int group = groups.findOrAdd(hash, next, [&](int e) {
-                return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
-                    const size_t f = size_t(m.source);
-                    return importing::SameStaged(p.rows[size_t(e)][f], v[f], staged[f]);
-                });
-            });
-            if (group != next)
-                return;
-            p.rows.push_back(v);
-            // A client of the company name that was there before takes the rows' debts instead.
-            if (c < 0 || !p.existing[size_t(c)]) {
-                p.added.push_back(next);
-                p.addedCompany.push_back(c);
-            }
-        },
-        false);
-    if (!keyed)
-        return std::nullopt;
-    return p;
-}
-
-// Adds the new clients in the plan's order and gives each company without a client before the import
-// the first client added for it. `before` is the highest ContactID before.
-void ImportRun::addNewContacts(Plan& p, long long before) {
-    if (p.added.empty())
-        return;
-    Must([&] { database->CreateTable(QStringLiteral("Temp2"), WorkColumns(w.Data1.Recordset())); });
-    Must([&] {
-        QStringList columns;
-        for (size_t f = 0; f < p.rows.front().size(); ++f)
-            columns << Column(int(f)).mid(1).chopped(1);
-        db::RowWriter writer(*database, QStringLiteral("Temp2"), columns);
-        for (const int row : p.added)
-            writer.Add(p.rows[size_t(row)]);
-        writer.Flush();
-    });
-    exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
-         ") SELECT " +
-         list(contactRows, [](const Match& m) { return Converted("Temp2." + Column(m.source), m); }) +
-         " FROM Temp2 ORDER BY Temp2.rowid");
-    std::vector<int> ids;
-    ids.reserve(p.added.size());
-    Must([&] {
-        auto rows = database->OpenRecordset(
-            QStringLiteral("SELECT ContactID FROM Contacts WHERE ContactID > %1 ORDER BY ContactID")
-                .arg(before));
-        for (; !rows->EOF_(); rows->MoveNext())
-            ids.push_back(vb::CLng(rows->Field(0)));
-    });
-    // Each added row is a new client with a key above every older one, in the order added.
-    assert(ids.size() == p.added.size());
-    for (size_t i = 0; i < ids.size() && i < p.addedCompany.size(); ++i)
-        if (const int c = p.addedCompany[i]; c >= 0 && p.owner[size_t(c)] == 0)
-            p.owner[size_t(c)] = ids[i];
-    importing::DropTables(*database, {QStringLiteral("Temp2")});
-}
-
 // The rows left become debts of the contact of their company name (the lowest ContactID when several
 // share it). An import that matched no debt field adds none. Each debt is given the amount due the
 // recalculation run would give it, so that the run finds little to rewrite. The client is the one
 // staged with the row, or else looked up by the company name.
 void ImportRun::insertDebts(bool ownersStaged) {
     importing::SetProgress(80);
-    Must([&] {
-        lastOldDebt = static_cast<long long>(
-            database->OpenRecordset("SELECT coalesce(max(ID), 0) FROM Debts")->Field(0).toDouble());
-    });
     if (debtRows.empty() || company < 0)
         return;
     const auto amount = [&](const char* field) {
@@ -653,7 +390,8 @@ void ImportRun::insertDebts(bool ownersStaged) {
     for (const Match& m : debtRows)
         if (!sources.contains("Temp." + Column(m.source)))
             sources << "Temp." + Column(m.source);
-    const QString ownerIndex = ownerIndexToRebuild();
+    const QString ownerIndex =
+        ownerIndexToRebuild(numberOf(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM Temp")));
     if (!ownerIndex.isEmpty())
         exec(QStringLiteral("DROP INDEX DebtsContactID"));
     // A looked-up owner is found once a row: the subquery, which its OFFSET keeps from being merged into
@@ -674,19 +412,27 @@ void ImportRun::insertDebts(bool ownersStaged) {
         exec(ownerIndex);
 }
 
-// The statement that makes the debts' index by owner, when the import stages at least as many rows as
-// there are debts: then building the index afresh after the insert, one sort, costs less than keeping
-// it up to date through an insertion at a scattered place for every new debt. "" otherwise.
-QString ImportRun::ownerIndexToRebuild() {
+// The statement that makes the debts' index by owner, when the import adds at least as many debts as
+// there are (`adding`, at most): then building the index afresh after the insert, one sort, costs less
+// than keeping it up to date through an insertion at a scattered place for every new debt. "" otherwise.
+QString ImportRun::ownerIndexToRebuild(long long adding) {
     QString sql;
     Must([&] {
         auto rows = database->OpenRecordset(
             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'DebtsContactID' "
-                           "AND (SELECT count(*) FROM Debts) <= (SELECT coalesce(max(rowid), 0) FROM Temp)"));
+                           "AND (SELECT count(*) FROM Debts) <= %1")
+                .arg(adding));
         if (!rows->EOF_())
             sql = rows->Field(0).toString();
     });
     return sql;
+}
+
+// The number a query of the engine's own gives in its first column.
+long long ImportRun::numberOf(const QString& sql) {
+    long long n = 0;
+    Must([&] { n = static_cast<long long>(database->OpenRecordset(sql)->Field(0).toDouble()); });
+    return n;
 }
 
 // Every debt, old and new, loses its paid flag; the recalculation run sets it again from the amounts.
@@ -708,6 +454,8 @@ void ImportRun::finalise() {
     const QString old = QStringLiteral("Debts.ID <= %1").arg(lastOldDebt);
     if (!any(QStringLiteral("Debts"), old))
         return;
+    if (!tempHoldsAll)
+        return finaliseByKeys();
     exec("CREATE INDEX TempInvoice ON Temp (" + Column(invoice) + " COLLATE NOCASE)");
     const QString notImported = old + " AND NOT EXISTS (SELECT 1 FROM Temp WHERE Temp." + Column(invoice) +
                                 " = Debts.InvoiceNum COLLATE NOCASE)";
@@ -719,4 +467,10 @@ void ImportRun::finalise() {
     });
     if (changed > 0)
         Solvanto_Source::RecalculateDatabase();
+}
+
+} // namespace importing
+
+void frmImport::DoImport() {
+    importing::ImportRun(*this).Run();
 }

@@ -49,14 +49,15 @@ bool SameFolded(QStringView a, QStringView b) {
     return a.toString().toCaseFolded() == b.toString().toCaseFolded();
 }
 
-std::optional<QString> StagedText(const Value& value, db::FieldType staged) {
+std::optional<QStringView> StagedText(const Value& value, db::FieldType staged, QString& digits) {
     if (staged != db::FieldType::Memo)
         return std::nullopt;
     if (value.type() == Value::Type::String)
-        return std::get<QString>(value.variant());
-    if (value.type() == Value::Type::Long)
-        return QString::number(value.toLong());
-    return std::nullopt;
+        return QStringView(std::get<QString>(value.variant()));
+    if (value.type() != Value::Type::Long)
+        return std::nullopt;
+    digits.setNum(value.toLong());
+    return QStringView(digits);
 }
 
 namespace {
@@ -78,7 +79,8 @@ std::optional<double> StagedNumber(const Value& value, db::FieldType staged) {
 std::optional<uint64_t> StagedHash(const Value& value, db::FieldType staged) {
     if (value.isNull())
         return 0x9e3779b97f4a7c15u;
-    if (const std::optional<QString> text = StagedText(value, staged))
+    QString digits;
+    if (const std::optional<QStringView> text = StagedText(value, staged, digits))
         return FoldedHash(*text);
     if (const std::optional<double> number = StagedNumber(value, staged)) {
         uint64_t bits = 0;
@@ -93,7 +95,8 @@ bool SameStaged(const Value& a, const Value& b, db::FieldType staged) {
         return a.isNull() && b.isNull();
     if (staged == db::FieldType::Double)
         return StagedNumber(a, staged) == StagedNumber(b, staged);
-    const std::optional<QString> x = StagedText(a, staged), y = StagedText(b, staged);
+    QString digitsA, digitsB;
+    const std::optional<QStringView> x = StagedText(a, staged, digitsA), y = StagedText(b, staged, digitsB);
     return x && y && SameFolded(*x, *y);
 }
 

@@ -15,9 +15,9 @@ namespace importing {
 uint64_t FoldedHash(QStringView text);
 bool SameFolded(QStringView a, QStringView b);
 
-// The text a value makes in a text column (an integer its digits); nothing for Null and for a value of
-// any other kind or column.
-std::optional<QString> StagedText(const platform::Value& value, db::FieldType staged);
+// The text a value makes in a text column: a view of its own text, or for an integer of its digits
+// written into `digits`; nothing for Null and for a value of any other kind or column.
+std::optional<QStringView> StagedText(const platform::Value& value, db::FieldType staged, QString& digits);
 
 // A value's hash in a work-table column of the staged type, nothing when it has none; and whether two
 // values that have one would compare equal there.

@@ -97,48 +97,65 @@ TEST_F(ImportTest, TheRecalculationAfterTheFinalisingRemovesTheDebtsItEmptied) {
 }
 
 // The merge compares company names, invoice numbers and client values itself where it can, and leaves it
-// to SQL where a value needs SQLite's own comparing (here a date among the client values, in the second
-// run): both give the same book.
+// to SQL where a value needs SQLite's own comparing (here a date among the client values): under every
+// policy for the debts the import does not bring, both give the same book.
 TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
     const QString csv = Write("mixed.csv", "Company,Invoice,Amount,Phone,Next\r\n"
-                                           "acme,X-1,10,111,01/07/2004\r\n"
-                                           "Bravo,X-2,20,222,01/07/2004\r\n"
-                                           "BRAVO,X-3,30,222,01/07/2004\r\n"
-                                           "Bravo,X-4,40,333,01/07/2004\r\n"
-                                           ",X-5,50,444,01/07/2004\r\n"
-                                           "Charlie,inv-1,60,555,01/07/2004\r\n"
-                                           "D\xc3\xa9lta,X-6,70,666,01/07/2004\r\n"
-                                           "D\xc3\x89LTA,X-7,80,666,01/07/2004\r\n"
-                                           "Echo,\" \",90,777,01/07/2004\r\n"
-                                           "Echo,X-8,5,777,01/07/2004\r\n");
-    Registry::SaveSetting("ImportOption", "2");
-    QStringList books[2];
-    for (const bool inSql : {false, true}) {
-        SCOPED_TRACE(inSql);
-        Sql("DELETE FROM Debts");
-        Sql("DELETE FROM Contacts");
-        Sql("DELETE FROM sqlite_sequence");
-        Seed();
-        frmImport& w = Open(csv);
-        Match(w, "CompanyName", "Company");
-        Match(w, "InvoiceNum", "Invoice");
-        Match(w, "DebtAmount", "Amount");
-        Match(w, "WorkPhone", "Phone");
-        if (inSql)
-            Match(w, "NextDate", "Next");
-        w.cmdGo.Press();
-        books[inSql] = Rows("SELECT ContactID, CompanyName, WorkPhone FROM Contacts ORDER BY ContactID") +
-                       Rows("SELECT ID, ContactID, InvoiceNum, DebtAmount FROM Debts ORDER BY ID");
+                                           "acme,X-1,10.5,111,01/07/2004\r\n"
+                                           "Bravo,X-2,20.5,222,01/07/2004\r\n"
+                                           "BRAVO,X-3,30.5,222,01/07/2004\r\n"
+                                           "Bravo,X-4,40.5,333,01/07/2004\r\n"
+                                           ",X-5,50.5,444,01/07/2004\r\n"
+                                           "Charlie,inv-1,60.5,555,01/07/2004\r\n"
+                                           "D\xc3\xa9lta,X-6,70.5,666,01/07/2004\r\n"
+                                           "D\xc3\x89LTA,X-7,80.5,666,01/07/2004\r\n"
+                                           "Echo,\" \",90.5,777,01/07/2004\r\n"
+                                           "Echo,X-8,5.5,777,01/07/2004\r\n"
+                                           "acme,Y-1,1.5,111,01/07/2004\r\n"
+                                           "Foxtrot,y-1,2.5,888,01/07/2004\r\n");
+    for (const int option : {2, 3, 4}) {
+        SCOPED_TRACE(option);
+        Registry::SaveSetting("ImportOption", QString::number(option));
+        QStringList books[2];
+        for (const bool inSql : {false, true}) {
+            SCOPED_TRACE(inSql);
+            Sql("DELETE FROM Debts");
+            Sql("DELETE FROM Contacts");
+            Sql("DELETE FROM sqlite_sequence");
+            Seed();
+            frmImport& w = Open(csv);
+            ASSERT_EQ(w.Data1.Recordset()->Fields()[2].type, sources::FieldType::Double);
+            ASSERT_EQ(w.Data1.Recordset()->Fields()[4].type, sources::FieldType::Date);
+            Match(w, "CompanyName", "Company");
+            Match(w, "InvoiceNum", "Invoice");
+            Match(w, "DebtAmount", "Amount");
+            Match(w, "WorkPhone", "Phone");
+            if (inSql)
+                Match(w, "NextDate", "Next");
+            w.cmdGo.Press();
+            books[inSql] = Rows("SELECT ContactID, CompanyName, WorkPhone FROM Contacts ORDER BY ContactID") +
+                           Rows("SELECT ID, ContactID, InvoiceNum, DebtAmount, [Amount Due], Paid FROM Debts "
+                                "ORDER BY ID");
+        }
+        EXPECT_EQ(books[1], books[0]);
+        // Acme takes its row in other case; Bravo in two cases is one client, with another number a second
+        // one, whose debt goes to the first; a client without a name gets no debt; "inv-1" updates INV-1
+        // (its number too) and adds no client; the names with an accent in two cases are one client; a
+        // blank invoice number adds nothing; two new debts of one number stay two. The older debts the import
+        // did not bring are left alone, marked paid (INV-P keeps its payment) or deleted.
+        const QStringList older[] = {{"11|1|INV-P|40|0|True", "20|2|INV-9|70|70|False"},
+                                     {"11|1|INV-P|40|0|True", "20|2|INV-9|70|0|True"},
+                                     {}};
+        EXPECT_EQ(
+            books[0],
+            QStringList({"1|acme|111", "2|Zeta Ltd|~", "3|Bravo|222", "4|Bravo|333", "5|~|444",
+                         "6|D\u00e9lta|666", "7|Echo|777", "8|Foxtrot|888", "10|1|inv-1|60.5|60.5|False"}) +
+                older[option - 2] +
+                QStringList({"21|1|X-1|10.5|10.5|False", "22|3|X-2|20.5|20.5|False",
+                             "23|3|X-3|30.5|30.5|False", "24|3|X-4|40.5|40.5|False",
+                             "25|6|X-6|70.5|70.5|False", "26|6|X-7|80.5|80.5|False", "27|7|X-8|5.5|5.5|False",
+                             "28|1|Y-1|1.5|1.5|False", "29|8|y-1|2.5|2.5|False"}));
     }
-    // Acme takes its row in other case; Bravo in two cases is one client, with another number a second one,
-    // whose debt goes to the first; a client without a name gets no debt; "inv-1" updates INV-1 (its number
-    // too) and adds no client; the names with an accent in two cases are one client; a blank invoice number
-    // adds nothing.
-    EXPECT_EQ(books[0], (QStringList{"1|acme|111", "2|Zeta Ltd|~", "3|Bravo|222", "4|Bravo|333", "5|~|444",
-                                     "6|D\u00e9lta|666", "7|Echo|777", "10|1|inv-1|60", "11|1|INV-P|40",
-                                     "20|2|INV-9|70", "21|1|X-1|10", "22|3|X-2|20", "23|3|X-3|30",
-                                     "24|3|X-4|40", "25|6|X-6|70", "26|6|X-7|80", "27|7|X-8|5"}));
-    EXPECT_EQ(books[1], books[0]);
 }
 
 // The merge's own comparing of names finds equal exactly the texts that the database's does.

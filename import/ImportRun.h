@@ -1,0 +1,123 @@
+#pragma once
+// The custom import's engine, shared by its two files: the run over the window's matching and bound
+// source, and the work-table helpers it stages the rows with.
+#include "import/EngineSteps.h"
+#include "import/StagedKeys.h"
+#include "import/frmImport.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+#include <optional>
+#include <vector>
+
+namespace importing {
+
+using platform::Value;
+
+extern const QStringList DebtFields;
+extern const QStringList WorkTables;
+
+// The rows of Temp that did not update an existing debt: the new debts and their contacts.
+extern const QString NotMarked;
+
+// The work table's column of source field `position`.
+QString Column(int position);
+
+// Integers go in as text, so that numeric invoice numbers compare with the debts' as text; text goes
+// in without a size, so no value is cut.
+db::FieldType StagedType(sources::FieldType type);
+
+// A matched row of the list: the user database's field and the source column it takes.
+struct Match {
+    QString field;
+    int source = -1;
+    db::FieldType type = db::FieldType::Text;   // the field's
+    db::FieldType staged = db::FieldType::Memo; // the staged column's
+};
+
+// The columns the work tables take: a generated name for every field of the source, then the engine's
+// own: `_Add`, `_Add2` (a blank marks a row that updated an existing debt) and `_Owner` (the client a
+// row's debt goes to, when the merge worked it out before staging).
+std::vector<db::FieldDef> WorkColumns(const sources::Recordset* rs);
+
+// A staged value as the user database's field takes it: text for dates and amounts converted as the old
+// engine converted it on the way in; dates and numbers go as they are.
+QString Converted(const QString& column, const Match& m);
+
+// One run of the engine over the window's matching and bound source.
+class ImportRun {
+public:
+    explicit ImportRun(frmImport& window) : w(window) {}
+
+    void Run();
+
+private:
+    struct Plan;
+
+    void readMatching();
+    void preStep();
+    void mergeInSql();
+    bool mergeByKeys();
+    std::optional<Plan> plan();
+    bool keyedColumns() const;
+    bool debtsDirect(const Plan& plan) const;
+    void addNewContacts(Plan& plan, long long before);
+    void insertDebtsDirectly(const Plan& plan);
+    void finaliseByKeys();
+    void stage(const Plan* plan = nullptr);
+    void eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress);
+    void copyRows(const Plan* plan);
+    void topUp();
+    void existingDebts(bool markInSql = true);
+    void contacts();
+    void updateExistingContacts(long long upTo);
+    void insertDebts(bool ownersStaged = false);
+    QString ownerIndexToRebuild(long long adding);
+    long long numberOf(const QString& sql);
+    void clearPaidFlags();
+    void finalise();
+    QString list(const std::vector<Match>& rows, const std::function<QString(const Match&)>& piece) const;
+    int count(const QString& sql);
+    bool any(const QString& table, const QString& condition);
+    void exec(const QString& sql) {
+        Must([&] { database->Execute(sql); });
+    }
+
+    frmImport& w;
+    std::unique_ptr<db::Database> database;
+    std::vector<Match> debtRows, contactRows;
+    std::vector<db::FieldType> staged; // each source position's staged type
+    int invoice = -1, company = -1;    // source positions
+    int option = 3;
+    bool cancelled = false;
+    long long lastOldDebt = 0;   // the highest debt key before the merge
+    std::unique_ptr<Plan> keyed; // the merge by keys' plan, when it ran
+    bool tempHoldsAll = true;    // Temp holds every row to import, not only those meeting older data
+};
+
+// What the merge by keys works out before it stages a row: the rows that update an existing debt, the
+// clients to add (a row for each set of client values not seen before, in the order they first come)
+// and the client each row's debt goes to.
+struct ImportRun::Plan {
+    std::vector<char> marked;             // per staged row
+    std::vector<int> company;             // per staged row: its company's number, -1 for none
+    std::vector<int> owner;               // per company: the ContactID its debts go to, 0 until known
+    std::vector<char> existing;           // per company: a client of that name was there before
+    std::vector<std::vector<Value>> rows; // the first row of each set of client values
+    std::vector<int> added;               // those of them that make new clients
+    std::vector<int> addedCompany;        // the company of each
+    long long newDebts = 0;               // rows that become debts
+    bool debtValuesKeepKind = true;       // each debt value has the kind its staged column gives
+    std::vector<QString> numbers;         // the invoice numbers of the import, once each (options 3, 4)
+    FirstOf imported;                     // finds them again
+
+    Value OwnerOf(size_t row) const {
+        const int c = company[row];
+        return marked[row] || c < 0 || owner[size_t(c)] == 0 ? Value() : Value(owner[size_t(c)]);
+    }
+    // Whether the row updates an existing debt or client.
+    bool MeetsOlderData(size_t row) const {
+        return marked[row] || (company[row] >= 0 && existing[size_t(company[row])]);
+    }
+};
+
+} // namespace importing

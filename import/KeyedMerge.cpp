@@ -1,0 +1,323 @@
+// The custom import's merge by keys: see ImportEngine.cpp.
+#include "core/Globals.h"
+#include "core/Placement.h"
+#include "core/Recalc.h"
+#include "import/ImportRun.h"
+#include "import/StagedKeys.h"
+#include <cassert>
+
+namespace importing {
+
+using Solvanto_Source::SetStatusText;
+
+// The merge with its comparing done here rather than by SQL's grouping and look-ups, with the same
+// result: the rows are read once to work out which update an existing debt, which clients are new and
+// the client of each row's debt; the new clients are added. When the work table would pass the debts'
+// values on unchanged, only the rows that meet older data are staged, for SQL's updates, and the debts go
+// in straight from the rows; otherwise every row is staged with its mark and client, and SQL inserts
+// the debts. False, with nothing done, when a value compared has no hash of its own (StagedKeys.h).
+bool ImportRun::mergeByKeys() {
+    if (company < 0 || !keyedColumns())
+        return false;
+    SetStatusText(QStringLiteral("Importing, Please Wait..."));
+    std::optional<Plan> p = plan();
+    if (!p)
+        return false;
+    keyed = std::make_unique<Plan>(std::move(*p));
+    tempHoldsAll = !debtsDirect(*keyed);
+    const long long before = numberOf(QStringLiteral("SELECT coalesce(max(ContactID), 0) FROM Contacts"));
+    addNewContacts(*keyed, before);
+    stage(keyed.get());
+    existingDebts(false);
+    updateExistingContacts(before);
+    importing::SetProgress(60);
+    if (tempHoldsAll)
+        insertDebts(true);
+    else
+        insertDebtsDirectly(*keyed);
+    return true;
+}
+
+namespace {
+
+enum class Affinity { Text, Real, Numeric, Integer };
+
+// How SQLite treats a column of the type the program declares.
+Affinity AffinityOf(db::FieldType type) {
+    switch (type) {
+    case db::FieldType::Text:
+    case db::FieldType::Memo:
+        return Affinity::Text;
+    case db::FieldType::Double:
+        return Affinity::Real;
+    case db::FieldType::Counter:
+    case db::FieldType::Integer:
+        return Affinity::Integer;
+    default:
+        return Affinity::Numeric;
+    }
+}
+
+// Whether a debt field takes its staged column's values as they come: unconverted, into a column that
+// treats them as the work table's column did (a decimal column's numbers are stored as a number column
+// stores them).
+bool TakesAsStaged(const Match& m) {
+    if (Converted(QStringLiteral("x"), m) != QLatin1String("x"))
+        return false;
+    const Affinity staged = AffinityOf(m.staged), field = AffinityOf(m.type);
+    return staged == field || (staged == Affinity::Real && field == Affinity::Numeric);
+}
+
+// Whether a debt value keeps its kind through the work table: any value for a column like the field's,
+// only numbers for a decimal column feeding a number column and for the amounts.
+bool KeepsKind(const Value& v, const Match& m) {
+    const bool number =
+        v.type() == Value::Type::Double || v.type() == Value::Type::Long || v.type() == Value::Type::Currency;
+    const bool amount = m.field == QLatin1String("DebtAmount") || m.field == QLatin1String("PaidAmount");
+    if (v.isNull() || (!amount && AffinityOf(m.staged) == AffinityOf(m.type)))
+        return true;
+    return amount ? number : v.type() == Value::Type::Double;
+}
+
+} // namespace
+
+// Whether the debts can go in straight from the source rows, as the work table would pass them on.
+bool ImportRun::debtsDirect(const Plan& p) const {
+    return p.debtValuesKeepKind && std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
+}
+
+// The rows left become debts of their clients straight from the source; each debt's amount due is the
+// balance of its amounts, as the recalculation gives it.
+void ImportRun::insertDebtsDirectly(const Plan& p) {
+    importing::SetProgress(80);
+    if (debtRows.empty())
+        return;
+    QStringList columns{QStringLiteral("ContactID")};
+    const Match *debt = nullptr, *paid = nullptr;
+    for (const Match& m : debtRows) {
+        columns << m.field;
+        debt = m.field == QLatin1String("DebtAmount") ? &m : debt;
+        paid = m.field == QLatin1String("PaidAmount") ? &m : paid;
+    }
+    columns << QStringLiteral("Amount Due");
+    const auto amount = [](const std::vector<Value>& row, const Match* m) {
+        return !m || row[size_t(m->source)].isNull() ? 0.0 : row[size_t(m->source)].toDouble();
+    };
+    const QString ownerIndex = ownerIndexToRebuild(p.newDebts);
+    if (!ownerIndex.isEmpty())
+        exec(QStringLiteral("DROP INDEX DebtsContactID"));
+    Must([&] {
+        db::RowWriter writer(*database, QStringLiteral("Debts"), columns);
+        std::vector<Value> values(size_t(columns.size()));
+        size_t index = 0;
+        eachRow(
+            [&](std::vector<Value>& row) {
+                values.front() = p.OwnerOf(index++);
+                if (values.front().isNull())
+                    return;
+                for (size_t i = 0; i < debtRows.size(); ++i)
+                    values[i + 1] = row[size_t(debtRows[i].source)];
+                values.back() = Value(amount(row, debt) - amount(row, paid));
+                writer.Add(values);
+            },
+            false);
+        writer.Flush();
+    });
+    if (!ownerIndex.isEmpty())
+        exec(ownerIndex);
+}
+
+// Options 3 and 4 when Temp holds only the rows that met older data: the older debts whose number the
+// import did not bring, found here, are marked paid (those already paid keep their payment) or deleted.
+void ImportRun::finaliseByKeys() {
+    const Plan& p = *keyed;
+    std::vector<Value> gone;
+    Must([&] {
+        auto rows = database->OpenRecordset(
+            QStringLiteral("SELECT ID, InvoiceNum FROM Debts WHERE ID <= %1").arg(lastOldDebt));
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            const Value number = rows->Field(1);
+            const QString text = number.isNull() ? QString() : number.toString();
+            const bool brought = !number.isNull() && p.imported.find(importing::FoldedHash(text), [&](int e) {
+                return importing::SameFolded(p.numbers[size_t(e)], text);
+            }) >= 0;
+            if (!brought)
+                gone.push_back(rows->Field(0));
+        }
+    });
+    if (gone.empty())
+        return;
+    Must([&] {
+        database->CreateTable(QStringLiteral("Temp2"), {{QStringLiteral("ID"), db::FieldType::Long, 0, 0}});
+        db::RowWriter writer(*database, QStringLiteral("Temp2"), {QStringLiteral("ID")});
+        for (const Value& id : gone)
+            writer.Add({id});
+        writer.Flush();
+    });
+    const QString chosen = QStringLiteral("ID IN (SELECT ID FROM Temp2)");
+    int changed = 0;
+    Must([&] {
+        changed = database->Execute(option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " +
+                                                      chosen + " AND Paid IS NOT 1"
+                                                : "DELETE FROM Debts WHERE " + chosen);
+    });
+    importing::DropTables(*database, {QStringLiteral("Temp2")});
+    if (changed > 0)
+        Solvanto_Source::RecalculateDatabase();
+}
+
+// Whether every column compared has keys: the invoice number and company name in text columns, the
+// client values in text or number columns.
+bool ImportRun::keyedColumns() const {
+    const auto kind = [&](int position) { return staged.at(size_t(position)); };
+    if ((invoice >= 0 && kind(invoice) != db::FieldType::Memo) || kind(company) != db::FieldType::Memo)
+        return false;
+    return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
+        return kind(m.source) == db::FieldType::Memo || kind(m.source) == db::FieldType::Double;
+    });
+}
+
+// One pass over the rows: nothing when a value has no hash.
+std::optional<ImportRun::Plan> ImportRun::plan() {
+    using importing::FirstOf;
+    Plan p;
+    std::vector<QString> older; // the existing debts' invoice numbers
+    FirstOf olderIndex;
+    if (invoice >= 0)
+        Must([&] {
+            auto rows = database->OpenRecordset(
+                QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
+            for (; !rows->EOF_(); rows->MoveNext()) {
+                const QString number = rows->Field(0).toString();
+                const int n = int(older.size());
+                if (olderIndex.findOrAdd(importing::FoldedHash(number), n, [&](int e) {
+                        return importing::SameFolded(older[size_t(e)], number);
+                    }) == n)
+                    older.push_back(number);
+            }
+        });
+    std::vector<QString> names; // by company number
+    FirstOf companies;
+    const auto companyOf = [&](QStringView name, bool existing) {
+        const int next = int(names.size());
+        const int c = companies.findOrAdd(importing::FoldedHash(name), next, [&](int e) {
+            return importing::SameFolded(names[size_t(e)], name);
+        });
+        if (c == next) {
+            names.push_back(name.toString());
+            p.owner.push_back(0);
+            p.existing.push_back(existing);
+        }
+        return c;
+    };
+    Must([&] {
+        auto rows = database->OpenRecordset(QStringLiteral(
+            "SELECT ContactID, CompanyName FROM Contacts WHERE CompanyName IS NOT NULL ORDER BY ContactID"));
+        for (; !rows->EOF_(); rows->MoveNext())
+            if (const int c = companyOf(rows->Field(1).toString(), true); p.owner[size_t(c)] == 0)
+                p.owner[size_t(c)] = vb::CLng(rows->Field(0));
+    });
+    FirstOf groups; // the sets of client values, by their first row in p.rows
+    bool hashable = true;
+    QString digits; // an integer's, as a text column holds it
+    const bool finalising = option >= 3 && invoice >= 0;
+    const bool direct = std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
+    eachRow(
+        [&](std::vector<Value>& v) {
+            if (!hashable)
+                return;
+            bool marked = false;
+            if (invoice >= 0) {
+                const std::optional<QStringView> number =
+                    importing::StagedText(v[size_t(invoice)], staged[size_t(invoice)], digits);
+                if (!(hashable = number.has_value()))
+                    return;
+                const uint64_t hash = importing::FoldedHash(*number);
+                marked = *number == QLatin1String(" ") || olderIndex.find(hash, [&](int e) {
+                    return importing::SameFolded(older[size_t(e)], *number);
+                }) >= 0;
+                if (finalising && p.imported.findOrAdd(hash, int(p.numbers.size()), [&](int e) {
+                        return importing::SameFolded(p.numbers[size_t(e)], *number);
+                    }) == int(p.numbers.size()))
+                    p.numbers.push_back(v[size_t(invoice)].type() == Value::Type::String
+                                            ? std::get<QString>(v[size_t(invoice)].variant())
+                                            : number->toString());
+            }
+            p.marked.push_back(marked);
+            p.company.push_back(-1);
+            if (marked)
+                return;
+            uint64_t hash = 0;
+            for (const Match& m : contactRows) {
+                const std::optional<uint64_t> part =
+                    importing::StagedHash(v[size_t(m.source)], staged[size_t(m.source)]);
+                if (!(hashable = part.has_value()))
+                    return;
+                hash = (hash ^ *part) * 1099511628211u + 0x9e3779b97f4a7c15u;
+            }
+            const std::optional<QStringView> name =
+                importing::StagedText(v[size_t(company)], db::FieldType::Memo, digits);
+            const int c = name ? companyOf(*name, false) : -1;
+            p.company.back() = c;
+            p.newDebts += c >= 0 ? 1 : 0;
+            for (size_t i = 0; direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
+                p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
+            const int next = int(p.rows.size());
+            const int group = groups.findOrAdd(hash, next, [&](int e) {
+                return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
+                    const size_t f = size_t(m.source);
+                    return importing::SameStaged(p.rows[size_t(e)][f], v[f], staged[f]);
+                });
+            });
+            if (group != next)
+                return;
+            p.rows.push_back(v);
+            // A client of the company name that was there before takes the rows' debts instead.
+            if (c < 0 || !p.existing[size_t(c)]) {
+                p.added.push_back(next);
+                p.addedCompany.push_back(c);
+            }
+        },
+        false);
+    if (!hashable)
+        return std::nullopt;
+    return p;
+}
+
+// Adds the new clients in the plan's order and gives each company without a client before the import
+// the first client added for it. `before` is the highest ContactID before.
+void ImportRun::addNewContacts(Plan& p, long long before) {
+    if (p.added.empty())
+        return;
+    Must([&] { database->CreateTable(QStringLiteral("Temp2"), WorkColumns(w.Data1.Recordset())); });
+    Must([&] {
+        QStringList columns;
+        for (size_t f = 0; f < p.rows.front().size(); ++f)
+            columns << Column(int(f)).mid(1).chopped(1);
+        db::RowWriter writer(*database, QStringLiteral("Temp2"), columns);
+        for (const int row : p.added)
+            writer.Add(p.rows[size_t(row)]);
+        writer.Flush();
+    });
+    exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
+         ") SELECT " +
+         list(contactRows, [](const Match& m) { return Converted("Temp2." + Column(m.source), m); }) +
+         " FROM Temp2 ORDER BY Temp2.rowid");
+    std::vector<int> ids;
+    ids.reserve(p.added.size());
+    Must([&] {
+        auto rows = database->OpenRecordset(
+            QStringLiteral("SELECT ContactID FROM Contacts WHERE ContactID > %1 ORDER BY ContactID")
+                .arg(before));
+        for (; !rows->EOF_(); rows->MoveNext())
+            ids.push_back(vb::CLng(rows->Field(0)));
+    });
+    // Each added row is a new client with a key above every older one, in the order added.
+    assert(ids.size() == p.added.size());
+    for (size_t i = 0; i < ids.size() && i < p.addedCompany.size(); ++i)
+        if (const int c = p.addedCompany[i]; c >= 0 && p.owner[size_t(c)] == 0)
+            p.owner[size_t(c)] = ids[i];
+    importing::DropTables(*database, {QStringLiteral("Temp2")});
+}
+
+} // namespace importing
