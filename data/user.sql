@@ -277,9 +277,12 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('qOldestDebt',
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qGetOldestDebt',
 'SELECT Debts.* FROM Debts INNER JOIN qOldestDebt ON Debts.ID = qOldestDebt.ID');
 
+-- The owners that are no client are found first, each once through the debts' index by owner, and then
+-- their debts, rather than a client looked up for every debt.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Debts Without Matching Contacts',
 'SELECT Debts.* FROM Debts
-WHERE NOT EXISTS (SELECT 1 FROM Contacts WHERE Contacts.ContactID = Debts.ContactID)
+WHERE Debts.ContactID IS NULL
+   OR Debts.ContactID IN (SELECT ContactID FROM Debts EXCEPT SELECT ContactID FROM Contacts)
 ORDER BY Debts.ID');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qGetDebtsForDates',

@@ -240,7 +240,7 @@ void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bo
 
 void ImportRun::copyRows(const Plan* plan) {
     const sources::Recordset* rs = w.Data1.Recordset();
-    if (!rs || rs->FieldCount() == 0)
+    if (!rs || rs->FieldCount() == 0 || (plan && !tempHoldsAll && !plan->meetsOlderData))
         return;
     QStringList columns;
     for (int f = 0; f < rs->FieldCount(); ++f)

@@ -61,6 +61,7 @@ private:
     bool keyedColumns() const;
     bool debtsDirect(const Plan& plan) const;
     void addNewContacts(Plan& plan, long long before);
+    void addNewContactsInSql(const Plan& plan);
     void insertDebtsDirectly(const Plan& plan);
     void finaliseByKeys();
     void stage(const Plan* plan = nullptr);
@@ -107,6 +108,8 @@ struct ImportRun::Plan {
     std::vector<int> addedCompany;        // the company of each
     long long newDebts = 0;               // rows that become debts
     bool debtValuesKeepKind = true;       // each debt value has the kind its staged column gives
+    bool updatesClients = false;          // a row updates a client that was there before
+    bool meetsOlderData = false;          // a row updates a debt or client that was there before
     std::vector<QString> numbers;         // the invoice numbers of the import, once each (options 3, 4)
     FirstOf imported;                     // finds them again
 

@@ -26,10 +26,14 @@ bool ImportRun::mergeByKeys() {
     keyed = std::make_unique<Plan>(std::move(*p));
     tempHoldsAll = !debtsDirect(*keyed);
     const long long before = numberOf(QStringLiteral("SELECT coalesce(max(ContactID), 0) FROM Contacts"));
+    // With no row for an older client, nothing looks clients up by name any more.
+    if (!keyed->updatesClients)
+        exec(QStringLiteral("DROP INDEX ImportContactsCompany"));
     addNewContacts(*keyed, before);
     stage(keyed.get());
     existingDebts(false);
-    updateExistingContacts(before);
+    if (keyed->updatesClients)
+        updateExistingContacts(before);
     importing::SetProgress(60);
     if (tempHoldsAll)
         insertDebts(true);
@@ -198,11 +202,10 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
         });
     std::vector<QString> names; // by company number
     FirstOf companies;
-    const auto companyOf = [&](QStringView name, bool existing) {
+    const auto companyOf = [&](QStringView name, uint64_t hash, bool existing) {
         const int next = int(names.size());
-        const int c = companies.findOrAdd(importing::FoldedHash(name), next, [&](int e) {
-            return importing::SameFolded(names[size_t(e)], name);
-        });
+        const int c = companies.findOrAdd(
+            hash, next, [&](int e) { return importing::SameFolded(names[size_t(e)], name); });
         if (c == next) {
             names.push_back(name.toString());
             p.owner.push_back(0);
@@ -213,14 +216,17 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
     Must([&] {
         auto rows = database->OpenRecordset(QStringLiteral(
             "SELECT ContactID, CompanyName FROM Contacts WHERE CompanyName IS NOT NULL ORDER BY ContactID"));
-        for (; !rows->EOF_(); rows->MoveNext())
-            if (const int c = companyOf(rows->Field(1).toString(), true); p.owner[size_t(c)] == 0)
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            const QString name = rows->Field(1).toString();
+            if (const int c = companyOf(name, importing::FoldedHash(name), true); p.owner[size_t(c)] == 0)
                 p.owner[size_t(c)] = vb::CLng(rows->Field(0));
+        }
     });
     FirstOf groups; // the sets of client values, by their first row in p.rows
     bool hashable = true;
     QString digits; // an integer's, as a text column holds it
-    const bool finalising = option >= 3 && invoice >= 0;
+    // The finalising looks up the import's numbers only when there are older debts.
+    const bool finalising = option >= 3 && invoice >= 0 && lastOldDebt > 0;
     const bool direct = std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
     eachRow(
         [&](std::vector<Value>& v) {
@@ -244,21 +250,25 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
                                             : number->toString());
             }
             p.marked.push_back(marked);
+            p.meetsOlderData = p.meetsOlderData || marked;
             p.company.push_back(-1);
             if (marked)
                 return;
-            uint64_t hash = 0;
+            uint64_t hash = 0, companyHash = 0;
             for (const Match& m : contactRows) {
                 const std::optional<uint64_t> part =
                     importing::StagedHash(v[size_t(m.source)], staged[size_t(m.source)]);
                 if (!(hashable = part.has_value()))
                     return;
                 hash = (hash ^ *part) * 1099511628211u + 0x9e3779b97f4a7c15u;
+                companyHash = m.source == company ? *part : companyHash;
             }
             const std::optional<QStringView> name =
                 importing::StagedText(v[size_t(company)], db::FieldType::Memo, digits);
-            const int c = name ? companyOf(*name, false) : -1;
+            const int c = name ? companyOf(*name, companyHash, false) : -1;
             p.company.back() = c;
+            p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
+            p.meetsOlderData = p.meetsOlderData || p.updatesClients;
             p.newDebts += c >= 0 ? 1 : 0;
             for (size_t i = 0; direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
                 p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
@@ -289,20 +299,22 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
 void ImportRun::addNewContacts(Plan& p, long long before) {
     if (p.added.empty())
         return;
-    Must([&] { database->CreateTable(QStringLiteral("Temp2"), WorkColumns(w.Data1.Recordset())); });
-    Must([&] {
-        QStringList columns;
-        for (size_t f = 0; f < p.rows.front().size(); ++f)
-            columns << Column(int(f)).mid(1).chopped(1);
-        db::RowWriter writer(*database, QStringLiteral("Temp2"), columns);
-        for (const int row : p.added)
-            writer.Add(p.rows[size_t(row)]);
-        writer.Flush();
-    });
-    exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
-         ") SELECT " +
-         list(contactRows, [](const Match& m) { return Converted("Temp2." + Column(m.source), m); }) +
-         " FROM Temp2 ORDER BY Temp2.rowid");
+    if (std::all_of(contactRows.begin(), contactRows.end(), TakesAsStaged))
+        Must([&] {
+            QStringList columns;
+            for (const Match& m : contactRows)
+                columns << m.field;
+            db::RowWriter writer(*database, QStringLiteral("Contacts"), columns);
+            std::vector<Value> values(contactRows.size());
+            for (const int row : p.added) {
+                for (size_t i = 0; i < contactRows.size(); ++i)
+                    values[i] = p.rows[size_t(row)][size_t(contactRows[i].source)];
+                writer.Add(values);
+            }
+            writer.Flush();
+        });
+    else
+        addNewContactsInSql(p);
     std::vector<int> ids;
     ids.reserve(p.added.size());
     Must([&] {
@@ -317,6 +329,24 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
     for (size_t i = 0; i < ids.size() && i < p.addedCompany.size(); ++i)
         if (const int c = p.addedCompany[i]; c >= 0 && p.owner[size_t(c)] == 0)
             p.owner[size_t(c)] = ids[i];
+}
+
+// The new clients through a work table of their rows, for the values SQL converts on the way.
+void ImportRun::addNewContactsInSql(const Plan& p) {
+    Must([&] { database->CreateTable(QStringLiteral("Temp2"), WorkColumns(w.Data1.Recordset())); });
+    Must([&] {
+        QStringList columns;
+        for (size_t f = 0; f < p.rows.front().size(); ++f)
+            columns << Column(int(f)).mid(1).chopped(1);
+        db::RowWriter writer(*database, QStringLiteral("Temp2"), columns);
+        for (const int row : p.added)
+            writer.Add(p.rows[size_t(row)]);
+        writer.Flush();
+    });
+    exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
+         ") SELECT " +
+         list(contactRows, [](const Match& m) { return Converted("Temp2." + Column(m.source), m); }) +
+         " FROM Temp2 ORDER BY Temp2.rowid");
     importing::DropTables(*database, {QStringLiteral("Temp2")});
 }
 

@@ -158,6 +158,24 @@ TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
     }
 }
 
+// Client values that SQL turns into text on the way (decimals for a phone number) still group by the
+// merge's own comparing; the clients come in through a work table.
+TEST_F(ImportTest, ClientValuesThatSqlConvertsStillGroupAsNumbers) {
+    const QString csv = Write("phones.csv", "Company,Invoice,Phone\r\nKilo,K-1,5.25\r\nKILO,K-2,5.250\r\n"
+                                            "Kilo,K-3,6\r\n");
+    frmImport& w = Open(csv);
+    ASSERT_EQ(w.Data1.Recordset()->Fields()[2].type, sources::FieldType::Double);
+    Match(w, "CompanyName", "Company");
+    Match(w, "InvoiceNum", "Invoice");
+    Match(w, "WorkPhone", "Phone");
+    w.cmdGo.Press();
+    EXPECT_EQ(
+        Rows("SELECT ContactID, CompanyName, WorkPhone FROM Contacts WHERE ContactID > 2 ORDER BY ContactID"),
+        (QStringList{"3|Kilo|5.25", "4|Kilo|6.0"}));
+    EXPECT_EQ(Rows("SELECT ContactID, InvoiceNum FROM Debts WHERE ID > 20 ORDER BY ID"),
+              (QStringList{"3|K-1", "3|K-2", "3|K-3"}));
+}
+
 // The merge's own comparing of names finds equal exactly the texts that the database's does.
 TEST_F(ImportTest, NamesCompareAsTheDatabaseComparesThem) {
     const QStringList pairs[] = {
