@@ -14,13 +14,6 @@ char16_t FoldAscii(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
-bool Ascii(QStringView v) {
-    for (const QChar c : v)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 // FNV-1a over the folded characters.
 uint64_t Fnv(QStringView folded) {
     uint64_t h = Basis;
@@ -31,22 +24,28 @@ uint64_t Fnv(QStringView folded) {
 
 } // namespace
 
-// NOCASE folds plain letters itself and compares any other text by its Unicode case folding, which
-// folds plain letters the same way.
+// As NOCASE compares: plain letters folded one by one, and a text holding any other character by its
+// Unicode case folding, which folds plain letters the same way.
 uint64_t FoldedHash(QStringView text) {
-    return Ascii(text) ? Fnv(text) : Fnv(text.toString().toCaseFolded());
+    uint64_t h = Basis;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return Fnv(text.toString().toCaseFolded());
+        h = (h ^ FoldAscii(c.unicode())) * Prime;
+    }
+    return h;
 }
 
 bool SameFolded(QStringView a, QStringView b) {
-    if (Ascii(a) && Ascii(b)) {
-        if (a.size() != b.size())
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if ((x | y) >= 0x80)
+            return a.toString().toCaseFolded() == b.toString().toCaseFolded();
+        if (FoldAscii(x) != FoldAscii(y))
             return false;
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (FoldAscii(a[i].unicode()) != FoldAscii(b[i].unicode()))
-                return false;
-        return true;
     }
-    return a.toString().toCaseFolded() == b.toString().toCaseFolded();
+    return a.size() == b.size();
 }
 
 std::optional<QStringView> StagedText(const Value& value, db::FieldType staged, QString& digits) {
