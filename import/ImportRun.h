@@ -52,12 +52,16 @@ public:
 
 private:
     struct Plan;
+    struct PlanPass;
 
     void readMatching();
     void preStep();
     void mergeInSql();
     bool mergeByKeys();
     std::optional<Plan> plan();
+    void readOlderData(Plan& plan, PlanPass& pass);
+    bool planRow(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
+    std::optional<bool> marks(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
     bool keyedColumns() const;
     bool debtsDirect(const Plan& plan) const;
     void addNewContacts(Plan& plan, long long before);
@@ -110,12 +114,21 @@ struct ImportRun::Plan {
     bool debtValuesKeepKind = true;       // each debt value has the kind its staged column gives
     bool updatesClients = false;          // a row updates a client that was there before
     bool meetsOlderData = false;          // a row updates a debt or client that was there before
-    std::vector<QString> numbers;         // the invoice numbers of the import, once each (options 3, 4)
-    FirstOf imported;                     // finds them again
+    FoldedTexts companies;                // the company names, by company
+    FoldedTexts numbers;                  // the invoice numbers of the import (options 3, 4)
 
     Value OwnerOf(size_t row) const {
         const int c = company[row];
         return marked[row] || c < 0 || owner[size_t(c)] == 0 ? Value() : Value(owner[size_t(c)]);
+    }
+    // The number of a company name, which is added when new.
+    int CompanyOf(QStringView name, uint64_t hash, bool older) {
+        const int c = companies.add(name, hash);
+        if (c == int(owner.size())) {
+            owner.push_back(0);
+            existing.push_back(older);
+        }
+        return c;
     }
     // Whether the row updates an existing debt or client.
     bool MeetsOlderData(size_t row) const {

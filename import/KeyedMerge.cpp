@@ -141,11 +141,7 @@ void ImportRun::finaliseByKeys() {
             QStringLiteral("SELECT ID, InvoiceNum FROM Debts WHERE ID <= %1").arg(lastOldDebt));
         for (; !rows->EOF_(); rows->MoveNext()) {
             const Value number = rows->Field(1);
-            const QString text = number.isNull() ? QString() : number.toString();
-            const bool brought = !number.isNull() && p.imported.find(importing::FoldedHash(text), [&](int e) {
-                return importing::SameFolded(p.numbers[size_t(e)], text);
-            }) >= 0;
-            if (!brought)
+            if (number.isNull() || p.numbers.find(number.toString()) < 0)
                 gone.push_back(rows->Field(0));
         }
     });
@@ -181,117 +177,111 @@ bool ImportRun::keyedColumns() const {
     });
 }
 
+// What one pass over the rows keeps besides the plan.
+struct ImportRun::PlanPass {
+    FoldedTexts older;       // the existing debts' invoice numbers
+    FirstOf groups;          // the sets of client values, by their first row in the plan
+    QString digits;          // an integer's, as a text column holds it
+    bool finalising = false; // the import's numbers are listed for the finalising
+    bool direct = false;     // the debts may go in straight from the rows
+};
+
 // One pass over the rows: nothing when a value has no hash.
 std::optional<ImportRun::Plan> ImportRun::plan() {
-    using importing::FirstOf;
     Plan p;
-    std::vector<QString> older; // the existing debts' invoice numbers
-    FirstOf olderIndex;
+    PlanPass pass;
+    readOlderData(p, pass);
+    // The finalising looks up the import's numbers only when there are older debts.
+    pass.finalising = option >= 3 && invoice >= 0 && lastOldDebt > 0;
+    pass.direct = std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
+    bool hashable = true;
+    eachRow([&](std::vector<Value>& row) { hashable = hashable && planRow(p, pass, row); }, false);
+    if (!hashable)
+        return std::nullopt;
+    return p;
+}
+
+// The invoice numbers of the existing debts, and the clients by company name, the lowest ContactID first.
+void ImportRun::readOlderData(Plan& p, PlanPass& pass) {
     if (invoice >= 0)
         Must([&] {
             auto rows = database->OpenRecordset(
                 QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
             for (; !rows->EOF_(); rows->MoveNext()) {
                 const QString number = rows->Field(0).toString();
-                const int n = int(older.size());
-                if (olderIndex.findOrAdd(importing::FoldedHash(number), n, [&](int e) {
-                        return importing::SameFolded(older[size_t(e)], number);
-                    }) == n)
-                    older.push_back(number);
+                pass.older.add(number, FoldedHash(number), number);
             }
         });
-    std::vector<QString> names; // by company number
-    FirstOf companies;
-    const auto companyOf = [&](QStringView name, uint64_t hash, bool existing) {
-        const int next = int(names.size());
-        const int c = companies.findOrAdd(
-            hash, next, [&](int e) { return importing::SameFolded(names[size_t(e)], name); });
-        if (c == next) {
-            names.push_back(name.toString());
-            p.owner.push_back(0);
-            p.existing.push_back(existing);
-        }
-        return c;
-    };
     Must([&] {
         auto rows = database->OpenRecordset(QStringLiteral(
             "SELECT ContactID, CompanyName FROM Contacts WHERE CompanyName IS NOT NULL ORDER BY ContactID"));
         for (; !rows->EOF_(); rows->MoveNext()) {
             const QString name = rows->Field(1).toString();
-            if (const int c = companyOf(name, importing::FoldedHash(name), true); p.owner[size_t(c)] == 0)
+            if (const int c = p.CompanyOf(name, FoldedHash(name), true); p.owner[size_t(c)] == 0)
                 p.owner[size_t(c)] = vb::CLng(rows->Field(0));
         }
     });
-    FirstOf groups; // the sets of client values, by their first row in p.rows
-    bool hashable = true;
-    QString digits; // an integer's, as a text column holds it
-    // The finalising looks up the import's numbers only when there are older debts.
-    const bool finalising = option >= 3 && invoice >= 0 && lastOldDebt > 0;
-    const bool direct = std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
-    eachRow(
-        [&](std::vector<Value>& v) {
-            if (!hashable)
-                return;
-            bool marked = false;
-            if (invoice >= 0) {
-                const std::optional<QStringView> number =
-                    importing::StagedText(v[size_t(invoice)], staged[size_t(invoice)], digits);
-                if (!(hashable = number.has_value()))
-                    return;
-                const uint64_t hash = importing::FoldedHash(*number);
-                marked = *number == QLatin1String(" ") || olderIndex.find(hash, [&](int e) {
-                    return importing::SameFolded(older[size_t(e)], *number);
-                }) >= 0;
-                if (finalising && p.imported.findOrAdd(hash, int(p.numbers.size()), [&](int e) {
-                        return importing::SameFolded(p.numbers[size_t(e)], *number);
-                    }) == int(p.numbers.size()))
-                    p.numbers.push_back(v[size_t(invoice)].type() == Value::Type::String
-                                            ? std::get<QString>(v[size_t(invoice)].variant())
-                                            : number->toString());
-            }
-            p.marked.push_back(marked);
-            p.meetsOlderData = p.meetsOlderData || marked;
-            p.company.push_back(-1);
-            if (marked)
-                return;
-            uint64_t hash = 0, companyHash = 0;
-            for (const Match& m : contactRows) {
-                const std::optional<uint64_t> part =
-                    importing::StagedHash(v[size_t(m.source)], staged[size_t(m.source)]);
-                if (!(hashable = part.has_value()))
-                    return;
-                hash = (hash ^ *part) * 1099511628211u + 0x9e3779b97f4a7c15u;
-                companyHash = m.source == company ? *part : companyHash;
-            }
-            const std::optional<QStringView> name =
-                importing::StagedText(v[size_t(company)], db::FieldType::Memo, digits);
-            const int c = name ? companyOf(*name, companyHash, false) : -1;
-            p.company.back() = c;
-            p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
-            p.meetsOlderData = p.meetsOlderData || p.updatesClients;
-            p.newDebts += c >= 0 ? 1 : 0;
-            for (size_t i = 0; direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
-                p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
-            const int next = int(p.rows.size());
-            const int group = groups.findOrAdd(hash, next, [&](int e) {
-                return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
-                    const size_t f = size_t(m.source);
-                    return importing::SameStaged(p.rows[size_t(e)][f], v[f], staged[f]);
-                });
-            });
-            if (group != next)
-                return;
-            p.rows.push_back(v);
-            // A client of the company name that was there before takes the rows' debts instead.
-            if (c < 0 || !p.existing[size_t(c)]) {
-                p.added.push_back(next);
-                p.addedCompany.push_back(c);
-            }
-        },
-        false);
-    if (!hashable)
+}
+
+// Whether the row updates an existing debt (or has a blank number); the import's numbers are listed
+// on the way. Nothing when the number has no hash.
+std::optional<bool> ImportRun::marks(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
+    if (invoice < 0)
+        return false;
+    const Value& value = v[size_t(invoice)];
+    const std::optional<QStringView> number = StagedText(value, staged[size_t(invoice)], pass.digits);
+    if (!number)
         return std::nullopt;
-    return p;
+    const uint64_t hash = FoldedHash(*number);
+    if (pass.finalising)
+        p.numbers.add(*number, hash,
+                      value.type() == Value::Type::String ? std::get<QString>(value.variant()) : QString());
+    return *number == QLatin1String(" ") || pass.older.find(*number, hash) >= 0;
+}
+
+// One row of the plan: its mark, its company, whether its client values are new. False when a value has
+// no hash.
+bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
+    const std::optional<bool> marked = marks(p, pass, v);
+    if (!marked)
+        return false;
+    p.marked.push_back(*marked);
+    p.company.push_back(-1);
+    p.meetsOlderData = p.meetsOlderData || *marked;
+    if (*marked)
+        return true;
+    uint64_t hash = 0, companyHash = 0;
+    for (const Match& m : contactRows) {
+        const std::optional<uint64_t> part = StagedHash(v[size_t(m.source)], staged[size_t(m.source)]);
+        if (!part)
+            return false;
+        hash = (hash ^ *part) * 1099511628211u + 0x9e3779b97f4a7c15u;
+        companyHash = m.source == company ? *part : companyHash;
+    }
+    const std::optional<QStringView> name = StagedText(v[size_t(company)], db::FieldType::Memo, pass.digits);
+    const int c = name ? p.CompanyOf(*name, companyHash, false) : -1;
+    p.company.back() = c;
+    p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
+    p.meetsOlderData = p.meetsOlderData || p.updatesClients;
+    p.newDebts += c >= 0 ? 1 : 0;
+    for (size_t i = 0; pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
+        p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
+    const int next = int(p.rows.size());
+    const int group = pass.groups.findOrAdd(hash, next, [&](int e) {
+        return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
+            const size_t f = size_t(m.source);
+            return SameStaged(p.rows[size_t(e)][f], v[f], staged[f]);
+        });
+    });
+    if (group != next)
+        return true;
+    p.rows.push_back(v);
+    // A client of the company name that was there before takes the rows' debts instead.
+    if (c < 0 || !p.existing[size_t(c)]) {
+        p.added.push_back(next);
+        p.addedCompany.push_back(c);
+    }
+    return true;
 }
 
 // Adds the new clients in the plan's order and gives each company without a client before the import

@@ -65,4 +65,29 @@ private:
     std::vector<uint64_t> hashes_; // by entry number
 };
 
+// Texts kept once each, found again as NOCASE compares them, each by its number in the order added.
+class FoldedTexts {
+public:
+    // The number of the text, or -1.
+    int find(QStringView text, uint64_t hash) const {
+        return index_.find(hash, [&](int e) { return SameFolded(texts_[size_t(e)], text); });
+    }
+    int find(QStringView text) const { return find(text, FoldedHash(text)); }
+    // The number of the text, which is added when it is new (`whole` is the text itself, when it is at
+    // hand, so that a view need not be copied).
+    int add(QStringView text, uint64_t hash, const QString& whole = QString()) {
+        const int next = int(texts_.size());
+        const int e =
+            index_.findOrAdd(hash, next, [&](int e) { return SameFolded(texts_[size_t(e)], text); });
+        if (e == next)
+            texts_.push_back(whole.isNull() ? text.toString() : whole);
+        return e;
+    }
+    int size() const { return int(texts_.size()); }
+
+private:
+    std::vector<QString> texts_;
+    FirstOf index_;
+};
+
 } // namespace importing
