@@ -103,29 +103,30 @@ private:
 // clients to add (a row for each set of client values not seen before, in the order they first come)
 // and the client each row's debt goes to.
 struct ImportRun::Plan {
-    std::vector<char> marked;             // per staged row
-    std::vector<int> company;             // per staged row: its company's number, -1 for none
-    std::vector<int> owner;               // per company: the ContactID its debts go to, 0 until known
-    std::vector<char> existing;           // per company: a client of that name was there before
-    std::vector<std::vector<Value>> rows; // the first row of each set of client values
-    std::vector<int> added;               // those of them that make new clients
-    std::vector<int> addedCompany;        // the company of each
-    long long newDebts = 0;               // rows that become debts
-    bool debtValuesKeepKind = true;       // each debt value has the kind its staged column gives
-    bool updatesClients = false;          // a row updates a client that was there before
-    bool meetsOlderData = false;          // a row updates a debt or client that was there before
-    FoldedTexts companies;                // the company names, by company
-    FoldedTexts numbers;                  // the invoice numbers of the import (options 3, 4)
+    std::vector<char> marked;              // per staged row
+    std::vector<int> company;              // per staged row: its company's number, -1 for none
+    std::vector<std::optional<int>> owner; // per company: the ContactID its debts go to, once known
+    std::vector<char> existing;            // per company: a client of that name was there before
+    std::vector<std::vector<Value>> rows;  // the first row of each set of client values
+    std::vector<int> added;                // those of them that make new clients
+    std::vector<int> addedCompany;         // the company of each
+    long long newDebts = 0;                // rows that become debts
+    bool debtValuesKeepKind = true;        // each debt value has the kind its staged column gives
+    std::vector<Value> debtValues;         // then the debts' values, a debt after another
+    bool updatesClients = false;           // a row updates a client that was there before
+    bool meetsOlderData = false;           // a row updates a debt or client that was there before
+    FoldedTexts companies;                 // the company names, by company
+    FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
 
     Value OwnerOf(size_t row) const {
         const int c = company[row];
-        return marked[row] || c < 0 || owner[size_t(c)] == 0 ? Value() : Value(owner[size_t(c)]);
+        return marked[row] || c < 0 || !owner[size_t(c)] ? Value() : Value(*owner[size_t(c)]);
     }
     // The number of a company name, which is added when new.
     int CompanyOf(QStringView name, uint64_t hash, bool older) {
         const int c = companies.add(name, hash);
         if (c == int(owner.size())) {
-            owner.push_back(0);
+            owner.emplace_back();
             existing.push_back(older);
         }
         return c;

@@ -97,34 +97,33 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
     if (debtRows.empty())
         return;
     QStringList columns{QStringLiteral("ContactID")};
-    const Match *debt = nullptr, *paid = nullptr;
+    int debt = -1, paid = -1; // the amounts' places among a debt's values
     for (const Match& m : debtRows) {
+        debt = m.field == QLatin1String("DebtAmount") ? int(columns.size()) - 1 : debt;
+        paid = m.field == QLatin1String("PaidAmount") ? int(columns.size()) - 1 : paid;
         columns << m.field;
-        debt = m.field == QLatin1String("DebtAmount") ? &m : debt;
-        paid = m.field == QLatin1String("PaidAmount") ? &m : paid;
     }
     columns << QStringLiteral("Amount Due");
-    const auto amount = [](const std::vector<Value>& row, const Match* m) {
-        return !m || row[size_t(m->source)].isNull() ? 0.0 : row[size_t(m->source)].toDouble();
-    };
     const QString ownerIndex = ownerIndexToRebuild(p.newDebts);
     if (!ownerIndex.isEmpty())
         exec(QStringLiteral("DROP INDEX DebtsContactID"));
     Must([&] {
         db::RowWriter writer(*database, QStringLiteral("Debts"), columns);
         std::vector<Value> values(size_t(columns.size()));
-        size_t index = 0;
-        eachRow(
-            [&](std::vector<Value>& row) {
-                values.front() = p.OwnerOf(index++);
-                if (values.front().isNull())
-                    return;
-                for (size_t i = 0; i < debtRows.size(); ++i)
-                    values[i + 1] = row[size_t(debtRows[i].source)];
-                values.back() = Value(amount(row, debt) - amount(row, paid));
-                writer.Add(values);
-            },
-            false);
+        const size_t width = debtRows.size();
+        const auto amount = [&](const Value* row, int place) {
+            return place < 0 || row[place].isNull() ? 0.0 : row[place].toDouble();
+        };
+        for (size_t row = 0, taken = 0; row < p.marked.size(); ++row) {
+            values.front() = p.OwnerOf(row);
+            if (values.front().isNull())
+                continue;
+            assert(p.debtValues.size() >= width * (taken + 1)); // a debt's values for each row with a client
+            const Value* debtValues = p.debtValues.data() + width * taken++;
+            std::copy(debtValues, debtValues + width, values.begin() + 1);
+            values.back() = Value(amount(debtValues, debt) - amount(debtValues, paid));
+            writer.Add(values);
+        }
         writer.Flush();
     });
     if (!ownerIndex.isEmpty())
@@ -217,7 +216,7 @@ void ImportRun::readOlderData(Plan& p, PlanPass& pass) {
             "SELECT ContactID, CompanyName FROM Contacts WHERE CompanyName IS NOT NULL ORDER BY ContactID"));
         for (; !rows->EOF_(); rows->MoveNext()) {
             const QString name = rows->Field(1).toString();
-            if (const int c = p.CompanyOf(name, FoldedHash(name), true); p.owner[size_t(c)] == 0)
+            if (const int c = p.CompanyOf(name, FoldedHash(name), true); !p.owner[size_t(c)])
                 p.owner[size_t(c)] = vb::CLng(rows->Field(0));
         }
     });
@@ -264,8 +263,12 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
     p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
     p.meetsOlderData = p.meetsOlderData || p.updatesClients;
     p.newDebts += c >= 0 ? 1 : 0;
-    for (size_t i = 0; pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
-        p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
+    // The values of a debt to be, kept for putting it in straight from them.
+    for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i) {
+        const Value& value = v[size_t(debtRows[i].source)];
+        p.debtValuesKeepKind = KeepsKind(value, debtRows[i]);
+        p.debtValues.push_back(value);
+    }
     const int next = int(p.rows.size());
     const int group = pass.groups.findOrAdd(hash, next, [&](int e) {
         return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
@@ -317,7 +320,7 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
     // Each added row is a new client with a key above every older one, in the order added.
     assert(ids.size() == p.added.size());
     for (size_t i = 0; i < ids.size() && i < p.addedCompany.size(); ++i)
-        if (const int c = p.addedCompany[i]; c >= 0 && p.owner[size_t(c)] == 0)
+        if (const int c = p.addedCompany[i]; c >= 0 && !p.owner[size_t(c)])
             p.owner[size_t(c)] = ids[i];
 }
 

@@ -101,6 +101,7 @@ TEST_F(ImportTest, TheRecalculationAfterTheFinalisingRemovesTheDebtsItEmptied) {
 // policy for the debts the import does not bring, both give the same book.
 TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
     const QString csv = Write("mixed.csv", "Company,Invoice,Amount,Phone,Next\r\n"
+                                           "zero co,Z-1,3.5,999,01/07/2004\r\n"
                                            "acme,X-1,10.5,111,01/07/2004\r\n"
                                            "Bravo,X-2,20.5,222,01/07/2004\r\n"
                                            "BRAVO,X-3,30.5,222,01/07/2004\r\n"
@@ -123,6 +124,7 @@ TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
             Sql("DELETE FROM Contacts");
             Sql("DELETE FROM sqlite_sequence");
             Seed();
+            Sql("INSERT INTO Contacts (ContactID, CompanyName) VALUES (0, 'Zero Co')");
             frmImport& w = Open(csv);
             ASSERT_EQ(w.Data1.Recordset()->Fields()[2].type, sources::FieldType::Double);
             ASSERT_EQ(w.Data1.Recordset()->Fields()[4].type, sources::FieldType::Date);
@@ -138,23 +140,24 @@ TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
                                 "ORDER BY ID");
         }
         EXPECT_EQ(books[1], books[0]);
-        // Acme takes its row in other case; Bravo in two cases is one client, with another number a second
-        // one, whose debt goes to the first; a client without a name gets no debt; "inv-1" updates INV-1
-        // (its number too) and adds no client; the names with an accent in two cases are one client; a
-        // blank invoice number adds nothing; two new debts of one number stay two. The older debts the import
-        // did not bring are left alone, marked paid (INV-P keeps its payment) or deleted.
+        // A client numbered 0 and Acme take their rows in other case; Bravo in two cases is one client, with
+        // another number a second one, whose debt goes to the first; a client without a name gets no debt;
+        // "inv-1" updates INV-1 (its number too) and adds no client; the names with an accent in two cases
+        // are one client; a blank invoice number adds nothing; two new debts of one number stay two. The
+        // older debts the import did not bring are left alone, marked paid (INV-P keeps its payment) or
+        // deleted.
         const QStringList older[] = {{"11|1|INV-P|40|0|True", "20|2|INV-9|70|70|False"},
                                      {"11|1|INV-P|40|0|True", "20|2|INV-9|70|0|True"},
                                      {}};
-        EXPECT_EQ(
-            books[0],
-            QStringList({"1|acme|111", "2|Zeta Ltd|~", "3|Bravo|222", "4|Bravo|333", "5|~|444",
-                         "6|D\u00e9lta|666", "7|Echo|777", "8|Foxtrot|888", "10|1|inv-1|60.5|60.5|False"}) +
-                older[option - 2] +
-                QStringList({"21|1|X-1|10.5|10.5|False", "22|3|X-2|20.5|20.5|False",
-                             "23|3|X-3|30.5|30.5|False", "24|3|X-4|40.5|40.5|False",
-                             "25|6|X-6|70.5|70.5|False", "26|6|X-7|80.5|80.5|False", "27|7|X-8|5.5|5.5|False",
-                             "28|1|Y-1|1.5|1.5|False", "29|8|y-1|2.5|2.5|False"}));
+        EXPECT_EQ(books[0], QStringList({"0|zero co|999", "1|acme|111", "2|Zeta Ltd|~", "3|Bravo|222",
+                                         "4|Bravo|333", "5|~|444", "6|D\u00e9lta|666", "7|Echo|777",
+                                         "8|Foxtrot|888", "10|1|inv-1|60.5|60.5|False"}) +
+                                older[option - 2] +
+                                QStringList({"21|0|Z-1|3.5|3.5|False", "22|1|X-1|10.5|10.5|False",
+                                             "23|3|X-2|20.5|20.5|False", "24|3|X-3|30.5|30.5|False",
+                                             "25|3|X-4|40.5|40.5|False", "26|6|X-6|70.5|70.5|False",
+                                             "27|6|X-7|80.5|80.5|False", "28|7|X-8|5.5|5.5|False",
+                                             "29|1|Y-1|1.5|1.5|False", "30|8|y-1|2.5|2.5|False"}));
     }
 }
 
