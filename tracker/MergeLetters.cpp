@@ -66,10 +66,12 @@ QStringList SenderValues() {
     return values;
 }
 
-// The money texts of a run, kept by exact value: a batch of letters repeats its amounts, and formatting
-// one goes through the locale's currency rules each time.
-class MoneyTexts {
+// The money or date texts of a run, kept by exact value: a batch of letters repeats its amounts and
+// dates, and formatting one goes through the locale's rules each time.
+class FormattedTexts {
 public:
+    explicit FormattedTexts(QString format) : format_(std::move(format)) {}
+
     QString operator()(const Value& value) {
         const std::optional<Key> key = KeyOf(value);
         if (!key)
@@ -85,8 +87,8 @@ private:
     using Key = std::pair<int, quint64>;
     static constexpr qsizetype MaxKept = 4096;
 
-    static QString Format(const Value& value) { return vb::Format(value, QStringLiteral("Currency")); }
-    // The type and the exact bits of a number; nothing for text, which is formatted as it comes.
+    QString Format(const Value& value) const { return vb::Format(value, format_); }
+    // The type and the exact bits of a number or date; nothing for text, which is formatted as it comes.
     static std::optional<Key> KeyOf(const Value& value) {
         switch (value.type()) {
         case Value::Type::Currency:
@@ -95,11 +97,17 @@ private:
             return Key{int(value.type()), std::bit_cast<quint64>(value.toDouble())};
         case Value::Type::Long:
             return Key{int(value.type()), quint64(qint64(value.toLong()))};
+        case Value::Type::Date: {
+            const QDateTime& d = std::get<QDateTime>(value.variant());
+            return Key{int(value.type()), quint64(d.date().toJulianDay()) * 86400000u +
+                                              quint64(d.time().msecsSinceStartOfDay())};
+        }
         default:
             return std::nullopt;
         }
     }
 
+    QString format_;
     QHash<Key, QString> texts_;
 };
 
@@ -109,7 +117,8 @@ struct Columns {
     std::vector<Kind> kinds;
     int firstName = -1;
     int lastName = -1;
-    MoneyTexts money;
+    FormattedTexts money{QStringLiteral("Currency")};
+    FormattedTexts dates{QStringLiteral("Short Date")};
 };
 
 Columns ColumnsOf(const db::Recordset& records) {
@@ -140,13 +149,13 @@ QStringList FieldNames(const db::Recordset& records, bool senderFields) {
     return names;
 }
 
-QString ColumnValue(Columns::Kind kind, const Value& value, MoneyTexts& money) {
+QString ColumnValue(Columns::Kind kind, const Value& value, Columns& columns) {
     if (kind == Columns::Kind::Text)
         return Solvanto_Source::TrimNull(value);
     // Only text can be blank; a blank or missing value stays empty.
     if (value.isNull() || (value.type() == Value::Type::String && Solvanto_Source::TrimNull(value).isEmpty()))
         return QString();
-    return kind == Columns::Kind::Money ? money(value) : vb::Format(value, QStringLiteral("Short Date"));
+    return kind == Columns::Kind::Money ? columns.money(value) : columns.dates(value);
 }
 
 QString TextOf(const db::Recordset& records, int column) {
@@ -172,7 +181,7 @@ QStringList FieldValues(const db::Recordset& records, Columns& columns, bool sen
     QStringList values;
     values.reserve(records.FieldCount() + 3 + (senderFields ? SenderNames().size() : 0));
     for (int c = 0; c < records.FieldCount(); ++c)
-        values << ColumnValue(columns.kinds[c], records.Field(c), columns.money);
+        values << ColumnValue(columns.kinds[c], records.Field(c), columns);
     values << (TextOf(records, columns.firstName) + ' ' + TextOf(records, columns.lastName)).trimmed();
     values << TodayTexts();
     if (senderFields)
