@@ -317,7 +317,7 @@ bool Document::InsertDocument(Document other, Caret at) {
     if (other.IsEmpty())
         return true;
     if (IsEmpty()) {
-        *this = std::move(other);
+        *this = other; // keeps this document's storage: an emptied merge output grows into it again
         MoveCaretToEnd();
         return true;
     }
