@@ -20,6 +20,7 @@ bool ImportRun::mergeByKeys() {
     if (company < 0 || !keyedColumns())
         return false;
     SetStatusText(QStringLiteral("Importing, Please Wait..."));
+    importing::SetProgressMax(100);
     std::optional<Plan> p = plan();
     if (!p)
         return false;
@@ -194,7 +195,8 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
     pass.finalising = option >= 3 && invoice >= 0 && lastOldDebt > 0;
     pass.direct = std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
     bool hashable = true;
-    eachRow([&](std::vector<Value>& row) { hashable = hashable && planRow(p, pass, row); }, false);
+    // The reading of the rows shows on the progress bar, as the staging does on the other way.
+    eachRow([&](std::vector<Value>& row) { hashable = hashable && planRow(p, pass, row); }, true);
     if (!hashable)
         return std::nullopt;
     return p;
