@@ -13,10 +13,12 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/ProgressBar.h"
 #include "tracker/frmWP.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <bit>
+#include <cassert>
 #include <optional>
 #include <utility>
 
@@ -45,6 +47,8 @@ private:
         });
     }
 };
+
+constexpr qsizetype SenderFields = 6;
 
 QStringList SenderNames() {
     return {"Your Name", "Your Title", "Your Company", "Your Address", "Your State", "Your PostCode"};
@@ -146,6 +150,7 @@ QStringList FieldNames(const db::Recordset& records, bool senderFields) {
           << "DateToday7";
     if (senderFields)
         names << SenderNames();
+    assert(SenderNames().size() == SenderFields);
     return names;
 }
 
@@ -179,7 +184,7 @@ QStringList TodayTexts() {
 
 QStringList FieldValues(const db::Recordset& records, Columns& columns, bool senderFields) {
     QStringList values;
-    values.reserve(records.FieldCount() + 3 + (senderFields ? SenderNames().size() : 0));
+    values.reserve(records.FieldCount() + 3 + (senderFields ? SenderFields : 0));
     for (int c = 0; c < records.FieldCount(); ++c)
         values << ColumnValue(columns.kinds[c], records.Field(c), columns);
     values << (TextOf(records, columns.firstName) + ' ' + TextOf(records, columns.lastName)).trimmed();
@@ -234,22 +239,20 @@ void UntickMerged(ui::ListBox& list, const Value& debt) {
 
 // Joins the letter just saved from Toc1 to Toc2 at the caret. Toc1 holds what the file now holds, so it
 // is joined as it stands rather than read back from the file, which would only parse the text it was
-// written from; Toc1 is left empty, and the next letter fills it again from the template.
+// written from; Toc1 is left empty, with its storage kept for the next letter.
 bool InsertSavedLetter(frmWP& wp, long part, long offset) {
-    wp::Document letter;
-    std::swap(letter, wp.Toc1.document());
+    wp::Document& letter = wp.Toc1.document();
+    const bool inserted = !letter.IsEmpty() && wp.Toc2.document().InsertDocumentFrom(letter, {part, offset});
     wp.Toc1.changed();
-    if (letter.IsEmpty() || !wp.Toc2.document().InsertDocument(std::move(letter), {part, offset}))
-        return false;
-    wp.Toc2.changed();
-    return true;
+    if (inserted)
+        wp.Toc2.changed();
+    return inserted;
 }
 
 // One letter: merged in Toc1, saved to a temporary file and appended to Toc2 after a page break. False
 // (after its notice) when it is left out.
 bool MergeOne(frmWP& wp, const QStringList& names, const QStringList& values, bool& written) {
     wp.Toc1.setDocument(wp.Toc3.document());
-    ui::DoEvents();
     if (!wp::TerMergeFields(wp.Toc1, names, values, true)) {
         Notice(QStringLiteral("Failed To Merge"));
         return false;
@@ -275,6 +278,22 @@ bool MergeOne(frmWP& wp, const QStringList& names, const QStringList& values, bo
     written = true;
     return true;
 }
+
+// The user's events (the Stop button, repainting) and the bar's progress are seen to between letters,
+// at most every few milliseconds: once a letter, they would cost more than some letters' own work.
+class Pace {
+public:
+    bool Due() {
+        if (since_.isValid() && since_.elapsed() < EveryMs)
+            return false;
+        since_.start();
+        return true;
+    }
+
+private:
+    static constexpr qint64 EveryMs = 10;
+    QElapsedTimer since_;
+};
 
 void ShowProgress(ui::ProgressBar& bar, const db::Recordset& records) {
     const double percent = records.PercentPosition();
@@ -340,13 +359,18 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
     stopButton.SetEnabled(true);
 
     Run run;
+    Pace pace;
     while (!records.EOF_() && !run.stopped) {
         platform::Step([&] { MergeRow(wp, database, records, names, columns, senderFields, debtors, run); });
-        ui::DoEvents();
-        platform::Step([&] { ShowProgress(bar, records); });
+        const bool due = pace.Due();
+        if (due) {
+            ui::DoEvents();
+            platform::Step([&] { ShowProgress(bar, records); });
+        }
         if (!platform::Step([&] { records.MoveNext(); }))
             break;
-        ui::DoEvents();
+        if (due)
+            ui::DoEvents();
         run.stopped = stopButton.Tag() == QLatin1String("Stop");
     }
     if (run.stopped)

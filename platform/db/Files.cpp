@@ -1,4 +1,5 @@
 #include "platform/db/Files.h"
+#include "platform/runtime/Descriptor.h"
 #include "platform/runtime/Error.h"
 #include <QFile>
 #include <QFileInfo>
@@ -40,19 +41,6 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 bool CopyContents(int from, int to) {
     char buffer[1 << 16];
     for (;;) {
@@ -63,7 +51,7 @@ bool CopyContents(int from, int to) {
             return false;
         if (got == 0)
             return true;
-        if (!WriteAll(to, buffer, got))
+        if (!platform::WriteAll(to, buffer, size_t(got)))
             return false;
     }
 }

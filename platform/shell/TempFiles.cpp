@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,11 +60,11 @@ QString RootPath() {
     return root;
 }
 
+namespace {
+
 // The root holds copies of the user's database (compaction, imports): it must be the user's alone. A
-// folder someone else made first, or that others may write to, is refused rather than used. It is
-// checked at every use, since it may have gone and been made again by someone else.
-QString TempRoot() {
-    const QString root = RootPath();
+// folder someone else made first, or that others may write to, is refused rather than used.
+void CheckRoot(const QString& root) {
     const QByteArray name = QFile::encodeName(root.chopped(1));
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0) {
@@ -74,10 +76,17 @@ QString TempRoot() {
                               QStringLiteral("The folder for temporary files '%1' belongs to another user or "
                                              "others can change it; it is not used.")
                                   .arg(root));
+}
+
+} // namespace
+
+QString TempRoot() {
+    const QString root = RootPath();
+    CheckRoot(root);
     return root;
 }
 
-TempFiles::TempFiles(const QString& root) : root_(WithSlash(root)) {}
+TempFiles::TempFiles(const QString& root, RootCheck check) : root_(WithSlash(root)), check_(check) {}
 
 QString TempFiles::Folder() {
     if (folder_.isEmpty()) {
@@ -90,22 +99,46 @@ QString TempFiles::Folder() {
     struct stat st {};
     if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
         return folder_;
+    // It may have gone with the root, and the root been made again by someone else.
+    if (check_ == RootCheck::BeforeMaking)
+        CheckRoot(root_);
     if (QDir().mkpath(folder_))
         ::chmod(name.constData(), PrivateMode);
     return folder_;
 }
 
+namespace {
+
+// Creates `path` new and empty, private to the user: 0 when made, else the errno.
+int CreateNew(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+} // namespace
+
 QString TempFiles::MakeTempFile() {
-    const QString folder = Folder();
+    // The folder is looked at only when a file cannot be made in it: it may have been cleaned away.
+    if (folder_.isEmpty())
+        Folder();
     const quint32 first = QRandomGenerator::global()->bounded(NameSpace);
     for (quint32 i = 0; i < NameSpace; ++i) {
         const quint32 unique = (first + i) % NameSpace;
         if (unique == 0)
             continue;
-        QFile file(folder + Prefix + QString::number(unique, 16).toUpper() + ".tmp");
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return file.fileName();
-        if (!FolderExists(folder))
+        const QString path =
+            folder_ + Prefix + QString::number(unique, 16).toUpper() + QStringLiteral(".tmp");
+        int fault = CreateNew(path);
+        if (fault == ENOENT) {
+            Folder();
+            fault = CreateNew(path);
+        }
+        if (fault == 0)
+            return path;
+        if (fault != EEXIST)
             return QString();
     }
     return QString();
@@ -124,12 +157,15 @@ void TempFiles::CleanTempFiles(const std::function<void()>& afterEach) {
 }
 
 TempFiles& ThisCopy() {
-    // Follows the system temp folder should it change (tests give each case its own).
+    // Follows the system temp folder should it change (tests give each case its own). The root is
+    // checked whenever this copy's folder is made in it: a file is made only in that folder, which is
+    // private, so a root that was replaced shows as a folder that has gone.
     static std::unique_ptr<TempFiles> copy;
     static QString root;
-    if (!copy || root != TempRoot()) {
+    const QString now = RootPath();
+    if (!copy || root != now) {
         root = TempRoot();
-        copy = std::make_unique<TempFiles>(root);
+        copy = std::make_unique<TempFiles>(root, TempFiles::RootCheck::BeforeMaking);
     }
     return *copy;
 }

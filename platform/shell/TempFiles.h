@@ -11,11 +11,16 @@ namespace shell {
 // <system temp>/Kavo-<user id>/ (the system temp folder honours TMPDIR; both are looked up at each call).
 // Created private when missing; raises 70 when it is a link, not the user's, or writable by others.
 QString TempRoot();
+// The same path, unchecked.
+QString RootPath();
 
 class TempFiles {
 public:
+    // Whether the root is checked as TempRoot() checks it whenever the folder is made (raising 70).
+    enum class RootCheck { None, BeforeMaking };
+
     // Keeps the files of one copy inside `root` (normally TempRoot()).
-    explicit TempFiles(const QString& root);
+    explicit TempFiles(const QString& root, RootCheck check = RootCheck::None);
 
     // This copy's folder with its trailing "/"; chosen and created on first use, kept afterwards.
     QString Folder();
@@ -33,6 +38,7 @@ public:
 
 private:
     QString root_;
+    RootCheck check_;
     QString folder_;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/sources/Apart.h"
+#include "platform/runtime/Descriptor.h"
 #include "platform/sources/Readers.h"
 #include <QDataStream>
 #include <QIODevice>
@@ -35,18 +36,6 @@ enum Outcome : qint8 { Finished, Failed };
 
 // Longer than reading the largest workbook or table the program imports takes.
 std::atomic<std::chrono::milliseconds::rep> TimeLimit{60000};
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 // Everything the child writes until it closes the pipe; nullopt when it is still writing after the
 // time limit (a library caught in a loop).
@@ -99,7 +88,7 @@ void EndPlainlyOnAFault() {
     } catch (...) {
         out << qint8(Failed) << qint32(platform::err::NotExpectedFormat) << QString();
     }
-    _exit(WriteAll(fd, message) ? 0 : 1);
+    _exit(platform::WriteAll(fd, message.constData(), size_t(message.size())) ? 0 : 1);
 }
 
 } // namespace

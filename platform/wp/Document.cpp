@@ -256,6 +256,15 @@ void Document::ensureRoot() {
     caret_ = parts_.size();
 }
 
+void Document::Clear() {
+    changing();
+    tokens_.list.clear();
+    tokens_.bytes.clear();
+    tokens_.chars.clear();
+    parts_.clear();
+    caret_ = 0;
+}
+
 void Document::MoveCaretToEnd() {
     caret_ = parts_.size();
 }

@@ -62,6 +62,11 @@ public:
     // with nothing inserted, when the result would nest deeper than a document may or outgrow the
     // 32-bit numbering of its tokens and text.
     bool InsertDocument(Document other, Caret at);
+    // The same, taking in the other document: once inserted, it is left empty with its storage kept
+    // for the next content it is given (a merge fills one letter after another); refused, unchanged.
+    bool InsertDocumentFrom(Document& other, Caret at);
+    // Empties the document, keeping its storage.
+    void Clear();
 
     // The tokens (the root group's parts are Parts()); for reading and writing RTF.
     explicit Document(Tokens tokens, std::vector<uint32_t> parts);

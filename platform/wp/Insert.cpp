@@ -293,8 +293,8 @@ bool RoomFor(const Tokens& t, const Tokens& other) {
            fits(t.chars.size(), other.chars.size());
 }
 
-// Moves another document's tokens behind these; its token i becomes token base + i.
-uint32_t Append(Tokens& t, Tokens&& other) {
+// Copies another document's tokens behind these; its token i becomes token base + i.
+uint32_t Append(Tokens& t, const Tokens& other) {
     const auto base = static_cast<uint32_t>(t.list.size());
     const auto bytes = static_cast<uint32_t>(t.bytes.size());
     const auto chars = static_cast<uint32_t>(t.chars.size());
@@ -314,11 +314,16 @@ uint32_t Append(Tokens& t, Tokens&& other) {
 } // namespace
 
 bool Document::InsertDocument(Document other, Caret at) {
+    return InsertDocumentFrom(other, at);
+}
+
+bool Document::InsertDocumentFrom(Document& other, Caret at) {
     if (other.IsEmpty())
         return true;
     if (IsEmpty()) {
         *this = other; // keeps this document's storage: an emptied merge output grows into it again
         MoveCaretToEnd();
+        other.Clear();
         return true;
     }
     // The inserted body goes into a group of its own, one level deeper than it was.
@@ -339,7 +344,7 @@ bool Document::InsertDocument(Document other, Caret at) {
 
     const size_t start = other.bodyStart();
     RemapParts(other.tokens_, other.parts_, start, maps, defaultFont);
-    const uint32_t base = Append(tokens_, std::move(other.tokens_));
+    const uint32_t base = Append(tokens_, other.tokens_);
     const uint32_t body = tokens_.group();
     tokens_.append(body, tokens_.word("f", defaultFont));
     for (size_t i = start; i < other.parts_.size(); ++i) // the body's own start: mapping adds only after it
@@ -347,6 +352,7 @@ bool Document::InsertDocument(Document other, Caret at) {
     const size_t place = placeOf(at);
     parts_.insert(parts_.begin() + static_cast<std::ptrdiff_t>(place), body);
     caret_ = place + 1;
+    other.Clear();
     return true;
 }
 

@@ -94,6 +94,20 @@ TEST_F(TempFilesTest, NoFileWhereTheFolderCannotBeMade) {
     EXPECT_EQ(copy.MakeTempFile(), "");
 }
 
+// A root that others could change since this copy's folder was made in it is refused when the folder
+// must be made again; no file is made in it.
+TEST_F(TempFilesTest, AFolderThatHasGoneIsMadeAgainOnlyInARootStillTheUsers) {
+    shell::TempFiles& copy = shell::ThisCopy();
+    ASSERT_FALSE(copy.MakeTempFile().isEmpty());
+    const QString folder = copy.Folder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_FALSE(copy.MakeTempFile().isEmpty()) << "made again in the user's own root";
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile::setPermissions(shell::RootPath(), QFile::Permissions(0x7777));
+    EXPECT_EQ(testsupport::ErrorNumber([&] { copy.MakeTempFile(); }), 70);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 } // namespace
 
 namespace {

@@ -89,6 +89,23 @@ TEST(InsertDocument, IntoAnEmptyDocumentCopiesItAndCaretFollows) {
     EXPECT_EQ(split.PlainText(), "one\nabone\ncd");
 }
 
+// A letter taken in is left empty and takes the next letter as a fresh copy would; the document it
+// joined is the same as the one a copy gives.
+TEST(InsertDocument, ATakenLetterIsLeftEmptyAndFillsAgain) {
+    const Document letter = *Document::FromRtf(Letter);
+    Document byCopy, taking, working;
+    for (const char* name : {"Ann Lee", "Bo Chan"}) {
+        working = letter;
+        ASSERT_TRUE(working.MergeFields({"Full Name"}, {name}));
+        ASSERT_TRUE(byCopy.InsertDocument(working, byCopy.CaretPos()));
+        ASSERT_TRUE(taking.InsertDocumentFrom(working, taking.CaretPos()));
+        EXPECT_TRUE(working.IsEmpty());
+        EXPECT_EQ(working.PlainText(), "");
+    }
+    EXPECT_EQ(taking.ToRtf(), byCopy.ToRtf());
+    EXPECT_EQ(taking.PlainText().count("Bo Chan"), 1);
+}
+
 // A copy shares nothing it can change with its original: merging one copy, joining another into a
 // third and typing into it leave the original, its text and its tree as they were.
 TEST(InsertDocument, CopiesGoTheirOwnWay) {

@@ -1,4 +1,5 @@
 // Reading and writing the editor's document as files, and turning a binary word-processor file into RTF.
+#include "platform/runtime/Descriptor.h"
 #include "platform/shell/Launch.h"
 #include "platform/shell/TempFiles.h"
 #include "platform/wp/Rtf.h"
@@ -9,6 +10,10 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wp {
 namespace {
@@ -61,23 +66,29 @@ std::optional<Document> ReadDocument(const QString& path) {
     return read;
 }
 
-// A new or empty file is written in place (a letter's fresh temporary file, say) and removed again when
-// the write fails; a file with content is replaced only once its successor is complete on disk.
+// A file with content is replaced only once its successor is complete on disk. A new or empty file (a
+// letter's fresh temporary file, say) is written in place, and removed again when the write fails; it
+// is opened without truncating it, since a file system may flush a truncated file at its close, as it
+// would for a file being replaced.
+bool ReplaceWhole(const QString& path, const QByteArray& content) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+}
+
 bool WriteWhole(const QString& path, const QByteArray& content) {
-    const QFileInfo existing(path);
-    if (existing.exists() && existing.size() > 0) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Without waiting on a pipe that no one reads.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) // a read-only file, say, may still be replaced
+        return ::stat(name.constData(), &st) == 0 && st.st_size > 0 && ReplaceWhole(path, content);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0) {
+        ::close(fd);
+        return ReplaceWhole(path, content);
     }
-    // An empty file is opened without truncating it: a file system may flush a truncated file at its
-    // close, as it would for a file being replaced.
-    QFile file(path);
-    if (!file.open(existing.exists() ? QIODevice::ReadWrite : QIODevice::WriteOnly))
-        return false;
-    const bool written = file.write(content) == content.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        file.remove();
+    const bool written = platform::WriteAll(fd, content.constData(), size_t(content.size()));
+    if (::close(fd) != 0 || !written) {
+        ::unlink(name.constData());
         return false;
     }
     return true;
