@@ -22,7 +22,7 @@ namespace {
 
 constexpr int Letters = 1000;
 constexpr int Template = 1;
-constexpr int Rounds = 7;
+constexpr int Rounds = 15;
 constexpr double Goal = 3.0;
 
 // One client and one debt per letter, each ticked for the template.

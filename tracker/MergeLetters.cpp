@@ -263,7 +263,6 @@ bool MergeOne(frmWP& wp, const QStringList& names, const QStringList& values, bo
         Notice(QStringLiteral("Failed To Save Temp"));
         return false;
     }
-    ui::DoEvents();
     if (written) {
         wp.Toc2.SetCommand(wp::CaretToEnd);
         wp::TerPageBreak(wp.Toc2, true);

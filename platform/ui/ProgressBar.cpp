@@ -9,9 +9,24 @@ namespace ui {
 namespace {
 // Qt's bar counts in whole steps; this many steps between Min and Max keeps fractions visible.
 constexpr int kSteps = 1000;
+
+// At rest the bar draws nothing of itself, frame included: an empty sunken field beside the toolbar
+// reads as a text box. Not painting is cheaper than a style sheet for the look, which a merge would
+// set twice a run.
+class Bar : public QProgressBar {
+public:
+    bool resting = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!resting)
+            QProgressBar::paintEvent(event);
+    }
+};
+
 } // namespace
 
-ProgressBar::ProgressBar(QWidget* parent) : Control(new QProgressBar, parent, vbWindowText, vbButtonFace) {
+ProgressBar::ProgressBar(QWidget* parent) : Control(new Bar, parent, vbWindowText, vbButtonFace) {
     bar()->setRange(0, kSteps);
     bar()->setTextVisible(false);
     show();
@@ -42,15 +57,14 @@ void ProgressBar::SetValue(double value) {
     show();
 }
 
-// At rest the bar draws nothing of itself: an empty sunken field beside the toolbar reads as a text
-// box. It shows its frame as soon as there is progress to show.
+// The bar shows its frame as soon as there is progress to show.
 void ProgressBar::show() {
     bar()->setValue(int(std::lround((value_ - min_) / (max_ - min_) * kSteps)));
+    Bar* drawn = static_cast<Bar*>(bar());
     const bool resting = value_ <= min_;
-    if (resting != resting_) {
-        resting_ = resting;
-        bar()->setStyleSheet(
-            resting ? QStringLiteral("QProgressBar { border: none; background: transparent; }") : QString());
+    if (resting != drawn->resting) {
+        drawn->resting = resting;
+        drawn->update();
     }
 }
 

@@ -26,7 +26,6 @@ private:
     double min_ = 0;
     double max_ = 100;
     double value_ = 0;
-    bool resting_ = false;
 };
 
 } // namespace ui

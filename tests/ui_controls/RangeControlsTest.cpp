@@ -7,6 +7,7 @@
 #include "platform/ui/UpDown.h"
 #include "tests/support/Errors.h"
 #include <QCalendarWidget>
+#include <QImage>
 #include <QProgressBar>
 #include <QSlider>
 
@@ -106,9 +107,20 @@ TEST_F(RangeControlsTest, MonthViewValueAndDateClick) {
 // At rest the bar draws nothing of itself (it would read as an empty text box); with progress it does.
 TEST_F(RangeControlsTest, ProgressBarDrawsNothingAtRest) {
     ui::ProgressBar bar(&window);
-    EXPECT_FALSE(bar.bar()->styleSheet().isEmpty());
+    bar.bar()->resize(120, 20);
+    const auto drawsSomething = [&] {
+        QImage drawn(bar.bar()->size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        bar.bar()->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAlpha(drawn.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(drawsSomething());
     bar.SetValue(40);
-    EXPECT_TRUE(bar.bar()->styleSheet().isEmpty());
+    EXPECT_TRUE(drawsSomething());
     bar.SetValue(0);
-    EXPECT_FALSE(bar.bar()->styleSheet().isEmpty());
+    EXPECT_FALSE(drawsSomething());
 }
