@@ -258,6 +258,7 @@ void Document::ensureRoot() {
 
 void Document::Clear() {
     changing();
+    knownMaps_.reset();
     tokens_.list.clear();
     tokens_.bytes.clear();
     tokens_.chars.clear();

@@ -73,7 +73,11 @@ public:
     const Tokens& tokens() const { return tokens_; }
     const std::vector<uint32_t>& Parts() const { return parts_; }
 
+    struct Maps;      // font, colour and style numbers of an inserted document, onto this one's
+    struct KnownMaps; // the last maps, with the tables they were worked out from
+
 private:
+    Maps mapsFor(Document& other);
     // The index of the first top-level part that belongs to the body (after the header and tables).
     size_t bodyStart() const;
     void ensureRoot();
@@ -83,7 +87,8 @@ private:
     Tokens tokens_;
     std::vector<uint32_t> parts_; // the root group's parts, in order
     size_t caret_ = 0;
-    mutable std::shared_ptr<const Node> tree_; // Root(), until the document changes
+    mutable std::shared_ptr<const Node> tree_;   // Root(), until the document changes
+    std::shared_ptr<const KnownMaps> knownMaps_; // of the last insert, when it added no table entries
 };
 
 } // namespace wp

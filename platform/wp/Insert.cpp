@@ -6,11 +6,21 @@
 #include <algorithm>
 
 namespace wp {
-namespace {
 
-struct Maps {
+struct Document::Maps {
     QHash<int, int> font, color, style;
 };
+
+// The maps of an insert that added nothing to the target's tables, with the tables of both sides they
+// were worked out from: a merge joins the same letter's tables to the same document again and again.
+struct Document::KnownMaps {
+    QByteArray source, target;
+    Maps maps;
+};
+
+namespace {
+
+using Maps = Document::Maps;
 
 constexpr uint32_t Nil = Tokens::Nil;
 
@@ -41,6 +51,15 @@ size_t FindTable(const Tokens& t, const std::vector<uint32_t>& parts, const char
             return None;
     }
     return None;
+}
+
+// The tables as they read, for telling whether two inserts map alike.
+QByteArray TablesOf(const Tokens& t, const std::vector<uint32_t>& parts) {
+    QByteArray out;
+    for (const char* name : {"fonttbl", "colortbl", "stylesheet"})
+        if (const size_t i = FindTable(t, parts, name); i != None)
+            out += WriteRtf(t, {parts[i]});
+    return out;
 }
 
 // Where a missing table goes: after the table it follows, else after the leading control words.
@@ -313,6 +332,28 @@ uint32_t Append(Tokens& t, const Tokens& other) {
 
 } // namespace
 
+Document::Maps Document::mapsFor(Document& other) {
+    QByteArray sourceTables = TablesOf(other.tokens_, other.parts_);
+    QByteArray targetTables = TablesOf(tokens_, parts_);
+    if (knownMaps_ && knownMaps_->source == sourceTables && knownMaps_->target == targetTables)
+        return knownMaps_->maps;
+    auto known = std::make_shared<KnownMaps>();
+    const Side target{tokens_, parts_}, source{other.tokens_, other.parts_};
+    MapFonts(target, source, known->maps);
+    MapColors(target, source, known->maps);
+    MapStyles(target, source, known->maps);
+    // Maps that added entries to the tables are not known for the tables they now lead to.
+    const bool settled = TablesOf(tokens_, parts_) == targetTables;
+    known->source = std::move(sourceTables);
+    known->target = std::move(targetTables);
+    const Maps maps = known->maps;
+    if (settled)
+        knownMaps_ = std::move(known);
+    else
+        knownMaps_.reset();
+    return maps;
+}
+
 bool Document::InsertDocument(Document other, Caret at) {
     return InsertDocumentFrom(other, at);
 }
@@ -334,11 +375,7 @@ bool Document::InsertDocumentFrom(Document& other, Caret at) {
     if (depth + 1 >= MaxDepth || !RoomFor(tokens_, other.tokens_))
         return false;
     changing();
-    Maps maps;
-    const Side target{tokens_, parts_}, source{other.tokens_, other.parts_};
-    MapFonts(target, source, maps);
-    MapColors(target, source, maps);
-    MapStyles(target, source, maps);
+    const Maps maps = mapsFor(other);
     const int deff = RootParam(other.tokens_, other.parts_, "deff", 0);
     const int defaultFont = maps.font.value(deff, deff);
 

@@ -75,6 +75,35 @@ TEST(InsertDocument, MapsFontsColoursAndStylesOntoTheTarget) {
     EXPECT_EQ(target.PlainText(), "first\n\fabc\n");
 }
 
+// Joining letters one after another gives what joining each into a document read afresh gives, when
+// the tables the maps come from stay, grow or differ from one letter to the next.
+TEST(InsertDocument, JoiningInTurnMapsAsJoiningAfresh) {
+    const auto letter = [](const char* fonts, const char* colours, const char* body) {
+        return *Document::FromRtf(QByteArray("{\\rtf1\\deff0{\\fonttbl") + fonts + "}{\\colortbl;" + colours +
+                                  "}\\pard " + body + "\\par}");
+    };
+    const Document arial = letter("{\\f0 Arial;}", "\\red255\\green0\\blue0;", "\\f0\\cf1 a");
+    const Document times =
+        letter("{\\f0 Times;}{\\f1 Arial;}", "\\red0\\green0\\blue255;", "\\f1\\cf1 t\\f0 u");
+    const Document noTables = *Document::FromRtf(R"({\rtf1\pard\f0 n\par})");
+    const Document sequence[] = {arial, arial, times, arial, times, noTables, arial, arial};
+    Document inTurn = *Document::FromRtf(R"({\rtf1{\fonttbl{\f0 Courier;}}\pard start\par})");
+    Document afresh = inTurn;
+    for (const Document& next : sequence) {
+        Document taken = next;
+        inTurn.MoveCaretToEnd();
+        ASSERT_TRUE(inTurn.InsertDocumentFrom(taken, inTurn.CaretPos()));
+        afresh = *Document::FromRtf(afresh.ToRtf());
+        afresh.MoveCaretToEnd();
+        ASSERT_TRUE(afresh.InsertDocument(next, afresh.CaretPos()));
+        ASSERT_EQ(inTurn.ToRtf(), afresh.ToRtf());
+    }
+    const QByteArray rtf = inTurn.ToRtf();
+    EXPECT_TRUE(rtf.contains(R"({\fonttbl{\f0 Courier;}{\f1 Arial;}{\f2 Times;}})")) << rtf.constData();
+    EXPECT_EQ(inTurn.PlainText().count('a'), 1 + 5) << "start, then five letters";
+    EXPECT_EQ(inTurn.PlainText().count("tu"), 2);
+}
+
 TEST(InsertDocument, IntoAnEmptyDocumentCopiesItAndCaretFollows) {
     Document target;
     const Document letter = *Document::FromRtf(R"({\rtf1{\fonttbl{\f0 Arial;}}\pard one\par})");
