@@ -261,7 +261,7 @@ void ImportRun::copyRows(const Plan* plan) {
                 row.push_back(plan->marked[at] ? blank : Value());
                 row.push_back(plan->OwnerOf(at));
             }
-            Must([&] { writer->Add(row); });
+            Must([&] { writer->Add(std::move(row)); }); // the row is read again into the same values
             row.resize(fields);
         },
         true);

@@ -123,8 +123,8 @@ struct ImportRun::Plan {
         return marked[row] || c < 0 || !owner[size_t(c)] ? Value() : Value(*owner[size_t(c)]);
     }
     // The number of a company name, which is added when new.
-    int CompanyOf(QStringView name, uint64_t hash, bool older) {
-        const int c = companies.add(name, hash);
+    int CompanyOf(QStringView name, uint64_t hash, bool older, const QString& whole = QString()) {
+        const int c = companies.add(name, hash, whole);
         if (c == int(owner.size())) {
             owner.emplace_back();
             existing.push_back(older);

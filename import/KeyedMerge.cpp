@@ -123,7 +123,7 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
             const Value* debtValues = p.debtValues.data() + width * taken++;
             std::copy(debtValues, debtValues + width, values.begin() + 1);
             values.back() = Value(amount(debtValues, debt) - amount(debtValues, paid));
-            writer.Add(values);
+            writer.Add(std::move(values)); // each value is set again for the next debt
         }
         writer.Flush();
     });
@@ -194,6 +194,13 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
     // The finalising looks up the import's numbers only when there are older debts.
     pass.finalising = option >= 3 && invoice >= 0 && lastOldDebt > 0;
     pass.direct = std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
+    if (const sources::Recordset* rs = w.Data1.Recordset()) { // grown once rather than row by row
+        const auto rows = size_t(rs->RecordCount());
+        p.marked.reserve(rows);
+        p.company.reserve(rows);
+        if (pass.direct)
+            p.debtValues.reserve(rows * debtRows.size());
+    }
     bool hashable = true;
     // The reading of the rows shows on the progress bar, as the staging does on the other way.
     eachRow([&](std::vector<Value>& row) { hashable = hashable && planRow(p, pass, row); }, true);
@@ -235,8 +242,7 @@ std::optional<bool> ImportRun::marks(Plan& p, PlanPass& pass, const std::vector<
         return std::nullopt;
     const uint64_t hash = FoldedHash(*number);
     if (pass.finalising)
-        p.numbers.add(*number, hash,
-                      value.type() == Value::Type::String ? std::get<QString>(value.variant()) : QString());
+        p.numbers.add(*number, hash, WholeText(value));
     return *number == QLatin1String(" ") || pass.older.find(*number, hash) >= 0;
 }
 
@@ -260,7 +266,7 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
         companyHash = m.source == company ? *part : companyHash;
     }
     const std::optional<QStringView> name = StagedText(v[size_t(company)], db::FieldType::Memo, pass.digits);
-    const int c = name ? p.CompanyOf(*name, companyHash, false) : -1;
+    const int c = name ? p.CompanyOf(*name, companyHash, false, WholeText(v[size_t(company)])) : -1;
     p.company.back() = c;
     p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
     p.meetsOlderData = p.meetsOlderData || p.updatesClients;
@@ -304,7 +310,8 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
             for (const int row : p.added) {
                 for (size_t i = 0; i < contactRows.size(); ++i)
                     values[i] = p.rows[size_t(row)][size_t(contactRows[i].source)];
-                writer.Add(values);
+                writer.Add(std::move(values)); // each value is set again for the next debt // each value is
+                                               // set again for the next client
             }
             writer.Flush();
         });

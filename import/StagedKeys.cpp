@@ -109,4 +109,9 @@ void FirstOf::grow() {
             }
 }
 
+const QString& WholeText(const platform::Value& value) {
+    static const QString none;
+    return value.type() == platform::Value::Type::String ? std::get<QString>(value.variant()) : none;
+}
+
 } // namespace importing

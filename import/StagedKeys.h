@@ -19,6 +19,8 @@ bool SameFolded(QStringView a, QStringView b);
 // written into `digits`; nothing for Null and for a value of any other kind or column.
 std::optional<QStringView> StagedText(const platform::Value& value, db::FieldType staged, QString& digits);
 
+// A text value's own text, for keeping without a copy; a null text for other values.
+const QString& WholeText(const platform::Value& value);
 // A value's hash in a work-table column of the staged type, nothing when it has none; and whether two
 // values that have one would compare equal there.
 std::optional<uint64_t> StagedHash(const platform::Value& value, db::FieldType staged);

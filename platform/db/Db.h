@@ -119,8 +119,10 @@ public:
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
-    // One value for each column, in the columns' order.
+    // One value for each column, in the columns' order. A row given as an rvalue has its values moved
+    // out; the vector keeps its size, for the caller to fill again.
     void Add(const std::vector<Value>& row);
+    void Add(std::vector<Value>&& row);
     void Flush();
 
     struct Impl;

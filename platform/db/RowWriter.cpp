@@ -1,6 +1,7 @@
 #include "platform/db/Internal.h"
 #include <cassert>
 #include <exception>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace db {
@@ -17,9 +18,9 @@ constexpr int RowsAtOnce = 16;
 struct RowWriter::Impl : Session::Member {
     std::shared_ptr<Session> session;
     size_t columns = 0;
-    sqlite3_stmt* one = nullptr;  // a row
-    sqlite3_stmt* many = nullptr; // RowsAtOnce rows
-    std::vector<std::vector<Value>> pending;
+    sqlite3_stmt* one = nullptr;     // a row
+    sqlite3_stmt* many = nullptr;    // RowsAtOnce rows
+    std::vector<Value> pending;      // the rows kept, one after another, in storage kept from group to group
     std::vector<QByteArray> buffers; // one per parameter, holding its bound text until the step
 
     void Detach() override {
@@ -30,16 +31,13 @@ struct RowWriter::Impl : Session::Member {
     }
 
     // Binds the rows from the first parameter on and runs the statement.
-    void run(Connection& conn, sqlite3_stmt* stmt, const std::vector<Value>* rows, size_t count) {
+    void run(Connection& conn, sqlite3_stmt* stmt, const Value* values, size_t count) {
         struct Reset { // also after a failed step, so that the statement can be bound again
             sqlite3_stmt* stmt;
             ~Reset() { sqlite3_reset(stmt); }
         } reset{stmt};
-        for (size_t r = 0; r < count; ++r)
-            for (size_t c = 0; c < columns; ++c) {
-                const size_t parameter = r * columns + c;
-                BindNatural(stmt, int(parameter) + 1, rows[r][c], buffers[parameter]);
-            }
+        for (size_t parameter = 0; parameter < count * columns; ++parameter)
+            BindNatural(stmt, int(parameter) + 1, values[parameter], buffers[parameter]);
         while (conn.Step(stmt)) {
         }
     }
@@ -66,7 +64,7 @@ RowWriter::RowWriter(Database& database, const QString& table, const QStringList
     d->one = conn.Borrow(insert + rows.front());
     d->many = conn.Borrow(insert + rows.join(QStringLiteral(", ")));
     d->buffers.resize(d->columns * RowsAtOnce);
-    d->pending.reserve(RowsAtOnce);
+    d->pending.reserve(d->columns * RowsAtOnce);
     d->session->members.insert(d.get());
 }
 
@@ -78,28 +76,40 @@ RowWriter::~RowWriter() {
 void RowWriter::Add(const std::vector<Value>& row) {
     assert(row.size() == d->columns);
     d->session->Require(); // raises once the database is closed
-    d->pending.push_back(row);
-    if (d->pending.size() == RowsAtOnce)
+    d->pending.insert(d->pending.end(), row.begin(), row.end());
+    if (d->pending.size() == d->columns * RowsAtOnce)
+        Flush();
+}
+
+void RowWriter::Add(std::vector<Value>&& row) {
+    assert(row.size() == d->columns);
+    d->session->Require();
+    d->pending.insert(d->pending.end(), std::make_move_iterator(row.begin()),
+                      std::make_move_iterator(row.end()));
+    if (d->pending.size() == d->columns * RowsAtOnce)
         Flush();
 }
 
 void RowWriter::Flush() {
     Connection& conn = d->session->Require();
-    std::vector<std::vector<Value>> rows;
-    rows.swap(d->pending);
-    d->pending.reserve(RowsAtOnce);
-    if (rows.size() == RowsAtOnce) {
+    // Emptied whatever happens, so that a failed group is not written again with the next.
+    struct Clear {
+        std::vector<Value>& rows;
+        ~Clear() { rows.clear(); }
+    } clear{d->pending};
+    const size_t count = d->pending.size() / d->columns;
+    if (count == RowsAtOnce) {
         try {
-            d->run(conn, d->many, rows.data(), rows.size());
+            d->run(conn, d->many, d->pending.data(), count);
             return;
         } catch (const std::exception&) {
             // Some row of them fails: each goes in on its own, so that the others still do.
         }
     }
     std::exception_ptr failure;
-    for (const std::vector<Value>& row : rows) {
+    for (size_t row = 0; row < count; ++row) {
         try {
-            d->run(conn, d->one, &row, 1);
+            d->run(conn, d->one, d->pending.data() + row * d->columns, 1);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
