@@ -251,22 +251,33 @@ bool AnyValue(const DataRecords& records, size_t column, size_t rows) {
     return false;
 }
 
-// Whether every value of a column converts to the type (a record too short for the column is Null).
-bool AllFit(const DataRecords& records, size_t column, FieldType type, Converter& convert) {
+// Whether every value of a column converts to the type (a record too short for the column is Null); the
+// values are kept in `values`, row by row, when they do.
+bool AllFit(const DataRecords& records, size_t column, FieldType type, Converter& convert,
+            std::vector<Value>& values) {
+    values.assign(records.size(), Value());
     for (size_t r = 0; r < records.size(); ++r) {
         const std::span<const QStringView> record = records[r];
-        if (column < record.size() && !convert(record[column], type))
+        if (column >= record.size())
+            continue;
+        std::optional<Value> value = convert(record[column], type);
+        if (!value) {
+            values.clear();
             return false;
+        }
+        values[r] = std::move(*value);
     }
     return true;
 }
 
 // The type the leading rows suggest; a later value that does not fit widens the type (whole numbers
 // to decimals, anything to text), so that no value is lost. A field empty in the leading rows is text.
-FieldType ColumnType(const DataRecords& records, size_t column, Converter& convert) {
+// The values of a column that is not text are kept in `values`, so that they are converted once.
+FieldType ColumnType(const DataRecords& records, size_t column, Converter& convert,
+                     std::vector<Value>& values) {
     if (AnyValue(records, column, TypeScanRows))
         for (FieldType type : {FieldType::Long, FieldType::Double, FieldType::Date})
-            if (AllFit(records, column, type, convert))
+            if (AllFit(records, column, type, convert, values))
                 return type;
     return FieldType::Text;
 }
@@ -281,9 +292,10 @@ TableData Build(const Records& all) {
         width = 0;
     TableData t;
     Converter convert;
+    std::vector<std::vector<Value>> typed(width); // the values of each column that is not text
     for (size_t c = 0; c < width; ++c) {
         const QString name = c < header.size() ? header[c].toString() : QString();
-        const FieldType type = ColumnType(records, c, convert);
+        const FieldType type = ColumnType(records, c, convert, typed[c]);
         t.fields.push_back({name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name, int(c), type,
                             type == FieldType::Text ? 255 : 0});
     }
@@ -293,7 +305,7 @@ TableData Build(const Records& all) {
         const std::span<const QStringView> record = records[r];
         Row& row = t.rows.emplace_back(width);
         for (size_t c = 0; c < record.size(); ++c)
-            row[c] = *convert(record[c], t.fields[c].type);
+            row[c] = typed[c].empty() ? *convert(record[c], FieldType::Text) : std::move(typed[c][r]);
     }
     return t;
 }
