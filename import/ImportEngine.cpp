@@ -209,8 +209,10 @@ void ImportRun::stage(const Plan* plan) {
 
 // Every source row from the start row on, read through a clone so that the data control's own row
 // stays where it is. When the invoice is matched, a row without an invoice number is passed over: it
-// would never be imported.
-void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress) {
+// would never be imported. With `only`, just those fields are read (the invoice too); the others stay
+// Null.
+void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress,
+                        const std::vector<int>& only) {
     const sources::Recordset* rs = w.Data1.Recordset();
     if (!rs)
         return;
@@ -219,15 +221,20 @@ void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bo
     const int fields = clone->FieldCount();
     if (fields == 0)
         return;
+    std::vector<int> read = only;
+    if (only.empty())
+        for (int f = 0; f < fields; ++f)
+            read.push_back(f);
+    std::erase(read, invoice);
     std::vector<Value> values(static_cast<size_t>(fields));
     int shown = -1;
     for (long row = 0; !clone->EOF_(); ++row, clone->MoveNext()) {
         if (row < skip)
             continue;
-        for (int f = 0; f < fields; ++f)
-            values[size_t(f)] = clone->Field(f);
-        if (invoice >= 0 && values[size_t(invoice)].isNull())
+        if (invoice >= 0 && (values[size_t(invoice)] = clone->Field(invoice)).isNull())
             continue;
+        for (const int f : read)
+            values[size_t(f)] = clone->Field(f);
         take(values);
         const int percent = int(std::lround(clone->PercentPosition()));
         if (showProgress && percent != shown) {

@@ -69,7 +69,8 @@ private:
     void insertDebtsDirectly(const Plan& plan);
     void finaliseByKeys();
     void stage(const Plan* plan = nullptr);
-    void eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress);
+    void eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress,
+                 const std::vector<int>& only = {});
     void copyRows(const Plan* plan);
     void topUp();
     void existingDebts(bool markInSql = true);
@@ -112,7 +113,6 @@ struct ImportRun::Plan {
     std::vector<int> addedCompany;         // the company of each
     long long newDebts = 0;                // rows that become debts
     bool debtValuesKeepKind = true;        // each debt value has the kind its staged column gives
-    std::vector<Value> debtValues;         // then the debts' values, a debt after another
     bool updatesClients = false;           // a row updates a client that was there before
     bool meetsOlderData = false;           // a row updates a debt or client that was there before
     FoldedTexts companies;                 // the company names, by company

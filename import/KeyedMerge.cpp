@@ -91,18 +91,21 @@ bool ImportRun::debtsDirect(const Plan& p) const {
     return p.debtValuesKeepKind && std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
 }
 
-// The rows left become debts of their clients straight from the source; each debt's amount due is the
-// balance of its amounts, as the recalculation gives it.
+// The rows left become debts of their clients straight from the source, read once more rather than
+// kept from the plan's pass; each debt's amount due is the balance of its amounts, as the recalculation
+// gives it.
 void ImportRun::insertDebtsDirectly(const Plan& p) {
     importing::SetProgress(80);
     if (debtRows.empty())
         return;
     QStringList columns{QStringLiteral("ContactID")};
-    int debt = -1, paid = -1; // the amounts' places among a debt's values
+    std::vector<int> read;    // the fields read
+    int debt = -1, paid = -1; // the amounts' columns in the source
     for (const Match& m : debtRows) {
-        debt = m.field == QLatin1String("DebtAmount") ? int(columns.size()) - 1 : debt;
-        paid = m.field == QLatin1String("PaidAmount") ? int(columns.size()) - 1 : paid;
+        debt = m.field == QLatin1String("DebtAmount") ? m.source : debt;
+        paid = m.field == QLatin1String("PaidAmount") ? m.source : paid;
         columns << m.field;
+        read.push_back(m.source);
     }
     columns << QStringLiteral("Amount Due");
     const QString ownerIndex = ownerIndexToRebuild(p.newDebts);
@@ -111,20 +114,22 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
     Must([&] {
         db::RowWriter writer(*database, QStringLiteral("Debts"), columns);
         std::vector<Value> values(size_t(columns.size()));
-        const size_t width = debtRows.size();
-        const auto amount = [&](const Value* row, int place) {
-            return place < 0 || row[place].isNull() ? 0.0 : row[place].toDouble();
+        const auto amount = [&](const std::vector<Value>& row, int source) {
+            return source < 0 || row[size_t(source)].isNull() ? 0.0 : row[size_t(source)].toDouble();
         };
-        for (size_t row = 0, taken = 0; row < p.marked.size(); ++row) {
-            values.front() = p.OwnerOf(row);
-            if (values.front().isNull())
-                continue;
-            assert(p.debtValues.size() >= width * (taken + 1)); // a debt's values for each row with a client
-            const Value* debtValues = p.debtValues.data() + width * taken++;
-            std::copy(debtValues, debtValues + width, values.begin() + 1);
-            values.back() = Value(amount(debtValues, debt) - amount(debtValues, paid));
-            writer.Add(std::move(values)); // each value is set again for the next debt
-        }
+        size_t at = 0;
+        eachRow(
+            [&](std::vector<Value>& row) {
+                values.front() = p.OwnerOf(at++);
+                if (values.front().isNull())
+                    return;
+                for (size_t i = 0; i < debtRows.size(); ++i)
+                    values[i + 1] = row[size_t(debtRows[i].source)];
+                values.back() = Value(amount(row, debt) - amount(row, paid));
+                writer.Add(std::move(values)); // each value is set again for the next debt
+            },
+            false, read);
+        assert(at == p.marked.size()); // the same rows as the plan's pass
         writer.Flush();
     });
     if (!ownerIndex.isEmpty())
@@ -198,8 +203,6 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
         const auto rows = size_t(rs->RecordCount());
         p.marked.reserve(rows);
         p.company.reserve(rows);
-        if (pass.direct)
-            p.debtValues.reserve(rows * debtRows.size());
     }
     bool hashable = true;
     // The reading of the rows shows on the progress bar, as the staging does on the other way.
@@ -271,12 +274,9 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
     p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
     p.meetsOlderData = p.meetsOlderData || p.updatesClients;
     p.newDebts += c >= 0 ? 1 : 0;
-    // The values of a debt to be, kept for putting it in straight from them.
-    for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i) {
-        const Value& value = v[size_t(debtRows[i].source)];
-        p.debtValuesKeepKind = KeepsKind(value, debtRows[i]);
-        p.debtValues.push_back(value);
-    }
+    // Whether the values of a debt to be may go in straight from the source.
+    for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
+        p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
     const int next = int(p.rows.size());
     const int group = pass.groups.findOrAdd(hash, next, [&](int e) {
         return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
@@ -310,8 +310,7 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
             for (const int row : p.added) {
                 for (size_t i = 0; i < contactRows.size(); ++i)
                     values[i] = p.rows[size_t(row)][size_t(contactRows[i].source)];
-                writer.Add(std::move(values)); // each value is set again for the next debt // each value is
-                                               // set again for the next client
+                writer.Add(std::move(values)); // each value is set again for the next client
             }
             writer.Flush();
         });

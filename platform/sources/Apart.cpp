@@ -228,10 +228,10 @@ QByteArray Pack(const TableData& t) {
     out << quint32(t.fields.size());
     for (const FieldDef& f : t.fields)
         out << f.name << qint32(f.position) << qint32(f.type) << qint32(f.size);
-    out << quint32(t.rows.size());
-    for (const Row& r : t.rows)
-        for (const Value& v : r)
-            Write(out, v);
+    out << quint32(t.RowCount());
+    for (size_t r = 0; r < t.RowCount(); ++r)
+        for (size_t c = 0; c < t.fields.size(); ++c)
+            Write(out, t.At(r, c));
     return bytes;
 }
 

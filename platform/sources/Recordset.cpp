@@ -59,7 +59,7 @@ Value Recordset::Field(int index) const {
                               QStringLiteral("Item not found in this collection."));
     if (EOF_() || BOF())
         RaiseNoCurrentRecord();
-    return data_->rows[size_t(pos_)][size_t(index)];
+    return data_->At(size_t(pos_), size_t(index));
 }
 
 Value Recordset::Field(const QString& name) const {

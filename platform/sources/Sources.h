@@ -46,10 +46,26 @@ struct FieldDef {
 
 using Row = std::vector<Value>;
 
-// One table as read: its fields and its rows (one value per field; Null for an empty cell).
+// The values of a table that a reader makes when they are asked for rather than keeping one per cell.
+class CellSource {
+public:
+    virtual ~CellSource() = default;
+    virtual size_t RowCount() const = 0;
+    // The value of a cell; `column` is below the table's field count.
+    virtual Value At(size_t row, size_t column) const = 0;
+};
+
+// One table as read: its fields and its rows (one value per field; Null for an empty cell), kept as
+// rows or, by a reader that makes its values on demand, in `cells`.
 struct TableData {
     std::vector<FieldDef> fields;
     std::vector<Row> rows;
+    std::shared_ptr<const CellSource> cells;
+
+    size_t RowCount() const { return cells ? cells->RowCount() : rows.size(); }
+    Value At(size_t row, size_t column) const {
+        return cells ? cells->At(row, column) : column < rows[row].size() ? rows[row][column] : Value();
+    }
 };
 
 // The kinds the program reads itself.
@@ -111,7 +127,7 @@ public:
     Value Field(const QString& name) const;
 
 private:
-    long count() const { return long(data_->rows.size()); }
+    long count() const { return long(data_->RowCount()); }
 
     std::shared_ptr<const TableData> data_;
     long pos_ = 0;

@@ -29,6 +29,17 @@ public:
         const size_t end = r + 1 < starts_.size() ? starts_[r + 1] : values_.size();
         return {values_.data() + starts_[r], end - starts_[r]};
     }
+    // Room for about as many values and records as the text has separators and line breaks, so that
+    // a large file's arrays are not moved as they grow.
+    void reserveFor(const QString& text) {
+        size_t commas = 0, lines = 0;
+        for (const QChar c : text) {
+            commas += c == u',';
+            lines += c == u'\n';
+        }
+        values_.reserve(commas + lines + 1);
+        starts_.reserve(lines + 1);
+    }
     void startRecord() { starts_.push_back(values_.size()); }
     void add(QStringView value) { values_.push_back(value); }
     QStringView keep(QString value) { return kept_.emplace_back(std::move(value)); }
@@ -56,6 +67,7 @@ public:
 
     Records records() {
         Records out;
+        out.reserveFor(text_);
         while (i_ < text_.size()) {
             out.startRecord();
             record(out);
@@ -252,20 +264,25 @@ bool AnyValue(const DataRecords& records, size_t column, size_t rows) {
 }
 
 // Whether every value of a column converts to the type (a record too short for the column is Null); the
-// values are kept in `values`, row by row, when they do.
+// values are kept in `values`, row by row, when they do. A column that does not fit mostly fails at its
+// first value, so the values' storage is taken only once one has converted, and kept for the next type.
 bool AllFit(const DataRecords& records, size_t column, FieldType type, Converter& convert,
             std::vector<Value>& values) {
-    values.assign(records.size(), Value());
+    values.clear();
     for (size_t r = 0; r < records.size(); ++r) {
         const std::span<const QStringView> record = records[r];
-        if (column >= record.size())
+        if (column >= record.size()) {
+            values.emplace_back();
             continue;
+        }
         std::optional<Value> value = convert(record[column], type);
         if (!value) {
             values.clear();
             return false;
         }
-        values[r] = std::move(*value);
+        if (values.capacity() < records.size())
+            values.reserve(records.size());
+        values.push_back(std::move(*value));
     }
     return true;
 }
@@ -282,31 +299,51 @@ FieldType ColumnType(const DataRecords& records, size_t column, Converter& conve
     return FieldType::Text;
 }
 
-TableData Build(const Records& all) {
-    const std::span<const QStringView> header = all[0];
-    const DataRecords records{all};
-    size_t width = header.size();
-    for (size_t r = 0; r < records.size(); ++r)
-        width = std::max(width, records[r].size());
-    if (width == 1 && header.size() <= 1 && header[0].isEmpty() && records.size() == 0)
+// A file's values, made when asked for: its typed columns as converted while their type was chosen,
+// its text as views of the decoded file, each made a text value only when read. A large file then costs
+// neither a value nor an allocation per cell before the import reads it.
+class TextCells : public CellSource {
+public:
+    TextCells(QString text, Records records, size_t width)
+        : text_(std::move(text)), records_(std::move(records)), typed_(width) {}
+
+    size_t RowCount() const override { return records_.size() - 1; }
+    Value At(size_t row, size_t column) const override {
+        const std::span<const QStringView> record = records_[row + 1];
+        if (column >= record.size())
+            return Value();
+        if (!typed_[column].empty())
+            return typed_[column][row];
+        return record[column].isEmpty() ? Value() : Value(record[column].toString());
+    }
+
+    const Records& records() const { return records_; }
+    std::vector<Value>& typed(size_t column) { return typed_[column]; }
+
+private:
+    QString text_; // what the records' views show, besides their kept values
+    Records records_;
+    std::vector<std::vector<Value>> typed_; // the values of each column that is not text
+};
+
+TableData Build(QString text, Records all) {
+    const size_t header = all[0].size();
+    size_t width = header;
+    for (size_t r = 1; r < all.size(); ++r)
+        width = std::max(width, all[r].size());
+    if (width == 1 && header <= 1 && all[0][0].isEmpty() && all.size() == 1)
         width = 0;
+    auto cells = std::make_shared<TextCells>(std::move(text), std::move(all), width);
+    const DataRecords records{cells->records()};
     TableData t;
     Converter convert;
-    std::vector<std::vector<Value>> typed(width); // the values of each column that is not text
     for (size_t c = 0; c < width; ++c) {
-        const QString name = c < header.size() ? header[c].toString() : QString();
-        const FieldType type = ColumnType(records, c, convert, typed[c]);
+        const QString name = c < header ? records.all[0][c].toString() : QString();
+        const FieldType type = ColumnType(records, c, convert, cells->typed(c));
         t.fields.push_back({name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name, int(c), type,
                             type == FieldType::Text ? 255 : 0});
     }
-    // Row by row, each row's values made where they are kept.
-    t.rows.reserve(records.size());
-    for (size_t r = 0; r < records.size(); ++r) {
-        const std::span<const QStringView> record = records[r];
-        Row& row = t.rows.emplace_back(width);
-        for (size_t c = 0; c < record.size(); ++c)
-            row[c] = typed[c].empty() ? *convert(record[c], FieldType::Text) : std::move(typed[c][r]);
-    }
+    t.cells = std::move(cells);
     return t;
 }
 
@@ -315,14 +352,14 @@ TableData Build(const Records& all) {
 TableData ReadText(const QString& path, const QByteArray& bytes) {
     if (bytes.contains('\0'))
         RaiseWrongFormat(path, QStringLiteral("holds binary data, not delimited text"));
-    const QString text = DecodeText(bytes);
-    const Records records = Splitter(text, path).records();
+    QString text = DecodeText(bytes);
+    Records records = Splitter(text, path).records();
     if (records.empty())
         return {};
     for (size_t r = 0; r < records.size(); ++r)
         if (records[r].size() > MaxFields)
             RaiseWrongFormat(path, QStringLiteral("has more than %1 fields").arg(MaxFields));
-    return Build(records);
+    return Build(std::move(text), std::move(records));
 }
 
 } // namespace sources::detail

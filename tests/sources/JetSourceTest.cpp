@@ -51,7 +51,7 @@ TEST_F(JetSourceTest, TablesInCatalogOrderAndTheirValues) {
               (QStringList{
                   "1|Acme; [x] \"q\"|12.5|01/06/2004|2.25|3|A longer note, with \"quotes\"; and [brackets]",
                   "2|~|~|~|~|~|~", "3|Müller|-1|31/12/1999|0.5|-7|~"}));
-    EXPECT_TRUE(read(path, "Empty", "Access").rows.empty());
+    EXPECT_EQ(read(path, "Empty", "Access").RowCount(), 0u);
     EXPECT_EQ(failure([&] { read(path, "Missing", "Access"); }).first, 3078);
 }
 

@@ -29,10 +29,12 @@ QStringList Header(const sources::TableData& t) {
 
 QStringList Rows(const sources::TableData& t) {
     QStringList out;
-    for (const sources::Row& r : t.rows) {
+    for (size_t r = 0; r < t.RowCount(); ++r) {
         QStringList values;
-        for (const platform::Value& v : r)
+        for (size_t c = 0; c < t.fields.size(); ++c) {
+            const platform::Value v = t.At(r, c);
             values << (v.isNull() ? QStringLiteral("~") : vb::CStr(v));
+        }
         out << values.join('|');
     }
     return out;
