@@ -4,6 +4,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/sources/Readers.h"
 #include <QHash>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -243,6 +244,8 @@ template <typename Char> class Converter {
 public:
     using View = std::basic_string_view<Char>;
 
+    explicit Converter(size_t rows) : rows_(rows) {}
+
     // The value of a text in a field of a type other than text, or nothing when it does not convert;
     // an empty text is Null in any type.
     std::optional<Value> operator()(View v, FieldType type) {
@@ -269,8 +272,9 @@ public:
 private:
     QDate dateOf(View v) {
         // A slot per hash of the text; a text meeting another in its slot takes the slot over.
+        // As many slots as rows, up to 4096: a small file's reading costs no large table.
         if (dates_.empty())
-            dates_.resize(4096);
+            dates_.resize(std::clamp<size_t>(std::bit_ceil(rows_), 16, 4096));
         Known& slot = dates_[size_t(HashOf(v)) % dates_.size()];
         if (slot.text == v && !v.empty())
             return slot.date;
@@ -294,6 +298,7 @@ private:
         View text; // stays valid while the file's records live
         QDate date;
     };
+    size_t rows_;              // the file's
     std::vector<Known> dates_; // made at the first date
 };
 
@@ -386,7 +391,7 @@ template <typename Char> TableData Build(typename Chars<Char>::Text text, Record
     auto cells = std::make_shared<TextCells<Char>>(std::move(text), std::move(all), width);
     const DataRecords<Char> records{cells->records()};
     TableData t;
-    Converter<Char> convert;
+    Converter<Char> convert(records.size());
     for (size_t c = 0; c < width; ++c) {
         const QString name = c < header ? Chars<Char>::ToString(records.all[0][c]) : QString();
         const FieldType type = ColumnType(records, c, convert, cells->typed(c));
