@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     std::thread fonts = ui::ReadFontConfigurationAside();
     QApplication app(argc, argv);
+    ui::ConnectSessionBusAside();
     fonts.join();
     ui::LoadPictureFormatsAside();
     ui::UseClassicFont();

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDBusConnection>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,12 +13,18 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QStyle>
+#include <QThreadPool>
 #include <fontconfig/fontconfig.h>
 
 namespace ui {
 
 std::thread ReadFontConfigurationAside() {
     return std::thread([] { FcInit(); });
+}
+
+void ConnectSessionBusAside() {
+    // The bus connection is shared by the whole process: the bridge's own request finds it made.
+    QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
 }
 
 void UseClassicFont() {

@@ -16,6 +16,12 @@ namespace ui {
 // rest of the reading when it has not finished.
 std::thread ReadFontConfigurationAside();
 
+// Asks for the desktop's session bus on a pool thread, once the application object stands. The
+// toolkit's accessibility bridge asks for it when the first window shows text, and waits for the
+// answer; where no bus runs, finding that out means starting the bus's launcher. Asked aside, the
+// question is under way while the splash is made.
+void ConnectSessionBusAside();
+
 // Makes the application's font Liberation Sans (the metric twin of the classic sans-serif font; Arial
 // where it is missing) at the classic size, 11 pixels, whatever the screen's dots per inch.
 void UseClassicFont();

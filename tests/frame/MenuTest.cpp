@@ -148,6 +148,9 @@ TEST_F(FrameTest, EditCommandsWorkOnTheWholeTextOfTheFocusedBox) {
 TEST_F(FrameTest, EditCommandsOnTheGraphsWindowUseTheChart) {
     StartWith("frmGraphs");
     frmGraphs& graphs = ui::Get<frmGraphs>();
+    // The Edit entries follow the toolbar, which the frame's timer sets for the active window; the
+    // pass runs here as it would within a quarter of a second, however busy the machine is.
+    Frame().DoTheToolBar();
     EXPECT_TRUE(Frame().mnuOptionsShow.Enabled());
     QApplication::clipboard()->setText("\tJan\tFeb\r\nA\t1\t2\r\n");
     // With no control focused in the graphs window, the chart itself pastes.
