@@ -1,11 +1,13 @@
 // The program: the application object, the start, then the window events.
 #include "core/Startup.h"
 #include "frame/MDI.h"
+#include "platform/shell/SessionBus.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Picture.h"
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    shell::NoteMissingSessionBus(); // before any thread reads the environment
     std::thread fonts = ui::ReadFontConfigurationAside();
     QApplication app(argc, argv);
     ui::ConnectSessionBusAside();

@@ -1,6 +1,7 @@
 #include "platform/shell/Launch.h"
 #include "platform/runtime/Error.h"
 #include "platform/shell/Files.h"
+#include "platform/shell/SessionBus.h"
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -14,7 +15,12 @@ constexpr int CannotStart = 5;
 constexpr int QueryTimeoutMs = 5000;
 
 bool StartDetached(const QString& program, const QStringList& args, const QString& workingDir) {
-    return QProcess::startDetached(program, args, workingDir);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setWorkingDirectory(workingDir);
+    process.setProcessEnvironment(ChildEnvironment());
+    return process.startDetached();
 }
 
 // A link's scheme ("mailto", "http"); "" for a file path.
@@ -34,6 +40,7 @@ bool NoDesktopHandler(const QString& file) {
     const QString type = scheme.isEmpty() ? QMimeDatabase().mimeTypeForFile(file).name()
                                           : QStringLiteral("x-scheme-handler/") + scheme;
     QProcess query;
+    query.setProcessEnvironment(ChildEnvironment());
     query.start(xdgMime, {"query", "default", type});
     if (!query.waitForFinished(QueryTimeoutMs) || query.exitStatus() != QProcess::NormalExit)
         return false;
@@ -82,6 +89,7 @@ int RunProgram(const QString& program, const QStringList& args, int timeoutMs) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(ChildEnvironment());
     process.start(found, args);
     if (!process.waitForStarted(timeoutMs))
         return -1;
