@@ -1,6 +1,7 @@
 // The program: the application object, the start, then the window events.
 #include "core/Startup.h"
 #include "frame/MDI.h"
+#include "platform/runtime/Memory.h"
 #include "platform/shell/SessionBus.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Picture.h"
@@ -8,8 +9,10 @@
 
 int main(int argc, char** argv) {
     shell::NoteMissingSessionBus(); // before any thread reads the environment
+    platform::ReserveHeapAside(std::size_t(8) << 20);
     std::thread fonts = ui::ReadFontConfigurationAside();
     QApplication app(argc, argv);
+    ui::KeepPoolSmall();
     ui::ConnectSessionBusAside();
     fonts.join();
     ui::LoadPictureFormatsAside();

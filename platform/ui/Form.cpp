@@ -3,6 +3,7 @@
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowBuffer.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
@@ -285,6 +286,7 @@ void Form::makeVisible() {
         outer_->showMinimized();
     else
         outer_->show();
+    PrepareWindowBufferAside(outer_);
 }
 
 void Form::activate() {
@@ -340,7 +342,9 @@ void Form::ZOrder() {
     if (!loaded_ || outer_->isHidden())
         return;
     outer_->raise();
-    if (outer_->isWindow())
+    // A splash screen takes no keyboard focus: asking the display for it only makes the start wait for
+    // the display's answer.
+    if (outer_->isWindow() && outer_->windowType() != Qt::SplashScreen)
         outer_->activateWindow();
     activate();
 }

@@ -27,6 +27,10 @@ void ConnectSessionBusAside() {
     QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
 }
 
+void KeepPoolSmall() {
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+}
+
 void UseClassicFont() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);

@@ -22,6 +22,11 @@ std::thread ReadFontConfigurationAside();
 // question is under way while the splash is made.
 void ConnectSessionBusAside();
 
+// Keeps the shared thread pool to two threads. The toolkit spreads large fills, strokes and image
+// scaling over it and waits for them; waking a thread for each part costs more than most such parts,
+// and on a virtual machine far more. The program's own work aside needs no more.
+void KeepPoolSmall();
+
 // Makes the application's font Liberation Sans (the metric twin of the classic sans-serif font; Arial
 // where it is missing) at the classic size, 11 pixels, whatever the screen's dots per inch.
 void UseClassicFont();

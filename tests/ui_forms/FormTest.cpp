@@ -130,6 +130,26 @@ TEST_F(FormTest, ClosingADialogActivatesTheWindowBelowAgain) {
     EXPECT_EQ(ui::ActiveForm(), ui::MainFrame());
 }
 
+// A window's buffer is made and mapped in aside as it shows; one closed at once, or shown again at
+// another size, paints whole.
+TEST_F(FormTest, WindowClosedOrResizedAsItShowsPaintsWhole) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto& dialog = ui::Get<frmDialog>();
+        dialog.SetWidth(4000 + round * 1500);
+        dialog.Show();
+        ASSERT_TRUE(ui::Unload<frmDialog>());
+    }
+    auto& dialog = ui::Get<frmDialog>();
+    dialog.Show();
+    dialog.SetWidth(7000);
+    QApplication::processEvents();
+    const QImage shown = dialog.window()->grab().toImage();
+    EXPECT_EQ(shown.width(), dialog.window()->width());
+    EXPECT_NE(shown.pixel(dialog.cmdOK.widget()->geometry().center()), shown.pixel(1, 1))
+        << "the button is painted over the window's background";
+}
+
 TEST_F(FormTest, PlacementIsInTwipsOfTheOuterWindowAndScaleIsTheInnerArea) {
     auto& form = ui::Get<frmDialog>();
     form.Show();

@@ -1,0 +1,60 @@
+#include "platform/runtime/Memory.h"
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14; older systems refuse it and nothing is mapped ahead
+#endif
+
+namespace platform {
+namespace {
+
+std::uintptr_t PageSize() {
+    static const auto size = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// The read makes each mapping known to the processor, which a virtual machine otherwise learns at the
+// program's own first access. Only for memory that stays mapped while it runs.
+void ReadOneBytePerPage(const char* begin, const char* end) {
+    for (const char* p = begin; p < end; p += PageSize())
+        (void)__atomic_load_n(p, __ATOMIC_RELAXED);
+}
+
+} // namespace
+
+void MapInPages(const void* begin, std::size_t size) {
+    if (size == 0)
+        return;
+    const std::uintptr_t first = std::uintptr_t(begin) & ~(PageSize() - 1);
+    const std::uintptr_t end = std::uintptr_t(begin) + size;
+    (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+void ReserveHeapAside(std::size_t bytes) {
+    const int padding = int(bytes);
+    mallopt(M_MMAP_THRESHOLD, padding);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX); // nothing given back while the pages are read
+    mallopt(M_TOP_PAD, padding);
+    char* const start = static_cast<char*>(sbrk(0));
+    // A block larger than the heap's free top makes the heap grow, by the padding more than asked.
+    void* volatile grow = std::malloc(mallinfo2().keepcost + PageSize());
+    std::free(grow);
+    char* const end = static_cast<char*>(sbrk(0));
+    if (start == reinterpret_cast<char*>(-1) || end <= start) {
+        mallopt(M_TRIM_THRESHOLD, 2 * padding);
+        return;
+    }
+    std::thread([start, end, padding] {
+        MapInPages(start, std::size_t(end - start));
+        ReadOneBytePerPage(start, end);
+        mallopt(M_TRIM_THRESHOLD, 2 * padding);
+    }).detach();
+}
+
+} // namespace platform
