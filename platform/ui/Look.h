@@ -18,8 +18,9 @@ std::thread ReadFontConfigurationAside();
 
 // Asks for the desktop's session bus on a pool thread, once the application object stands. The
 // toolkit's accessibility bridge asks for it when the first window shows text, and waits for the
-// answer; where no bus runs, finding that out means starting the bus's launcher. Asked aside, the
-// question is under way while the splash is made.
+// answer; where no bus runs but a launcher is installed, finding that out means starting the launcher
+// (where none is, shell::NoteMissingSessionBus has already said so). Asked aside, the question is under
+// way while the splash is made.
 void ConnectSessionBusAside();
 
 // Keeps the shared thread pool to two threads. The toolkit spreads large fills, strokes and image
