@@ -9,15 +9,16 @@
 
 int main(int argc, char** argv) {
     shell::NoteMissingSessionBus(); // before any thread reads the environment
-    platform::ReserveHeapAside(std::size_t(8) << 20);
-    std::thread fonts = ui::ReadFontConfigurationAside();
+    // One helper reads the font configuration, then brings in the heap's new pages.
+    ui::FontConfigurationAside fonts;
+    platform::ReserveHeapAside(std::size_t(8) << 20, [&fonts] { fonts.Read(); });
     QApplication app(argc, argv);
     ui::KeepPoolSmall();
     ui::ConnectSessionBusAside();
-    fonts.join();
     ui::LoadPictureFormatsAside();
+    ui::DrawProgramIconAside();
+    fonts.WaitUntilRead();
     ui::UseClassicFont();
-    ui::UseProgramIcon();
     InstallStartWindows();
     Solvanto_Source::Main(Solvanto_Source::CommandLineOf(QApplication::arguments()),
                           QApplication::applicationFilePath());

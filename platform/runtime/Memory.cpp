@@ -36,7 +36,7 @@ void MapInPages(const void* begin, std::size_t size) {
     (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
-void ReserveHeapAside(std::size_t bytes) {
+void ReserveHeapAside(std::size_t bytes, std::function<void()> first) {
     const int padding = int(bytes);
     mallopt(M_MMAP_THRESHOLD, padding);
     mallopt(M_TRIM_THRESHOLD, INT_MAX); // nothing given back while the pages are read
@@ -48,9 +48,13 @@ void ReserveHeapAside(std::size_t bytes) {
     char* const end = static_cast<char*>(sbrk(0));
     if (start == reinterpret_cast<char*>(-1) || end <= start) {
         mallopt(M_TRIM_THRESHOLD, 2 * padding);
+        if (first)
+            first();
         return;
     }
-    std::thread([start, end, padding] {
+    std::thread([start, end, padding, first = std::move(first)] {
+        if (first)
+            first();
         MapInPages(start, std::size_t(end - start));
         ReadOneBytePerPage(start, end);
         mallopt(M_TRIM_THRESHOLD, 2 * padding);

@@ -4,6 +4,7 @@
 // touches thousands of new pages (its heap, the windows' buffers). A helper thread can take those costs
 // while the program's own thread does other work.
 #include <cstddef>
+#include <functional>
 
 namespace platform {
 
@@ -16,6 +17,11 @@ void MapInPages(const void* begin, std::size_t size);
 // blocks then come from the heap too, and freed memory stays with it rather than going back to the
 // system and coming again as new pages; the heap is not shrunk while the thread reads. Call it first
 // thing in main.
-void ReserveHeapAside(std::size_t bytes);
+//
+// `first`, when given, runs on that thread before its pages: other work of the start that needs no
+// thread of its own. Each thread the start makes costs it, and makes every later change of the
+// program's mappings interrupt one more processor. Where the heap cannot grow, `first` runs at once on
+// the calling thread.
+void ReserveHeapAside(std::size_t bytes, std::function<void()> first = {});
 
 } // namespace platform

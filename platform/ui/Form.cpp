@@ -278,6 +278,7 @@ void Form::makeVisible() {
     if (!outer_->isHidden())
         return;
     fitToContents();
+    UseProgramIcon();
     if (fixedDialog_)
         outer_->setFixedSize(outer_->size());
     if (pendingState_ == vbMaximized)

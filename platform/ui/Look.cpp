@@ -8,18 +8,29 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QStyle>
 #include <QThreadPool>
+#include <cassert>
 #include <fontconfig/fontconfig.h>
+#include <future>
+#include <memory>
+#include <vector>
 
 namespace ui {
 
-std::thread ReadFontConfigurationAside() {
-    return std::thread([] { FcInit(); });
+void FontConfigurationAside::Read() {
+    FcInit();
+    read_ = true;
+    read_.notify_all();
+}
+
+void FontConfigurationAside::WaitUntilRead() const {
+    read_.wait(false);
 }
 
 void ConnectSessionBusAside() {
@@ -96,12 +107,14 @@ QString ShownText(const QString& caption) {
     return shown;
 }
 
+namespace {
+
 // The program's icon: a white K on a teal tile, drawn in strokes rather than from a font, so that no
-// face has to be looked up and loaded before the first window shows.
-void UseProgramIcon() {
-    QIcon icon;
+// face has to be looked up and loaded for it.
+std::vector<QImage> DrawProgramIcon() {
+    std::vector<QImage> sizes;
     for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap picture(size, size);
+        QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -114,8 +127,35 @@ void UseProgramIcon() {
         painter.drawLine(QPointF(s * 0.7, s * 0.2), QPointF(s * 0.36, s * 0.52));
         painter.drawLine(QPointF(s * 0.44, s * 0.45), QPointF(s * 0.72, s * 0.8));
         painter.end();
-        icon.addPixmap(picture);
+        sizes.push_back(std::move(picture));
     }
+    return sizes;
+}
+
+std::future<std::vector<QImage>>& IconAside() {
+    static std::future<std::vector<QImage>> drawing;
+    return drawing;
+}
+
+} // namespace
+
+void DrawProgramIconAside() {
+    assert(QCoreApplication::instance()); // a painter takes its first font from the application
+    if (IconAside().valid())
+        return;
+    auto drawing = std::make_shared<std::packaged_task<std::vector<QImage>()>>(DrawProgramIcon);
+    IconAside() = drawing->get_future();
+    QThreadPool::globalInstance()->start([drawing] { (*drawing)(); });
+}
+
+void UseProgramIcon() {
+    static bool used = false;
+    if (used)
+        return;
+    used = true;
+    QIcon icon;
+    for (const QImage& picture : IconAside().valid() ? IconAside().get() : DrawProgramIcon())
+        icon.addPixmap(QPixmap::fromImage(picture));
     QApplication::setWindowIcon(icon);
 }
 

@@ -2,7 +2,7 @@
 // The program's look: the windows were laid out in twips for the classic 8-point sans-serif system font,
 // and keep their layout only with a font of the same metrics.
 
-#include <thread>
+#include <atomic>
 
 class QFont;
 class QString;
@@ -10,11 +10,18 @@ class QWidget;
 
 namespace ui {
 
-// Reads the system's font configuration (its rules and its list of fonts) on a thread of its own, so
-// that it is read while the application object connects to the display rather than when the first
-// window lays out its first text. Join the thread before any text is laid out; joining waits for the
-// rest of the reading when it has not finished.
-std::thread ReadFontConfigurationAside();
+// The system's font configuration (its rules and its list of fonts), read on a helper thread while the
+// application object connects to the display rather than when the first window lays out its first
+// text. Read() runs on the helper (one the start makes anyway; see platform::ReserveHeapAside);
+// WaitUntilRead() waits for it, and is called before any text is laid out.
+class FontConfigurationAside {
+public:
+    void Read();
+    void WaitUntilRead() const;
+
+private:
+    std::atomic<bool> read_{false};
+};
 
 // Asks for the desktop's session bus on a pool thread, once the application object stands. The
 // toolkit's accessibility bridge asks for it when the first window shows text, and waits for the
@@ -43,8 +50,13 @@ class Form;
 // writing a line break (CR LF, LF CR, CR, LF) is one line feed.
 QString ShownText(const QString& caption);
 
-// Gives every window the program's own icon (a drawn "K" in the start window's colours) in place of the
-// toolkit's.
+// Draws the program's own icon (a drawn "K" in the start window's colours) on a pool thread, once
+// the application object stands, so that the drawing is done while the first window is made.
+void DrawProgramIconAside();
+
+// Gives every window the program's icon in place of the toolkit's: the first call waits for the drawing
+// aside (or draws the icon itself when none was started), later calls do nothing. The layer calls it
+// before a window first shows.
 void UseProgramIcon();
 
 // Grows a label, button, check box or option button whose text does not fit, keeping its place: wider

@@ -1,17 +1,27 @@
 #include "platform/runtime/Memory.h"
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 // The heap's new pages are read by a helper thread while this one allocates, writes and frees in them:
-// nothing written is lost, and the heap stays usable.
+// nothing written is lost, and the heap stays usable. Work given to the helper runs once, on it.
 TEST(Memory, HeapReservedAsideKeepsWhatTheProgramWrites) {
-    platform::ReserveHeapAside(std::size_t(2) << 20);
+    std::atomic<int> runs{0};
+    std::atomic<bool> done{false};
+    std::thread::id ranOn;
+    platform::ReserveHeapAside(std::size_t(2) << 20, [&] {
+        ranOn = std::this_thread::get_id();
+        ++runs;
+        done = true;
+        done.notify_all();
+    });
     std::vector<unsigned char*> blocks;
     for (int i = 0; i < 2000; ++i) {
         auto* block = static_cast<unsigned char*>(std::malloc(1000 + i % 7 * 300));
@@ -29,6 +39,9 @@ TEST(Memory, HeapReservedAsideKeepsWhatTheProgramWrites) {
     ASSERT_NE(large, nullptr);
     std::memset(large, 1, std::size_t(1) << 20);
     std::free(large);
+    done.wait(false);
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
 }
 
 // Mapping in memory another thread has just given back is refused quietly, never a crash; memory still

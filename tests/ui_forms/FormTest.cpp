@@ -1,7 +1,9 @@
+#include "platform/ui/Look.h"
 #include "platform/ui/Twips.h"
 #include "tests/support/DialogScript.h"
 #include "tests/ui_forms/TestWindows.h"
 #include <QApplication>
+#include <QIcon>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -128,6 +130,20 @@ TEST_F(FormTest, ClosingADialogActivatesTheWindowBelowAgain) {
     EXPECT_EQ(Events(), QStringList({"MDI:Activate", "frmDialog:Load", "frmDialog:Activate",
                                      "frmDialog:Deactivate", "MDI:Activate"}));
     EXPECT_EQ(ui::ActiveForm(), ui::MainFrame());
+}
+
+// The program's icon is drawn aside while the first window is made, and every window that shows carries
+// it, at each size a window manager asks for.
+TEST_F(FormTest, ShownWindowCarriesTheProgramIconDrawnAside) {
+    ui::DrawProgramIconAside();
+    auto& dialog = ui::Get<frmDialog>();
+    dialog.Show();
+    const QIcon icon = dialog.window()->windowIcon();
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+    const QImage picture = icon.pixmap(32, 32).toImage();
+    EXPECT_EQ(QColor(picture.pixel(3, 16)), QColor(0x00, 0xB4, 0xB4)) << "the tile";
+    EXPECT_EQ(QColor(picture.pixel(10, 16)), QColor(Qt::white)) << "the stem of the K";
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "the rounded corner";
 }
 
 // A window's buffer is made and mapped in aside as it shows; one closed at once, or shown again at
