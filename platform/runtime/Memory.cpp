@@ -38,6 +38,9 @@ void MapInPages(const void* begin, std::size_t size) {
 
 void ReserveHeapAside(std::size_t bytes, std::function<void()> first) {
     const int padding = int(bytes);
+    // Every thread allocates from this one heap: an arena of a thread's own would be new pages again,
+    // made and trimmed with changes of mapping that interrupt every processor the program runs on.
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, padding);
     mallopt(M_TRIM_THRESHOLD, INT_MAX); // nothing given back while the pages are read
     mallopt(M_TOP_PAD, padding);
