@@ -1,6 +1,7 @@
 #include "platform/runtime/Memory.h"
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -24,6 +25,31 @@ std::uintptr_t PageSize() {
 void ReadOneBytePerPage(const char* begin, const char* end) {
     for (const char* p = begin; p < end; p += PageSize())
         (void)__atomic_load_n(p, __ATOMIC_RELAXED);
+}
+
+// The size of a large page the kernel can back anonymous memory with (2 MB on x86-64), or 0 where it
+// has none to give.
+std::uintptr_t LargePageSize() {
+    std::uintptr_t size = 0;
+    if (std::FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "r")) {
+        unsigned long long bytes = 0;
+        if (std::fscanf(file, "%llu", &bytes) == 1)
+            size = std::uintptr_t(bytes);
+        std::fclose(file);
+    }
+    return size;
+}
+
+// Asks for large pages over the part of [begin, end) they can cover: mapping in a large page costs
+// about what one small page does, so the heap comes in with a few hundred fewer faults.
+void AskForLargePages(const char* begin, const char* end) {
+    const std::uintptr_t large = LargePageSize();
+    if (large == 0 || (large & (large - 1)) != 0)
+        return;
+    const std::uintptr_t first = (std::uintptr_t(begin) + large - 1) & ~(large - 1);
+    const std::uintptr_t last = std::uintptr_t(end) & ~(large - 1);
+    if (last > first)
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -58,6 +84,7 @@ void ReserveHeapAside(std::size_t bytes, std::function<void()> first) {
     std::thread([start, end, padding, first = std::move(first)] {
         if (first)
             first();
+        AskForLargePages(start, end);
         MapInPages(start, std::size_t(end - start));
         ReadOneBytePerPage(start, end);
         mallopt(M_TRIM_THRESHOLD, 2 * padding);

@@ -12,11 +12,11 @@ namespace platform {
 // memory that another thread may unmap meanwhile.
 void MapInPages(const void* begin, std::size_t size);
 
-// Grows the heap by `bytes` now and brings the new pages in on a thread of its own (mapped in, then
-// one byte of each read and dropped), so that the allocations of the start-up find them ready. Large
-// blocks then come from the heap too, every thread allocates from it, and freed memory stays with it
-// rather than going back to the system and coming again as new pages; the heap is not shrunk while the
-// thread reads. Call it first thing in main.
+// Grows the heap by `bytes` now and brings the new pages in on a thread of its own (large pages where the
+// system gives them, mapped in, then one byte of each read and dropped), so that the allocations of the
+// start-up find them ready. Large blocks then come from the heap too, every thread allocates from it, and
+// freed memory stays with it rather than going back to the system and coming again as new pages; the heap is
+// not shrunk while the thread reads. Call it first thing in main.
 //
 // `first`, when given, runs on that thread before its pages: other work of the start that needs no
 // thread of its own. Each thread the start makes costs it, and makes every later change of the
