@@ -18,9 +18,25 @@ struct Regional {
     QString shortDateFormat;
 };
 
+// The format with each run of 'y' written as "yyyy": dates show and read the year in full. The start
+// works this out before its first window, where compiling a pattern for it would cost more than the rest.
+QString withFullYears(const QString& format) {
+    QString full;
+    full.reserve(format.size() + 3);
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != u'y') {
+            full += format[i];
+            continue;
+        }
+        while (i + 1 < format.size() && format[i + 1] == u'y')
+            ++i;
+        full += QLatin1String("yyyy");
+    }
+    return full;
+}
+
 Regional regionalOf(const QLocale& locale) {
-    static const QRegularExpression years(QStringLiteral("y+"));
-    return {locale, locale.dateFormat(QLocale::ShortFormat).replace(years, QStringLiteral("yyyy"))};
+    return {locale, withFullYears(locale.dateFormat(QLocale::ShortFormat))};
 }
 
 Regional& regional() {
@@ -208,7 +224,7 @@ double Val(const QString& s) {
     static const QRegularExpression number(
         QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eEdD]([+-]?\\d+))?"));
     QString compact = s;
-    compact.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
+    compact.removeIf([](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
     const QRegularExpressionMatch m = number.match(compact);
     const QString whole = m.captured(2), fraction = m.captured(3);
     if (whole.isEmpty() && fraction.isEmpty())

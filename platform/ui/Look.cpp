@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 #include <QThreadPool>
 #include <cassert>
@@ -57,9 +58,20 @@ void UseClassicFont() {
 
 namespace {
 
+// Whether the font database has `family`. A family it lists is known at once; only another name (an
+// alias such as "sans-serif", a missing family) is asked of the database, which asks fontconfig afresh.
+bool HasFamily(const QString& family) {
+    static const QSet<QString> listed = [] {
+        QSet<QString> names;
+        for (const QString& name : QFontDatabase::families())
+            names.insert(name.toCaseFolded());
+        return names;
+    }();
+    return listed.contains(family.toCaseFolded()) || QFontDatabase::hasFamily(family);
+}
+
 // The family a window's font name gives: itself when installed, else its first installed twin, else
-// itself. Looked up once a name and list of twins, since each question to the font database asks
-// fontconfig afresh.
+// itself. Looked up once a name and list of twins.
 QString InstalledFamily(const QString& family) {
     static QHash<QString, QString> found;
     const QStringList twins = QFont::substitutes(family);
@@ -67,9 +79,9 @@ QString InstalledFamily(const QString& family) {
     if (const auto known = found.constFind(key); known != found.cend())
         return *known;
     QString installed = family;
-    if (!QFontDatabase::hasFamily(family))
+    if (!HasFamily(family))
         for (const QString& twin : twins)
-            if (QFontDatabase::hasFamily(twin)) {
+            if (HasFamily(twin)) {
                 installed = twin;
                 break;
             }
