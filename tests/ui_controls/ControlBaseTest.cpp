@@ -257,6 +257,7 @@ TEST_F(ControlBaseTest, AMissingFontFamilyTakesItsInstalledTwin) {
     } cases[] = {{"Arial", "Liberation Sans"},
                  {"Times New Roman", "Liberation Serif"},
                  {"Bookman Old Style", "URW Bookman"},
+                 {"liberation sans", nullptr}, // installed, in another case
                  {"No Such Family Anywhere", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
