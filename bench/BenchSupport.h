@@ -248,16 +248,17 @@ inline void PrintTimes(const char* side, const Times& t) {
 
 // Both sides' times and the ratio of their medians against the goal (0: none); whether the goal is met.
 inline bool Compare(const char* what, const char* ours, const Times& a, const char* reference, const Times& b,
-                    double goal) {
+                    double goal, const char* against = nullptr) {
     const double ratio = a.Median() / b.Median();
     std::printf("  %s (%zu runs each)\n", what, a.runs.size());
     PrintTimes(ours, a);
     PrintTimes(reference, b);
+    const std::string named = against ? std::string(" ") + against : std::string();
     if (goal <= 0) {
-        std::printf("    ratio of medians %.2f\n", ratio);
+        std::printf("    ratio of medians %.2f%s\n", ratio, named.c_str());
         return true;
     }
-    std::printf("    ratio of medians %.2f (goal at most %.2f): %s\n", ratio, goal,
+    std::printf("    ratio of medians %.2f%s (goal at most %.2f): %s\n", ratio, named.c_str(), goal,
                 ratio <= goal ? "met" : "NOT met");
     return ratio <= goal;
 }

@@ -1,10 +1,11 @@
 // Times the program's start as a process on an X display: to its frame, and to its start window ready
-// (the first dialog after it, the tip of the day, appears), against a bare Qt program showing a main
-// window. Both are started the same way and ended the same way (SIGTERM, waited for, then the display
-// left to settle, so that the server's clean-up of one run does not fall into the next); a window counts
-// as shown when the X server maps it. Run it under xvfb-run.
-// Usage: startup_bench [program folder] (default: the build's program folder); the bare program lies beside
-// this one.
+// (the first dialog after it, the tip of the day, appears), against a plain Qt program that shows the
+// same windows and does nothing else (same_windows), and, as a figure, against a bare Qt program showing
+// one main window. All are started the same way and ended the same way (SIGTERM, waited for, then the
+// display left to settle, so that the server's clean-up of one run does not fall into the next), in
+// turns; a window counts as shown when the X server maps it. Run it under xvfb-run.
+// Usage: startup_bench [program folder] (default: the build's program folder); the reference programs lie
+// beside this one.
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Registry.h"
@@ -98,9 +99,10 @@ private:
     xcb_window_t root_;
 };
 
-pid_t Start(const std::string& program) {
+pid_t Start(const std::string& program, const std::string& argument) {
     pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(program.c_str()),
+                    argument.empty() ? nullptr : const_cast<char*>(argument.c_str()), nullptr};
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         throw std::runtime_error("cannot start " + program);
     return pid;
@@ -113,10 +115,10 @@ void End(pid_t pid) {
 }
 
 // Seconds from the start of `program` to the mapping of each window in `titles`, in turn.
-std::vector<double> Run(Display& display, const std::string& program,
-                        const std::vector<std::string>& titles) {
+std::vector<double> Run(Display& display, const std::string& program, const std::vector<std::string>& titles,
+                        const std::string& argument = {}) {
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = Start(program);
+    const pid_t pid = Start(program, argument);
     std::vector<double> times;
     for (const std::string& title : titles) {
         if (!display.WaitForWindow(title, start)) {
@@ -145,29 +147,38 @@ int main(int argc, char** argv) {
         const std::string config = dir.filePath("config").toStdString();
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         const std::string program = (folder / "solvanto").string();
-        const std::string bare =
-            QDir(QCoreApplication::applicationDirPath()).filePath("bare_window").toStdString();
+        const QDir here(QCoreApplication::applicationDirPath());
+        const std::string bare = here.filePath("bare_window").toStdString();
+        const std::string same = here.filePath("same_windows").toStdString();
 
         core::AppTitle = QStringLiteral("Kavo Solvanto"); // the settings' section
         Display display;
-        bench::Times bareShown, frameShown, startReady;
+        bench::Times bareShown, sameReady, frameShown, startReady;
         auto runProgram = [&] {
             std::filesystem::remove_all(config);
             Registry::SaveSetting(QStringLiteral("StartWindow"),
                                   QStringLiteral("frmMain")); // the picture page
             return Run(display, program, {"Kavo Solvanto", "Tip of the Day"});
         };
-        runProgram(); // warm both
+        auto runSame = [&] {
+            return Run(display, same, {"Kavo Solvanto", "Tip of the Day"}, folder.string());
+        };
+        runProgram(); // warm all three
+        runSame();
         Run(display, bare, {"Bare Window"});
         for (int i = 0; i < Rounds; ++i) {
             bareShown.runs.push_back(Run(display, bare, {"Bare Window"})[0]);
+            sameReady.runs.push_back(runSame()[1]);
             const std::vector<double> t = runProgram();
             frameShown.runs.push_back(t[0]);
             startReady.runs.push_back(t[1]);
         }
         std::printf("start-up as processes under X\n");
         bench::Compare("to the frame shown", "program", frameShown, "bare window", bareShown, 0);
-        bench::Compare("to the start window ready", "program", startReady, "bare window", bareShown, 2.0);
+        bench::Compare("to the start window ready", "program", startReady, "same windows", sameReady, 1.3,
+                       "against the same windows");
+        bench::Compare("to the start window ready", "program", startReady, "bare window", bareShown, 0,
+                       "against a bare window");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -3,7 +3,6 @@
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
-#include "platform/ui/WindowBuffer.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
@@ -287,7 +286,6 @@ void Form::makeVisible() {
         outer_->showMinimized();
     else
         outer_->show();
-    PrepareWindowBufferAside(outer_);
 }
 
 void Form::activate() {

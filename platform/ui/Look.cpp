@@ -8,39 +8,17 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QIcon>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QRadioButton>
 #include <QSet>
 #include <QStyle>
 #include <QThreadPool>
-#include <cassert>
-#include <fontconfig/fontconfig.h>
-#include <future>
-#include <memory>
-#include <vector>
 
 namespace ui {
-
-void FontConfigurationAside::Read() {
-    FcInit();
-    read_ = true;
-    read_.notify_all();
-}
-
-void FontConfigurationAside::WaitUntilRead() const {
-    read_.wait(false);
-}
 
 void ConnectSessionBusAside() {
     // The bus connection is shared by the whole process: the bridge's own request finds it made.
     QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus(); });
-}
-
-void KeepPoolSmall() {
-    QThreadPool::globalInstance()->setMaxThreadCount(2);
 }
 
 void UseClassicFont() {
@@ -119,55 +97,14 @@ QString ShownText(const QString& caption) {
     return shown;
 }
 
-namespace {
-
-// The program's icon: a white K on a teal tile, drawn in strokes rather than from a font, so that no
-// face has to be looked up and loaded for it.
-std::vector<QImage> DrawProgramIcon() {
-    std::vector<QImage> sizes;
-    for (int size : {16, 24, 32, 48, 64}) {
-        QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(0x00, 0xB4, 0xB4));
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        const qreal s = size;
-        painter.setPen(QPen(Qt::white, s / 7.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawLine(QPointF(s * 0.32, s * 0.2), QPointF(s * 0.32, s * 0.8));
-        painter.drawLine(QPointF(s * 0.7, s * 0.2), QPointF(s * 0.36, s * 0.52));
-        painter.drawLine(QPointF(s * 0.44, s * 0.45), QPointF(s * 0.72, s * 0.8));
-        painter.end();
-        sizes.push_back(std::move(picture));
-    }
-    return sizes;
-}
-
-std::future<std::vector<QImage>>& IconAside() {
-    static std::future<std::vector<QImage>> drawing;
-    return drawing;
-}
-
-} // namespace
-
-void DrawProgramIconAside() {
-    assert(QCoreApplication::instance()); // a painter takes its first font from the application
-    if (IconAside().valid())
-        return;
-    auto drawing = std::make_shared<std::packaged_task<std::vector<QImage>()>>(DrawProgramIcon);
-    IconAside() = drawing->get_future();
-    QThreadPool::globalInstance()->start([drawing] { (*drawing)(); });
-}
-
 void UseProgramIcon() {
     static bool used = false;
     if (used)
         return;
     used = true;
     QIcon icon;
-    for (const QImage& picture : IconAside().valid() ? IconAside().get() : DrawProgramIcon())
-        icon.addPixmap(QPixmap::fromImage(picture));
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/solvanto-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }
 

@@ -2,26 +2,11 @@
 // The program's look: the windows were laid out in twips for the classic 8-point sans-serif system font,
 // and keep their layout only with a font of the same metrics.
 
-#include <atomic>
-
 class QFont;
 class QString;
 class QWidget;
 
 namespace ui {
-
-// The system's font configuration (its rules and its list of fonts), read on a helper thread while the
-// application object connects to the display rather than when the first window lays out its first
-// text. Read() runs on the helper (one the start makes anyway; see platform::ReserveHeapAside);
-// WaitUntilRead() waits for it, and is called before any text is laid out.
-class FontConfigurationAside {
-public:
-    void Read();
-    void WaitUntilRead() const;
-
-private:
-    std::atomic<bool> read_{false};
-};
 
 // Asks for the desktop's session bus on a pool thread, once the application object stands. The
 // toolkit's accessibility bridge asks for it when the first window shows text, and waits for the
@@ -29,11 +14,6 @@ private:
 // (where none is, shell::NoteMissingSessionBus has already said so). Asked aside, the question is under
 // way while the splash is made.
 void ConnectSessionBusAside();
-
-// Keeps the shared thread pool to two threads. The toolkit spreads large fills, strokes and image
-// scaling over it and waits for them; waking a thread for each part costs more than most such parts,
-// and on a virtual machine far more. The program's own work aside needs no more.
-void KeepPoolSmall();
 
 // Makes the application's font Liberation Sans (the metric twin of the classic sans-serif font; Arial
 // where it is missing) at the classic size, 11 pixels, whatever the screen's dots per inch.
@@ -50,12 +30,8 @@ class Form;
 // writing a line break (CR LF, LF CR, CR, LF) is one line feed.
 QString ShownText(const QString& caption);
 
-// Draws the program's own icon (a drawn "K" in the start window's colours) on a pool thread, once
-// the application object stands, so that the drawing is done while the first window is made.
-void DrawProgramIconAside();
-
-// Gives every window the program's icon in place of the toolkit's: the first call waits for the drawing
-// aside (or draws the icon itself when none was started), later calls do nothing. The layer calls it
+// Gives every window the program's icon (a white "K" on a teal tile, in the program's resources at each
+// size a window manager asks for) in place of the toolkit's; later calls do nothing. The layer calls it
 // before a window first shows.
 void UseProgramIcon();
 

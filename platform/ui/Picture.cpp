@@ -1,6 +1,5 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/ControlErrors.h"
-#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -73,16 +72,6 @@ QPixmap LoadPicture(const QString& path) {
     if (!picture.load(path))
         RaiseControlError(ctlerr::InvalidPicture);
     return picture;
-}
-
-void LoadPictureFormatsAside() {
-    QThreadPool::globalInstance()->start([] {
-        // A format of the toolkit's own: every format library is asked, and so loaded, before it is used.
-        QBuffer header;
-        header.setData(QByteArrayLiteral("BM"));
-        header.open(QIODevice::ReadOnly);
-        QImageReader(&header, "bmp").canRead();
-    });
 }
 
 } // namespace ui

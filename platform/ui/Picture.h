@@ -9,12 +9,6 @@ namespace ui {
 // and 481 when it is not a picture.
 QPixmap LoadPicture(const QString& path);
 
-// Has the toolkit load its picture format libraries on a thread of the application's pool, so that the
-// first picture read (the splash's logo) finds them loaded instead of loading every one of them: the
-// toolkit asks each whether it reads a format before it uses one of its own. Call it once the
-// application object exists.
-void LoadPictureFormatsAside();
-
 // Starts reading the picture in the file on a thread of the application's pool, for a window about to
 // show it: the next LoadPicture of the file takes that picture (waiting for the rest of the reading)
 // instead of reading the file itself, unless the file has changed since. Nothing when there is no file.

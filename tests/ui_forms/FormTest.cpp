@@ -132,10 +132,8 @@ TEST_F(FormTest, ClosingADialogActivatesTheWindowBelowAgain) {
     EXPECT_EQ(ui::ActiveForm(), ui::MainFrame());
 }
 
-// The program's icon is drawn aside while the first window is made, and every window that shows carries
-// it, at each size a window manager asks for.
-TEST_F(FormTest, ShownWindowCarriesTheProgramIconDrawnAside) {
-    ui::DrawProgramIconAside();
+// Every window that shows carries the program's icon, at each size a window manager asks for.
+TEST_F(FormTest, ShownWindowCarriesTheProgramIcon) {
     auto& dialog = ui::Get<frmDialog>();
     dialog.Show();
     const QIcon icon = dialog.window()->windowIcon();
@@ -146,8 +144,7 @@ TEST_F(FormTest, ShownWindowCarriesTheProgramIconDrawnAside) {
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "the rounded corner";
 }
 
-// A window's buffer is made and mapped in aside as it shows; one closed at once, or shown again at
-// another size, paints whole.
+// A window closed at once as it shows, or shown again at another size, paints whole.
 TEST_F(FormTest, WindowClosedOrResizedAsItShowsPaintsWhole) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
