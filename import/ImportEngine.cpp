@@ -92,11 +92,11 @@ void ImportRun::readMatching() {
             staged.resize(std::max(staged.size(), size_t(f.position) + 1), db::FieldType::Memo);
             staged[size_t(f.position)] = StagedType(f.type);
         }
-    std::map<QString, db::FieldType> types;
+    std::map<QString, db::FieldDef> fields;
     Step([&] {
         for (const QString& table : {QStringLiteral("Debts"), QStringLiteral("Contacts")})
             for (const db::FieldDef& f : database->Fields(table))
-                types[table + QLatin1Char('.') + f.name] = f.type;
+                fields[table + QLatin1Char('.') + f.name] = f;
     });
     bool debtPart = true; // the rows above the separator are the debts' fields
     for (int i = 1; i <= w.lstMatch.ListItems().Count(); ++i) {
@@ -107,23 +107,63 @@ void ImportRun::readMatching() {
         }
         if (row.Icon().IsEmpty() || !rs)
             continue;
-        Match m{row.Text(), -1};
+        Match m;
+        m.field = row.Text();
         for (const sources::FieldDef& f : rs->Fields())
             if (f.name == row.SubItems(1)) {
                 m.source = f.position;
                 m.staged = StagedType(f.type);
+                m.column = f.name;
             }
         if (m.source < 0)
             continue;
-        m.type = types.count((debtPart ? "Debts." : "Contacts.") + m.field)
-                     ? types[(debtPart ? "Debts." : "Contacts.") + m.field]
-                     : db::FieldType::Text;
+        const auto field = fields.find((debtPart ? "Debts." : "Contacts.") + m.field);
+        m.type = field != fields.end() ? field->second.type : db::FieldType::Text;
+        m.size = field != fields.end() ? field->second.size : 255;
         if (m.field == QLatin1String("InvoiceNum"))
             invoice = m.source;
         if (m.field == QLatin1String("CompanyName"))
             company = m.source;
         (DebtFields.contains(m.field.toUpper()) ? debtRows : contactRows).push_back(m);
     }
+}
+
+// The check every row passes on its way in, over the matched fields, once the pre-step has left the
+// debts that a row may update.
+void ImportRun::startCheck() {
+    std::vector<Target> targets;
+    for (const std::vector<Match>* rows : {&debtRows, &contactRows})
+        for (const Match& m : *rows)
+            targets.push_back({m.field, m.column, m.source, m.type, m.size});
+    const sources::Recordset* rs = w.Data1.Recordset();
+    check =
+        std::make_unique<RowCheck>(std::move(targets), invoice, company, rs ? size_t(rs->RecordCount()) : 0);
+    if (invoice < 0 || company < 0)
+        return;
+    check->SetOlderNumbers([this] { return olderNumbers(); });
+}
+
+// The invoice numbers of the debts there already.
+FoldedTexts ImportRun::olderNumbers() {
+    FoldedTexts numbers;
+    Must([&] {
+        auto rows = database->OpenRecordset(
+            QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            const QString number = rows->Field(0).toString();
+            numbers.add(number, FoldedHash(number), number);
+        }
+    });
+    return numbers;
+}
+
+// One summary of the rows that did not go in as they stood, the whole list beside the log.
+void ImportRun::reportRows() {
+    if (!check || check->AllTaken())
+        return;
+    const QString path = RowListPath();
+    const bool written = check->WriteList(path);
+    msg::ShowMessage(check->Summary(written ? path : QString()), ui::vbOKOnly + ui::vbExclamation);
 }
 
 void ImportRun::Run() {
@@ -147,6 +187,7 @@ void ImportRun::Run() {
             if (cancelled)
                 throw importing::Abandoned{};
             lastOldDebt = numberOf(QStringLiteral("SELECT coalesce(max(ID), 0) FROM Debts"));
+            startCheck();
             if (!mergeByKeys())
                 mergeInSql();
             clearPaidFlags();
@@ -159,6 +200,8 @@ void ImportRun::Run() {
         importing::DropTables(*database, WorkTables);
         Step([&] { database->Close(); });
     }
+    if (committed)
+        reportRows();
     if (committed && invoice < 0)
         Step([] { ui::Get<frmCorrectNameFields>().Show(ui::vbModal); });
     if (committed && importing::FastExit())
@@ -207,10 +250,10 @@ void ImportRun::stage(const Plan* plan) {
     importing::SetProgress(30);
 }
 
-// Every source row from the start row on, read through a clone so that the data control's own row
-// stays where it is. When the invoice is matched, a row without an invoice number is passed over: it
-// would never be imported. With `only`, just those fields are read (the invoice too); the others stay
-// Null.
+// Every source row from the start row on that the row check takes, read through a clone so that the
+// data control's own row stays where it is. When the invoice is matched, a row without an invoice
+// number is passed over: it would never be imported. With `only`, just those fields are read (the
+// invoice too); the others stay Null, so the first pass, which judges each row, reads every field.
 void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress,
                         const std::vector<int>& only) {
     const sources::Recordset* rs = w.Data1.Recordset();
@@ -229,12 +272,18 @@ void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bo
     std::vector<Value> values(static_cast<size_t>(fields));
     int shown = -1;
     for (long row = 0; !clone->EOF_(); ++row, clone->MoveNext()) {
-        if (row < skip)
+        if (row < skip) {
+            check->Skip(row, Reason::BeforeStart);
             continue;
-        if (invoice >= 0 && (values[size_t(invoice)] = clone->Field(invoice)).isNull())
+        }
+        if (invoice >= 0 && (values[size_t(invoice)] = clone->Field(invoice)).isNull()) {
+            check->Skip(row, Reason::NoInvoice);
             continue;
+        }
         for (const int f : read)
             values[size_t(f)] = clone->Field(f);
+        if (!check->Take(row, values, only.empty()))
+            continue;
         take(values);
         const int percent = int(std::lround(clone->PercentPosition()));
         if (showProgress && percent != shown) {

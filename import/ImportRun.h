@@ -2,6 +2,7 @@
 // The custom import's engine, shared by its two files: the run over the window's matching and bound
 // source, and the work-table helpers it stages the rows with.
 #include "import/EngineSteps.h"
+#include "import/RowCheck.h"
 #include "import/StagedKeys.h"
 #include "import/frmImport.h"
 #include "platform/db/Db.h"
@@ -32,6 +33,8 @@ struct Match {
     int source = -1;
     db::FieldType type = db::FieldType::Text;   // the field's
     db::FieldType staged = db::FieldType::Memo; // the staged column's
+    int size = 0;                               // the field's, for text
+    QString column;                             // the source column's name
 };
 
 // The columns the work tables take: a generated name for every field of the source, then the engine's
@@ -55,6 +58,9 @@ private:
     struct PlanPass;
 
     void readMatching();
+    void startCheck();
+    FoldedTexts olderNumbers();
+    void reportRows();
     void preStep();
     void mergeInSql();
     bool mergeByKeys();
@@ -97,7 +103,8 @@ private:
     bool cancelled = false;
     long long lastOldDebt = 0;   // the highest debt key before the merge
     std::unique_ptr<Plan> keyed; // the merge by keys' plan, when it ran
-    bool tempHoldsAll = true;    // Temp holds every row to import, not only those meeting older data
+    std::unique_ptr<RowCheck> check;
+    bool tempHoldsAll = true; // Temp holds every row to import, not only those meeting older data
 };
 
 // What the merge by keys works out before it stages a row: the rows that update an existing debt, the

@@ -215,14 +215,7 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
 // The invoice numbers of the existing debts, and the clients by company name, the lowest ContactID first.
 void ImportRun::readOlderData(Plan& p, PlanPass& pass) {
     if (invoice >= 0)
-        Must([&] {
-            auto rows = database->OpenRecordset(
-                QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
-            for (; !rows->EOF_(); rows->MoveNext()) {
-                const QString number = rows->Field(0).toString();
-                pass.older.add(number, FoldedHash(number), number);
-            }
-        });
+        pass.older = olderNumbers();
     Must([&] {
         auto rows = database->OpenRecordset(QStringLiteral(
             "SELECT ContactID, CompanyName FROM Contacts WHERE CompanyName IS NOT NULL ORDER BY ContactID"));

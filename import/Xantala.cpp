@@ -57,14 +57,17 @@ bool ExtractXawData(const QString& Path) {
         QStringLiteral("Extracting Information from Xantala Database, Please Wait..."));
     ui::DoEvents();
     ThreeD::BusyPointer();
-    bool failed = !platform::Step([] { WINDOWS::SetCurrentDir(core::AppPath); });
+    // The library runs the exporter from the current folder: from any folder but the program's own it
+    // could start another program of that name, so a failed change of folder runs nothing.
+    const bool inProgramFolder = platform::Step([] { WINDOWS::SetCurrentDir(core::AppPath); });
     int32_t result = -1;
-    bool called = platform::Step([&] { result = Library()(Path.toLocal8Bit().constData()); });
+    const bool called =
+        inProgramFolder && platform::Step([&] { result = Library()(Path.toLocal8Bit().constData()); });
     bool ok = false;
     if (called) {
         switch (result) {
         case 0:
-            ok = !failed;
+            ok = true;
             break;
         case 3:
             msg::ShowMessage(QStringLiteral("Can\u2019t Find Xantala."), ui::vbCritical, QString());

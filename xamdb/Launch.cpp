@@ -81,8 +81,8 @@ int CXamdbApp::LaunchAndExport(const QString& path) {
     pid_t frame = FindWindow("PeloFrame");
     const bool wasRunning = frame != 0;
     std::optional<StartPreferences> preferences;
+    const auto association = ReadAssociation();
     if (!wasRunning) {
-        const auto association = ReadAssociation();
         if (!association)
             return kProgramNotStarted;
         preferences.emplace(association->ini);
@@ -98,7 +98,9 @@ int CXamdbApp::LaunchAndExport(const QString& path) {
         args << path << QStringLiteral("/o");
     if (!RunProgram(QDir::current().absoluteFilePath(QStringLiteral("export.exe")), args, false, true,
                     limits)) {
-        PostClose(frame);
+        // Only the accounting program is asked to close, whatever process the registry names.
+        if (association)
+            PostClose(frame, association->program);
         return kExporterNotStarted;
     }
     return kConverted;

@@ -1,10 +1,12 @@
 #include "xamdb/Outside.h"
+#include "platform/shell/TempFiles.h"
 #include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,9 +72,18 @@ QString WindowRegistry() {
     const QString named = qEnvironmentVariable("SOLVANTO_WINDOW_REGISTRY");
     if (!named.isEmpty())
         return named;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return (runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/kavo-windows");
+    return shell::TempRoot() + QStringLiteral("kavo-windows");
 }
+
+namespace {
+
+// Whether the process belongs to the user who runs the library.
+bool IsOwnProcess(pid_t pid) {
+    struct stat st {};
+    return pid > 0 && ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == ::getuid();
+}
+
+} // namespace
 
 pid_t FindWindow(const char* windowClass) {
     QFile file(WindowRegistry() + QLatin1Char('/') + QLatin1String(windowClass));
@@ -80,11 +91,18 @@ pid_t FindWindow(const char* windowClass) {
         return 0;
     bool ok = false;
     const long pid = file.read(32).trimmed().toLong(&ok);
-    return ok && pid > 0 && ProcessLives(pid_t(pid)) ? pid_t(pid) : 0;
+    return ok && pid > 0 && IsOwnProcess(pid_t(pid)) && ProcessLives(pid_t(pid)) ? pid_t(pid) : 0;
 }
 
-void PostClose(pid_t pid) {
-    if (pid > 0)
+bool RunsProgram(pid_t pid, const QString& program) {
+    if (!IsOwnProcess(pid))
+        return false;
+    const QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+    return !running.isEmpty() && running == QFileInfo(program).canonicalFilePath();
+}
+
+void PostClose(pid_t pid, const QString& program) {
+    if (RunsProgram(pid, program))
         ::kill(pid, SIGTERM);
 }
 

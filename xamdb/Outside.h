@@ -21,13 +21,17 @@ struct WaitLimits {
     static WaitLimits FromEnvironment();
 };
 
-// The presence folder: SOLVANTO_WINDOW_REGISTRY, or kavo-windows in $XDG_RUNTIME_DIR or the user's
-// temporary folder.
+// The presence folder: SOLVANTO_WINDOW_REGISTRY (tests), or kavo-windows in the user's own temporary
+// root, which is checked as every use of that root checks it (raises 70 when it is not the user's
+// alone). Never a folder that every user of the system shares.
 QString WindowRegistry();
-// The process that shows a window of `windowClass`, or 0 when none does.
+// The process of the user's own that shows a window of `windowClass`, or 0 when none does: a file
+// naming another user's process counts for nothing.
 pid_t FindWindow(const char* windowClass);
-// The close request (the process is asked to end).
-void PostClose(pid_t pid);
+// Whether `pid` is a process of the user's own running `program` (a full path).
+bool RunsProgram(pid_t pid, const QString& program);
+// The close request (the process is asked to end), sent only when the process runs `program`.
+void PostClose(pid_t pid, const QString& program);
 
 // Starts `program` (a full path) with `args` in the current folder, in a new session, with nothing
 // open but the standard streams; 0 when it could not be started.

@@ -1,5 +1,6 @@
 // The company-file import through the conversion library, with its stand-ins for the accounting
 // program and the exporter.
+#include "import/Xantala.h"
 #include "import/frmImportXA.h"
 #include "tests/import/ImportFixture.h"
 #include <QDir>
@@ -162,6 +163,21 @@ TEST_F(CompanyImportTest, AMissingLibraryIsReportedAndChangesNothing) {
         EXPECT_TRUE(w.IsLoaded());
     });
     EXPECT_EQ(Book(), before);
+}
+
+// Once the library is loaded, a program folder it cannot change into runs nothing: the exporter would
+// otherwise be started from whatever folder is current.
+TEST_F(CompanyImportTest, AProgramFolderThatCannotBeEnteredRunsNoExporter) {
+    script.expectMessage("Are you sure you want to continue?", ui::vbYes);
+    ASSERT_TRUE(Xantala::ExtractXawData(company_));
+    ASSERT_TRUE(QFile::remove(appPath() + "XAData.mdb"));
+    const QString programFolder = core::AppPath;
+    core::AppPath = scratch("gone") + "/";
+    script.expectMessage("Are you sure you want to continue?", ui::vbYes).expectMessage("76 ");
+    EXPECT_FALSE(Xantala::ExtractXawData(company_));
+    core::AppPath = programFolder;
+    script.verify();
+    EXPECT_FALSE(QFile::exists(appPath() + "XAData.mdb"));
 }
 
 } // namespace

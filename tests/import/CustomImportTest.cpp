@@ -74,6 +74,7 @@ TEST_F(ImportTest, InvoiceNumbersOfANumberColumnMatchAsTheirText) {
     Match(w, "CompanyName", "Company");
     Match(w, "InvoiceNum", "Invoice");
     Match(w, "DebtAmount", "Amount");
+    script.expectMessage("Row 3: no invoice number in 'Invoice'; skipped.");
     w.cmdGo.Press();
     EXPECT_EQ(
         Rows("SELECT Debts.ID, CompanyName, InvoiceNum, DebtAmount, [Amount Due], Paid FROM Debts "
@@ -134,6 +135,7 @@ TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
             Match(w, "WorkPhone", "Phone");
             if (inSql)
                 Match(w, "NextDate", "Next");
+            script.expectMessage("Row 6: no company name in 'Company' for its debt; skipped.");
             w.cmdGo.Press();
             books[inSql] = Rows("SELECT ContactID, CompanyName, WorkPhone FROM Contacts ORDER BY ContactID") +
                            Rows("SELECT ID, ContactID, InvoiceNum, DebtAmount, [Amount Due], Paid FROM Debts "
@@ -141,7 +143,7 @@ TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
         }
         EXPECT_EQ(books[1], books[0]);
         // A client numbered 0 and Acme take their rows in other case; Bravo in two cases is one client, with
-        // another number a second one, whose debt goes to the first; a client without a name gets no debt;
+        // another number a second one, whose debt goes to the first; a row without a name is skipped;
         // "inv-1" updates INV-1 (its number too) and adds no client; the names with an accent in two cases
         // are one client; a blank invoice number adds nothing; two new debts of one number stay two. The
         // older debts the import did not bring are left alone, marked paid (INV-P keeps its payment) or
@@ -149,15 +151,15 @@ TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
         const QStringList older[] = {{"11|1|INV-P|40|0|True", "20|2|INV-9|70|70|False"},
                                      {"11|1|INV-P|40|0|True", "20|2|INV-9|70|0|True"},
                                      {}};
-        EXPECT_EQ(books[0], QStringList({"0|zero co|999", "1|acme|111", "2|Zeta Ltd|~", "3|Bravo|222",
-                                         "4|Bravo|333", "5|~|444", "6|D\u00e9lta|666", "7|Echo|777",
-                                         "8|Foxtrot|888", "10|1|inv-1|60.5|60.5|False"}) +
-                                older[option - 2] +
-                                QStringList({"21|0|Z-1|3.5|3.5|False", "22|1|X-1|10.5|10.5|False",
-                                             "23|3|X-2|20.5|20.5|False", "24|3|X-3|30.5|30.5|False",
-                                             "25|3|X-4|40.5|40.5|False", "26|6|X-6|70.5|70.5|False",
-                                             "27|6|X-7|80.5|80.5|False", "28|7|X-8|5.5|5.5|False",
-                                             "29|1|Y-1|1.5|1.5|False", "30|8|y-1|2.5|2.5|False"}));
+        EXPECT_EQ(
+            books[0],
+            QStringList({"0|zero co|999", "1|acme|111", "2|Zeta Ltd|~", "3|Bravo|222", "4|Bravo|333",
+                         "5|D\u00e9lta|666", "6|Echo|777", "7|Foxtrot|888", "10|1|inv-1|60.5|60.5|False"}) +
+                older[option - 2] +
+                QStringList({"21|0|Z-1|3.5|3.5|False", "22|1|X-1|10.5|10.5|False", "23|3|X-2|20.5|20.5|False",
+                             "24|3|X-3|30.5|30.5|False", "25|3|X-4|40.5|40.5|False",
+                             "26|5|X-6|70.5|70.5|False", "27|5|X-7|80.5|80.5|False", "28|6|X-8|5.5|5.5|False",
+                             "29|1|Y-1|1.5|1.5|False", "30|7|y-1|2.5|2.5|False"}));
     }
 }
 
@@ -220,7 +222,8 @@ TEST_F(ImportTest, StartRowAndAClientsOnlyImportAddNoDebts) {
     EXPECT_EQ(w.lstMatch.Tag(), "3");
     Match(w, "CompanyName", "Company");
     Match(w, "WorkPhone", "Phone");
-    script.expectModal("frmCorrectNameFields", [](ui::Form& f) { f.Unload(); });
+    script.expectMessage("Skipped 2 Rows:\r\n    2 Before the Start Row")
+        .expectModal("frmCorrectNameFields", [](ui::Form& f) { f.Unload(); });
     w.cmdGo.Press();
     EXPECT_EQ(Rows("SELECT CompanyName, WorkPhone FROM Contacts ORDER BY CompanyName, WorkPhone"),
               (QStringList{"Acme|333", "Brand New|444", "Brand New|555", "Zeta Ltd|~"}));

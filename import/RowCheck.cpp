@@ -1,0 +1,273 @@
+#include "import/RowCheck.h"
+#include "core/Msg.h"
+#include "platform/db/Storage.h"
+#include "platform/runtime/Runtime.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cassert>
+#include <cmath>
+
+namespace importing {
+
+using platform::Value;
+
+namespace {
+
+struct ReasonText {
+    const char* summary; // after a count of rows
+    const char* note;    // %1 the row, %2 the value, %3 the column, %4 the field's size
+};
+
+// By Reason.
+constexpr ReasonText Texts[] = {
+    {"Before the Start Row", "Row %1: before the start row; skipped."},
+    {"Without an Invoice Number", "Row %1: no invoice number in '%3'; skipped."},
+    {"Without a Company Name", "Row %1: no company name in '%3' for its debt; skipped."},
+    {"With a Value that Is Not an Amount", "Row %1: \"%2\" in '%3' is not an amount; skipped."},
+    {"With a Value that Is Not a Number", "Row %1: \"%2\" in '%3' is not a number; skipped."},
+    {"With a Value that Is Not a Date", "Row %1: \"%2\" in '%3' is not a date; skipped."},
+    {"With a Value that Is Neither Yes nor No", "Row %1: \"%2\" in '%3' is neither yes nor no; skipped."},
+    {"With a Value Too Long for Its Field",
+     "Row %1: \"%2\" in '%3' is longer than its field takes (%4 characters); skipped."},
+    {"With a Text Cut to Fit Its Field",
+     "Row %1: \"%2\" in '%3' is longer than its field takes; cut to %4 characters."},
+};
+
+const ReasonText& TextOf(Reason reason) {
+    return Texts[size_t(reason)];
+}
+
+bool Blank(const Value& v) {
+    return v.isNull() ||
+           (v.type() == Value::Type::String && std::get<QString>(v.variant()).trimmed().isEmpty());
+}
+
+// Whether a conversion of the runtime goes through.
+template <class Convert> bool Converts(const Convert& convert) {
+    try {
+        convert();
+        return true;
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
+// A value the number field takes as the database layer would: a number in range, or a text in the
+// locale's number form that converts.
+bool TakesNumber(const Value& v, db::FieldType type) {
+    if (v.type() == Value::Type::Date || (v.type() == Value::Type::String && !vb::IsNumeric(v)))
+        return false;
+    double d = 0;
+    if (!Converts([&] { d = vb::CDbl(v); }) || !std::isfinite(d))
+        return false;
+    switch (type) {
+    case db::FieldType::Currency:
+        return Converts([&] { vb::CCur(v); });
+    case db::FieldType::Integer:
+        return Converts([&] { vb::CInt(v); });
+    case db::FieldType::Long:
+        return Converts([&] { vb::CLng(v); });
+    default:
+        return true;
+    }
+}
+
+bool TakesYesNo(const Value& v) {
+    if (v.type() != Value::Type::String)
+        return v.type() != Value::Type::Date;
+    const QString s = std::get<QString>(v.variant()).trimmed();
+    for (const char* word : {"True", "False", "Yes", "No"})
+        if (s.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return vb::IsNumeric(v);
+}
+
+// The text a value makes in a field of text: a text as it is, other values as the database layer writes
+// them.
+QString TextOf(const Value& v) {
+    return v.type() == Value::Type::String ? std::get<QString>(v.variant()) : vb::CStr(v);
+}
+
+// An invoice number as the merge compares it with the debts' own: text as it is, a decimal as SQLite
+// writes it ("7.0").
+QString NumberAsStaged(const Value& v) {
+    if (v.type() != Value::Type::Double)
+        return TextOf(v);
+    QString text = QString::number(v.toDouble(), 'g', 15);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+// A value as a note shows it: at most 40 characters.
+QString Shown(const Value& v) {
+    const QString text = v.isNull() ? QString() : TextOf(v);
+    return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+}
+
+} // namespace
+
+RowCheck::RowCheck(std::vector<Target> targets, int invoice, int company, size_t rows)
+    : targets_(std::move(targets)), invoice_(invoice), company_(company), verdicts_(rows, Unknown) {
+    for (const Target& t : targets_) {
+        invoiceColumn_ = t.source == invoice ? t.column : invoiceColumn_;
+        companyColumn_ = t.source == company ? t.column : companyColumn_;
+    }
+}
+
+void RowCheck::Skip(long row, Reason reason) {
+    assert(row >= 0 && size_t(row) < verdicts_.size());
+    if (verdicts_[size_t(row)] != Unknown)
+        return;
+    verdicts_[size_t(row)] = Skipped;
+    notes_.push_back({row + 1, reason, reason == Reason::NoInvoice ? invoiceColumn_ : QString(), {}, 0});
+}
+
+bool RowCheck::Take(long row, std::vector<Value>& values, bool everyField) {
+    assert(row >= 0 && size_t(row) < verdicts_.size());
+    if (verdicts_[size_t(row)] == Unknown) {
+        assert(everyField); // the first pass reads every field
+        if (everyField)
+            judge(row, values);
+    }
+    if (verdicts_[size_t(row)] == Skipped)
+        return false;
+    cut(values);
+    return true;
+}
+
+void RowCheck::judge(long row, std::vector<Value>& values) {
+    const size_t first = notes_.size();
+    const auto note = [&](Reason reason, const QString& column, const Value& value, int size) {
+        notes_.push_back({row + 1, reason, column, value, size});
+    };
+    if (invoice_ >= 0 && Blank(values[size_t(invoice_)]))
+        note(Reason::NoInvoice, invoiceColumn_, {}, 0);
+    else if (company_ >= 0 && Blank(values[size_t(company_)]) &&
+             !(invoice_ >= 0 && updatesOlderDebt(values[size_t(invoice_)])))
+        note(Reason::NoCompany, companyColumn_, {}, 0);
+    for (const Target& t : targets_)
+        if (const std::optional<Reason> reason = fault(t, values[size_t(t.source)]))
+            note(*reason, t.column, values[size_t(t.source)], t.size);
+    const bool skipped = std::any_of(notes_.begin() + long(first), notes_.end(),
+                                     [](const RowNote& n) { return n.reason != Reason::Cut; });
+    // A row that does not go in has nothing cut.
+    if (skipped)
+        notes_.erase(std::remove_if(notes_.begin() + long(first), notes_.end(),
+                                    [](const RowNote& n) { return n.reason == Reason::Cut; }),
+                     notes_.end());
+    verdicts_[size_t(row)] = skipped ? Skipped : Taken;
+}
+
+std::optional<Reason> RowCheck::fault(const Target& t, const Value& v) const {
+    if (v.isNull())
+        return std::nullopt;
+    switch (t.type) {
+    case db::FieldType::Currency:
+        return TakesNumber(v, t.type) ? std::nullopt : std::optional(Reason::NotAmount);
+    case db::FieldType::Double:
+    case db::FieldType::Long:
+    case db::FieldType::Integer:
+        return TakesNumber(v, t.type) ? std::nullopt : std::optional(Reason::NotNumber);
+    case db::FieldType::DateTime:
+        return v.type() == Value::Type::Date ||
+                       (v.type() == Value::Type::String && db::detail::ParseDateText(TextOf(v)))
+                   ? std::nullopt
+                   : std::optional(Reason::NotDate);
+    case db::FieldType::YesNo:
+        return TakesYesNo(v) ? std::nullopt : std::optional(Reason::NotYesNo);
+    case db::FieldType::Text:
+        if (TextOf(v).size() <= t.size)
+            return std::nullopt;
+        return v.type() == Value::Type::String ? Reason::Cut : Reason::TooLong;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool RowCheck::updatesOlderDebt(const Value& number) {
+    if (number.isNull() || !readOlder_)
+        return false;
+    if (!older_)
+        older_ = readOlder_();
+    return older_->find(NumberAsStaged(number)) >= 0;
+}
+
+void RowCheck::cut(std::vector<Value>& values) const {
+    for (const Target& t : targets_) {
+        Value& v = values[size_t(t.source)];
+        if (t.type == db::FieldType::Text && v.type() == Value::Type::String &&
+            std::get<QString>(v.variant()).size() > t.size)
+            v = Value(std::get<QString>(v.variant()).left(t.size));
+    }
+}
+
+long RowCheck::count(Verdict verdict) const {
+    return long(std::count(verdicts_.begin(), verdicts_.end(), verdict));
+}
+
+QString RowCheck::NoteText(const RowNote& n) {
+    // In one pass, so that a value holding "%3" stays as it is.
+    const QString parts[] = {QString::number(n.row), Shown(n.value), n.column, QString::number(n.size)};
+    const QLatin1String note(TextOf(n.reason).note);
+    QString text;
+    for (qsizetype i = 0; i < note.size(); ++i) {
+        const int part = i + 1 < note.size() && note[i] == '%' ? note[i + 1].toLatin1() - '1' : -1;
+        if (part >= 0 && part < int(std::size(parts))) {
+            text += parts[part];
+            ++i;
+        } else {
+            text += note[i];
+        }
+    }
+    return text;
+}
+
+QString RowCheck::Summary(const QString& listPath) const {
+    long changed = 0, last = 0;
+    long byReason[std::size(Texts)] = {};
+    for (const RowNote& n : notes_) {
+        ++byReason[size_t(n.reason)];
+        if (n.reason == Reason::Cut && n.row != last)
+            ++changed;
+        last = n.row;
+    }
+    const long skipped = count(Skipped);
+    const auto rows = [](long n) { return QStringLiteral("%1 Row%2").arg(n).arg(n == 1 ? "" : "s"); };
+    QString text = QStringLiteral("Imported %1 of %2.")
+                       .arg(long(verdicts_.size()) - skipped)
+                       .arg(rows(long(verdicts_.size())));
+    const auto part = [&](long n, const char* heading, bool cuts) {
+        if (n == 0)
+            return;
+        text += QStringLiteral("\r\n\r\n%1 %2:").arg(QLatin1String(heading), rows(n));
+        for (size_t r = 0; r < std::size(Texts); ++r)
+            if (byReason[r] > 0 && (Reason(r) == Reason::Cut) == cuts)
+                text += QStringLiteral("\r\n    %1 %2").arg(byReason[r]).arg(QLatin1String(Texts[r].summary));
+    };
+    part(skipped, "Skipped", false);
+    part(changed, "Changed", true);
+    if (!notes_.empty())
+        text += QStringLiteral("\r\n\r\nThe First: ") + NoteText(notes_.front());
+    if (!listPath.isEmpty())
+        text += QStringLiteral("\r\n\r\nThe Whole List Is in '%1'.").arg(listPath);
+    return text;
+}
+
+bool RowCheck::WriteList(const QString& path) const {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QString text;
+    for (const RowNote& n : notes_)
+        text += NoteText(n) + QLatin1Char('\n');
+    return file.write(text.toUtf8()) >= 0 && file.flush();
+}
+
+QString RowListPath() {
+    return QFileInfo(msg::LogPath()).absolutePath() + QStringLiteral("/import rows.txt");
+}
+
+} // namespace importing

@@ -1,0 +1,93 @@
+#pragma once
+// The custom import's look at each source row before it goes in: a value its field cannot hold (an
+// amount or a date that does not convert, a number out of range) skips the row, and a text longer than
+// its field is cut to fit; rows that the import leaves out by its own rules (before the start row,
+// without an invoice number, without a company name to give its debt to) are skipped too. Nothing is
+// changed or left out without a note: the notes make the summary the user sees once the import is
+// done and the list written beside the program's log.
+#include "import/StagedKeys.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Value.h"
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace importing {
+
+// A matched field as the check sees it.
+struct Target {
+    QString field;                            // the user database's field
+    QString column;                           // the source column's name
+    int source = -1;                          // its position
+    db::FieldType type = db::FieldType::Text; // the field's
+    int size = 0;                             // characters, for Text
+};
+
+enum class Reason {
+    BeforeStart,
+    NoInvoice,
+    NoCompany,
+    NotAmount,
+    NotNumber,
+    NotDate,
+    NotYesNo,
+    TooLong,
+    Cut
+};
+
+struct RowNote {
+    long row = 0; // from 1, as the options' preview numbers them
+    Reason reason = Reason::BeforeStart;
+    QString column;        // the source column, when one is at fault
+    platform::Value value; // its value as read
+    int size = 0;          // the field's, for a text too long
+};
+
+class RowCheck {
+public:
+    // `invoice` and `company` are source positions (-1 when not matched); `rows` the source's count.
+    RowCheck(std::vector<Target> targets, int invoice, int company, size_t rows);
+
+    // Where the invoice numbers of the debts already there come from: a row that updates one of them
+    // needs no company. Asked once, when a row without a company first comes.
+    void SetOlderNumbers(std::function<FoldedTexts()> read) { readOlder_ = std::move(read); }
+
+    // Notes a row left out by the import's rules (once, at the first pass).
+    void Skip(long row, Reason reason);
+    // Whether record `row` (from 0) goes in; the first pass, which reads every field, judges it and
+    // notes why, and every pass cuts the texts read to fit their fields.
+    bool Take(long row, std::vector<platform::Value>& values, bool everyField);
+
+    // Nothing to tell: every row went in as it stood.
+    bool AllTaken() const { return notes_.empty(); }
+    // The summary shown at the end; `listPath` is where the whole list went ("" when it could not be
+    // written).
+    QString Summary(const QString& listPath) const;
+    // Writes every note to `path`, replacing the file; false when it cannot be written.
+    bool WriteList(const QString& path) const;
+
+    static QString NoteText(const RowNote& note);
+
+private:
+    enum Verdict : char { Unknown, Taken, Skipped };
+
+    void judge(long row, std::vector<platform::Value>& values);
+    std::optional<Reason> fault(const Target& t, const platform::Value& v) const;
+    bool updatesOlderDebt(const platform::Value& number);
+    void cut(std::vector<platform::Value>& values) const;
+    long count(Verdict verdict) const;
+
+    std::vector<Target> targets_;
+    int invoice_, company_;
+    QString invoiceColumn_, companyColumn_;
+    std::vector<char> verdicts_; // per record
+    std::vector<RowNote> notes_; // in the order of the rows
+    std::function<FoldedTexts()> readOlder_;
+    std::optional<FoldedTexts> older_;
+};
+
+// Where the list of the last import's notes is kept: beside the program's log.
+QString RowListPath();
+
+} // namespace importing

@@ -1,0 +1,142 @@
+// Rows the custom import cannot take as they stand: each is skipped or changed, never in silence; one
+// summary at the end tells how many and why, and the whole list goes to a file beside the log.
+#include "import/RowCheck.h"
+#include "import/frmImportOptions.h"
+#include "tests/import/ImportFixture.h"
+
+namespace importtest {
+namespace {
+
+struct RowCase {
+    const char* label;
+    QByteArray line;    // the row in the file
+    const char* query;  // what the book holds of it
+    QStringList stored; // the query's rows afterwards
+    QString note;       // its line in the list; "" for none
+};
+
+QString ReadList() {
+    QFile f(importing::RowListPath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST_F(ImportTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
+    const QByteArray longName(1 << 20, 'L');
+    const RowCase cases[] = {
+        {"a good row",
+         "Good Co,G-1,10,01/06/2004",
+         "SELECT CompanyName, DebtAmount, DebtDate FROM Debts JOIN Contacts USING (ContactID) WHERE "
+         "InvoiceNum = 'G-1'",
+         {"Good Co|10|01/06/2004"},
+         ""},
+        {"a name longer than its field",
+         longName + ",L-1,20,01/06/2004",
+         "SELECT length(CompanyName), DebtAmount FROM Debts JOIN Contacts USING (ContactID) WHERE "
+         "InvoiceNum = 'L-1'",
+         {"255|20"},
+         "Row 2: \"" + QString(40, 'L') +
+             "...\" in 'Company' is longer than its field takes; cut to 255 characters."},
+        {"an amount out of range",
+         "Big Co,B-1,1e999,01/06/2004",
+         "SELECT count(*) FROM Debts WHERE InvoiceNum = 'B-1'",
+         {"0"},
+         "Row 3: \"1e999\" in 'Amount' is not an amount; skipped."},
+        {"an amount that is no number",
+         "Abc Co,A-1,abc,01/06/2004",
+         "SELECT count(*) FROM Debts WHERE InvoiceNum = 'A-1'",
+         {"0"},
+         "Row 4: \"abc\" in 'Amount' is not an amount; skipped."},
+        {"a day the month lacks",
+         "Feb Co,F-1,30,31/02/2024",
+         "SELECT count(*) FROM Debts WHERE InvoiceNum = 'F-1'",
+         {"0"},
+         "Row 5: \"31/02/2024\" in 'Due' is not a date; skipped."},
+        {"a new debt without a company",
+         ",N-1,40,01/06/2004",
+         "SELECT count(*) FROM Debts WHERE InvoiceNum = 'N-1' UNION ALL SELECT count(*) FROM Contacts "
+         "WHERE CompanyName IS NULL",
+         {"0", "0"},
+         "Row 6: no company name in 'Company' for its debt; skipped."},
+        {"a short row",
+         "Short Co",
+         "SELECT count(*) FROM Contacts WHERE CompanyName = 'Short Co'",
+         {"0"},
+         "Row 7: no invoice number in 'Invoice'; skipped."},
+        {"an older debt's number without a company",
+         ",inv-1,55,02/06/2004",
+         "SELECT ContactID, DebtAmount, DebtDate FROM Debts WHERE InvoiceNum = 'inv-1'",
+         {"1|55|02/06/2004"},
+         ""},
+    };
+    QByteArray file = "Company,Invoice,Amount,Due\r\n";
+    QStringList notes;
+    for (const RowCase& c : cases) {
+        file += c.line + "\r\n";
+        if (!c.note.isEmpty())
+            notes << c.note;
+    }
+    Registry::SaveSetting("ImportOption", "2");
+    frmImport& w = Open(Write("rows.csv", file));
+    Match(w, "CompanyName", "Company");
+    Match(w, "InvoiceNum", "Invoice");
+    Match(w, "DebtAmount", "Amount");
+    Match(w, "DebtDate", "Due");
+    script.expectMessage("Imported 3 of 8 Rows.");
+    w.cmdGo.Press();
+    script.verify();
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Rows(c.query), c.stored);
+    }
+    EXPECT_EQ(ReadList(), notes.join('\n') + '\n');
+    ASSERT_FALSE(script.asked().empty());
+    const testsupport::DialogScript::Question& summary = script.asked().back();
+    EXPECT_EQ(summary.style, ui::vbOKOnly + ui::vbExclamation);
+    EXPECT_EQ(summary.text, "Imported 3 of 8 Rows.\r\n\r\n"
+                            "Skipped 5 Rows:\r\n"
+                            "    1 Without an Invoice Number\r\n"
+                            "    1 Without a Company Name\r\n"
+                            "    2 With a Value that Is Not an Amount\r\n"
+                            "    1 With a Value that Is Not a Date\r\n\r\n"
+                            "Changed 1 Row:\r\n"
+                            "    1 With a Text Cut to Fit Its Field\r\n\r\n"
+                            "The First: " +
+                                notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() +
+                                "'.");
+}
+
+// Rows the import leaves out by its own rules are counted too; a file whose every row goes in as it
+// stands ends without a word.
+TEST_F(ImportTest, RowsLeftOutByTheRulesAreCountedAndAGoodFileEndsQuietly) {
+    const QString csv = Write("rules.csv", "Company,Invoice,Amount\r\nFirst Co,F-1,5\r\nNo Number Co,,6\r\n"
+                                           "Blank Co,\" \",7\r\nLast Co,L-1,8\r\n");
+    frmImport& w = Open(csv);
+    script.expectModal("frmImportOptions", [](ui::Form& f) {
+        auto& o = static_cast<frmImportOptions&>(f);
+        o.txtStartRow.SetText("2");
+        o.cmdOK.Press();
+    });
+    w.cmdOptions.Press();
+    Match(w, "CompanyName", "Company");
+    Match(w, "InvoiceNum", "Invoice");
+    Match(w, "DebtAmount", "Amount");
+    script.expectMessage("Imported 1 of 4 Rows.\r\n\r\nSkipped 3 Rows:\r\n    1 Before the Start Row\r\n"
+                         "    2 Without an Invoice Number\r\n\r\nThe First: Row 1: before the start row; "
+                         "skipped.");
+    w.cmdGo.Press();
+    script.verify();
+    EXPECT_EQ(ReadList(), "Row 1: before the start row; skipped.\n"
+                          "Row 2: no invoice number in 'Invoice'; skipped.\n"
+                          "Row 3: no invoice number in 'Invoice'; skipped.\n");
+    EXPECT_EQ(Rows("SELECT InvoiceNum FROM Debts WHERE ID > 20"), QStringList{"L-1"});
+
+    // Nothing to tell: no message (an unscripted one would fail the test).
+    frmImport& again = Open(Write("good.csv", "Company,Invoice,Amount\r\nGood Co,G-1,5\r\n"));
+    Match(again, "CompanyName", "Company");
+    Match(again, "InvoiceNum", "Invoice");
+    again.cmdGo.Press();
+    EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE InvoiceNum = 'G-1'"), QStringList{"1"});
+}
+
+} // namespace
+} // namespace importtest
