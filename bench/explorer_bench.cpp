@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 9;
 
 using bench::Sqlite;
 using bench::Times;
@@ -191,8 +191,8 @@ int main(int argc, char** argv) {
                 });
             },
             [&] { return bench::Seconds([&] { reference.ClickRoot(); }); });
-        bench::Compare("a click on the root", "explorer", click.first, "SQLite + QTreeWidget", click.second,
-                       0);
+        met &= bench::Compare("a click on the root", "explorer", click.first, "SQLite + QTreeWidget",
+                              click.second, 2.0);
         if (explorer.ListView1.ListItems().Count() != bench::Contacts)
             throw std::runtime_error("the root listed " +
                                      std::to_string(explorer.ListView1.ListItems().Count()) + " clients");

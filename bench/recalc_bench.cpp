@@ -16,7 +16,7 @@ namespace {
 
 constexpr int OrphanEvery = 100; // one debt in a hundred points at no contact
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 9;
 
 using bench::Contacts;
 using bench::Debts;
@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("recalculation of %d contacts, %d debts: %s\n", Contacts, Debts, outcome.c_str());
-        bench::Compare("recalculation run", "RecalculateDatabase", times.first, "raw SQLite", times.second,
-                       0);
+        if (!bench::Compare("recalculation run", "RecalculateDatabase", times.first, "raw SQLite",
+                            times.second, 1.2))
+            return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

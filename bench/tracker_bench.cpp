@@ -1,6 +1,6 @@
 // Times the debtor window on the generated database (20,000 contacts, 100,000 debts): loading the list
 // of its largest tab and storing that tab's ticks, against the same queries and the same list filling
-// straight on SQLite and a plain Qt list, and prints the ratio of the medians (goal: at most 2).
+// straight on SQLite and a plain Qt list, and prints the ratio of the medians (goals: the load at most 1.5, the store at most 2).
 // Usage: tracker_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "Offscreen.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 9;
 constexpr int LargestTab = 4;         // the open-ended action, 91 days and older
 constexpr int LargestTemplate = 1004; // its ID
 
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
             [&] { return RawStore(raw, rawList); });
         std::printf("debtor window, largest tab (%d debts of %d)\n", rawList.count(), bench::Debts);
         const bool loadMet =
-            bench::Compare("list load", "frmDebtors", loads.first, "raw SQLite", loads.second, 2);
+            bench::Compare("list load", "frmDebtors", loads.first, "raw SQLite", loads.second, 1.5);
         const bool storeMet =
             bench::Compare("tick store", "frmDebtors", stores.first, "raw SQLite", stores.second, 2);
         ui::DestroyAllForms();
