@@ -208,16 +208,18 @@ bool ReadTemplate(wp::Editor& editor, const QString& path) {
     return false;
 }
 
-// Clears the saved tick of a debt that gets no letter in this run.
-void ClearSavedTick(db::Database& database, const Value& debt) {
-    auto query = database.QueryDefs(QStringLiteral("qGetASelected"));
-    query->SetParameter(QStringLiteral("TheDebt"), debt);
+// Clears the saved tick of a debt that gets no letter in this run. Only the tick for the template being
+// merged goes: the same debt ticked for another template still waits for that template's letter.
+void ClearSavedTick(db::Database& database, const Value& debt, int templateID) {
+    auto query = database.QueryDefs(QStringLiteral("qGetSentInfo+"));
+    query->SetParameter(QStringLiteral("TheID"), debt);
+    query->SetParameter(QStringLiteral("Template"), templateID);
     auto rows = query->OpenRecordset();
-    if (rows->EOF_())
-        return;
-    rows->Edit();
-    rows->SetField(QStringLiteral("Selected"), false);
-    rows->Update();
+    for (; !rows->EOF_(); rows->MoveNext()) {
+        rows->Edit();
+        rows->SetField(QStringLiteral("Selected"), false);
+        rows->Update();
+    }
 }
 
 // Unticks the merged debt's entry, or a ticked entry of the same text right after it that the user has
@@ -307,33 +309,34 @@ struct Run {
 };
 
 // The letter of the current row; a failed one loses its saved tick, a merged one its tick in the list.
-void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, const QStringList& names,
-              Columns& columns, bool senderFields, ui::ListBox* debtors, Run& run) {
+void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, int templateID,
+              const QStringList& names, Columns& columns, bool senderFields, ui::ListBox* debtors, Run& run) {
     const Value debt = records.Field(QStringLiteral("ID"));
     bool merged = false;
     platform::Step(
         [&] { merged = MergeOne(wp, names, FieldValues(records, columns, senderFields), run.written); });
     if (!merged) {
         run.leftOut = true;
-        ClearSavedTick(database, debt);
+        ClearSavedTick(database, debt, templateID);
     } else if (debtors) {
         UntickMerged(*debtors, debt);
     }
 }
 
 // After a stop: the debts not reached get no letter, so their saved ticks go.
-void ClearRemainingTicks(db::Database& database, db::Recordset& records) {
+void ClearRemainingTicks(db::Database& database, db::Recordset& records, int templateID) {
     Solvanto_Source::SetStatusText(QStringLiteral("Ending Merge"));
     platform::Step([&] {
         for (; !records.EOF_(); records.MoveNext())
-            platform::Step([&] { ClearSavedTick(database, records.Field(QStringLiteral("ID"))); });
+            platform::Step(
+                [&] { ClearSavedTick(database, records.Field(QStringLiteral("ID")), templateID); });
     });
 }
 
 } // namespace
 
-MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::ProgressBar& bar,
-                          const QString& templatePath, const QString& outputPath,
+MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, int templateID,
+                          ui::ProgressBar& bar, const QString& templatePath, const QString& outputPath,
                           ui::CommandButton& stopButton, bool senderFields, ui::ListBox* debtors) {
     if (records.EOF_() && records.BOF())
         return MergeOutcome::Failed;
@@ -360,7 +363,8 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
     Run run;
     Pace pace;
     while (!records.EOF_() && !run.stopped) {
-        platform::Step([&] { MergeRow(wp, database, records, names, columns, senderFields, debtors, run); });
+        platform::Step(
+            [&] { MergeRow(wp, database, records, templateID, names, columns, senderFields, debtors, run); });
         const bool due = pace.Due();
         if (due) {
             ui::DoEvents();
@@ -373,7 +377,7 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
         run.stopped = stopButton.Tag() == QLatin1String("Stop");
     }
     if (run.stopped)
-        ClearRemainingTicks(database, records);
+        ClearRemainingTicks(database, records, templateID);
     // The record source now selects only the debts whose letters are in the document.
     if (run.stopped || run.leftOut)
         platform::Step([&] {

@@ -134,7 +134,7 @@ bool frmDebtors::MergeOneTab(bool All) {
         if (frame)
             frame->SetToolbarTimer(false);
         merged = DialogPhase ||
-                 Files_And_Stuff::MergeLetters(*database, *records, progressBar(), templatePath, output,
+                 Files_And_Stuff::MergeLetters(*database, *records, id, progressBar(), templatePath, output,
                                                cmdCancel, true, &lstDebtors) != MergeOutcome::Failed;
         if (merged)
             tab->SetTag(output);
@@ -208,7 +208,7 @@ void frmDebtors::MergeTabToFile() {
             Solvanto_Source::TrimNull(action->Field(QStringLiteral("Location&Name"))));
         action->Close();
         const MergeOutcome outcome = Files_And_Stuff::MergeLetters(
-            *database, *records, progressBar(), templatePath, tab->Tag(), cmdCancel, true, &lstDebtors);
+            *database, *records, id, progressBar(), templatePath, tab->Tag(), cmdCancel, true, &lstDebtors);
         if (outcome == MergeOutcome::Failed) {
             tab->SetTag(QString());
         } else {
