@@ -1,5 +1,6 @@
 #include "core/Files.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/wp/Document.h"
 #include "tests/tracker/TrackerFixture.h"
 #include <QDir>
 #include <QFile>
@@ -217,6 +218,55 @@ TEST_F(TrackerTest, AStoppedOrFailedMergeLeavesAnotherTabsTicksAlone) {
         ClickTab(3);
         EXPECT_EQ(Ticks(), QList<bool>(5, true));
         Reset();
+        Sql(UserDb(), "DELETE FROM SentWhat");
+        Sql(UserDb(), "DELETE FROM Selected");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The merged document is written as RTF under a name the desktop can open by type: a name without an
+// extension of its own gets ".rtf", one the user typed keeps its extension.
+TEST_F(TrackerTest, TheMergedDocumentIsSavedWithItsExtension) {
+    struct Case {
+        const char* caption;
+        QString chosen;  // the name the dialog returns
+        QString written; // the file the merge writes
+    };
+    const Case cases[] = {
+        {"Final", "Mail Merge For 'Final' on 14-06-2004", "Mail Merge For 'Final' on 14-06-2004.rtf"},
+        {"Final v1.2", "Mail Merge For 'Final v1.2' on 14-06-2004",
+         "Mail Merge For 'Final v1.2' on 14-06-2004.rtf"},
+        {"Final", "Mail Merge on 14.06.2004", "Mail Merge on 14.06.2004.rtf"},
+        {"Final", "letters.rtf", "letters.rtf"},
+        {"Final", "Letters.RTF", "Letters.RTF"},
+        {"Final", "letters.doc", "letters.doc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QDir(SentFolder()).removeRecursively();
+        Sql(UserDb(),
+            QStringLiteral("UPDATE Templates SET TemplateName = '%1' WHERE ID = 1003").arg(c.caption));
+        frmDebtors& debtors = OpenDebtors();
+        ClickTab(3);
+        script.expectSaveFile(SentFolder() + c.chosen);
+        debtors.cmdMergeOne.Press();
+        Settle();
+
+        EXPECT_EQ(script.asked().back().file.fileName,
+                  QStringLiteral("Mail Merge For '%1' on 14-06-2004").arg(c.caption));
+        EXPECT_EQ(QDir(SentFolder()).entryList(QDir::Files).join('|').toStdString(), c.written.toStdString());
+        EXPECT_EQ(started.join('|').toStdString(), (SentFolder() + c.written).toStdString());
+        QFile file(SentFolder() + c.written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::optional<wp::Document> letter = wp::Document::FromRtf(file.readAll());
+        ASSERT_TRUE(letter);
+        EXPECT_TRUE(letter->PlainText().contains("C-1")) << letter->PlainText().toStdString();
+        EXPECT_EQ(SentRows(), QStringList{"30:1003@14/06/2004"});
+        Reset();
+        started.clear();
         Sql(UserDb(), "DELETE FROM SentWhat");
         Sql(UserDb(), "DELETE FROM Selected");
     }
