@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
             ClearWritten(output);
             Files_And_Stuff::MergeOutcome outcome{};
             const double seconds = bench::Seconds([&] {
-                outcome = Files_And_Stuff::MergeLetters(*database, *records, bar, templatePath, output, stop,
-                                                        true, nullptr);
+                outcome = Files_And_Stuff::MergeLetters(*database, *records, Template, bar, templatePath,
+                                                        output, stop, true, nullptr);
             });
             files = Written(output);
             if (outcome != Files_And_Stuff::MergeOutcome::Merged || files.size() != Letters + 1)

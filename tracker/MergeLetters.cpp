@@ -15,12 +15,8 @@
 #include "tracker/frmWP.h"
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QSet>
-#include <bit>
 #include <cassert>
-#include <optional>
-#include <utility>
 
 namespace Files_And_Stuff {
 namespace {
@@ -70,59 +66,12 @@ QStringList SenderValues() {
     return values;
 }
 
-// The money or date texts of a run, kept by exact value: a batch of letters repeats its amounts and
-// dates, and formatting one goes through the locale's rules each time.
-class FormattedTexts {
-public:
-    explicit FormattedTexts(QString format) : format_(std::move(format)) {}
-
-    QString operator()(const Value& value) {
-        const std::optional<Key> key = KeyOf(value);
-        if (!key)
-            return Format(value);
-        if (const auto known = texts_.constFind(*key); known != texts_.cend())
-            return *known;
-        if (texts_.size() >= MaxKept)
-            texts_.clear();
-        return *texts_.insert(*key, Format(value));
-    }
-
-private:
-    using Key = std::pair<int, quint64>;
-    static constexpr qsizetype MaxKept = 4096;
-
-    QString Format(const Value& value) const { return vb::Format(value, format_); }
-    // The type and the exact bits of a number or date; nothing for text, which is formatted as it comes.
-    static std::optional<Key> KeyOf(const Value& value) {
-        switch (value.type()) {
-        case Value::Type::Currency:
-            return Key{int(value.type()), quint64(value.toCurrency().units)};
-        case Value::Type::Double:
-            return Key{int(value.type()), std::bit_cast<quint64>(value.toDouble())};
-        case Value::Type::Long:
-            return Key{int(value.type()), quint64(qint64(value.toLong()))};
-        case Value::Type::Date: {
-            const QDateTime& d = std::get<QDateTime>(value.variant());
-            return Key{int(value.type()), quint64(d.date().toJulianDay()) * 86400000u +
-                                              quint64(d.time().msecsSinceStartOfDay())};
-        }
-        default:
-            return std::nullopt;
-        }
-    }
-
-    QString format_;
-    QHash<Key, QString> texts_;
-};
-
 // How each column of the record source becomes a field's value, worked out once per run.
 struct Columns {
     enum class Kind { Text, Money, Date };
     std::vector<Kind> kinds;
     int firstName = -1;
     int lastName = -1;
-    FormattedTexts money{QStringLiteral("Currency")};
-    FormattedTexts dates{QStringLiteral("Short Date")};
 };
 
 Columns ColumnsOf(const db::Recordset& records) {
@@ -154,39 +103,32 @@ QStringList FieldNames(const db::Recordset& records, bool senderFields) {
     return names;
 }
 
-QString ColumnValue(Columns::Kind kind, const Value& value, Columns& columns) {
+QString ColumnValue(Columns::Kind kind, const Value& value) {
     if (kind == Columns::Kind::Text)
         return Solvanto_Source::TrimNull(value);
     // Only text can be blank; a blank or missing value stays empty.
     if (value.isNull() || (value.type() == Value::Type::String && Solvanto_Source::TrimNull(value).isEmpty()))
         return QString();
-    return kind == Columns::Kind::Money ? columns.money(value) : columns.dates(value);
+    return vb::Format(value, kind == Columns::Kind::Money ? QStringLiteral("Currency")
+                                                          : QStringLiteral("Short Date"));
 }
 
 QString TextOf(const db::Recordset& records, int column) {
     return column < 0 ? QString() : Solvanto_Source::TrimNull(records.Field(column));
 }
 
-// Today and a week from today as short dates, formatted again only when the day or the format changes.
+// Today and a week from today as short dates.
 QStringList TodayTexts() {
-    thread_local QDate day;
-    thread_local QString format;
-    thread_local QStringList texts;
     const QDate today = vb::Today();
-    if (today != day || vb::ShortDateFormat() != format) {
-        format = vb::ShortDateFormat();
-        texts = {vb::Format(Value(today), QStringLiteral("Short Date")),
-                 vb::Format(Value(today.addDays(7)), QStringLiteral("Short Date"))};
-        day = today;
-    }
-    return texts;
+    return {vb::Format(Value(today), QStringLiteral("Short Date")),
+            vb::Format(Value(today.addDays(7)), QStringLiteral("Short Date"))};
 }
 
-QStringList FieldValues(const db::Recordset& records, Columns& columns, bool senderFields) {
+QStringList FieldValues(const db::Recordset& records, const Columns& columns, bool senderFields) {
     QStringList values;
     values.reserve(records.FieldCount() + 3 + (senderFields ? SenderFields : 0));
     for (int c = 0; c < records.FieldCount(); ++c)
-        values << ColumnValue(columns.kinds[c], records.Field(c), columns);
+        values << ColumnValue(columns.kinds[c], records.Field(c));
     values << (TextOf(records, columns.firstName) + ' ' + TextOf(records, columns.lastName)).trimmed();
     values << TodayTexts();
     if (senderFields)
@@ -208,16 +150,18 @@ bool ReadTemplate(wp::Editor& editor, const QString& path) {
     return false;
 }
 
-// Clears the saved tick of a debt that gets no letter in this run.
-void ClearSavedTick(db::Database& database, const Value& debt) {
-    auto query = database.QueryDefs(QStringLiteral("qGetASelected"));
-    query->SetParameter(QStringLiteral("TheDebt"), debt);
+// Clears the saved tick of a debt that gets no letter in this run. Only the tick for the template being
+// merged goes: the same debt ticked for another template still waits for that template's letter.
+void ClearSavedTick(db::Database& database, const Value& debt, int templateID) {
+    auto query = database.QueryDefs(QStringLiteral("qGetSentInfo+"));
+    query->SetParameter(QStringLiteral("TheID"), debt);
+    query->SetParameter(QStringLiteral("Template"), templateID);
     auto rows = query->OpenRecordset();
-    if (rows->EOF_())
-        return;
-    rows->Edit();
-    rows->SetField(QStringLiteral("Selected"), false);
-    rows->Update();
+    for (; !rows->EOF_(); rows->MoveNext()) {
+        rows->Edit();
+        rows->SetField(QStringLiteral("Selected"), false);
+        rows->Update();
+    }
 }
 
 // Unticks the merged debt's entry, or a ticked entry of the same text right after it that the user has
@@ -307,33 +251,35 @@ struct Run {
 };
 
 // The letter of the current row; a failed one loses its saved tick, a merged one its tick in the list.
-void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, const QStringList& names,
-              Columns& columns, bool senderFields, ui::ListBox* debtors, Run& run) {
+void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, int templateID,
+              const QStringList& names, const Columns& columns, bool senderFields, ui::ListBox* debtors,
+              Run& run) {
     const Value debt = records.Field(QStringLiteral("ID"));
     bool merged = false;
     platform::Step(
         [&] { merged = MergeOne(wp, names, FieldValues(records, columns, senderFields), run.written); });
     if (!merged) {
         run.leftOut = true;
-        ClearSavedTick(database, debt);
+        ClearSavedTick(database, debt, templateID);
     } else if (debtors) {
         UntickMerged(*debtors, debt);
     }
 }
 
 // After a stop: the debts not reached get no letter, so their saved ticks go.
-void ClearRemainingTicks(db::Database& database, db::Recordset& records) {
+void ClearRemainingTicks(db::Database& database, db::Recordset& records, int templateID) {
     Solvanto_Source::SetStatusText(QStringLiteral("Ending Merge"));
     platform::Step([&] {
         for (; !records.EOF_(); records.MoveNext())
-            platform::Step([&] { ClearSavedTick(database, records.Field(QStringLiteral("ID"))); });
+            platform::Step(
+                [&] { ClearSavedTick(database, records.Field(QStringLiteral("ID")), templateID); });
     });
 }
 
 } // namespace
 
-MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::ProgressBar& bar,
-                          const QString& templatePath, const QString& outputPath,
+MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, int templateID,
+                          ui::ProgressBar& bar, const QString& templatePath, const QString& outputPath,
                           ui::CommandButton& stopButton, bool senderFields, ui::ListBox* debtors) {
     if (records.EOF_() && records.BOF())
         return MergeOutcome::Failed;
@@ -354,13 +300,14 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
     if (!ReadTemplate(wp.Toc3, templatePath))
         return MergeOutcome::Failed;
     const QStringList names = FieldNames(records, senderFields);
-    Columns columns = ColumnsOf(records);
+    const Columns columns = ColumnsOf(records);
     stopButton.SetEnabled(true);
 
     Run run;
     Pace pace;
     while (!records.EOF_() && !run.stopped) {
-        platform::Step([&] { MergeRow(wp, database, records, names, columns, senderFields, debtors, run); });
+        platform::Step(
+            [&] { MergeRow(wp, database, records, templateID, names, columns, senderFields, debtors, run); });
         const bool due = pace.Due();
         if (due) {
             ui::DoEvents();
@@ -373,7 +320,7 @@ MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::Pr
         run.stopped = stopButton.Tag() == QLatin1String("Stop");
     }
     if (run.stopped)
-        ClearRemainingTicks(database, records);
+        ClearRemainingTicks(database, records, templateID);
     // The record source now selects only the debts whose letters are in the document.
     if (run.stopped || run.leftOut)
         platform::Step([&] {

@@ -16,14 +16,15 @@ enum class MergeOutcome {
     Failed,  // no document was written (no rows, an unreadable template, a failed save): record nothing
 };
 
-// Merges a letter for every row of `records`. Every column is a merge field under its own name, with
-// "Full Name", "DateToday", "DateToday7" and, with `senderFields`, the sender's details besides. Each
-// merged debt is unticked in `debtors` (when given). A letter that fails is left out: its saved tick is
-// cleared, so that the record source, read again at the end, holds only the debts whose letters are in
-// the document. The user stops the run by setting the stop button's tag to "Stop"; the debts not yet
-// merged then lose their saved ticks too.
-MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, ui::ProgressBar& bar,
-                          const QString& templatePath, const QString& outputPath,
+// Merges a letter for every row of `records`, the debts ticked for template `templateID`. Every column
+// is a merge field under its own name, with "Full Name", "DateToday", "DateToday7" and, with
+// `senderFields`, the sender's details besides. Each merged debt is unticked in `debtors` (when given). A
+// letter that fails is left out: its saved tick for `templateID` is cleared, so that the record source,
+// read again at the end, holds only the debts whose letters are in the document. The user stops the run
+// by setting the stop button's tag to "Stop"; the debts not yet merged then lose their saved ticks for
+// `templateID` too. The same debts' ticks for other templates stay as they are.
+MergeOutcome MergeLetters(db::Database& database, db::Recordset& records, int templateID,
+                          ui::ProgressBar& bar, const QString& templatePath, const QString& outputPath,
                           ui::CommandButton& stopButton, bool senderFields, ui::ListBox* debtors);
 
 } // namespace Files_And_Stuff

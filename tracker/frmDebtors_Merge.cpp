@@ -16,6 +16,7 @@
 #include "tracker/frmDebtors.h"
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 using Files_And_Stuff::MergeOutcome;
 using platform::Step;
@@ -29,6 +30,14 @@ QString outputFolder() {
     return core::AppPath + QStringLiteral("Sent Templates");
 }
 
+// Whether a file name ends in an extension of its own: letters and digits, at least one letter, after
+// its last dot. A dot in a tab's caption or in a dotted date ("on 15.12.2026") makes no extension.
+bool hasExtension(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    return std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetterOrNumber(); }) &&
+           std::any_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetter(); });
+}
+
 // The merged document's file, from the save dialog; "" when the user cancelled or the name was unusable.
 QString askOutputFile(const QString& tabCaption) {
     ui::CommonDialog dialog;
@@ -38,6 +47,7 @@ QString askOutputFile(const QString& tabCaption) {
     dialog.FileName = DebtorQueries::ProposedFileName(tabCaption);
     dialog.Filter = QStringLiteral("Rich Text Format (*.rtf)|*.rtf");
     dialog.FilterIndex = 1;
+    dialog.DefaultExt = QStringLiteral("rtf");
     dialog.Flags = ui::cdlOFNOverwritePrompt | ui::cdlOFNHideReadOnly | ui::cdlOFNPathMustExist |
                    ui::cdlOFNExplorer | ui::cdlOFNLongNames;
     try {
@@ -47,7 +57,9 @@ QString askOutputFile(const QString& tabCaption) {
             msg::ReportError(e);
         return {};
     }
-    return dialog.FileName;
+    // The document is RTF: a name without an extension (the proposed one has none) gets ".rtf", so that
+    // the desktop opens the file by its type; an extension the user typed stays.
+    return hasExtension(dialog.FileName) ? dialog.FileName : dialog.FileName + QStringLiteral(".rtf");
 }
 
 // The record source of a merge: the debts ticked for the template.
@@ -134,7 +146,7 @@ bool frmDebtors::MergeOneTab(bool All) {
         if (frame)
             frame->SetToolbarTimer(false);
         merged = DialogPhase ||
-                 Files_And_Stuff::MergeLetters(*database, *records, progressBar(), templatePath, output,
+                 Files_And_Stuff::MergeLetters(*database, *records, id, progressBar(), templatePath, output,
                                                cmdCancel, true, &lstDebtors) != MergeOutcome::Failed;
         if (merged)
             tab->SetTag(output);
@@ -208,7 +220,7 @@ void frmDebtors::MergeTabToFile() {
             Solvanto_Source::TrimNull(action->Field(QStringLiteral("Location&Name"))));
         action->Close();
         const MergeOutcome outcome = Files_And_Stuff::MergeLetters(
-            *database, *records, progressBar(), templatePath, tab->Tag(), cmdCancel, true, &lstDebtors);
+            *database, *records, id, progressBar(), templatePath, tab->Tag(), cmdCancel, true, &lstDebtors);
         if (outcome == MergeOutcome::Failed) {
             tab->SetTag(QString());
         } else {

@@ -1,4 +1,6 @@
+#include "core/Files.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/wp/Document.h"
 #include "tests/tracker/TrackerFixture.h"
 #include <QDir>
 #include <QFile>
@@ -159,6 +161,115 @@ TEST_F(TrackerTest, AStopDuringMergeAllActionsEndsTheWholeCommand) {
     EXPECT_FALSE(QFile::exists(SentFolder() + "2.rtf"));
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(ui::IsLoaded<frmDebtors>());
+}
+
+} // namespace
+
+namespace {
+
+// One debt list ticked on two tabs: a merge of the second tab that stops or loses letters records and
+// clears only that tab's ticks, and only for the letters it did not merge; the first tab keeps its own.
+TEST_F(TrackerTest, AStoppedOrFailedMergeLeavesAnotherTabsTicksAlone) {
+    struct Case {
+        const char* name;
+        bool stop; // else every letter after the first fails
+        int merged;
+    };
+    const Case cases[] = {{"stopped after two letters", true, 2}, {"letters after the first fail", false, 1}};
+    AddOldDebtors();
+    Sql(UserDb(), "INSERT INTO Templates (ID, TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) "
+                  "VALUES (1005, 'Last Word', 'Templates\\Collection.rtf', 61, 99999999)");
+    const QString temp = Files_And_Stuff::GetTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmDebtors& debtors = OpenDebtors();
+        ClickTab(3);
+        ASSERT_EQ(Ticks(), QList<bool>(5, true));
+        ClickTab(4); // the first tab's ticks are stored as it is left
+        ASSERT_EQ(TabCaptions().value(3), "Last Word");
+        ASSERT_EQ(Ticks(), QList<bool>(5, true));
+        const auto tickRule = debtors.lstDebtors.ItemCheck;
+        debtors.lstDebtors.ItemCheck = [&](int item) {
+            tickRule(item);
+            const int merged = 5 - debtors.lstDebtors.SelCount();
+            if (c.stop && merged == c.merged && debtors.cmdCancel.Tag().isEmpty())
+                debtors.cmdCancel.Press();
+            if (!c.stop && merged == c.merged && QDir(temp).exists()) {
+                QDir(temp).removeRecursively(); // a file in its place: no further letter can be saved
+                QFile blocker(temp.chopped(1));
+                ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            }
+        };
+        script.expectSaveFile(SentFolder() + "last.rtf");
+        if (c.stop)
+            script.expectMessage("Do You Wish To See the Results of the Merge?", ui::vbNo);
+        for (int failed = c.stop ? 0 : 5 - c.merged; failed > 0; --failed)
+            script.expectSystemMessage("Failed To Save Temp");
+        debtors.cmdMergeOne.Press();
+        QFile::remove(temp.chopped(1));
+        script.verify();
+
+        const QStringList sent = SentRows();
+        EXPECT_EQ(sent.size(), c.merged) << sent.join(' ').toStdString();
+        EXPECT_EQ(sent.filter(":1005@").size(), c.merged);
+        EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Selected WHERE TemplateID = 1003 AND Selected <> 0"),
+                  5)
+            << "the first tab's ticks are all still stored";
+        ClickTab(3);
+        EXPECT_EQ(Ticks(), QList<bool>(5, true));
+        Reset();
+        Sql(UserDb(), "DELETE FROM SentWhat");
+        Sql(UserDb(), "DELETE FROM Selected");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The merged document is written as RTF under a name the desktop can open by type: a name without an
+// extension of its own gets ".rtf", one the user typed keeps its extension.
+TEST_F(TrackerTest, TheMergedDocumentIsSavedWithItsExtension) {
+    struct Case {
+        const char* caption;
+        QString chosen;  // the name the dialog returns
+        QString written; // the file the merge writes
+    };
+    const Case cases[] = {
+        {"Final", "Mail Merge For 'Final' on 14-06-2004", "Mail Merge For 'Final' on 14-06-2004.rtf"},
+        {"Final v1.2", "Mail Merge For 'Final v1.2' on 14-06-2004",
+         "Mail Merge For 'Final v1.2' on 14-06-2004.rtf"},
+        {"Final", "Mail Merge on 14.06.2004", "Mail Merge on 14.06.2004.rtf"},
+        {"Final", "letters.rtf", "letters.rtf"},
+        {"Final", "Letters.RTF", "Letters.RTF"},
+        {"Final", "letters.doc", "letters.doc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QDir(SentFolder()).removeRecursively();
+        Sql(UserDb(),
+            QStringLiteral("UPDATE Templates SET TemplateName = '%1' WHERE ID = 1003").arg(c.caption));
+        frmDebtors& debtors = OpenDebtors();
+        ClickTab(3);
+        script.expectSaveFile(SentFolder() + c.chosen);
+        debtors.cmdMergeOne.Press();
+        Settle();
+
+        EXPECT_EQ(script.asked().back().file.fileName,
+                  QStringLiteral("Mail Merge For '%1' on 14-06-2004").arg(c.caption));
+        EXPECT_EQ(QDir(SentFolder()).entryList(QDir::Files).join('|').toStdString(), c.written.toStdString());
+        EXPECT_EQ(started.join('|').toStdString(), (SentFolder() + c.written).toStdString());
+        QFile file(SentFolder() + c.written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::optional<wp::Document> letter = wp::Document::FromRtf(file.readAll());
+        ASSERT_TRUE(letter);
+        EXPECT_TRUE(letter->PlainText().contains("C-1")) << letter->PlainText().toStdString();
+        EXPECT_EQ(SentRows(), QStringList{"30:1003@14/06/2004"});
+        Reset();
+        started.clear();
+        Sql(UserDb(), "DELETE FROM SentWhat");
+        Sql(UserDb(), "DELETE FROM Selected");
+    }
 }
 
 } // namespace

@@ -80,7 +80,7 @@ protected:
         auto query = database->QueryDefs("qSaveFields");
         query->SetParameter("Which", 1);
         auto records = query->OpenRecordset();
-        Run run{Files_And_Stuff::MergeLetters(*database, *records, bar, templatePath, output, cancel, true,
+        Run run{Files_And_Stuff::MergeLetters(*database, *records, 1, bar, templatePath, output, cancel, true,
                                               withList ? &list : nullptr)};
         run.rowsAfter = records->RecordCount();
         return run;

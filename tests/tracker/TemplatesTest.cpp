@@ -48,23 +48,23 @@ TEST_F(MergeTest, WordProcessorReadsTemplatesAndMergedLetters) {
         files << Shipped(name);
     const QString outDir = scratch("pdf");
     const QString profile = QUrl::fromLocalFile(scratch("office-profile")).toString();
+    // One start of the office suite converts all the files: each start takes seconds.
+    const auto convert = [&](const QString& format, const QStringList& inputs) {
+        return shell::RunProgram("soffice",
+                                 QStringList{"-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                                             format, "--outdir", outDir} +
+                                     inputs,
+                                 120000);
+    };
+    ASSERT_EQ(convert("pdf", files), 0);
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
-        ASSERT_EQ(shell::RunProgram("soffice",
-                                    {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                                     "--outdir", outDir, file},
-                                    120000),
-                  0);
         const int pages = Pages(outDir + "/" + QFileInfo(file).completeBaseName() + ".pdf");
         EXPECT_EQ(pages, file == output ? 3 : 1);
     }
 
     // A binary Word file made from a template merges through the real converter.
-    ASSERT_EQ(shell::RunProgram("soffice",
-                                {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "doc",
-                                 "--outdir", outDir, Shipped("Overdue.rtf")},
-                                120000),
-              0);
+    ASSERT_EQ(convert("doc", {Shipped("Overdue.rtf")}), 0);
     ASSERT_EQ(Merge(outDir + "/Overdue.doc").outcome, MergeOutcome::Merged);
     EXPECT_EQ(Letters().count("Dear "), 3);
     EXPECT_FALSE(Letters().contains(QString::fromUtf8("«"))) << Letters().toStdString();
