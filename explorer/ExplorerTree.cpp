@@ -6,6 +6,7 @@
 #include "core/ListRecord.h"
 #include "core/Placement.h"
 #include "core/Registry.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "explorer/ExplorerKeys.h"
 #include "explorer/frmExplorerStyle.h"
@@ -13,7 +14,6 @@
 #include "platform/runtime/Error.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/ProgressBar.h"
-#include "templates/TemplateRules.h"
 #include <QPointer>
 
 namespace {

@@ -1,9 +1,9 @@
 #include "explorer/frmExplorerStyle.h"
-#include "clients/frmClient.h"
 #include "core/Frame.h"
 #include "core/Placement.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
+#include "core/Windows.h"
 #include "explorer/ExplorerKeys.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/KeyCodes.h"
@@ -272,7 +272,7 @@ std::optional<frmExplorerStyle::Record> frmExplorerStyle::recordOf(Pane pane) co
 void frmExplorerStyle::ShowInClientDatabase(Pane pane) {
     const std::optional<Record> record = recordOf(pane);
     if (record)
-        ui::Get<frmClient>().ShowContactDebt(record->clientID, record->debtID);
+        core::TheWindows().ShowContactDebt(record->clientID, record->debtID);
 }
 
 void frmExplorerStyle::StatusBar1_PanelDblClick(ui::StatusPanel& Panel) {

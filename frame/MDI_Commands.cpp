@@ -9,6 +9,7 @@
 #include "core/frmSplash.h"
 #include "explorer/frmExplorerStyle.h"
 #include "frame/MDI.h"
+#include "frame/Windows.h"
 #include "frame/frmMain.h"
 #include "graphs/frmGraphs.h"
 #include "options/frmDetails.h"
@@ -113,20 +114,6 @@ QStringList EnabledButtonsFor(const QString& child) {
     if (rule != rules.end())
         return rule->second;
     return {"GRAPHS", "MAIN", "CLIENT", "DEBTORS", "CLOSE", "EXPLORER"};
-}
-
-// The windows a user may choose to open at start-up, by their exact names.
-std::function<ui::Form&()> StartWindowNamed(const QString& name) {
-    static const std::map<QString, std::function<ui::Form&()>> windows = {
-        {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
-        {"frmSelectTemplates", []() -> ui::Form& { return ui::Get<frmSelectTemplates>(); }},
-        {"frmDebtors", []() -> ui::Form& { return ui::Get<frmDebtors>(); }},
-        {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
-        {"frmClient", []() -> ui::Form& { return ui::Get<frmClient>(); }},
-        {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
-    };
-    const auto window = windows.find(name);
-    return window == windows.end() ? nullptr : window->second;
 }
 
 // A toolbar picture read once, at the size shown: the desktop theme's when a theme of the desktop is

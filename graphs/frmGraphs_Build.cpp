@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "graphs/GraphQuery.h"
 #include "graphs/frmGraphs.h"
@@ -11,7 +12,6 @@
 #include "platform/shell/Files.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
-#include "templates/TemplateRules.h"
 #include <cassert>
 
 using platform::Object;

@@ -10,7 +10,6 @@
 // in one pass over the rows when every value compared has a hash of its own (KeyedMerge.cpp): grouping
 // and looking up 100,000 rows in SQL costs several times as much. Then Temp may hold only the rows that
 // meet older data, and the finalising looks the numbers up in that pass's own list.
-#include "clients/frmCorrectNameFields.h"
 #include "core/Files.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
@@ -19,6 +18,7 @@
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "core/ThreeD.h"
+#include "core/Windows.h"
 #include "import/ImportRun.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
@@ -203,7 +203,7 @@ void ImportRun::Run() {
     if (committed)
         reportRows();
     if (committed && invoice < 0)
-        Step([] { ui::Get<frmCorrectNameFields>().Show(ui::vbModal); });
+        Step([] { core::TheWindows().CorrectNameFields(); });
     if (committed && importing::FastExit())
         Files_And_Stuff::CompactDataFile(core::DatabasePath, false);
     importing::SetProgress(0);

@@ -8,7 +8,7 @@
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
-#include "import/OldWizard.h"
+#include "core/Windows.h"
 #include "import/SampleData.h"
 #include "import/frmImportOptions.h"
 #include "platform/settings/Settings.h"
@@ -235,7 +235,7 @@ void frmImport::cmdStart_KeyPress(int& KeyAscii) {
         if (keys_.left(3).toUpper() != QLatin1String("ZQW"))
             return;
         ThreeD::BusyPointer();
-        Solvanto_Source::ShowOldImportWizard();
+        core::TheWindows().ShowOldImportWizard();
         keys_.clear();
         Unload();
     });

@@ -2,7 +2,7 @@
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
-#include "import/ImportSource.h"
+#include "core/Windows.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Pointer.h"
 #include <QFileInfo>
@@ -323,7 +323,7 @@ QString frmImportOld::chooseTable(const QString& databaseName, const QString& co
     for (const QString& t : Data1.TableNames())
         if (t.compare(named, Qt::CaseInsensitive) == 0)
             return t;
-    return Solvanto_Source::PickSourceTable(databaseName, *this);
+    return core::TheWindows().PickSourceTable(databaseName, *this);
 }
 
 void frmImportOld::stepGrid() {

@@ -6,13 +6,13 @@
 // The work tables live in the connection's temporary schema, so none outlives the import even when the
 // program is killed, and staged text is held as the source gave it: each insert converts it to the
 // destination's type, and text that is no value of that type becomes Null.
-#include "clients/frmCorrectNameFields.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "core/ThreeD.h"
 #include "core/Transaction.h"
+#include "core/Windows.h"
 #include "legacy_import_export/LegacySql.h"
 #include "legacy_import_export/frmImportOld.h"
 #include "platform/db/Db.h"
@@ -164,7 +164,7 @@ void LegacyEngine::Run() {
     });
     if (committed) {
         if (!debts)
-            platform::Step([] { ui::Get<frmCorrectNameFields>().Show(ui::vbModal); });
+            platform::Step([] { core::TheWindows().CorrectNameFields(); });
         Solvanto_Source::RecalculateDatabase();
         if (debts && (w.Option6(1).Value() || w.Option6(3).Value()))
             platform::Step([&] { debtsWithoutMatch(); });

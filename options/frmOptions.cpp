@@ -5,14 +5,13 @@
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
-#include "graphs/frmGraphs.h"
+#include "core/Windows.h"
 #include "options/frmDetails.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
-#include "templates/frmTemplateSetup.h"
 
 namespace {
 
@@ -233,8 +232,8 @@ void frmOptions::wire() {
     cmdDoOperation.Click = [this] { cmdDoOperation_Click(); };
     cmdReset.Click = [this] { cmdReset_Click(); };
     cmdDetails.Click = [] { ui::Get<frmDetails>().Show(ui::vbModal); };
-    cmdTemplateSetup.Click = [] { ui::Get<frmTemplateSetup>().Show(ui::vbModal); };
-    Command2.Click = [] { ui::Get<frmGraphSetup>().Show(ui::vbModal); };
+    cmdTemplateSetup.Click = [] { core::TheWindows().SetUpTemplates(-1); };
+    Command2.Click = [] { core::TheWindows().SetUpGraphs(); };
     cmdApply.Click = [this] { cmdApply_Click(); };
     cmdOK.Click = [this] { cmdOK_Click(); };
     cmdCancel.Click = [this] { cmdCancel_Click(); };

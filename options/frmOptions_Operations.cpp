@@ -1,11 +1,11 @@
 // The "Operations" frame and the reset of the letters sent: they act at once, whatever the dialog's
 // own buttons do afterwards.
-#include "clients/frmCorrectNameFields.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
+#include "core/Windows.h"
 #include "options/frmOptions.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
@@ -43,7 +43,7 @@ void frmOptions::runOperation(int index) {
     ui::ProgressBar* bar = core::FrameProgressBar();
     switch (index) {
     case 0:
-        ui::Get<frmCorrectNameFields>().Show(ui::vbModal);
+        core::TheWindows().CorrectNameFields();
         break;
     case 1:
         RunFrameCommand(core::FrameMenu::OptionsKillAll);

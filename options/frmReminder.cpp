@@ -1,11 +1,11 @@
 #include "options/frmReminder.h"
-#include "clients/frmClient.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Placement.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "core/Windows.h"
 #include "core/frmSelectDate.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
@@ -113,13 +113,7 @@ void frmReminder::cmdGo_Click() {
     if (index < 0)
         return;
     const int32_t contactId = lstReminder.ItemData(index);
-    Step([&] {
-        frmClient& client = ui::Get<frmClient>();
-        ui::ComboBox& combo = client.cboClient(0);
-        combo.SetListIndex(Solvanto_Source::FindItemData(combo, platform::Value(contactId)));
-        client.Show();
-        client.ZOrder();
-    });
+    Step([&] { core::TheWindows().ShowContact(contactId); });
     lstReminder.RemoveItem(index);
     if (lstReminder.ListCount() > 0)
         lstReminder.SetListIndex(0);

@@ -1,15 +1,12 @@
 #include "options/frmTour.h"
-#include "clients/frmClient.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
-#include "explorer/frmExplorerStyle.h"
-#include "graphs/frmGraphs.h"
+#include "core/Windows.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
-#include "tracker/frmDebtors.h"
-#include "tracker/frmSelectTemplates.h"
+#include "platform/ui/TextBox.h"
 #include <QPointer>
 
 namespace {
@@ -22,14 +19,17 @@ const QString Gap = QStringLiteral("\r\n\r\n");
 constexpr uint32_t DarkShadow = 0x80000015; // the system's 3-D dark shadow colour
 constexpr uint32_t Light = 0x80000016;      // the system's 3-D light colour
 
-template <class T> void ShowInFront() {
-    T& window = ui::Get<T>();
-    window.Show();
-    window.ZOrder();
+// One of the windows a user may open at start-up, by its name, shown in front of the others.
+void ShowInFront(const QString& name) {
+    ui::Form* window = core::TheWindows().StartWindow(name);
+    assert(window && "the tour shows only start windows");
+    window->Show();
+    window->ZOrder();
 }
 
-template <class T> void UnloadIfLoaded() {
-    ui::Unload<T>();
+void UnloadIfLoaded(const QString& name) {
+    if (ui::Form* window = ui::FindForm(name))
+        window->Unload();
 }
 
 QString StageText(int stage) {
@@ -180,36 +180,33 @@ void frmTour::carryOutStage() {
         });
         break;
     case 2:
-        Step(ShowInFront<frmClient>);
+        Step([] { ShowInFront(QStringLiteral("frmClient")); });
         break;
     case 3:
-        Step(ShowInFront<frmClient>);
-        Step([] { ui::Get<frmClient>().Option1(1).SetValue(true); });
+        Step([] { ShowInFront(QStringLiteral("frmClient")); });
+        Step([] { core::TheWindows().ListPeopleInClientDatabase(); });
         break;
     case 4:
-        Step(ShowInFront<frmExplorerStyle>);
+        Step([] { ShowInFront(QStringLiteral("frmExplorerStyle")); });
         break;
     case 5:
-        Step(ShowInFront<frmGraphs>);
+        Step([] { ShowInFront(QStringLiteral("frmGraphs")); });
         break;
     case 6:
-        Step(ShowInFront<frmSelectTemplates>);
+        Step([] { ShowInFront(QStringLiteral("frmSelectTemplates")); });
         break;
     case 7:
-        Step(ShowInFront<frmSelectTemplates>);
-        Step([] { ui::Get<frmSelectTemplates>().cmdOK.Press(); });
+        Step([] { ShowInFront(QStringLiteral("frmSelectTemplates")); });
+        Step([] { core::TheWindows().ConfirmTemplateChoice(); });
         break;
     case 8:
-        Step([] {
-            if (ui::Form* main = ui::FindForm(QStringLiteral("frmMain")))
-                main->Unload();
-        });
-        Step(UnloadIfLoaded<frmClient>);
-        Step(UnloadIfLoaded<frmExplorerStyle>);
-        Step(UnloadIfLoaded<frmGraphs>);
-        Step(UnloadIfLoaded<frmDebtors>);
+        Step([] { UnloadIfLoaded(QStringLiteral("frmMain")); });
+        Step([] { UnloadIfLoaded(QStringLiteral("frmClient")); });
+        Step([] { UnloadIfLoaded(QStringLiteral("frmExplorerStyle")); });
+        Step([] { UnloadIfLoaded(QStringLiteral("frmGraphs")); });
+        Step([] { UnloadIfLoaded(QStringLiteral("frmDebtors")); });
         // Until the second screen takes the first with it, the first goes here.
-        Step(UnloadIfLoaded<frmSelectTemplates>);
+        Step([] { UnloadIfLoaded(QStringLiteral("frmSelectTemplates")); });
         break;
     default:
         assert(false && "a stage without its windows");

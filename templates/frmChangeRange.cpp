@@ -1,11 +1,11 @@
 #include "templates/frmChangeRange.h"
 #include "core/Msg.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
-#include "templates/TemplateRules.h"
 #include <cmath>
 
 namespace {

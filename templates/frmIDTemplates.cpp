@@ -1,9 +1,9 @@
 #include "templates/frmIDTemplates.h"
 #include "core/ListRecord.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Twips.h"
-#include "templates/TemplateRules.h"
 #include "templates/frmTemplateSetup.h"
 
 namespace {

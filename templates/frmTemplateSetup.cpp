@@ -4,6 +4,7 @@
 #include "core/ListHelpers.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/Twips.h"
-#include "templates/TemplateRules.h"
 #include "templates/frmIDTemplates.h"
 #include <QFrame>
 #include <QMenuBar>

@@ -4,12 +4,12 @@
 #include "core/ListHelpers.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
-#include "templates/TemplateRules.h"
 #include "templates/frmTemplateSetup.h"
 
 using platform::Step;

@@ -2,12 +2,12 @@
 // checks that keep the window open until the stored actions can serve the debt tracker.
 #include "core/Globals.h"
 #include "core/Msg.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
-#include "templates/TemplateRules.h"
 #include "templates/frmTemplateSetup.h"
 
 using platform::Step;

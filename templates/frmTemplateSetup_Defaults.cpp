@@ -7,7 +7,9 @@
 #include "core/ListRecord.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/Windows.h"
 #include "platform/db/Db.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/ImageList.h"
@@ -15,9 +17,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
-#include "templates/TemplateRules.h"
+#include "platform/wp/editor/Editor.h"
 #include "templates/frmTemplateSetup.h"
-#include "tracker/frmWP.h"
 #include <QApplication>
 #include <QDir>
 #include <QStyle>
@@ -180,11 +181,11 @@ void frmTemplateSetup::cmdView_Click() {
     Solvanto_Source::SetStatusText(QStringLiteral("Loading File, Please Wait..."));
     ThreeD::BusyPointer();
     ui::DoEvents();
-    frmWP& wp = ui::Get<frmWP>();
+    const core::EditorWindow wp = core::TheWindows().Editor();
     Step([&] { wp.Toc1.SetFileName(path); });
     Step([&] {
-        wp.SetWindowState(ui::vbMaximized);
-        wp.Toc1.Move(50, 50, wp.ScaleWidth() - 100, wp.ScaleHeight() - (50 + 100));
+        wp.Window.SetWindowState(ui::vbMaximized);
+        wp.Toc1.Move(50, 50, wp.Window.ScaleWidth() - 100, wp.Window.ScaleHeight() - (50 + 100));
     });
     Step([&] { wp.Toc2.SetVisible(false); });
     Step([&] {
@@ -192,9 +193,9 @@ void frmTemplateSetup::cmdView_Click() {
         wp::TerSetReadOnly(wp.Toc1, true);
         wp.Toc1.SetMember9(true);
     });
-    wp.SetCaption(QStringLiteral("Viewing '") + entry->Text() + QLatin1Char('\''));
+    wp.Window.SetCaption(QStringLiteral("Viewing '") + entry->Text() + QLatin1Char('\''));
     ThreeD::DefaultPointer();
-    Step([&] { wp.Show(ui::vbModal); });
+    Step([&] { wp.Window.Show(ui::vbModal); });
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QString());
 }

@@ -5,12 +5,12 @@
 #include "core/ListHelpers.h"
 #include "core/Msg.h"
 #include "core/Registry.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Modal.h"
-#include "templates/TemplateRules.h"
 #include "templates/frmTemplateSetup.h"
 #include "templates/frmWordWarning.h"
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The day range of the selected action: two sliders and two boxes that keep each other in step and
 // write the range text into the action's list entry, within the limits kept in Settings.
 #include "core/Msg.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
-#include "templates/TemplateRules.h"
 #include "templates/frmTemplateSetup.h"
 #include <cmath>
 

@@ -1,5 +1,4 @@
 #include "tracker/frmDebtors.h"
-#include "clients/frmClient.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
@@ -7,6 +6,7 @@
 #include "core/Placement.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
+#include "core/Windows.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Mdi.h"
@@ -419,6 +419,6 @@ void frmDebtors::ShowDebtInClient() {
         contact = Solvanto_Source::TrimNull(rows->Field(QStringLiteral("ContactID")));
         debt = Solvanto_Source::TrimNull(rows->Field(QStringLiteral("ID")));
     });
-    Step([&] { ui::Get<frmClient>().ShowContactDebt(contact, debt); });
+    Step([&] { core::TheWindows().ShowContactDebt(contact, debt); });
     ThreeD::DefaultPointer();
 }

@@ -3,13 +3,13 @@
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Placement.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/Windows.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/TextBox.h"
-#include "templates/TemplateRules.h"
-#include "templates/frmTemplateSetup.h"
 #include "tracker/frmDebtors.h"
 
 using platform::Step;
@@ -148,13 +148,7 @@ void frmSelectTemplates::cmdOK_Click() {
 void frmSelectTemplates::cmdSetup_Click() {
     cmdSetup.SetEnabled(false);
     const int group = cboIdentifiers.ListIndex();
-    Step([group] {
-        frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
-        // Both combos list the groups in the same order.
-        if (group >= 0 && group < setup.cboIdentifiers.ListCount())
-            setup.cboIdentifiers.SetListIndex(group);
-        setup.Show(ui::vbModal);
-    });
+    Step([group] { core::TheWindows().SetUpTemplates(group); });
     lstTemplates.Clear();
     cboIdentifiers.Clear();
     loadChoices();

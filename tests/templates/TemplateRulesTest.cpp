@@ -1,4 +1,4 @@
-#include "templates/TemplateRules.h"
+#include "core/TemplateRules.h"
 #include "core/Globals.h"
 #include "platform/db/Db.h"
 #include "tests/support/TestEnv.h"
