@@ -3,9 +3,9 @@
 // dBASE, FoxPro, Lotus or Paradox file) bound to the hidden data control, its columns matched to the
 // fields of debts and clients, saved matchings, and the engine that merges the rows into the user
 // database in one transaction.
+#include "platform/datacontrols/DataControl.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/F1Book.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Frame.h"

@@ -2,10 +2,10 @@
 // What the import and export wizards share: the page picture and text, the Next/Back pair and Cancel
 // under two lines, the hidden data control with its grid, the animation of the last step, the list of
 // source fields with its three buttons, the file dialog and the frame's progress bar.
+#include "platform/datacontrols/DBGrid.h"
+#include "platform/datacontrols/DataControl.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/CommandButton.h"
-#include "platform/ui/DBGrid.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Image.h"

@@ -3,8 +3,8 @@
 #include "core/Placement.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
+#include "platform/datacontrols/DBGrid.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/ui/DBGrid.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Twips.h"
 

@@ -1,8 +1,8 @@
 // The platform pieces the wizards stand on: the data-bound grid, the animation player, the data
 // control's notifications and the filter entry the open dialog was left on.
+#include "platform/datacontrols/DBGrid.h"
+#include "platform/datacontrols/DataControl.h"
 #include "platform/ui/AnimationPlayer.h"
-#include "platform/ui/DBGrid.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
 #include "tests/legacy/LegacyFixture.h"

@@ -1,5 +1,5 @@
 // The data control: binding, refreshing, releasing and moving through a source.
-#include "platform/ui/DataControl.h"
+#include "platform/datacontrols/DataControl.h"
 #include "tests/sources/SourcesFixture.h"
 #include <QWidget>
 

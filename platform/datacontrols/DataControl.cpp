@@ -1,4 +1,4 @@
-#include "platform/ui/DataControl.h"
+#include "platform/datacontrols/DataControl.h"
 #include "platform/ui/Colors.h"
 #include <QHBoxLayout>
 #include <QLabel>

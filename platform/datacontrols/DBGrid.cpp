@@ -1,7 +1,7 @@
-#include "platform/ui/DBGrid.h"
+#include "platform/datacontrols/DBGrid.h"
+#include "platform/datacontrols/DataControl.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Colors.h"
-#include "platform/ui/DataControl.h"
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QScrollBar>
