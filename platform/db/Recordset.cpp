@@ -322,6 +322,8 @@ struct Recordset::Impl final : Session::Member {
     // ---- editing ----
 
     void CancelPending() {
+        // A key is reserved by AddNew and handed on by the insert; an edit never holds one.
+        assert(mode == Mode::Add || !reservedKey);
         if (mode == Mode::Add && reservedKey && session->conn)
             session->conn->ReleaseKey(base.table, *reservedKey, base.autoIncrement);
         reservedKey.reset();
@@ -335,6 +337,8 @@ struct Recordset::Impl final : Session::Member {
     }
 
     void Begin(Mode next) {
+        // AddNew and Edit end the pending edit first, so an edit always begins from none.
+        assert(mode == Mode::None && next != Mode::None && !reservedKey);
         mode = next;
         buffer.assign(width, std::nullopt);
     }
@@ -591,10 +595,12 @@ void Recordset::Edit() {
 void Recordset::Update() {
     Connection& conn = d->Require();
     d->RequireEditing();
+    assert(d->buffer.size() == size_t(d->width));
     if (d->mode == Impl::Mode::Add)
         d->Insert(conn);
     else
         d->Write(conn);
+    assert(!d->reservedKey && "the insert used the reserved key");
     d->mode = Impl::Mode::None;
     d->buffer.clear();
 }

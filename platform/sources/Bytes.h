@@ -2,12 +2,14 @@
 // Little- and big-endian numbers inside a file's bytes; reading past the end gives 0, so a reader that
 // checked its sizes first never reads outside the buffer even when it is wrong.
 #include <QByteArray>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
 namespace sources::detail {
 
 inline uint64_t LittleEndian(const QByteArray& b, qsizetype at, int bytes) {
+    assert(bytes >= 1 && bytes <= 8 && "a number the reader names the width of");
     if (at < 0 || at + bytes > b.size())
         return 0;
     uint64_t v = 0;
@@ -17,6 +19,7 @@ inline uint64_t LittleEndian(const QByteArray& b, qsizetype at, int bytes) {
 }
 
 inline uint64_t BigEndian(const QByteArray& b, qsizetype at, int bytes) {
+    assert(bytes >= 1 && bytes <= 8 && "a number the reader names the width of");
     if (at < 0 || at + bytes > b.size())
         return 0;
     uint64_t v = 0;

@@ -1,5 +1,6 @@
 #include "platform/sources/CompoundFile.h"
 #include "platform/sources/Bytes.h"
+#include <cassert>
 #include <set>
 #include <vector>
 
@@ -34,7 +35,11 @@ public:
     }
 
 private:
-    qsizetype offset(uint32_t sector) const { return qsizetype(sector + 1) * sectorSize_; }
+    qsizetype offset(uint32_t sector) const {
+        // Only sectors checked against the file's count are read, so the whole sector lies inside it.
+        assert(sector < sectors_ && (qsizetype(sector) + 2) * sectorSize_ <= b_.size());
+        return qsizetype(sector + 1) * sectorSize_;
+    }
 
     // The FAT sectors named in the header, then in the chain of further DIFAT sectors.
     bool readFat() {

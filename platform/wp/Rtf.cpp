@@ -151,6 +151,9 @@ private:
     void add(uint32_t part) { t_.append(stack_.back().group, part); }
 
     bool step() {
+        // run() steps only inside the source and before the root group closes; the root frame is
+        // never popped, so every part has a group to go in.
+        assert(pos_ < s_.size() && !done_ && !stack_.empty());
         const char c = s_[pos_];
         switch (c) {
         case '{': {
@@ -327,6 +330,7 @@ private:
 
     // The characters that stand in for a \u character in readers without Unicode.
     void skipFallback(int count) {
+        assert(count >= 0 && count <= MaxFallback && "\\uc is clamped as it is read");
         while (count > 0 && pos_ < s_.size()) {
             const char c = s_[pos_];
             if (c == '{' || c == '}')
