@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
+#include "core/NameCorrection.h"
 #include "core/Placement.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
@@ -32,14 +33,6 @@ const Choice kChoices[] = {
     {&frmCorrectNameFields::cboSecondSpace, "cboSecondSpace", "1"},
     {&frmCorrectNameFields::cboFirstSpace, "cboFirstSpace", "14"},
 };
-
-// The text before the first blank, trimmed; `rest` becomes what follows that blank.
-QString TakeFirstPart(QString& rest) {
-    const int blank = int(rest.indexOf(QLatin1Char(' ')));
-    const QString part = vb::Trim(rest.left(blank));
-    rest = rest.mid(blank + 1);
-    return part;
-}
 
 } // namespace
 
@@ -165,47 +158,13 @@ void frmCorrectNameFields::Rule2_Click(ui::ComboBox& clicked, ui::ComboBox& othe
     });
 }
 
-QString frmCorrectNameFields::FieldOf(const ui::ComboBox& combo) {
-    return combo.List(RequireChoice(combo.ListIndex()));
-}
-
-// A part that cannot be stored is skipped and the rest of the row still stored; the first failure
-// is then raised, which ends the walk.
-void frmCorrectNameFields::CorrectRow(db::Recordset& row) {
-    std::optional<platform::Error> failure;
-    const auto part = [&](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (...) {
-            if (!failure)
-                failure = platform::toError(std::current_exception());
-        }
+// The fields the combos name; a combo without a choice leaves its field empty.
+Solvanto_Source::NameRules frmCorrectNameFields::Rules() const {
+    const auto field = [](const ui::ComboBox& combo) {
+        return combo.ListIndex() < 0 ? QString() : combo.List(combo.ListIndex());
     };
-    part([&] {
-        if (row.Field(QStringLiteral("FirstName")).isNull()) {
-            row.Edit();
-            row.SetField(QStringLiteral("FirstName"), QStringLiteral(" "));
-            row.Update();
-        }
-    });
-    QString rest = vb::CStr(row.Field(QStringLiteral("FirstName")));
-    const auto blanks = vb::Trim(rest).count(QLatin1Char(' '));
-    row.Edit();
-    if (blanks == 1) {
-        part([&] { row.SetField(FieldOf(cboBefore), TakeFirstPart(rest)); });
-        part([&] { row.SetField(FieldOf(cboAfter), rest); });
-    } else if (blanks >= 2) {
-        part([&] { row.SetField(FieldOf(cboFirstSpace), TakeFirstPart(rest)); });
-        part([&] { row.SetField(FieldOf(cboSecondSpace), TakeFirstPart(rest)); });
-        part([&] { row.SetField(FieldOf(cboRest), rest); });
-    }
-    part([&] {
-        if (chkDear.Value() == ui::vbChecked)
-            row.SetField(QStringLiteral("Dear"), row.Field(QStringLiteral("FirstName")));
-    });
-    row.Update();
-    if (failure)
-        throw *failure;
+    return {field(cboFirstSpace), field(cboSecondSpace), field(cboRest),
+            field(cboBefore),     field(cboAfter),       chkDear.Value() == ui::vbChecked};
 }
 
 void frmCorrectNameFields::cmdOK_Click() {
@@ -229,6 +188,7 @@ void frmCorrectNameFields::cmdOK_Click() {
 void frmCorrectNameFields::RunRules() {
     ui::ProgressBar* bar = FrameProgressBar();
     QString failedRow;
+    const Solvanto_Source::NameRules rules = Rules();
     try {
         auto database = OpenUserDatabase();
         auto rows = database->OpenRecordset(QStringLiteral("Contacts"));
@@ -243,7 +203,7 @@ void frmCorrectNameFields::RunRules() {
         ui::DoEvents();
         for (; !rows->EOF_(); rows->MoveNext()) {
             failedRow = vb::CStr(rows->Field(QStringLiteral("ContactID")));
-            CorrectRow(*rows);
+            Solvanto_Source::CorrectNameRow(*rows, rules);
             if (bar) {
                 const int percent = int(rows->PercentPosition());
                 bar->SetValue(percent);

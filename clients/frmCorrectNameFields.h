@@ -1,16 +1,13 @@
 #pragma once
 // The wizard that splits a whole name typed into the first-name field over the name fields of every
 // client, by three rules the user sets up: two or more blanks, one blank, and the salutation.
+#include "core/NameCorrection.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Label.h"
-
-namespace db {
-class Recordset;
-}
 
 class frmCorrectNameFields : public ui::Form {
     Q_OBJECT
@@ -50,9 +47,7 @@ protected:
 
 private:
     void layOut();
-    // Splits one row's first name; raises when a part cannot be stored.
-    void CorrectRow(db::Recordset& row);
-    static QString FieldOf(const ui::ComboBox& combo);
+    Solvanto_Source::NameRules Rules() const;
     void RunRules();
     void SaveChoices();
 };
