@@ -132,6 +132,7 @@ private:
     void fillEditorsFrom(ui::ListItem& item);
     void blankEditors(int selected);
     void writeDayRange();
+    bool dayToOpenEnded() const;
     int dayFromMaximum() const;
     bool saveChecksPass();
     void saveEntry(db::Database& database, ui::ListItem& item);
@@ -152,6 +153,9 @@ private:
     ui::Label lblNumber2_;
     ui::Label lblNumber3_;
     bool rangeShown_ = true; // the selected action's range is within the sliders
+    // The selected action ends on the very day the Day End slider's top stands for: the slider shows
+    // that day, not the open end, until the user moves the end.
+    bool endBoundedAtTop_ = false;
 
 public:
     bool mLoading = false;
