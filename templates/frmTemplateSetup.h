@@ -128,7 +128,7 @@ private:
     void addActionItem(db::Recordset& row);
     void addCatalogueRow(db::Recordset& row);
     void addLooseFiles();
-    bool selectFirstNamed(const QString& name, bool exactCase);
+    bool showFirstNamed(const QString& name, bool exactCase);
     void fillEditorsFrom(ui::ListItem& item);
     void blankEditors(int selected);
     void writeDayRange();

@@ -87,16 +87,18 @@ void frmTemplateSetup::cmdNew_Click() {
     });
     copy.close();
     RefreshActions();
-    selectFirstNamed(kNewAction, true);
+    showFirstNamed(kNewAction, true);
     ThreeD::DefaultPointer();
 }
 
-// Selects the first entry, in list order, with this text (exactly, or without regard to case).
-bool frmTemplateSetup::selectFirstNamed(const QString& name, bool exactCase) {
+// Selects the first entry, in list order, with this text (exactly, or without regard to case) and loads
+// it into the editors: the entry the user sees chosen is the one the editors show and change.
+bool frmTemplateSetup::showFirstNamed(const QString& name, bool exactCase) {
     ui::ListItemCollection& items = lstTemplatesView.ListItems();
     for (int i = 1; i <= items.Count(); ++i)
         if (items(i).Text().compare(name, exactCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
             lstTemplatesView.SetSelectedItem(&items(i));
+            ShowSelectedAction(&items(i));
             return true;
         }
     return false;
@@ -159,8 +161,7 @@ void frmTemplateSetup::cmdSave_Click() {
         items(i).SetSelected(false);
     lstTemplatesView.SetSelectedItem(nullptr);
     ui::DoEvents();
-    selectFirstNamed(chosen, false);
-    ShowSelectedAction(lstTemplatesView.SelectedItem());
+    showFirstNamed(chosen, false);
     copy.close();
     ThreeD::DefaultPointer();
 }

@@ -278,10 +278,9 @@ void frmTemplateSetup::lstTemplatesView_DragDrop(ui::Control& Source, float, flo
         if (Step([&] { insertDefaultAsAction(platform::Object(copy.table), entries(i)); }))
             lastAdded = entries(i).Text();
     }
-    RefreshActions();
-    if ((lastAdded.isEmpty() || !selectFirstNamed(lastAdded, true)) &&
-        lstTemplatesView.ListItems().Count() > 0)
-        lstTemplatesView.SetSelectedItem(&lstTemplatesView.ListItems()(1));
+    RefreshActions(); // which shows the first entry
+    if (!lastAdded.isEmpty())
+        showFirstNamed(lastAdded, true);
     copy.close();
     ThreeD::DefaultPointer();
 }
