@@ -189,6 +189,12 @@ TEST_F(CatalogueTest, ViewShowsTheTemplateReadOnlyAndTheRightButtonOpensTheWordP
         EXPECT_TRUE(wp.Toc1.ReadOnly());
         EXPECT_FALSE(wp.Toc2.Visible());
         EXPECT_TRUE(wp.Toc1.document().PlainText().contains("Dear"));
+        for (ui::Control* control : ui::ControlsIn(&form)) { // the document alone, nothing over it
+            if (control == &wp.Toc1)
+                continue;
+            EXPECT_FALSE(control->widget()->isVisibleTo(&form))
+                << control->widget()->metaObject()->className();
+        }
         form.Unload(ui::vbFormControlMenu);
     });
     w.ListView1_KeyDown(ui::vbKeyReturn, 2);
