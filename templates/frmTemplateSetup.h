@@ -13,6 +13,7 @@
 #include "platform/ui/TextBox.h"
 #include "templates/frmChangeRange.h"
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -117,7 +118,9 @@ private:
         std::unique_ptr<db::Recordset> table;
         void close();
     };
-    GroupCopy openGroupAndCopy();
+    // Copies the general actions for an identifier that has none of its own yet, then runs `change` on
+    // the copy, both in one transaction of the user database, and closes it.
+    void changeGroup(const std::function<void(GroupCopy&)>& change);
 
     void layOut();
     void wire();

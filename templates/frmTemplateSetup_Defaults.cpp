@@ -269,18 +269,18 @@ void frmTemplateSetup::lstTemplatesView_DragDrop(ui::Control& Source, float, flo
     if (&Source != &ListView1)
         return;
     ThreeD::BusyPointer();
-    GroupCopy copy = openGroupAndCopy();
     QString lastAdded;
-    ui::ListItemCollection& entries = ListView1.ListItems();
-    for (int i = 1; i <= entries.Count(); ++i) {
-        if (!entries(i).Selected())
-            continue;
-        if (Step([&] { insertDefaultAsAction(platform::Object(copy.table), entries(i)); }))
-            lastAdded = entries(i).Text();
-    }
+    changeGroup([&](GroupCopy& copy) {
+        ui::ListItemCollection& entries = ListView1.ListItems();
+        for (int i = 1; i <= entries.Count(); ++i) {
+            if (!entries(i).Selected())
+                continue;
+            if (Step([&] { insertDefaultAsAction(platform::Object(copy.table), entries(i)); }))
+                lastAdded = entries(i).Text();
+        }
+    });
     RefreshActions(); // which shows the first entry
     if (!lastAdded.isEmpty())
         showFirstNamed(lastAdded, true);
-    copy.close();
     ThreeD::DefaultPointer();
 }
