@@ -1,7 +1,7 @@
 // Times two maintenance operations of the options dialog on a large user database, "Set All Debts To
 // Paid" and "Remove All Paid Debts", each beside one SQL statement that does the same work straight on
-// SQLite, and prints the times. Usage: options_bench [path of the shipped user.mdb]
-// (default: the shipped one the build makes).
+// SQLite, and prints the times and the ratio against the goal of twice the statement's time. Usage:
+// options_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 9;
 constexpr int SentEvery = 5; // one debt in five has a letter sent
 
 using bench::Contacts;
@@ -66,7 +66,8 @@ void Renew(const QString& filled, const QString& path) {
         throw std::runtime_error("cannot copy " + filled.toStdString());
 }
 
-// Runs one operation both ways on fresh copies, checks that they agree and prints the times.
+// Runs one operation both ways on fresh copies, checks that they agree, prints the times and whether the
+// program took at most twice the plain statement's time.
 bool Measure(const char* what, const QString& filled, const bench::FilledCopies& copies,
              const std::vector<std::string>& settings, const std::function<void()>& ours,
              const std::string& sql) {
@@ -90,8 +91,7 @@ bool Measure(const char* what, const QString& filled, const bench::FilledCopies&
         return false;
     }
     std::printf("%s: %s\n", what, outcome.c_str());
-    bench::Compare(what, "the program", times.first, "one SQL statement", times.second, 0);
-    return true;
+    return bench::Compare(what, "the program", times.first, "one SQL statement", times.second, 2.0);
 }
 
 } // namespace
@@ -107,17 +107,16 @@ int main(int argc, char** argv) {
         const std::vector<std::string> settings = bench::LayerSettings(filled);
         const std::string today = vb::Today().toString(Qt::ISODate).toStdString();
         std::printf("%d contacts, %d debts, half of them paid\n", Contacts, Debts);
-        const bool same =
-            Measure(
-                "Set All Debts To Paid", filled, copies, settings,
-                [] { Solvanto_Source::MarkAllDebtsPaid(nullptr); },
-                "UPDATE Debts SET Paid = 1, [Amount Due] = 0, PaidAmount = DebtAmount, DatePaid = '" + today +
-                    "'") &&
-            Measure(
-                "Remove All Paid Debts", filled, copies, settings,
-                [] { Solvanto_Source::PurgeDebts(QStringLiteral("Paid"), nullptr); },
-                "DELETE FROM Debts WHERE coalesce(Paid, 0) <> 0");
-        return same ? 0 : 1;
+        const bool paid = Measure(
+            "Set All Debts To Paid", filled, copies, settings,
+            [] { Solvanto_Source::MarkAllDebtsPaid(nullptr); },
+            "UPDATE Debts SET Paid = 1, [Amount Due] = 0, PaidAmount = DebtAmount, DatePaid = '" + today +
+                "'");
+        const bool removed = Measure(
+            "Remove All Paid Debts", filled, copies, settings,
+            [] { Solvanto_Source::PurgeDebts(QStringLiteral("Paid"), nullptr); },
+            "DELETE FROM Debts WHERE coalesce(Paid, 0) <> 0");
+        return paid && removed ? 0 : 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

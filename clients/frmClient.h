@@ -198,7 +198,7 @@ private:
     bool StoreDebtRow(db::Database& database, int32_t who, int32_t debt);
     void StoreSentTemplates(db::Database& database, int32_t debt);
     void StoreContactOfDebt(db::Database& database, int32_t who);
-    void ShowDebtAgain(int32_t debt);
+    void ShowDebtAgain(int32_t who, int32_t debt);
     void UpdateClientEntries(bool added, int32_t contactId);
     void DeleteClientRows(int32_t who, const QString& name);
     void StampNotes();

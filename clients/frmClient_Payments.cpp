@@ -42,12 +42,14 @@ void frmClient::cmdPaymentsNew_Click() {
     if (answer.isEmpty())
         return;
     ThreeD::BusyPointer();
+    int32_t who = 0;
     int32_t newId = 0;
     Step([&] {
+        who = ClientKey(page);
         auto database = OpenUserDatabase();
         auto debts = database->OpenRecordset(QStringLiteral("Debts"));
         debts->AddNew();
-        debts->SetField(QStringLiteral("ContactID"), ClientKey(page));
+        debts->SetField(QStringLiteral("ContactID"), who);
         debts->SetField(QStringLiteral("DebtDate"), TodayText());
         debts->SetField(QStringLiteral("InvoiceNum"), answer.left(50));
         newId = vb::CLng(debts->Field(QStringLiteral("ID")));
@@ -57,14 +59,21 @@ void frmClient::cmdPaymentsNew_Click() {
     db::DBEngine::Idle();
     ui::DoEvents();
     Step([&] { cboClient_Click(page); });
-    ShowDebtAgain(newId);
+    ShowDebtAgain(who, newId);
     ThreeD::DefaultPointer();
 }
 
-void frmClient::ShowDebtAgain(int32_t debt) {
+// The debt is chosen again through an empty choice, which shows the disabled page's total of 0: the
+// client's total is shown again after it.
+void frmClient::ShowDebtAgain(int32_t who, int32_t debt) {
     Step([&] {
         lstDebts.SetListIndex(-1);
         lstDebts.SetListIndex(Solvanto_Source::FindItemData(lstDebts, debt));
+    });
+    Step([&] {
+        auto database = OpenUserDatabase();
+        ShowTotalOwed(*database, who);
+        database->Close();
     });
 }
 
@@ -120,10 +129,9 @@ void frmClient::cmdPaymentsSave_Click() {
             Step([&] { StoreContactOfDebt(*database, who); });
         }
     });
-    Step([&] { cboClient_Click(page); });
-    ShowDebtAgain(debt);
-    Step([&] { ShowTotalOwed(*database, who); });
     Step([&] { database->Close(); });
+    Step([&] { cboClient_Click(page); });
+    ShowDebtAgain(who, debt);
     ThreeD::DefaultPointer();
 }
 

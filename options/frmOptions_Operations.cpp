@@ -13,10 +13,17 @@
 
 namespace {
 
-// The frame's commands that ask for the typed phrase first.
+// The frame's removal commands, which ask for the typed phrase first and then reload the client
+// database and the explorer where they are open. Their menu entries show only while the client database
+// is the active window, so the command is run whether or not its entry is on the menu.
 void RunFrameCommand(core::FrameMenu which) {
-    if (core::Frame* frame = core::TheFrame())
-        frame->MenuItem(which).DoClick();
+    core::Frame* frame = core::TheFrame();
+    if (!frame)
+        return;
+    const std::function<void()>& command = frame->MenuItem(which).Click;
+    assert(command && "a removal entry without its command");
+    if (command)
+        command();
 }
 
 } // namespace

@@ -309,6 +309,7 @@ void frmTemplateSetup::fillEditorsFrom(ui::ListItem& item) {
     long from = 0, to = 0;
     rangeShown_ = TemplateRules::ParseDayRange(range, from, to) && inside(from, SliderDayFrom) &&
                   (to == TemplateRules::OpenEndedDayRange || inside(to, SliderDayTo));
+    endBoundedAtTop_ = to == SliderDayTo.Max();
     if (!rangeShown_) {
         txtDayFrom.SetText(QString::number(from));
         txtDayTo.SetText(to == TemplateRules::OpenEndedDayRange ? QStringLiteral("+") : QString::number(to));
@@ -338,6 +339,7 @@ void frmTemplateSetup::ShowSelectedAction(ui::ListItem* Item) {
         return;
     mLoading = true;
     rangeShown_ = true;
+    endBoundedAtTop_ = false;
     const int selected = WINDOWS::CountSelected(lstTemplatesView);
     if (selected == 1)
         Step([&] { fillEditorsFrom(*Item); });

@@ -13,6 +13,7 @@
 #include "platform/ui/TextBox.h"
 #include "templates/frmChangeRange.h"
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -117,7 +118,9 @@ private:
         std::unique_ptr<db::Recordset> table;
         void close();
     };
-    GroupCopy openGroupAndCopy();
+    // Copies the general actions for an identifier that has none of its own yet, then runs `change` on
+    // the copy, both in one transaction of the user database, and closes it.
+    void changeGroup(const std::function<void(GroupCopy&)>& change);
 
     void layOut();
     void wire();
@@ -128,10 +131,11 @@ private:
     void addActionItem(db::Recordset& row);
     void addCatalogueRow(db::Recordset& row);
     void addLooseFiles();
-    bool selectFirstNamed(const QString& name, bool exactCase);
+    bool showFirstNamed(const QString& name, bool exactCase);
     void fillEditorsFrom(ui::ListItem& item);
     void blankEditors(int selected);
     void writeDayRange();
+    bool dayToOpenEnded() const;
     int dayFromMaximum() const;
     bool saveChecksPass();
     void saveEntry(db::Database& database, ui::ListItem& item);
@@ -152,6 +156,9 @@ private:
     ui::Label lblNumber2_;
     ui::Label lblNumber3_;
     bool rangeShown_ = true; // the selected action's range is within the sliders
+    // The selected action ends on the very day the Day End slider's top stands for: the slider shows
+    // that day, not the open end, until the user moves the end.
+    bool endBoundedAtTop_ = false;
 
 public:
     bool mLoading = false;

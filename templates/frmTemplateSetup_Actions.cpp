@@ -6,6 +6,7 @@
 #include "core/Msg.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/Transaction.h"
 #include "platform/db/Db.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Modal.h"
@@ -59,44 +60,54 @@ void frmTemplateSetup::GroupCopy::close() {
     });
 }
 
-frmTemplateSetup::GroupCopy frmTemplateSetup::openGroupAndCopy() {
+// The copy and the command's change run in one transaction: a kill or a failed commit leaves the
+// actions as they were, never half copied or half saved.
+void frmTemplateSetup::changeGroup(const std::function<void(GroupCopy&)>& change) {
     GroupCopy copy;
-    Step([&] {
-        copy.database = TemplateRules::OpenUserDatabase();
-        copy.rows = TemplateRules::ActionsOfIdentifier(*copy.database, cboIdentifiers.Text());
-        TemplateRules::KeepActionKeysAboveDefaults(*copy.database);
-        copy.table = copy.database->OpenRecordset(QStringLiteral("Templates"));
+    if (!Step([&] { copy.database = TemplateRules::OpenUserDatabase(); }))
+        return;
+    Solvanto_Source::InOneTransaction(*copy.database, [&] {
+        Step([&] {
+            copy.rows = TemplateRules::ActionsOfIdentifier(*copy.database, cboIdentifiers.Text());
+            TemplateRules::KeepActionKeysAboveDefaults(*copy.database);
+            copy.table = copy.database->OpenRecordset(QStringLiteral("Templates"));
+        });
+        Step([&] {
+            CopyGeneralActionsToIdentifier(platform::Object(copy.rows), platform::Object(copy.table));
+        });
+        change(copy);
     });
-    Step([&] { CopyGeneralActionsToIdentifier(platform::Object(copy.rows), platform::Object(copy.table)); });
-    return copy;
+    copy.close();
 }
 
 void frmTemplateSetup::cmdNew_Click() {
     ThreeD::BusyPointer();
-    GroupCopy copy = openGroupAndCopy();
-    Step([&] {
-        db::Recordset& table = platform::Object(copy.table);
-        table.AddNew();
-        table.SetField(QStringLiteral("TemplateName"), kNewAction);
-        table.SetField(QStringLiteral("Location&Name"), TemplateRules::NoFileSelected);
-        table.SetField(QStringLiteral("DayRangeFrom"), 0);
-        table.SetField(QStringLiteral("DayRangeTo"), 0);
-        if (identifierGroup())
-            table.SetField(QStringLiteral("Identifiers"), quotedGroup());
-        table.Update();
+    changeGroup([this](GroupCopy& copy) {
+        Step([&] {
+            db::Recordset& table = platform::Object(copy.table);
+            table.AddNew();
+            table.SetField(QStringLiteral("TemplateName"), kNewAction);
+            table.SetField(QStringLiteral("Location&Name"), TemplateRules::NoFileSelected);
+            table.SetField(QStringLiteral("DayRangeFrom"), 0);
+            table.SetField(QStringLiteral("DayRangeTo"), 0);
+            if (identifierGroup())
+                table.SetField(QStringLiteral("Identifiers"), quotedGroup());
+            table.Update();
+        });
     });
-    copy.close();
     RefreshActions();
-    selectFirstNamed(kNewAction, true);
+    showFirstNamed(kNewAction, true);
     ThreeD::DefaultPointer();
 }
 
-// Selects the first entry, in list order, with this text (exactly, or without regard to case).
-bool frmTemplateSetup::selectFirstNamed(const QString& name, bool exactCase) {
+// Selects the first entry, in list order, with this text (exactly, or without regard to case) and loads
+// it into the editors: the entry the user sees chosen is the one the editors show and change.
+bool frmTemplateSetup::showFirstNamed(const QString& name, bool exactCase) {
     ui::ListItemCollection& items = lstTemplatesView.ListItems();
     for (int i = 1; i <= items.Count(); ++i)
         if (items(i).Text().compare(name, exactCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
             lstTemplatesView.SetSelectedItem(&items(i));
+            ShowSelectedAction(&items(i));
             return true;
         }
     return false;
@@ -148,20 +159,19 @@ void frmTemplateSetup::cmdSave_Click() {
     if (!saveChecksPass())
         return;
     ThreeD::BusyPointer();
-    GroupCopy copy = openGroupAndCopy();
     const QString chosen =
         lstTemplatesView.SelectedItem() ? lstTemplatesView.SelectedItem()->Text() : QString();
     ui::ListItemCollection& items = lstTemplatesView.ListItems();
-    for (int i = 1; i <= items.Count(); ++i)
-        Step([&] { saveEntry(platform::Object(copy.database), items(i)); });
+    changeGroup([&](GroupCopy& copy) {
+        for (int i = 1; i <= items.Count(); ++i)
+            Step([&] { saveEntry(*copy.database, items(i)); });
+    });
     RefreshActions();
     for (int i = 1; i <= items.Count(); ++i)
         items(i).SetSelected(false);
     lstTemplatesView.SetSelectedItem(nullptr);
     ui::DoEvents();
-    selectFirstNamed(chosen, false);
-    ShowSelectedAction(lstTemplatesView.SelectedItem());
-    copy.close();
+    showFirstNamed(chosen, false);
     ThreeD::DefaultPointer();
 }
 
@@ -220,23 +230,21 @@ void frmTemplateSetup::cmdDelete_Click() {
             return;
     }
     ThreeD::BusyPointer();
-    GroupCopy copy = openGroupAndCopy();
-    Step([&] {
-        if (copy.rows)
-            copy.rows->Close();
-        if (copy.table)
-            copy.table->Close();
+    bool answeredNo = false;
+    changeGroup([&](GroupCopy& copy) {
+        Step([&] {
+            if (copy.rows)
+                copy.rows->Close();
+            if (copy.table)
+                copy.table->Close();
+        });
+        const int count = items.Count();
+        for (int i = 1; i <= count && !answeredNo; ++i)
+            if (items(i).Selected())
+                answeredNo = !deleteEntry(*copy.database, items(i), wholeList);
     });
-    const int count = items.Count();
-    for (int i = 1; i <= count && copy.database; ++i) {
-        if (!items(i).Selected())
-            continue;
-        if (!deleteEntry(*copy.database, items(i), wholeList)) {
-            ThreeD::DefaultPointer();
-            return;
-        }
-    }
-    RefreshActions();
-    copy.close();
+    // A No ends the command with what it deleted so far, and leaves the list as it is.
+    if (!answeredNo)
+        RefreshActions();
     ThreeD::DefaultPointer();
 }

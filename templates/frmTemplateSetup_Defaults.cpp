@@ -270,19 +270,18 @@ void frmTemplateSetup::lstTemplatesView_DragDrop(ui::Control& Source, float, flo
     if (&Source != &ListView1)
         return;
     ThreeD::BusyPointer();
-    GroupCopy copy = openGroupAndCopy();
     QString lastAdded;
-    ui::ListItemCollection& entries = ListView1.ListItems();
-    for (int i = 1; i <= entries.Count(); ++i) {
-        if (!entries(i).Selected())
-            continue;
-        if (Step([&] { insertDefaultAsAction(platform::Object(copy.table), entries(i)); }))
-            lastAdded = entries(i).Text();
-    }
-    RefreshActions();
-    if ((lastAdded.isEmpty() || !selectFirstNamed(lastAdded, true)) &&
-        lstTemplatesView.ListItems().Count() > 0)
-        lstTemplatesView.SetSelectedItem(&lstTemplatesView.ListItems()(1));
-    copy.close();
+    changeGroup([&](GroupCopy& copy) {
+        ui::ListItemCollection& entries = ListView1.ListItems();
+        for (int i = 1; i <= entries.Count(); ++i) {
+            if (!entries(i).Selected())
+                continue;
+            if (Step([&] { insertDefaultAsAction(platform::Object(copy.table), entries(i)); }))
+                lastAdded = entries(i).Text();
+        }
+    });
+    RefreshActions(); // which shows the first entry
+    if (!lastAdded.isEmpty())
+        showFirstNamed(lastAdded, true);
     ThreeD::DefaultPointer();
 }

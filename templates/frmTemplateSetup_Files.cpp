@@ -202,13 +202,13 @@ void frmTemplateSetup::lstTemplatesView_OLEDragDrop(const QStringList& Files) {
     if (Files.isEmpty())
         return;
     ThreeD::BusyPointer();
-    GroupCopy copy = openGroupAndCopy();
-    for (const QString& file : Files)
-        if (isRtf(file))
-            Step([&] { insertFileAsAction(platform::Object(copy.table), file); });
+    changeGroup([&](GroupCopy& copy) {
+        for (const QString& file : Files)
+            if (isRtf(file))
+                Step([&] { insertFileAsAction(platform::Object(copy.table), file); });
+    });
     RefreshActions();
     ThreeD::DefaultPointer();
-    copy.close();
 }
 
 void frmTemplateSetup::txtFilename_OLEDragDrop(const QStringList& Files) {

@@ -80,10 +80,18 @@ void frmTemplateSetup::SliderDayFrom_Change() {
     txtDayFrom.SetText(QString::number(SliderDayFrom.Value()));
 }
 
+// The top of Day End is the open end, except for a loaded action that ends on that very day; once the
+// end leaves the top, coming back to it means the open end.
+bool frmTemplateSetup::dayToOpenEnded() const {
+    return SliderDayTo.Value() == SliderDayTo.Max() && !endBoundedAtTop_;
+}
+
 void frmTemplateSetup::SliderDayTo_Change() {
     const int value = SliderDayTo.Value();
-    txtDayTo.SetText(value == SliderDayTo.Max() ? QString::number(value - 1) + QLatin1Char('+')
-                                                : QString::number(value));
+    if (value != SliderDayTo.Max())
+        endBoundedAtTop_ = false;
+    txtDayTo.SetText(dayToOpenEnded() ? QString::number(value - 1) + QLatin1Char('+')
+                                      : QString::number(value));
 }
 
 // The range text of the boxes into the selected action's entry, the numbers without the blanks the
@@ -93,9 +101,8 @@ void frmTemplateSetup::writeDayRange() {
     if (!item)
         return;
     const QString from = txtDayFrom.Text().trimmed();
-    item->SetSubItems(1, SliderDayTo.Value() == SliderDayTo.Max()
-                             ? from + QLatin1Char('+')
-                             : from + QStringLiteral(" - ") + txtDayTo.Text().trimmed());
+    item->SetSubItems(1, dayToOpenEnded() ? from + QLatin1Char('+')
+                                          : from + QStringLiteral(" - ") + txtDayTo.Text().trimmed());
 }
 
 void frmTemplateSetup::txtDayFrom_Change() {
@@ -124,7 +131,11 @@ void frmTemplateSetup::txtDayTo_Change() {
         return;
     }
     const double value = valueOf(txtDayTo.Text());
-    if (txtDayTo.Text().trimmed().endsWith(QLatin1Char('+')) || value > SliderDayTo.Max())
+    const bool plus = txtDayTo.Text().trimmed().endsWith(QLatin1Char('+'));
+    // The loaded end stays bounded while the box still reads that day; a top typed by the user is the
+    // open end.
+    endBoundedAtTop_ = endBoundedAtTop_ && !plus && rounded(value) == SliderDayTo.Max();
+    if (plus || value > SliderDayTo.Max())
         SliderDayTo.SetValue(SliderDayTo.Max());
     else if (value < SliderDayTo.Min())
         SliderDayTo.SetValue(SliderDayTo.Min());

@@ -30,10 +30,13 @@ frmWP::frmWP()
     Toc3.SetName(QStringLiteral("Toc3"));
     // The template editor is never placed or shown.
     Toc3.SetVisible(false);
+    // The margin sliders are never shown either: the viewer shows the document alone, and sliders at
+    // their places would lie over it.
     ui::Slider* sliders[] = {&Slider1, &Slider2, &Slider3, &Slider4};
     for (int i = 0; i < 4; ++i) {
         sliders[i]->SetMax(SliderMax);
         sliders[i]->Move(120 + i * 1500, 6000, 1400, 375);
+        sliders[i]->SetVisible(false);
         sliders[i]->Change = [this] { Slider_Change(); };
     }
 }

@@ -1,5 +1,8 @@
 #include "clients/frmClientDetails.h"
 #include "tests/clients/ClientFixture.h"
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace {
 
@@ -207,6 +210,45 @@ TEST_F(ClientTest, ShowingAChosenDebtLoadsItAgain) {
 
     w.ShowContactDebt("2");
     EXPECT_EQ(w.cboClient(0).List(w.cboClient(0).ListIndex()), "Zeta Ltd");
+}
+
+} // namespace
+
+namespace {
+
+// The glyphs a text would be drawn with in this font, falling back as the window does for characters
+// the font lacks; a glyph numbered 0 is the empty box drawn for a character no font has.
+QString DrawnWith(const QString& text, const QFont& font, int* boxes) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        families << run.rawFont().familyName();
+        *boxes += int(run.glyphIndexes().count(0));
+    }
+    return families.join(", ");
+}
+
+// Names written in Chinese and Japanese script are drawn in their own characters, in the client lists
+// and in the boxes the user types them into.
+TEST_F(ClientTest, ChineseAndJapaneseNamesAreDrawnNotBoxed) {
+    Sql("INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName) VALUES "
+        "(3, '小明', '王', '北京贸易'), (4, '花子', '山田', 'カタカナ株式会社'), (5, '龍', '陳', '臺灣')");
+    frmClient& w = Open(true);
+    for (const QString name : {"小明 王", "花子 山田", "龍 陳"}) {
+        SCOPED_TRACE(name.toStdString());
+        Pick(w, 1, name);
+        for (const ui::TextBox* box : {&w.txtFirstName, &w.txtLastName, &w.txtCompany}) {
+            int boxes = 0;
+            const QString families = DrawnWith(box->Text(), box->widget()->font(), &boxes);
+            EXPECT_EQ(boxes, 0) << box->Text().toStdString() << " drawn with " << families.toStdString();
+        }
+        int boxes = 0;
+        const QString families = DrawnWith(name, w.cboClient(1).widget()->font(), &boxes);
+        EXPECT_EQ(boxes, 0) << "drawn with " << families.toStdString();
+    }
 }
 
 } // namespace

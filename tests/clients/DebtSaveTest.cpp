@@ -113,6 +113,30 @@ TEST_F(ClientTest, NewDebtIsStoredAndChosen) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM Debts"), "3");
 }
 
+// The total follows every save of a debt: the row New stores for a client who owes already, and each
+// save of that debt after it.
+TEST_F(ClientTest, TheTotalOwedFollowsEverySave) {
+    frmClient& w = Open();
+    Pick(w, 0, "Acme"); // Ann owes 60 and 50
+    script.expectInput("Please Enter the Invoice Number", "INV-9");
+    w.cmdPaymentsNew.Press();
+    EXPECT_EQ(w.lblTotal.Caption().toStdString(), ("Total Amount Owed Is " + Money(110)).toStdString());
+    const struct {
+        const char* amount;
+        const char* paid;
+        double owed;
+    } saves[] = {{"50", "0", 160}, {"80", "20", 170}, {"80", "80", 110}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(std::string(save.amount) + " less " + save.paid);
+        w.txtDebtAmount.SetText(save.amount);
+        w.txtPaid.SetText(save.paid);
+        w.cmdPaymentsSave.Press();
+        EXPECT_EQ(w.lblTotal.Caption().toStdString(),
+                  ("Total Amount Owed Is " + Money(save.owed)).toStdString());
+        EXPECT_EQ(w.lblTotal.ToolTipText().toStdString(), Money(save.owed).toStdString());
+    }
+}
+
 TEST_F(ClientTest, DeletingADebtTakesItsLettersWithIt) {
     frmClient& w = Open();
     script.expectMessage("Are You Sure You Want to Remove the Debt 'Invoice INV-1'?", ui::vbNo);

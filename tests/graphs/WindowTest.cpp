@@ -171,3 +171,42 @@ TEST_F(GraphsTest, ThePanelSlidesInAndOut) {
     EXPECT_LT(w.MSChart1.Width(), wide);
     EXPECT_TRUE(w.MSChart1.Repaint());
 }
+
+// What the chart shows after the user changes an option is what it shows when drawn again from the same
+// contents: no option waits for another one to be drawn in full.
+TEST_F(GraphsTest, EveryOptionIsDrawnInFullAtOnce) {
+    struct Case {
+        const char* option;
+        std::function<void(frmGraphs&)> change;
+    };
+    const auto click = [](ui::Control& control) {
+        QTest::mouseClick(control.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    const auto chooseType = [](const char* type) {
+        return [type](frmGraphs& w) { w.lstChartType.SetListIndex(w.lstChartType.FindString(type)); };
+    };
+    const Case cases[] = {
+        {"legend on", [&](frmGraphs& w) { click(w.chkLegend); }},
+        {"title on", [&](frmGraphs& w) { click(w.chkTitle); }},
+        {"pie", chooseType("Pie")},
+        {"another graph", [](frmGraphs& w) { w.tbsOptions.Tabs()(2).SetSelected(true); }},
+        {"all identifiers", [](frmGraphs& w) { Choose(w, "All (Identifiers)"); }},
+        {"step", chooseType("Step")},
+        {"actions", [&](frmGraphs& w) { click(w.Option2(1)); }},
+        {"legend off", [&](frmGraphs& w) { click(w.chkLegend); }},
+        {"title off", [&](frmGraphs& w) { click(w.chkTitle); }},
+        {"legend on again", [&](frmGraphs& w) { click(w.chkLegend); }},
+        {"time", [&](frmGraphs& w) { click(w.Option2(2)); }},
+    };
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const QImage before = w.MSChart1.Picture().toImage();
+        c.change(w);
+        const QImage shown = w.MSChart1.Picture().toImage();
+        EXPECT_TRUE(shown != before) << "the option changed nothing on the chart";
+        w.MSChart1.SetTitle(w.MSChart1.Title()); // the same contents, drawn again
+        EXPECT_TRUE(w.MSChart1.Picture().toImage() == shown) << "drawn again, the chart shows more";
+    }
+}

@@ -108,6 +108,46 @@ TEST_F(OptionsTest, RemoveDebtsKeepsTheContactsAndRemoveClientsEmptiesAllThree) 
     EXPECT_EQ(Frame().ProgressBar1.Value(), 0);
 }
 
+// The frame's removal entries are on its menu only while the client database is the active window; the
+// dialog's removals do not depend on that, and a client database that is open is reloaded all the same.
+TEST_F(OptionsTest, TheRemovalsInTheDialogWorkWhicheverWindowIsInFront) {
+    struct Case {
+        const char* name;
+        QString startWindow;
+        bool clientBehind; // the client database is open, the main window in front of it
+    };
+    const Case cases[] = {{"no window", "", false},
+                          {"the main window", "frmMain", false},
+                          {"the client database behind the main window", "frmClient", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql(UserDb(), "DELETE FROM Contacts");
+        SeedMixedBook();
+        StartWith(c.startWindow);
+        if (c.clientBehind)
+            Frame().mnuWindowMain.DoClick();
+        EXPECT_NE(Frame().ActiveChildName(), "frmClient");
+        InOptions([&](frmOptions& o) {
+            script.expectInput("Removal of All Debts.", "ZapAll OkDelete");
+            RunOperation(o, 4);
+        });
+        EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Debts") +
+                      Count(UserDb(), "SELECT count(*) FROM SentWhat"),
+                  0);
+        EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts"), 5);
+        InOptions([&](frmOptions& o) {
+            script.expectInput("Removal of All Clients and Their Debts.", "ZapAll OkDelete");
+            RunOperation(o, 1);
+        });
+        EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts"), 0);
+        EXPECT_EQ(ui::IsLoaded<frmClient>(), c.clientBehind);
+        if (c.clientBehind) {
+            EXPECT_EQ(Client().cboClient(0).ListCount(), 0);
+        }
+        Reset();
+    }
+}
+
 TEST_F(OptionsTest, TheFramesOwnRemovalsAskNothingAndLeaveTheStatusEmpty) {
     SeedMixedBook();
     StartWith();

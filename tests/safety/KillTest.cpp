@@ -9,6 +9,7 @@
 #include "frame/MDI.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
+#include "templates/frmTemplateSetup.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
 #include <QCoreApplication>
@@ -72,6 +73,41 @@ void Compact(testsupport::DialogScript&) {
     Files_And_Stuff::CompactDataFile(core::DatabasePath);
 }
 
+frmTemplateSetup& TemplateSetup() {
+    ui::Get<MDI>().SetTag(core::AppTitle);
+    return ui::Get<frmTemplateSetup>();
+}
+
+// Every action renamed in the list, then saved.
+void SaveTemplates(testsupport::DialogScript&) {
+    frmTemplateSetup& w = TemplateSetup();
+    ui::ListItemCollection& items = w.lstTemplatesView.ListItems();
+    for (int i = 1; i <= items.Count(); ++i)
+        items(i).SetText(items(i).Text().replace("Old", "New"));
+    SayAndFlush("ready");
+    w.cmdSave.Press();
+}
+
+// Every general action selected and deleted.
+void DeleteTemplates(testsupport::DialogScript& script) {
+    frmTemplateSetup& w = TemplateSetup();
+    ui::ListItemCollection& items = w.lstTemplatesView.ListItems();
+    for (int i = 1; i <= items.Count(); ++i)
+        items(i).SetSelected(true);
+    script.expectMessage("This Action Will Remove the General Actions", ui::vbYes)
+        .expectMessage("No Templates Have Been Created for This Group!");
+    SayAndFlush("ready");
+    w.cmdDelete.Press();
+}
+
+// New for an identifier without actions of its own, which first copies every general action for it.
+void CopyTemplates(testsupport::DialogScript&) {
+    frmTemplateSetup& w = TemplateSetup();
+    w.cboIdentifiers.SetListIndex(2); // "A", the first identifier
+    SayAndFlush("ready");
+    w.cmdNew.Press();
+}
+
 // Only as the child of a kill test; skipped in an ordinary run.
 TEST(KillChild, Run) {
     const QString dir = qEnvironmentVariable(qPrintable(ChildDir));
@@ -84,10 +120,11 @@ TEST(KillChild, Run) {
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     testsupport::DialogScript script;
     const QString op = qEnvironmentVariable(qPrintable(ChildOp));
-    const std::map<QString, void (*)(testsupport::DialogScript&)> ops = {{"delete", DeleteAcme},
-                                                                         {"restore", RestoreBackup},
-                                                                         {"backup", BackupOverTheOldOne},
-                                                                         {"compact", Compact}};
+    const std::map<QString, void (*)(testsupport::DialogScript&)> ops = {
+        {"delete", DeleteAcme},           {"restore", RestoreBackup},
+        {"backup", BackupOverTheOldOne},  {"compact", Compact},
+        {"template-save", SaveTemplates}, {"template-delete", DeleteTemplates},
+        {"template-copy", CopyTemplates}};
     ASSERT_TRUE(ops.count(op)) << op.toStdString();
     ops.at(op)(script);
     script.verify();
@@ -210,6 +247,41 @@ TEST_F(KillTest, CompactionNeverLosesTheDatabase) {
         EXPECT_EQ(Scalar(db(), "SELECT count(*) FROM SentWhat"), "3208");
         EXPECT_EQ(Scalar(db(), "SELECT count(*) FROM Filler"), "150");
     });
+}
+
+// Template Setup's changes of 402 actions, killed anywhere in them, leave every action as it was or
+// every one changed.
+TEST_F(KillTest, TemplateSetupChangesAreAllOrNothing) {
+    Execute(base("user.mdb"),
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 402) "
+            "INSERT INTO Templates (ID, TemplateName, [Location&Name], DayRangeFrom, "
+            "DayRangeTo) SELECT i, 'Old ' || i, 'Templates\\Reminder.rtf', 0, 99999999 FROM n");
+    Execute(base("user.mdb"), "UPDATE Contacts SET Identifier = 'A' WHERE ContactID = 2");
+    struct Case {
+        const char* op;
+        const char* sql;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"template-save",
+         "SELECT sum(TemplateName LIKE 'Old %') || '/' || sum(TemplateName LIKE 'New %') FROM Templates",
+         "402/0", "0/402"},
+        {"template-delete", // the letters sent with the first eight actions go with them
+         "SELECT (SELECT count(*) FROM Templates) || '/' || (SELECT count(*) FROM SentWhat)", "402/3208",
+         "0/0"},
+        {"template-copy", "SELECT count(*) FROM Templates WHERE Identifiers = '\"A\"'", "0", "403"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        KillAtEveryDelay(c.op, [&](bool finished) {
+            const QString state = Scalar(db(), c.sql);
+            if (finished)
+                EXPECT_EQ(state, c.after);
+            else
+                EXPECT_TRUE(state == c.before || state == c.after) << state.toStdString();
+        });
+    }
 }
 
 } // namespace

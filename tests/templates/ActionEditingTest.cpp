@@ -24,7 +24,7 @@ TEST_F(SetupTest, NewForAnIdentifierWithoutActionsCopiesTheGeneralOnesFirst) {
     EXPECT_EQ(Names(w.lstTemplatesView),
               QStringList({"First Letter", "New Action", "Last Letter", "Old Low Key"}));
     EXPECT_EQ(w.lstTemplatesView.SelectedItem()->Text(), "New Action");
-    EXPECT_EQ(w.txtTemplateName.Text(), "First Letter") << "New moves the selection without loading it";
+    EXPECT_EQ(w.txtTemplateName.Text(), "New Action") << "the editors show the entry New selected";
 }
 
 TEST_F(SetupTest, SaveWritesEveryEntryAndReselectsTheChosenOne) {

@@ -70,6 +70,46 @@ TEST_F(DayRangesTest, TypedDaysMoveTheSlidersAndTheEntry) {
     EXPECT_EQ(Range(), "5 - 120");
 }
 
+// Day 200 is both the slider's top and a real last day: looking at such an action leaves it bounded,
+// and only the user's move of its end to the top makes it open-ended.
+TEST_F(DayRangesTest, AnActionEndingAtTheSlidersTopStaysBoundedUntilTheUserMovesItsEnd) {
+    Sql("UPDATE Templates SET DayRangeTo = 200 WHERE ID = 1000");
+    frmTemplateSetup& w = Window();
+    Click(2);
+    Click(1);
+    EXPECT_EQ(w.SliderDayTo.Value(), 200);
+    EXPECT_EQ(w.txtDayTo.Text(), "200");
+    EXPECT_EQ(Range(), "0 - 200");
+    w.txtTemplateName.SetText("Looked At");
+    script.expectMessage("Save Settings?", ui::vbYes);
+    EXPECT_TRUE(w.Unload());
+    EXPECT_EQ(Column("SELECT TemplateName || ' ' || DayRangeFrom || ' ' || DayRangeTo FROM Templates WHERE "
+                     "ID = 1000"),
+              QStringList({"Looked At 0 200"}));
+
+    frmTemplateSetup& again = Window();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* box;
+        const char* range;
+    };
+    const Case steps[] = {
+        {"Day Begin typed", [&] { Type(again, again.txtDayFrom, "5"); }, "200", "5 - 200"},
+        {"Day End passed through", [&] { Type(again, again.txtDayTo, "200"); }, "200", "5 - 200"},
+        {"Day End moved down", [&] { again.SliderDayTo.SetValue(150); }, "150", "5 - 150"},
+        {"Day End moved to the top", [&] { again.SliderDayTo.SetValue(200); }, "199+", "5+"},
+        {"Day End typed", [&] { Type(again, again.txtDayTo, "150"); }, "150", "5 - 150"},
+        {"Day End typed at the top", [&] { Type(again, again.txtDayTo, "200"); }, "199+", "5+"},
+    };
+    for (const Case& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(again.txtDayTo.Text(), QString(step.box));
+        EXPECT_EQ(Range(), QString(step.range));
+    }
+}
+
 TEST_F(DayRangesTest, AStoredDayOutsideTheSlidersIsReportedNotClamped) {
     Sql("UPDATE Templates SET DayRangeFrom = 500 WHERE ID = 1001");
     frmTemplateSetup& w = Window();

@@ -3,6 +3,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "tests/templates/SetupFixture.h"
 #include "tracker/frmWP.h"
+#include <QTest>
 
 namespace {
 
@@ -158,6 +159,26 @@ TEST_F(CatalogueTest, EntriesBecomeActionsOfTheShownGroupByPopupAndByDragging) {
     EXPECT_EQ(w.txtFilename.Text(), Shipped("FinalNotice.rtf"));
 }
 
+// After a drop the new action is the one highlighted, shown in the editors and changed by typing.
+TEST_F(CatalogueTest, ADroppedEntryIsTheActionTheEditorsShowAndChange) {
+    frmTemplateSetup& w = Window();
+    Select(Catalogue(), {4}); // Final Notice, 90 - 119
+    Drop(w.lstTemplatesView, w.lstTemplatesView.tree()->viewport(), w.ListView1.dragData());
+    ASSERT_EQ(w.lstTemplatesView.SelectedItem()->Text(), "Final Notice");
+    EXPECT_EQ(w.txtTemplateName.Text(), "Final Notice");
+    EXPECT_EQ(w.txtDayFrom.Text() + "|" + w.txtDayTo.Text(), "90|119");
+    EXPECT_EQ(w.txtFilename.Text(), Shipped("FinalNotice.rtf"));
+
+    QTest::keyClick(w.txtTemplateName.widget(), Qt::Key_End);
+    QTest::keyClicks(w.txtTemplateName.widget(), " EDITED");
+    EXPECT_EQ(Names(w.lstTemplatesView), QStringList({"First Letter", "Last Letter", "Final Notice EDITED"}));
+    w.cmdSave.SetValue(true);
+    EXPECT_EQ(
+        Column("SELECT TemplateName || '|' || DayRangeFrom || '|' || DayRangeTo FROM Templates ORDER BY ID"),
+        QStringList({"First Letter|0|30", "Last Letter|31|99999999", "For A|0|99999999",
+                     "Final Notice EDITED|90|119"}));
+}
+
 TEST_F(CatalogueTest, ViewShowsTheTemplateReadOnlyAndTheRightButtonOpensTheWordProcessor) {
     frmTemplateSetup& w = Window();
     ClickEntries({2});
@@ -168,6 +189,12 @@ TEST_F(CatalogueTest, ViewShowsTheTemplateReadOnlyAndTheRightButtonOpensTheWordP
         EXPECT_TRUE(wp.Toc1.ReadOnly());
         EXPECT_FALSE(wp.Toc2.Visible());
         EXPECT_TRUE(wp.Toc1.document().PlainText().contains("Dear"));
+        for (ui::Control* control : ui::ControlsIn(&form)) { // the document alone, nothing over it
+            if (control == &wp.Toc1)
+                continue;
+            EXPECT_FALSE(control->widget()->isVisibleTo(&form))
+                << control->widget()->metaObject()->className();
+        }
         form.Unload(ui::vbFormControlMenu);
     });
     w.ListView1_KeyDown(ui::vbKeyReturn, 2);

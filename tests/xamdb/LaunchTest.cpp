@@ -2,7 +2,6 @@
 // program's INI file.
 #include "tests/xamdb/XamdbFixture.h"
 #include <QFile>
-#include <QThread>
 
 namespace xamdbtest {
 namespace {
@@ -97,8 +96,7 @@ TEST_F(LaunchTest, ExporterThatCannotStartGivesFourAndClosesTheProgram) {
         const QByteArray ini = FileBytes(programFile("ini"));
         EXPECT_EQ(Convert(), 4);
         EXPECT_TRUE(messages().isEmpty());
-        for (int i = 0; i < 200 && !QFile::exists(programFile("closed")); ++i)
-            QThread::msleep(10);
+        EXPECT_TRUE(AccountingEnds());
         EXPECT_TRUE(QFile::exists(programFile("closed")));
         EXPECT_EQ(FileBytes(appPath() + "XAData.mdb"), "earlier");
         if (!byHand)

@@ -2,11 +2,15 @@
 #include "platform/db/Db.h"
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -26,6 +30,19 @@ template <typename F> void Resolve(void* handle, const char* name, F& f) {
     f = reinterpret_cast<F>(dlsym(handle, name));
     if (!f)
         throw std::runtime_error(std::string("missing export ") + name);
+}
+
+// Whether a descriptor becomes readable before the limit; a wait the system interrupts goes on.
+bool ReadableWithin(int descriptor, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd watched{descriptor, POLLIN, 0};
+        const int r = ::poll(&watched, 1, int(std::max<long long>(0, left.count())));
+        if (r >= 0 || errno != EINTR)
+            return r > 0;
+    }
 }
 
 } // namespace
@@ -72,9 +89,11 @@ void XamdbTest::SetUp() {
     WriteFile(company_, "company");
     SetEnv("SOLVANTO_WINDOW_REGISTRY", registry_.toUtf8());
     SetEnv("SOLVANTO_WIN_INI", winIni_.toUtf8());
-    SetEnv("SOLVANTO_XAMDB_IDLE_MS", "5000");
-    SetEnv("SOLVANTO_XAMDB_FORMS_MS", "5000");
-    SetEnv("SOLVANTO_XAMDB_EXPORT_MS", "5000");
+    // The library's waits end as soon as the stand-ins are ready; these limits only have to hold on a
+    // loaded machine. A test of a limit sets a short one itself.
+    SetEnv("SOLVANTO_XAMDB_IDLE_MS", "30000");
+    SetEnv("SOLVANTO_XAMDB_FORMS_MS", "30000");
+    SetEnv("SOLVANTO_XAMDB_EXPORT_MS", "30000");
     SetEnv("XAMDB_STANDIN_LISTS", lists_.toUtf8());
     ClearMessages();
     Lib().XamdbSetMessageHandler(RecordMessage);
@@ -93,24 +112,68 @@ void XamdbTest::SetEnv(const char* name, const QByteArray& value) {
     setEnv_.emplace_back(name);
 }
 
+// Both the library and the test start the stand-ins, so a living stand-in is a child of this process. A
+// process id read from a file may be stale: only a child that has not ended is signalled.
 void XamdbTest::StopAccounting() {
-    bool ok = false;
-    const pid_t pid = FileBytes(programFile("pid")).trimmed().toInt(&ok);
-    if (ok && pid > 0 && ::kill(pid, SIGTERM) == 0)
-        ::waitpid(pid, nullptr, 0); // the library (or the test) started it, so it is our child
-    if (byHand_ > 0)
-        ::waitpid(byHand_, nullptr, 0);
-    // Reap the stand-ins that ended during the test (a closed accounting program, say).
-    for (int i = 0; i < 200 && ::waitpid(-1, nullptr, WNOHANG) >= 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    StopChild(AccountingPid());
+    StopChild(byHand_);
+    byHand_ = 0;
+    // The stand-ins that ended during the test (a closed accounting program, say); none is waited for.
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
 }
 
+void XamdbTest::StopChild(pid_t pid) {
+    if (pid <= 0 || ::waitpid(pid, nullptr, WNOHANG) != 0)
+        return; // reaped just now, or no child of ours
+    ::kill(pid, SIGTERM);
+    if (!ProcessEnds(pid))
+        ::kill(pid, SIGKILL); // ends it whatever it is doing
+    ::waitpid(pid, nullptr, 0);
+}
+
+bool XamdbTest::ProcessEnds(pid_t pid) {
+    const int process = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0)
+        return errno == ESRCH; // gone and reaped already
+    const bool ended = ReadableWithin(process, kLongestWait);
+    ::close(process);
+    return ended;
+}
+
+pid_t XamdbTest::AccountingPid() const {
+    bool ok = false;
+    const pid_t pid = FileBytes(programFile("pid")).trimmed().toInt(&ok);
+    return ok ? pid : 0;
+}
+
+bool XamdbTest::AccountingEnds() {
+    const pid_t pid = AccountingPid();
+    return pid > 0 && ProcessEnds(pid);
+}
+
+// The stand-in is given the writing end of a pipe and writes to it once its main window is announced;
+// the pipe also closes, and the wait ends, when the stand-in ends before that.
 void XamdbTest::StartAccountingByHand() {
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ::fcntl(ready[1], F_SETFD, 0); // the stand-in keeps the writing end across its start
     const QByteArray path = QFile::encodeName(programDir_ + "/xantala.exe");
     char* argv[] = {const_cast<char*>(path.constData()), nullptr};
-    ASSERT_EQ(posix_spawn(&byHand_, path.constData(), nullptr, nullptr, argv, environ), 0);
-    for (int i = 0; i < 500 && !QFile::exists(registry_ + "/PeloFrame"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<QByteArray> settings{"XAMDB_STANDIN_READY_FD=" + QByteArray::number(ready[1])};
+    for (char** e = environ; *e; ++e)
+        settings.emplace_back(*e);
+    std::vector<char*> env;
+    for (QByteArray& setting : settings)
+        env.push_back(setting.data());
+    env.push_back(nullptr);
+    const int spawned = posix_spawn(&byHand_, path.constData(), nullptr, nullptr, argv, env.data());
+    ::close(ready[1]);
+    char byte = 0;
+    const bool up = spawned == 0 && ReadableWithin(ready[0], kLongestWait) && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_EQ(spawned, 0);
+    ASSERT_TRUE(up) << "the accounting stand-in never showed its main window";
     ASSERT_TRUE(QFile::exists(registry_ + "/PeloFrame"));
     QFile::remove(programFile("args"));
     QFile::remove(programFile("ini.seen"));

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <sys/types.h>
@@ -48,8 +49,11 @@ protected:
 
     // The accounting stand-in's files: args, ini, ini.seen, pid, closed.
     QString programFile(const QString& suffix) const { return programDir_ + "/xantala." + suffix; }
-    // Starts the accounting stand-in as if the user had, showing its main window.
+    // Starts the accounting stand-in as if the user had, and waits until its main window shows.
     void StartAccountingByHand();
+    // Waits until the accounting stand-in named by its pid file has ended; false when it is still running
+    // at the limit.
+    bool AccountingEnds();
     // Lines a file holds ({} when it is missing).
     static QStringList FileLines(const QString& path);
     static QByteArray FileBytes(const QString& path);
@@ -64,6 +68,12 @@ protected:
     QString lists_;
 
 private:
+    // A wait for a stand-in ends when it does; the limit only keeps a broken stand-in from hanging the
+    // test, far beyond what a start or an end takes on a loaded machine.
+    static constexpr std::chrono::milliseconds kLongestWait{30'000};
+    static bool ProcessEnds(pid_t pid); // false when it is still running at the limit
+    static void StopChild(pid_t pid);
+    pid_t AccountingPid() const; // 0 when it never started
     void StopAccounting();
     QString oldCurrent_;
     std::vector<QByteArray> setEnv_;

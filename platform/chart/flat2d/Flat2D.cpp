@@ -195,6 +195,9 @@ void Flat2D::placeLegend(const ChartData& data) {
         margins.setTop(legendMargin + int(place.rect.bottom() / twipsPerPixel));
     chart_->setMargins(margins);
     if (place.locationType == VtChLocationTypeCustom && !place.rect.isNull() && data.showLegend) {
+        // A legend lays out its markers only while it is shown: one placed while hidden would show
+        // empty until it was placed again.
+        legend->setVisible(true);
         legend->detachFromChart();
         const QRectF r = place.rect;
         legend->setGeometry(QRectF(r.left() / twipsPerPixel, r.top() / twipsPerPixel,
