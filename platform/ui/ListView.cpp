@@ -167,13 +167,13 @@ void ListItem::SetSubItems(int index, const QString& text) {
 }
 
 void ListItem::SetIcon(const ImageRef& icon) {
-    view_.iconOf(view_.icons(), icon);
+    PictureOf(view_.icons(), icon);
     icon_ = icon;
     view_.showIcon(*this);
 }
 
 void ListItem::SetSmallIcon(const ImageRef& icon) {
-    view_.iconOf(view_.smallIcons(), icon);
+    PictureOf(view_.smallIcons(), icon);
     smallIcon_ = icon;
     view_.showIcon(*this);
 }
@@ -230,8 +230,8 @@ ListItem& ListItemCollection::Add(const QString& key, const QString& text, const
     if (index < 0 || index > Count() + 1)
         RaiseControlError(ctlerr::IndexOutOfBounds);
     requireFreeKey(key);
-    view_.iconOf(view_.icons(), icon);
-    view_.iconOf(view_.smallIcons(), smallIcon);
+    PictureOf(view_.icons(), icon);
+    PictureOf(view_.smallIcons(), smallIcon);
     auto* item = new QTreeWidgetItem(QStringList{text});
     MakeEditable(item);
     for (const auto& column : view_.ColumnHeaders())
@@ -346,20 +346,12 @@ void ListView::showColumns() {
     t->setHeaderHidden(columns_.Count() == 0);
 }
 
-QIcon ListView::iconOf(ImageList* list, const ImageRef& ref) const {
-    if (ref.IsEmpty())
-        return QIcon();
-    if (!list)
-        RaiseControlError(ctlerr::ImageListNotSet);
-    return list->Icon(ref);
-}
-
 // The report layout shows the small icon, or the large one when the item has no small icon.
 void ListView::showIcon(ListItem& item) const {
     QIcon icon;
     platform::TrySilently([&] {
-        icon =
-            item.SmallIcon().IsEmpty() ? iconOf(icons_, item.Icon()) : iconOf(smallIcons_, item.SmallIcon());
+        icon = item.SmallIcon().IsEmpty() ? shownIcon_.of(icons_, item.Icon())
+                                          : shownIcon_.of(smallIcons_, item.SmallIcon());
     });
     item.item()->setIcon(0, icon);
 }

@@ -7,6 +7,7 @@
 // clicks a column header.
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ItemViews.h"
 #include "platform/ui/KeyedCollection.h"
 
 class QTreeWidget;
@@ -188,7 +189,6 @@ private:
     friend class ColumnHeaderCollection;
     friend class ListItem;
     friend class ListItemCollection;
-    QIcon iconOf(ImageList* list, const ImageRef& ref) const;
     void showIcon(ListItem& item) const;
     QString sortText(const QTreeWidgetItem* item) const;
     bool sortsBefore(const QString& a, const QString& b) const;
@@ -210,6 +210,7 @@ private:
     int labelEdit_ = lvwAutomatic;
     bool byCode_ = false;
     bool mouseDown_ = false;
+    mutable SharedIcon shownIcon_;
 };
 
 } // namespace ui
