@@ -236,13 +236,13 @@ ListItem& ListItemCollection::Add(const QString& key, const QString& text, const
     MakeEditable(item);
     for (const auto& column : view_.ColumnHeaders())
         item->setTextAlignment(column->Index() - 1, columnAlignment(column->Alignment()));
-    ListItem& added = insert(Count(), std::make_unique<ListItem>(view_, key, item, icon, smallIcon), key);
+    ListItem& added = insertFree(Count(), std::make_unique<ListItem>(view_, key, item, icon, smallIcon), key);
     int pos = index == 0 ? Count() - 1 : index - 1;
     if (view_.Sorted())
         pos = view_.sortedPosition(view_.sortText(item), nullptr);
+    view_.showIcon(added); // before the item is in the list, which then need not hear of the change
     QScopedValueRollback byCode(view_.byCode_, true);
     view_.tree()->insertTopLevelItem(pos, item);
-    view_.showIcon(added);
     return added;
 }
 

@@ -201,13 +201,13 @@ Node& NodeCollection::Add(const QString& relative, int relationship, const QStri
 
     auto* item = new QTreeWidgetItem(QStringList{text});
     MakeEditable(item);
-    Node& node = insert(Count(), std::make_unique<Node>(tree_, key, item, image, selectedImage), key);
+    Node& node = insertFree(Count(), std::make_unique<Node>(tree_, key, item, image, selectedImage), key);
+    node.showIcon(); // before the item is in the tree, which then need not hear of the change
     QScopedValueRollback byCode(tree_.byCode_, true);
     if (parent)
         parent->insertChild(pos, item);
     else
         t->insertTopLevelItem(pos, item);
-    node.showIcon();
     return node;
 }
 
