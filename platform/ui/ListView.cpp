@@ -225,10 +225,8 @@ QPixmap ListItem::CreateDragImage() const {
 
 // ---- ListItemCollection ----
 
-ListItem& ListItemCollection::Add(const QString& key, const QString& text, const ImageRef& icon,
-                                  const ImageRef& smallIcon, int index) {
-    if (index < 0 || index > Count() + 1)
-        RaiseControlError(ctlerr::IndexOutOfBounds);
+ListItem& ListItemCollection::make(const QString& key, const QString& text, const ImageRef& icon,
+                                   const ImageRef& smallIcon) {
     requireFreeKey(key);
     PictureOf(view_.icons(), icon);
     PictureOf(view_.smallIcons(), smallIcon);
@@ -236,14 +234,45 @@ ListItem& ListItemCollection::Add(const QString& key, const QString& text, const
     MakeEditable(item);
     for (const auto& column : view_.ColumnHeaders())
         item->setTextAlignment(column->Index() - 1, columnAlignment(column->Alignment()));
-    ListItem& added = insertFree(Count(), std::make_unique<ListItem>(view_, key, item, icon, smallIcon), key);
+    ListItem& made = insertFree(Count(), std::make_unique<ListItem>(view_, key, item, icon, smallIcon), key);
+    view_.showIcon(made); // before the item is in the list, which then need not hear of the change
+    return made;
+}
+
+ListItem& ListItemCollection::Add(const QString& key, const QString& text, const ImageRef& icon,
+                                  const ImageRef& smallIcon, int index) {
+    if (index < 0 || index > Count() + 1)
+        RaiseControlError(ctlerr::IndexOutOfBounds);
+    ListItem& added = make(key, text, icon, smallIcon);
     int pos = index == 0 ? Count() - 1 : index - 1;
     if (view_.Sorted())
-        pos = view_.sortedPosition(view_.sortText(item), nullptr);
-    view_.showIcon(added); // before the item is in the list, which then need not hear of the change
+        pos = view_.sortedPosition(view_.sortText(added.item()), nullptr);
     QScopedValueRollback byCode(view_.byCode_, true);
-    view_.tree()->insertTopLevelItem(pos, item);
+    view_.tree()->insertTopLevelItem(pos, added.item());
     return added;
+}
+
+// The list hears of the whole batch at once rather than of each item, which on a long list is most of
+// the work of adding.
+void ListItemCollection::AddBatch(const std::vector<NewListItem>& items) {
+    if (view_.Sorted()) {
+        for (const NewListItem& i : items)
+            Add(i.key, i.text, i.icon, i.smallIcon);
+        return;
+    }
+    QList<QTreeWidgetItem*> made;
+    auto show = [&] {
+        QScopedValueRollback byCode(view_.byCode_, true);
+        view_.tree()->addTopLevelItems(made);
+    };
+    try {
+        for (const NewListItem& i : items)
+            made << make(i.key, i.text, i.icon, i.smallIcon).item();
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
 }
 
 ListItem& ListItemCollection::operator()(int index) const {
