@@ -14,7 +14,8 @@ namespace {
 
 using namespace ExplorerKeys;
 
-// Listing yields to other events after this many items, so a large tree keeps the window responsive.
+// Listing adds this many items at a time and lets other events run in between, so a large tree keeps
+// the window responsive.
 constexpr int ItemsBetweenEvents = 50;
 
 QString money(platform::Currency amount) {
@@ -53,7 +54,7 @@ std::unique_ptr<db::Recordset> openTotal(db::Database& database, int32_t which, 
             name = QStringLiteral("qSumDebtsPerGroupAutoID");
         else
             name = Solvanto_Source::HasIdentifiers(database) ? QStringLiteral("qSumDebtsTrueAuto")
-                                                              : QStringLiteral("qSumDebtsPerGroupAuto");
+                                                             : QStringLiteral("qSumDebtsPerGroupAuto");
         break;
     }
     default:
@@ -156,24 +157,22 @@ void frmExplorerStyle::ClientTree_NodeClick(ui::Node* Node) {
 void frmExplorerStyle::listChildren(ui::Node& node) {
     QPointer<frmExplorerStyle> alive(this);
     const QString key = node.Key();
-    int walked = 0;
-    for (ui::Node* child = node.Child(); child; child = child->Next()) {
-        if (++walked > ItemsBetweenEvents) {
-            const QString childKey = child->Key();
-            ui::DoEvents();
-            walked = 0;
-            // Events may have closed the window, rebuilt the tree or chosen another node: both nodes
-            // are found again by their keys.
-            if (!alive || closing())
-                return;
-            ui::Node* chosen = ClientTree.SelectedItem();
-            child = ClientTree.Nodes().Find(childKey);
-            if (!chosen || chosen->Key() != key || !child || child->Parent() != chosen)
-                return;
-        }
-        if (!platform::TrySilently([&] {
-                ListView1.ListItems().Add(child->Key(), child->Text(), child->Image(), child->Image());
-            }))
+    ui::Node* child = node.Child();
+    while (child) {
+        std::vector<ui::NewListItem> batch;
+        for (; child && int(batch.size()) < ItemsBetweenEvents; child = child->Next())
+            batch.push_back({child->Key(), child->Text(), child->Image(), child->Image()});
+        if (!platform::TrySilently([&] { ListView1.ListItems().AddBatch(batch); }) || !child)
+            return;
+        const QString childKey = child->Key();
+        ui::DoEvents();
+        // Events may have closed the window, rebuilt the tree or chosen another node: both nodes are
+        // found again by their keys.
+        if (!alive || closing())
+            return;
+        ui::Node* chosen = ClientTree.SelectedItem();
+        child = ClientTree.Nodes().Find(childKey);
+        if (!chosen || chosen->Key() != key || !child || child->Parent() != chosen)
             return;
     }
 }

@@ -111,6 +111,24 @@ QString DebtorLine(const db::Recordset& row, const LineColumns& columns, const L
     return line;
 }
 
+void AmountSum::Add(const Value& amount) {
+    switch (amount.type()) {
+    case Value::Type::Null:
+        return;
+    case Value::Type::Currency:
+    case Value::Type::Double:
+    case Value::Type::Long:
+        sum_ = sum_ + vb::CCur(amount);
+        return;
+    default:
+        numbers_ = false;
+    }
+}
+
+std::optional<platform::Currency> AmountSum::Total() const {
+    return numbers_ ? std::optional(sum_) : std::nullopt;
+}
+
 QString ProposedFileName(const QString& caption) {
     QString safe = caption;
     for (QChar& c : safe)

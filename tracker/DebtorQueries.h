@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Database;
@@ -53,6 +54,18 @@ LineColumns ColumnsOf(const db::Recordset& rows);
 // One debtor line from a row of an ageing query; `bareName` tells whether it is only the name.
 QString DebtorLine(const db::Recordset& row, const LineColumns& columns, const LineSettings& settings,
                    bool& bareName);
+
+// The total of a list's amounts due, as its total query would add them up: a Null adds nothing. A value
+// that is no number leaves no total, for the query to work it out its own way.
+class AmountSum {
+public:
+    void Add(const platform::Value& amount);
+    std::optional<platform::Currency> Total() const;
+
+private:
+    platform::Currency sum_{};
+    bool numbers_ = true;
+};
 
 // "Mail Merge For '<caption>' on <short date>", with every "/" and control character made "-", so that
 // the name stays one file in the folder it is proposed in.

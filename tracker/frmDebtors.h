@@ -7,6 +7,7 @@
 // idle (a list load or a command runs) the user's tab clicks, list double-clicks, popup, status-bar
 // commands and mode switch are ignored, the reload timer waits, and a request to close waits until the
 // work has ended (during a merge it also asks the merge to stop).
+#include "platform/runtime/Value.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Form.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Timer.h"
 #include <cstdint>
+#include <optional>
 
 namespace db {
 class Database;
@@ -114,8 +116,10 @@ private:
     void TabStrip1_BeforeClick(int& Cancel);
     // Stores the ticks of the tab being left and selects the tab, as the user's click would.
     void selectTab(ui::Tab& tab);
-    void fillList(db::Database& database, const QString& listQuery, const QString& tabID);
-    void showTotal(db::Database& database, const QString& listQuery, const QString& tabID);
+    std::optional<platform::Currency> fillList(db::Database& database, const QString& listQuery,
+                                               const QString& tabID);
+    void showTotal(db::Database& database, const QString& listQuery, const QString& tabID,
+                   const std::optional<platform::Currency>& listed);
     QString listQueryOf(db::Database& database, const QString& tabID);
     QString templateFileOf(db::Database& database, int16_t templateID);
     void mergeEveryFile();

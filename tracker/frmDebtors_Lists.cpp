@@ -12,6 +12,7 @@
 #include "tracker/DebtorQueries.h"
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -89,8 +90,8 @@ void frmDebtors::LoadDebtorList() {
     Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
     if (database) {
         const QString listQuery = listQueryOf(*database, tabID);
-        fillList(*database, listQuery, tabID);
-        showTotal(*database, listQuery, tabID);
+        const std::optional<platform::Currency> listed = fillList(*database, listQuery, tabID);
+        showTotal(*database, listQuery, tabID, listed);
     }
     EnableButtons(true);
     if (lstDebtors.ListCount() > 0)
@@ -120,13 +121,16 @@ QString frmDebtors::listQueryOf(db::Database& database, const QString& tabID) {
     return ListQueryFor(action, ownIdentifiers, group, anyIdentifiers);
 }
 
-void frmDebtors::fillList(db::Database& database, const QString& listQuery, const QString& tabID) {
+// The list of the tab's debts, ticked as their letters say; the total of their amounts due when every
+// row was read, so that the total need not run the ageing query a second time.
+std::optional<platform::Currency> frmDebtors::fillList(db::Database& database, const QString& listQuery,
+                                                       const QString& tabID) {
     const QString group = ui::Get<frmSelectTemplates>().cboIdentifiers.Text();
     std::unique_ptr<db::Recordset> rows;
     Step([&] { rows = OpenWithParameters(database, listQuery, tabID, group); });
     lstDebtors.Clear();
     if (!rows)
-        return; // reported once; the list stays empty
+        return std::nullopt; // reported once; the list stays empty
     // The tab's letters sent and saved ticks, read once for the whole list rather than once per debt.
     std::unordered_set<int32_t> sent;
     std::unordered_map<int32_t, bool> saved;
@@ -143,10 +147,18 @@ void frmDebtors::fillList(db::Database& database, const QString& listQuery, cons
             saved.emplace(int32_t(rows->Field(QStringLiteral("DebtID")).toLong()),
                           rows->Field(QStringLiteral("Selected")).toBool());
     });
+    // Ticked while its letter is not recorded, unless a saved tick says otherwise.
+    auto ticked = [&](int32_t debt) {
+        const auto savedTick = saved.find(debt);
+        return savedTick != saved.end() ? savedTick->second : !sent.count(debt);
+    };
     const LineSettings settings = ReadLineSettings(core::PersonFocus());
+    std::optional<platform::Currency> total;
     Step([&] {
-        if (rows->EOF_())
+        if (rows->EOF_()) {
+            total = platform::Currency{};
             return;
+        }
         rows->MoveLast();
         rows->MoveFirst();
         if (ui::ProgressBar* bar = core::FrameProgressBar()) {
@@ -157,14 +169,12 @@ void frmDebtors::fillList(db::Database& database, const QString& listQuery, cons
         ui::DoEvents();
         const LineColumns columns = ColumnsOf(*rows);
         std::vector<ui::ListEntry> entries;
-        std::unordered_map<int32_t, bool> ticks;
+        AmountSum sum;
         bool bareName = false;
         for (int n = 1; !rows->EOF_(); ++n) {
-            const int32_t debt = int32_t(rows->Field(columns.id).toLong());
-            entries.push_back({DebtorLine(*rows, columns, settings, bareName), debt});
-            // Ticked while its letter is not recorded, unless a saved tick says otherwise.
-            const auto savedTick = saved.find(debt);
-            ticks[debt] = savedTick != saved.end() ? savedTick->second : !sent.count(debt);
+            entries.push_back(
+                {DebtorLine(*rows, columns, settings, bareName), int32_t(rows->Field(columns.id).toLong())});
+            sum.Add(rows->Field(columns.amount));
             if (n % RowsPerBreath == 0) {
                 setProgress(rows->PercentPosition());
                 ui::DoEvents();
@@ -176,21 +186,29 @@ void frmDebtors::fillList(db::Database& database, const QString& listQuery, cons
             lstDebtors.SetColumns(newspaperColumns);
         lstDebtors.AddItems(entries);
         for (int i = 0; i < lstDebtors.ListCount(); ++i)
-            if (ticks[lstDebtors.ItemData(i)])
+            if (ticked(lstDebtors.ItemData(i)))
                 lstDebtors.SetSelected(i, true);
         setProgress(0);
+        total = sum.Total();
     });
     Step([&] { rows->Close(); });
+    return total;
 }
 
-void frmDebtors::showTotal(db::Database& database, const QString& listQuery, const QString& tabID) {
+// The total owed on the tab: the sum of its listed amounts, or the total query when the list could not
+// give it.
+void frmDebtors::showTotal(db::Database& database, const QString& listQuery, const QString& tabID,
+                           const std::optional<platform::Currency>& listed) {
     Value total = 0.0;
-    Step([&] {
-        const QString group = ui::Get<frmSelectTemplates>().cboIdentifiers.Text();
-        auto rows = OpenWithParameters(database, TotalQueryOf(listQuery), tabID, group);
-        if (!rows->EOF_() && !rows->Field(QStringLiteral("Sum")).isNull())
-            total = rows->Field(QStringLiteral("Sum"));
-    });
+    if (listed)
+        total = *listed;
+    else
+        Step([&] {
+            const QString group = ui::Get<frmSelectTemplates>().cboIdentifiers.Text();
+            auto rows = OpenWithParameters(database, TotalQueryOf(listQuery), tabID, group);
+            if (!rows->EOF_() && !rows->Field(QStringLiteral("Sum")).isNull())
+                total = rows->Field(QStringLiteral("Sum"));
+        });
     Step([&] {
         StatusBar1.Panels(QStringLiteral("AMOUNT"))
             .SetText(vb::Format(Value(vb::CCur(total)), QStringLiteral("Currency")) +

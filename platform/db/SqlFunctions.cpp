@@ -45,27 +45,12 @@ Value ValueArg(sqlite3_value* v) {
     return ToValue(ReadCell(v), Kind::Untyped);
 }
 
-// Date() and Now() are asked for on every row of an ageing query: the text of the last answer is kept
-// while the clock gives the same time.
-void ResultTimeText(sqlite3_context* ctx, const QDateTime& time) {
-    static QDate lastDate;
-    static QTime lastTime;
-    static QByteArray text;
-    // Compared by its parts: comparing date-times converts both through the time zone.
-    if (time.date() != lastDate || time.time() != lastTime || text.isEmpty()) {
-        text = IsoText(time).toUtf8();
-        lastDate = time.date();
-        lastTime = time.time();
-    }
-    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-}
-
 void Today(sqlite3_context* ctx, int, Args) {
-    ResultTimeText(ctx, platform::makeDate(vb::Today()));
+    ResultText(ctx, IsoText(platform::makeDate(vb::Today())));
 }
 
 void Now(sqlite3_context* ctx, int, Args) {
-    ResultTimeText(ctx, vb::Now());
+    ResultText(ctx, IsoText(vb::Now()));
 }
 
 // Nz(x, default); with one argument a Null becomes "", as the old engine did inside queries.

@@ -32,6 +32,25 @@ void LabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+const QPixmap* PictureOf(const ImageList* list, const ImageRef& ref) {
+    if (ref.IsEmpty())
+        return nullptr;
+    if (!list)
+        RaiseControlError(ctlerr::ImageListNotSet);
+    return &list->Image(ref).Picture();
+}
+
+QIcon SharedIcon::of(const ImageList* list, const ImageRef& ref) {
+    const QPixmap* picture = PictureOf(list, ref);
+    if (!picture)
+        return QIcon();
+    if (picture->cacheKey() != pictureKey_) {
+        icon_ = QIcon(*picture);
+        pictureKey_ = picture->cacheKey();
+    }
+    return icon_;
+}
+
 void MakeEditable(QTreeWidgetItem* item) {
     item->setFlags(item->flags() | Qt::ItemIsEditable);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the tree view and the list view share: a tree widget that reports its mouse events after
-// Qt has handled them, and a delegate that asks before and after an in-place edit of an entry's text.
+// Qt has handled them, a delegate that asks before and after an in-place edit of an entry's text, and
+// the icons of the entries made from an image list.
+#include "platform/ui/ImageList.h"
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <functional>
@@ -31,6 +33,22 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
+// The picture a reference names in an image list (nullptr for none); raises when there is no list or the
+// list lacks the picture.
+const QPixmap* PictureOf(const ImageList* list, const ImageRef& ref);
+
+// The icons of a view's entries: entries that show the same picture share one icon, made once, rather
+// than one each. The picture last asked for is known by its cache key, which changes with its pixels.
+class SharedIcon {
+public:
+    // The icon of the picture a reference names (PictureOf's errors); a null icon for none.
+    QIcon of(const ImageList* list, const ImageRef& ref);
+
+private:
+    qint64 pictureKey_ = 0;
+    QIcon icon_;
 };
 
 // Lets the user edit the entry in place (the delegate allows its first column only).

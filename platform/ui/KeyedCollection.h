@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,12 @@ protected:
     // Inserts at the 0-based position `pos` (clamped to the end).
     T& insert(int pos, std::unique_ptr<T> item, const QString& key) {
         requireFreeKey(key);
+        return insertFree(pos, std::move(item), key);
+    }
+    // As insert, for a key the caller has just found free: a list filled with thousands of entries
+    // looks each key up once.
+    T& insertFree(int pos, std::unique_ptr<T> item, const QString& key) {
+        assert(!Find(key));
         T* raw = item.get();
         pos = std::clamp(pos, 0, Count());
         items_.insert(items_.begin() + pos, std::move(item));

@@ -167,13 +167,13 @@ void ListItem::SetSubItems(int index, const QString& text) {
 }
 
 void ListItem::SetIcon(const ImageRef& icon) {
-    view_.iconOf(view_.icons(), icon);
+    PictureOf(view_.icons(), icon);
     icon_ = icon;
     view_.showIcon(*this);
 }
 
 void ListItem::SetSmallIcon(const ImageRef& icon) {
-    view_.iconOf(view_.smallIcons(), icon);
+    PictureOf(view_.smallIcons(), icon);
     smallIcon_ = icon;
     view_.showIcon(*this);
 }
@@ -225,25 +225,54 @@ QPixmap ListItem::CreateDragImage() const {
 
 // ---- ListItemCollection ----
 
-ListItem& ListItemCollection::Add(const QString& key, const QString& text, const ImageRef& icon,
-                                  const ImageRef& smallIcon, int index) {
-    if (index < 0 || index > Count() + 1)
-        RaiseControlError(ctlerr::IndexOutOfBounds);
+ListItem& ListItemCollection::make(const QString& key, const QString& text, const ImageRef& icon,
+                                   const ImageRef& smallIcon) {
     requireFreeKey(key);
-    view_.iconOf(view_.icons(), icon);
-    view_.iconOf(view_.smallIcons(), smallIcon);
+    PictureOf(view_.icons(), icon);
+    PictureOf(view_.smallIcons(), smallIcon);
     auto* item = new QTreeWidgetItem(QStringList{text});
     MakeEditable(item);
     for (const auto& column : view_.ColumnHeaders())
         item->setTextAlignment(column->Index() - 1, columnAlignment(column->Alignment()));
-    ListItem& added = insert(Count(), std::make_unique<ListItem>(view_, key, item, icon, smallIcon), key);
+    ListItem& made = insertFree(Count(), std::make_unique<ListItem>(view_, key, item, icon, smallIcon), key);
+    view_.showIcon(made); // before the item is in the list, which then need not hear of the change
+    return made;
+}
+
+ListItem& ListItemCollection::Add(const QString& key, const QString& text, const ImageRef& icon,
+                                  const ImageRef& smallIcon, int index) {
+    if (index < 0 || index > Count() + 1)
+        RaiseControlError(ctlerr::IndexOutOfBounds);
+    ListItem& added = make(key, text, icon, smallIcon);
     int pos = index == 0 ? Count() - 1 : index - 1;
     if (view_.Sorted())
-        pos = view_.sortedPosition(view_.sortText(item), nullptr);
+        pos = view_.sortedPosition(view_.sortText(added.item()), nullptr);
     QScopedValueRollback byCode(view_.byCode_, true);
-    view_.tree()->insertTopLevelItem(pos, item);
-    view_.showIcon(added);
+    view_.tree()->insertTopLevelItem(pos, added.item());
     return added;
+}
+
+// The list hears of the whole batch at once rather than of each item, which on a long list is most of
+// the work of adding.
+void ListItemCollection::AddBatch(const std::vector<NewListItem>& items) {
+    if (view_.Sorted()) {
+        for (const NewListItem& i : items)
+            Add(i.key, i.text, i.icon, i.smallIcon);
+        return;
+    }
+    QList<QTreeWidgetItem*> made;
+    auto show = [&] {
+        QScopedValueRollback byCode(view_.byCode_, true);
+        view_.tree()->addTopLevelItems(made);
+    };
+    try {
+        for (const NewListItem& i : items)
+            made << make(i.key, i.text, i.icon, i.smallIcon).item();
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
 }
 
 ListItem& ListItemCollection::operator()(int index) const {
@@ -346,20 +375,12 @@ void ListView::showColumns() {
     t->setHeaderHidden(columns_.Count() == 0);
 }
 
-QIcon ListView::iconOf(ImageList* list, const ImageRef& ref) const {
-    if (ref.IsEmpty())
-        return QIcon();
-    if (!list)
-        RaiseControlError(ctlerr::ImageListNotSet);
-    return list->Icon(ref);
-}
-
 // The report layout shows the small icon, or the large one when the item has no small icon.
 void ListView::showIcon(ListItem& item) const {
     QIcon icon;
     platform::TrySilently([&] {
-        icon =
-            item.SmallIcon().IsEmpty() ? iconOf(icons_, item.Icon()) : iconOf(smallIcons_, item.SmallIcon());
+        icon = item.SmallIcon().IsEmpty() ? shownIcon_.of(icons_, item.Icon())
+                                          : shownIcon_.of(smallIcons_, item.SmallIcon());
     });
     item.item()->setIcon(0, icon);
 }

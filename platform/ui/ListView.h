@@ -7,7 +7,9 @@
 // clicks a column header.
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ItemViews.h"
 #include "platform/ui/KeyedCollection.h"
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -107,6 +109,14 @@ private:
     QTreeWidgetItem* item_;
 };
 
+// An item for ListItemCollection::AddBatch: what Add takes.
+struct NewListItem {
+    QString key;
+    QString text;
+    ImageRef icon = {};
+    ImageRef smallIcon = {};
+};
+
 // List items by their position in the list as shown, or by key.
 class ListItemCollection : private KeyedCollection<ListItem> {
 public:
@@ -115,6 +125,9 @@ public:
     // Adds an item at the 1-based position `index` (0: at the end); a sorted list puts it in its place.
     ListItem& Add(const QString& key = QString(), const QString& text = QString(),
                   const ImageRef& icon = ImageRef(), const ImageRef& smallIcon = ImageRef(), int index = 0);
+    // Adds the items at the end (a sorted list puts each in its place) as Add one by one would, and
+    // shows them together. An item Add would refuse raises Add's error, the items before it added.
+    void AddBatch(const std::vector<NewListItem>& items);
     using KeyedCollection<ListItem>::Count;
     using KeyedCollection<ListItem>::Find;
     ListItem& operator()(int index) const;
@@ -125,6 +138,8 @@ public:
 
 private:
     friend class ListItem;
+    // A new item of the collection, not yet in the list: Add's checks and errors.
+    ListItem& make(const QString& key, const QString& text, const ImageRef& icon, const ImageRef& smallIcon);
     void remove(ListItem& item);
 
     ListView& view_;
@@ -188,7 +203,6 @@ private:
     friend class ColumnHeaderCollection;
     friend class ListItem;
     friend class ListItemCollection;
-    QIcon iconOf(ImageList* list, const ImageRef& ref) const;
     void showIcon(ListItem& item) const;
     QString sortText(const QTreeWidgetItem* item) const;
     bool sortsBefore(const QString& a, const QString& b) const;
@@ -210,6 +224,7 @@ private:
     int labelEdit_ = lvwAutomatic;
     bool byCode_ = false;
     bool mouseDown_ = false;
+    mutable SharedIcon shownIcon_;
 };
 
 } // namespace ui

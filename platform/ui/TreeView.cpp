@@ -53,13 +53,13 @@ void Node::SetText(const QString& text) {
 }
 
 void Node::SetImage(const ImageRef& image) {
-    tree_.iconOf(image);
+    PictureOf(tree_.imageList(), image);
     image_ = image;
     showIcon();
 }
 
 void Node::SetSelectedImage(const ImageRef& image) {
-    tree_.iconOf(image);
+    PictureOf(tree_.imageList(), image);
     selectedImage_ = image;
     showIcon();
 }
@@ -69,7 +69,7 @@ void Node::SetSelectedImage(const ImageRef& image) {
 void Node::showIcon() {
     const ImageRef& ref = Selected() && !selectedImage_.IsEmpty() ? selectedImage_ : image_;
     QIcon icon;
-    platform::TrySilently([&] { icon = tree_.iconOf(ref); });
+    platform::TrySilently([&] { icon = tree_.shownIcon_.of(tree_.imageList(), ref); });
     item_->setIcon(0, icon);
 }
 
@@ -83,16 +83,31 @@ Node* Node::Child() const {
     return item_->childCount() > 0 ? tree_.nodeOf(item_->child(0)) : nullptr;
 }
 
-Node* Node::Next() const {
-    const int next = positionOf(item_) + 1;
-    if (next >= siblingCount(tree_.tree(), item_->parent()))
+int Node::position() const {
+    QTreeWidget* t = tree_.tree();
+    QTreeWidgetItem* parent = item_->parent();
+    if (placeGuess_ < 0 || placeGuess_ >= siblingCount(t, parent) ||
+        siblingAt(t, parent, placeGuess_) != item_)
+        placeGuess_ = positionOf(item_);
+    return placeGuess_;
+}
+
+// The sibling at a place, which learns that place; nullptr outside the siblings.
+Node* Node::siblingNode(int position) const {
+    if (position < 0 || position >= siblingCount(tree_.tree(), item_->parent()))
         return nullptr;
-    return tree_.nodeOf(siblingAt(tree_.tree(), item_->parent(), next));
+    Node* sibling = tree_.nodeOf(siblingAt(tree_.tree(), item_->parent(), position));
+    if (sibling)
+        sibling->placeGuess_ = position;
+    return sibling;
+}
+
+Node* Node::Next() const {
+    return siblingNode(position() + 1);
 }
 
 Node* Node::Previous() const {
-    const int previous = positionOf(item_) - 1;
-    return previous < 0 ? nullptr : tree_.nodeOf(siblingAt(tree_.tree(), item_->parent(), previous));
+    return siblingNode(position() - 1);
 }
 
 Node* Node::FirstSibling() const {
@@ -163,8 +178,8 @@ Node& NodeCollection::Add(const QString& relative, int relationship, const QStri
     if (!relative.isEmpty() && !rel)
         RaiseControlError(ctlerr::ElementNotFound);
     requireFreeKey(key);
-    tree_.iconOf(image);
-    tree_.iconOf(selectedImage);
+    PictureOf(tree_.imageList(), image);
+    PictureOf(tree_.imageList(), selectedImage);
 
     QTreeWidget* t = tree_.tree();
     QTreeWidgetItem* parent = nullptr;
@@ -175,7 +190,7 @@ Node& NodeCollection::Add(const QString& relative, int relationship, const QStri
     } else {
         parent = rel ? rel->item()->parent() : nullptr;
         const int count = siblingCount(t, parent);
-        const int at = rel ? positionOf(rel->item()) : 0;
+        const int at = rel ? rel->position() : 0;
         const int positions[] = {0, count, at + 1, at, count};
         pos = rel ? positions[relationship] : (relationship == tvwFirst ? 0 : count);
     }
@@ -186,13 +201,13 @@ Node& NodeCollection::Add(const QString& relative, int relationship, const QStri
 
     auto* item = new QTreeWidgetItem(QStringList{text});
     MakeEditable(item);
-    Node& node = insert(Count(), std::make_unique<Node>(tree_, key, item, image, selectedImage), key);
+    Node& node = insertFree(Count(), std::make_unique<Node>(tree_, key, item, image, selectedImage), key);
+    node.showIcon(); // before the item is in the tree, which then need not hear of the change
     QScopedValueRollback byCode(tree_.byCode_, true);
     if (parent)
         parent->insertChild(pos, item);
     else
         t->insertTopLevelItem(pos, item);
-    node.showIcon();
     return node;
 }
 
@@ -286,14 +301,6 @@ QTreeWidget* TreeView::tree() const {
 
 Node* TreeView::nodeOf(const QTreeWidgetItem* item) const {
     return item ? reinterpret_cast<Node*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
-}
-
-QIcon TreeView::iconOf(const ImageRef& ref) const {
-    if (ref.IsEmpty())
-        return QIcon();
-    if (!images_)
-        RaiseControlError(ctlerr::ImageListNotSet);
-    return images_->Icon(ref);
 }
 
 Node* TreeView::SelectedItem() const {

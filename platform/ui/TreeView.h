@@ -6,6 +6,7 @@
 // node or moves to one with the keys, not when code sets SelectedItem.
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ItemViews.h"
 #include "platform/ui/KeyedCollection.h"
 
 class QTreeWidget;
@@ -67,6 +68,10 @@ private:
     friend class TreeView;
     friend class NodeCollection;
     void showIcon();
+    // The 0-based place among the siblings. Walking the siblings one by one stays cheap on a long list:
+    // the place last found is tried first, and each step tells the neighbour where it stands.
+    int position() const;
+    Node* siblingNode(int position) const;
 
     TreeView& tree_;
     QString key_;
@@ -75,6 +80,7 @@ private:
     ImageRef selectedImage_;
     QTreeWidgetItem* item_;
     bool sorted_ = false;
+    mutable int placeGuess_ = -1;
 };
 
 class NodeCollection : public KeyedCollection<Node> {
@@ -135,7 +141,6 @@ protected:
 private:
     friend class Node;
     friend class NodeCollection;
-    QIcon iconOf(const ImageRef& ref) const;
     void sortChildren(QTreeWidgetItem* parent);
     void currentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void setupEvents();
@@ -146,6 +151,7 @@ private:
     int labelEdit_ = tvwAutomatic;
     bool byCode_ = false;
     bool mouseDown_ = false;
+    mutable SharedIcon shownIcon_;
 };
 
 } // namespace ui

@@ -137,8 +137,6 @@ Node ToNode(const Tokens& t, uint32_t n) {
     }
     case Node::Kind::Text:
         return Node::Text(t.text(n).toString());
-    case Node::Kind::Word:
-        return Node{k.kind, k.hasParam, k.param, InternWord(t.name(n)), {}, {}};
     default:
         return Node{k.kind, k.hasParam, k.param, t.name(n).toByteArray(), {}, {}};
     }

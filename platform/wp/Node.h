@@ -17,10 +17,6 @@
 
 namespace wp {
 
-// The shared copy of a control word's name: a document repeats a few dozen words thousands of times, and
-// sharing their bytes spares an allocation for each.
-QByteArray InternWord(QByteArrayView word);
-
 struct Node {
     enum class Kind : uint8_t { Group, Word, Symbol, Text, Binary };
 
@@ -32,9 +28,9 @@ struct Node {
     std::vector<Node> children;
 
     static Node Group() { return Node{Kind::Group, false, 0, {}, {}, {}}; }
-    static Node Word(QByteArrayView word) { return Node{Kind::Word, false, 0, InternWord(word), {}, {}}; }
+    static Node Word(QByteArrayView word) { return Node{Kind::Word, false, 0, word.toByteArray(), {}, {}}; }
     static Node Word(QByteArrayView word, int32_t value) {
-        return Node{Kind::Word, true, value, InternWord(word), {}, {}};
+        return Node{Kind::Word, true, value, word.toByteArray(), {}, {}};
     }
     static Node Symbol(char c) { return Node{Kind::Symbol, false, 0, QByteArray(1, c), {}, {}}; }
     static Node Text(const QString& text) { return Node{Kind::Text, false, 0, {}, text, {}}; }

@@ -1,40 +1,11 @@
 #include "platform/wp/Rtf.h"
 #include "platform/wp/CodePage.h"
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <charconv>
 #include <iterator>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace wp {
-
-QByteArray InternWord(QByteArrayView word) {
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    // Words are at most a few dozen letters, and only so many are kept, whatever a document holds.
-    constexpr size_t MaxWords = 4096;
-    thread_local std::unordered_map<std::string, QByteArray, Hash, std::equal_to<>> words;
-    // The words met last, by a cheap hash of their ends, spare most look-ups of the table.
-    thread_local std::array<QByteArray, 256> recent;
-    const size_t n = static_cast<size_t>(word.size());
-    QByteArray& slot =
-        recent[n == 0 ? 0
-                      : (n * 31 + static_cast<uchar>(word[0]) * 7 + static_cast<uchar>(word[n - 1])) & 255];
-    if (slot == word)
-        return slot;
-    const std::string_view key(word.data(), n);
-    if (const auto it = words.find(key); it != words.end())
-        return slot = it->second;
-    QByteArray name = word.toByteArray();
-    if (words.size() < MaxWords)
-        words.emplace(std::string(key), name);
-    return slot = name;
-}
 
 QByteArrayView Node::destination() const {
     if (kind != Kind::Group || children.empty())
