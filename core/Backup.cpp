@@ -4,7 +4,9 @@
 #include "core/Msg.h"
 #include "core/Schema.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
+#include "platform/db/FileLock.h"
 #include "platform/db/Files.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/shell/Files.h"
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
-#include <unistd.h>
 
 namespace Solvanto_Source {
 
@@ -76,30 +77,62 @@ void RefuseBackup() {
                      ui::vbExclamation);
 }
 
-// The old file is kept as the safety copy (a hard link, so it costs nothing and never is half-made);
+QString FolderOf(const QString& path) {
+    return QFileInfo(path).path() + QLatin1Char('/');
+}
+
+// A name a marker may give: another file in the database's own folder.
+bool IsNameBeside(const QString& name, const QString& database) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QStringLiteral(".") &&
+           name != QStringLiteral("..") && name != QFileInfo(database).fileName();
+}
+
+// The old file is kept as the safety copy (a second name, so it costs nothing and never is half-made);
 // the checked copy of the backup then takes the database's name in one rename, so that the database
-// is at every moment either the old file or the backup, whole.
+// is at every moment either the old file or the backup, whole. While the rename is under way a marker
+// names the safety copy and the incoming file, so that a start after a stop here knows what to undo.
+void SwapIn(const QString& backup, const QString& database) {
+    const QString copy = db::CopyBeside(backup, database);
+    const QString marker = RestoreMarkerName(database);
+    try {
+        if (!db::DBEngine::IsSound(copy)) {
+            QFile::remove(copy);
+            return RefuseBackup();
+        }
+        KeepSafetyCopy(database);
+        const QStringList names = {QFileInfo(RestoreSafetyName(database)).fileName(),
+                                   QFileInfo(copy).fileName()};
+        db::WriteNewFile(marker, names.join(QLatin1Char('\n')).toUtf8());
+        db::FlushFolderOf(marker);
+        db::ReplaceFile(copy, database);
+    } catch (...) {
+        QFile::remove(copy);
+        QFile::remove(marker);
+        throw;
+    }
+    QFile::remove(marker);
+    db::FlushFolderOf(marker);
+}
+
 void Restore(const QString& backup) {
     if (SameFile(backup, core::DatabasePath))
         return;
     if (!IsProgramDatabase(backup))
         return RefuseBackup();
     const QString database = core::DatabasePath;
-    QString copy;
-    platform::Step([&] {
-        copy = db::CopyBeside(backup, database);
-        if (!db::DBEngine::IsSound(copy)) {
-            QFile::remove(copy);
-            copy.clear();
-            RefuseBackup();
-            return;
-        }
-        KeepSafetyCopy(database);
-        db::ReplaceFile(copy, database);
-        copy.clear();
-    });
-    if (!copy.isEmpty())
-        QFile::remove(copy);
+    platform::Step([&] { core::WithDatabaseAlone(database, [&] { SwapIn(backup, database); }); });
+}
+
+// The marker's two names, the safety copy's and the incoming file's; none when it names the database
+// itself or anything outside its folder.
+QStringList MarkedNames(const QString& database) {
+    QFile file(RestoreMarkerName(database));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList names = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
+    if (names.size() != 2 || !IsNameBeside(names[0], database) || !IsNameBeside(names[1], database))
+        return {};
+    return names;
 }
 
 // The chosen name stays inside the chosen folder: on this system "\\" is an ordinary character of a
@@ -118,13 +151,7 @@ std::optional<QString> BackupTarget(const QString& chosen) {
 void WriteBackup(const QString& target) {
     if (shell::FolderExists(target))
         throw platform::Error(shell::err::PathFileAccess, QStringLiteral("Path/File access error"));
-    const QString copy = db::CopyBeside(core::DatabasePath, target);
-    try {
-        db::ReplaceFile(copy, target);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
+    db::CopyOver(core::DatabasePath, target);
 }
 
 } // namespace
@@ -139,13 +166,33 @@ QString RestoreSafetyName(const QString& database) {
 }
 
 void KeepSafetyCopy(const QString& database) {
-    const QString safety = RestoreSafetyName(database);
-    if (shell::FolderExists(safety))
-        throw platform::Error(shell::err::PathFileAccess, QStringLiteral("Path/File access error"));
-    QFile::remove(safety);
-    if (::link(QFile::encodeName(database).constData(), QFile::encodeName(safety).constData()) != 0)
-        db::ReplaceFile(db::CopyBeside(database, safety), safety);
-    db::FlushFolderOf(safety);
+    db::KeepAs(database, RestoreSafetyName(database));
+}
+
+QString RestoreMarkerName(const QString& database) {
+    return database + QStringLiteral(".restoring");
+}
+
+bool UndoUnfinishedRestore(const QString& database) {
+    const QString marker = RestoreMarkerName(database);
+    if (!QFileInfo::exists(marker))
+        return false;
+    const db::HeldAlone alone(database);
+    const QStringList names = MarkedNames(database);
+    bool putBack = false;
+    if (!names.isEmpty()) {
+        const QString safety = FolderOf(database) + names[0];
+        const QString incoming = FolderOf(database) + names[1];
+        // The rename takes the incoming file's name away: while it is there, the database is the old one.
+        putBack = QFile::remove(incoming);
+        if (!QFileInfo::exists(database) && db::DBEngine::IsSound(safety, true)) {
+            db::ReplaceFile(safety, database);
+            putBack = true;
+        }
+    }
+    QFile::remove(marker);
+    db::FlushFolderOf(marker);
+    return putBack;
 }
 
 void BackupDatabase() {

@@ -15,6 +15,13 @@ void RestoreDatabase();
 QString RestoreSafetyName(const QString& database);
 // Keeps the database as it is now under RestoreSafetyName, replacing an older safety copy.
 void KeepSafetyCopy(const QString& database);
+// The marker a restore leaves beside the database while it puts the backup in place: "<database>.restoring".
+QString RestoreMarkerName(const QString& database);
+// Undoes a restore that a stop cut short, as its marker says: the incoming file goes, and a database
+// that is missing gets the safety copy the marker names. A safety copy without a marker is never put
+// back: it is the database of an earlier, finished restore. True when the database is now as it was
+// before the restore. Raises 3045 while another copy of the program has the database open.
+bool UndoUnfinishedRestore(const QString& database);
 
 } // namespace Solvanto_Source
 

@@ -4,6 +4,7 @@
 #include "core/Msg.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/db/Files.h"
 #include "platform/shell/Files.h"
@@ -93,7 +94,9 @@ void SetCompactionWatcher(std::function<void(const QString& step)> watcher) {
     CompactionWatcher() = std::move(watcher);
 }
 
-void CompactDataFile(const QString& path, bool keepCompactedCopy) {
+namespace {
+
+void CompactWhileAlone(const QString& path, bool keepCompactedCopy) {
     ThreeD::BusyPointer();
     const QString compacted = path + QStringLiteral(".compacting");
     const bool done = platform::TrySilently([&] {
@@ -113,6 +116,14 @@ void CompactDataFile(const QString& path, bool keepCompactedCopy) {
     if (!done)
         QFile::remove(compacted);
     ThreeD::DefaultPointer();
+}
+
+} // namespace
+
+// Renamed over a database that another copy has open, the compacted file would cut that copy off.
+void CompactDataFile(const QString& path, bool keepCompactedCopy) {
+    platform::TrySilently(
+        [&] { core::WithDatabaseAlone(path, [&] { CompactWhileAlone(path, keepCompactedCopy); }); });
 }
 
 } // namespace Files_And_Stuff

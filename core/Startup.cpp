@@ -7,9 +7,10 @@
 #include "core/Schema.h"
 #include "core/SchemaTexts.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/frmSplash.h"
 #include "platform/db/Db.h"
-#include "platform/db/Files.h"
+#include "platform/db/FileLock.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
@@ -73,13 +74,10 @@ bool DatabaseFileExists(const QString& path) {
     return shell::FileExists(path);
 }
 
-// A restore that an older copy of the program did not finish can leave the database missing and the
-// data only in the restore's safety copy: that copy is put back, and the user told.
+// A restore that a stop cut short is undone as its marker says, and the user told.
 void RecoverUnfinishedRestore(const QString& database) {
-    const QString safety = RestoreSafetyName(database);
-    if (shell::FileExists(database) || !shell::FileExists(safety) || !db::DBEngine::IsSound(safety, true))
+    if (!UndoUnfinishedRestore(database))
         return;
-    db::ReplaceFile(safety, database);
     UnloadSplash();
     msg::ShowMessage(QStringLiteral("A Restore of Your Data did not Finish.\r\n"
                                     "Your Data has been put back as it was before the Restore."),
@@ -113,6 +111,7 @@ void ChooseCandidateDatabase(const QString& commandLine) {
 // not see) or one that is no database gets one repair per check, then ends the program.
 std::unique_ptr<db::Database> OpenUserDatabase(bool& repaired) {
     for (;;) {
+        db::HoldForSession(core::DatabasePath);
         try {
             if (!db::DBEngine::IsSound(core::DatabasePath, true))
                 RaiseDamaged(core::DatabasePath);
@@ -124,7 +123,7 @@ std::unique_ptr<db::Database> OpenUserDatabase(bool& repaired) {
                 EndAsInvalidDatabase();
             repaired = true;
             // A repair that saves nothing leaves the file as it was: the next opening decides.
-            platform::TrySilently([] { db::DBEngine::RepairDatabase(core::DatabasePath); });
+            core::RepairAtStart(core::DatabasePath);
         }
     }
 }

@@ -1,5 +1,9 @@
 #include "core/UserDatabase.h"
 #include "core/Globals.h"
+#include "core/Msg.h"
+#include "platform/db/FileLock.h"
+#include "platform/ui/Modal.h"
+#include <optional>
 
 std::unique_ptr<db::Database> OpenUserDatabase() {
     return db::DBEngine::OpenDatabase(core::DatabasePath);
@@ -13,3 +17,34 @@ OpenQuery(db::Database& database, const QString& name,
         query->SetParameter(parameter, value);
     return query->OpenRecordset();
 }
+
+namespace core {
+
+bool WithDatabaseAlone(const QString& database, const std::function<void()>& replace) {
+    std::optional<db::HeldAlone> alone;
+    try {
+        alone.emplace(database);
+    } catch (const platform::Error& e) {
+        if (e.number != platform::err::FileInUse)
+            throw;
+        msg::ShowMessage(QStringLiteral("The database is in use by another copy of Kavo Solvanto."),
+                         ui::vbExclamation);
+        return false;
+    }
+    replace();
+    return true;
+}
+
+void RepairAtStart(const QString& database) {
+    platform::TrySilently([&] {
+        WithDatabaseAlone(database, [&] {
+            if (db::DBEngine::RepairDatabase(database))
+                msg::ShowMessage(QStringLiteral("The Database '%1' was Damaged and has been Repaired.\r\n"
+                                                "The Damaged File has been Kept as '%2'.")
+                                     .arg(database, db::DBEngine::DamagedCopyOf(database)),
+                                 ui::vbExclamation);
+        });
+    });
+}
+
+} // namespace core

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "platform/runtime/Value.h"
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -12,3 +13,17 @@ std::unique_ptr<db::Database> OpenUserDatabase();
 std::unique_ptr<db::Recordset>
 OpenQuery(db::Database& database, const QString& name,
           std::initializer_list<std::pair<QString, platform::Value>> parameters);
+
+namespace core {
+
+// Runs `replace`, which puts a new file in place of the database, while this copy of the program
+// holds the database alone. While another copy has it open, says so and runs nothing. Returns whether
+// `replace` ran; raises what it raises, and 75 when the database's lock file cannot be had.
+bool WithDatabaseAlone(const QString& database, const std::function<void()>& replace);
+
+// The start's one repair of a damaged database: tells the user that it repaired the file and where
+// the damaged one is kept, or that another copy has it open. Other failures are left to the next
+// opening, which decides. Never raises.
+void RepairAtStart(const QString& database);
+
+} // namespace core

@@ -1,6 +1,7 @@
 #include "platform/db/DbErrors.h"
+#include "platform/db/Files.h"
 #include "platform/db/Internal.h"
-#include <QFileInfo>
+#include <QFile>
 #include <cassert>
 #include <sqlite3.h>
 
@@ -138,11 +139,18 @@ std::unique_ptr<Database> DBEngine::CreateDatabase(const QString& path) {
     return MakeDatabase(Connection::Create(path), path);
 }
 
+// The target is made new and empty first, so that a name already there, a link planted to lead
+// elsewhere too, is never written through.
 void DBEngine::CompactDatabase(const QString& from, const QString& to) {
-    if (QFileInfo::exists(to))
-        Raise(code::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(to));
     const auto conn = Connection::Private(from);
-    conn->Run(QStringLiteral("VACUUM INTO ?1"), {to});
+    if (!CreateEmptyFile(to))
+        Raise(code::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(to));
+    try {
+        conn->Run(QStringLiteral("VACUUM INTO ?1"), {to});
+    } catch (...) {
+        QFile::remove(to);
+        throw;
+    }
 }
 
 bool DBEngine::IsSound(const QString& path, bool quick) {

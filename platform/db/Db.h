@@ -44,8 +44,9 @@ public:
     // Creates an empty database file (with the table of saved queries); 3204 when the file exists.
     static std::unique_ptr<Database> CreateDatabase(const QString& path);
     // Checks the file and, when it is damaged, rebuilds what can be read into a new file and swaps it
-    // in, keeping the damaged file beside it (DamagedCopyOf); raises 3049 when nothing can be saved.
-    static void RepairDatabase(const QString& path);
+    // in, keeping the damaged file beside it (DamagedCopyOf); true when it did. Raises 3049 when
+    // nothing can be saved, 3045 when another copy of the program has the database open.
+    static bool RepairDatabase(const QString& path);
     // Writes a compacted copy of `from` to `to` (VACUUM INTO); `to` must not exist (3204).
     static void CompactDatabase(const QString& from, const QString& to);
     // Whether every page of the file reads as SQLite expects: `quick` skips the comparison of indexes

@@ -7,23 +7,18 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace db {
 
 namespace {
 
-constexpr int PathFileAccess = 75;
-
-[[noreturn]] void RaiseAccess(const QString& path) {
-    throw platform::Error(PathFileAccess, QStringLiteral("Path/File access error (%1: %2)")
-                                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
 class Fd {
 public:
     Fd(const QString& path, int flags, mode_t mode = 0600)
         : fd_(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode)) {}
+    explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -56,12 +51,47 @@ bool CopyContents(int from, int to) {
     }
 }
 
+// Opens a new file for writing; never one that is there already, nor through a link.
+int CreateExclusive(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+}
+
+// A name left by a crash (or planted) gives way as a name: unlinking a link never touches what it
+// leads to. Should the name be taken again meanwhile, the second try fails rather than follow it.
+int CreateReplacing(const QString& path) {
+    const int fd = CreateExclusive(path);
+    if (fd >= 0 || errno != EEXIST || ::unlink(QFile::encodeName(path).constData()) != 0)
+        return fd;
+    return CreateExclusive(path);
+}
+
+// Writes what `fill` gives into a new file at `path` and flushes it; on failure removes it and raises
+// 75 for `reported`.
+void WriteNew(const QString& path, const QString& reported, const std::function<bool(int)>& fill) {
+    Fd target(CreateReplacing(path));
+    if (target.get() < 0)
+        RaiseFileAccess(reported);
+    if (fill(target.get()) && ::fsync(target.get()) == 0 && target.Close())
+        return;
+    const int saved = errno;
+    QFile::remove(path);
+    errno = saved;
+    RaiseFileAccess(reported);
+}
+
 } // namespace
+
+void RaiseFileAccess(const QString& path) {
+    throw platform::Error(platform::err::PathFileAccess,
+                          QStringLiteral("Path/File access error (%1: %2)")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
 
 void FlushFile(const QString& path) {
     Fd file(path, O_RDONLY);
     if (file.get() < 0 || ::fsync(file.get()) != 0)
-        RaiseAccess(path);
+        RaiseFileAccess(path);
 }
 
 void FlushFolderOf(const QString& path) {
@@ -70,28 +100,53 @@ void FlushFolderOf(const QString& path) {
         ::fsync(folder.get());
 }
 
+bool CreateEmptyFile(const QString& path) {
+    Fd file(CreateExclusive(path));
+    if (file.get() < 0 && errno == EEXIST)
+        return false;
+    if (file.get() < 0 || !file.Close())
+        RaiseFileAccess(path);
+    return true;
+}
+
+void WriteNewFile(const QString& path, const QByteArray& contents) {
+    WriteNew(path, path,
+             [&](int fd) { return platform::WriteAll(fd, contents.constData(), size_t(contents.size())); });
+}
+
 QString CopyBeside(const QString& from, const QString& to) {
     Fd source(from, O_RDONLY);
     if (source.get() < 0)
-        RaiseAccess(from);
-    // Beside the target, so that the final rename never crosses file systems; one left by a crash is
-    // overwritten.
+        RaiseFileAccess(from);
+    // Beside the target, so that the final rename never crosses file systems.
     const QString temp = to + QStringLiteral(".part");
-    Fd target(temp, O_WRONLY | O_CREAT | O_TRUNC);
-    if (target.get() < 0)
-        RaiseAccess(to);
-    if (CopyContents(source.get(), target.get()) && ::fsync(target.get()) == 0 && target.Close())
-        return temp;
-    const int saved = errno;
-    QFile::remove(temp);
-    errno = saved;
-    RaiseAccess(to);
+    WriteNew(temp, to, [&](int fd) { return CopyContents(source.get(), fd); });
+    return temp;
 }
 
 void ReplaceFile(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        RaiseAccess(to);
+        RaiseFileAccess(to);
     FlushFolderOf(to);
+}
+
+void CopyOver(const QString& from, const QString& to) {
+    const QString copy = CopyBeside(from, to);
+    try {
+        ReplaceFile(copy, to);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+}
+
+void KeepAs(const QString& path, const QString& copy) {
+    const QByteArray name = QFile::encodeName(copy);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        RaiseFileAccess(copy);
+    if (::link(QFile::encodeName(path).constData(), name.constData()) != 0)
+        CopyOver(path, copy);
+    FlushFolderOf(copy);
 }
 
 } // namespace db

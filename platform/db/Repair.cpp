@@ -1,6 +1,7 @@
 // Repair: a damaged file is rebuilt into a new one from whatever can still be read, then swapped in.
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/FileLock.h"
 #include "platform/db/Files.h"
 #include "platform/db/Internal.h"
 #include "platform/db/SqlFunctions.h"
@@ -43,8 +44,10 @@ private:
 // an error while reading never touches the transaction that writes.
 class Rebuild {
 public:
+    // The target is made new first, so that a link planted under its name is never written through.
     Rebuild(sqlite3* damaged, const QString& target) : from_(damaged) {
-        if (sqlite3_open_v2(target.toUtf8().constData(), &to_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+        WriteNewFile(target, QByteArray());
+        if (sqlite3_open_v2(target.toUtf8().constData(), &to_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
                             nullptr) != SQLITE_OK)
             RaiseSqlite(to_, SQLITE_CANTOPEN, target);
         RegisterFunctions(to_);
@@ -88,14 +91,20 @@ public:
         }
     }
 
+    // Every table's last key, also that of a table with no rows now (the shipped templates' keys start
+    // above a reserved range): a key once given is never given again.
     void CopySequences() {
         Statement read(from_, "SELECT name, seq FROM sqlite_sequence");
-        Statement write(to_, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
-        while (write.get() && read.Next()) {
-            sqlite3_bind_value(write.get(), 1, sqlite3_column_value(read.get(), 0));
-            sqlite3_bind_value(write.get(), 2, sqlite3_column_value(read.get(), 1));
-            sqlite3_step(write.get());
-            sqlite3_reset(write.get());
+        Statement add(to_, "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
+                           "(SELECT 1 FROM sqlite_sequence WHERE name = ?1)");
+        Statement raise(to_, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
+        while (add.get() && raise.get() && read.Next()) {
+            for (Statement* write : {&add, &raise}) {
+                sqlite3_bind_value(write->get(), 1, sqlite3_column_value(read.get(), 0));
+                sqlite3_bind_value(write->get(), 2, sqlite3_column_value(read.get(), 1));
+                sqlite3_step(write->get());
+                sqlite3_reset(write->get());
+            }
         }
     }
 
@@ -127,13 +136,13 @@ QString DBEngine::DamagedCopyOf(const QString& path) {
     return path + QStringLiteral(".damaged");
 }
 
-void DBEngine::RepairDatabase(const QString& path) {
+bool DBEngine::RepairDatabase(const QString& path) {
     const QString target = path + QStringLiteral(".rebuild");
     if (IsSound(path))
-        return;
+        return false;
+    const HeldAlone alone(path);
     {
         const auto conn = Connection::Private(path);
-        QFile::remove(target);
         try {
             RebuildInto(conn->db(), path, target);
         } catch (...) {
@@ -141,20 +150,17 @@ void DBEngine::RepairDatabase(const QString& path) {
             throw;
         }
     }
-    // The damaged file stays beside the rebuilt one (an older damaged copy gives way), so that whatever
-    // the rebuild could not read is still there to be rescued; its journal goes with it, so that it is
-    // never played back into the rebuilt file.
     FlushFile(target);
+    // The damaged file stays beside the rebuilt one under a second name (an older damaged copy gives
+    // way), so that whatever the rebuild could not read is still there to be rescued, and the database
+    // is never missing; its journal goes with it, so that it is never played back into the rebuilt file.
     const QString damaged = DamagedCopyOf(path);
-    QFile::remove(damaged);
+    KeepAs(path, damaged);
     QFile::remove(damaged + QStringLiteral("-journal"));
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(damaged).constData()) != 0)
-        Raise(code::CannotOpen, QStringLiteral("Cannot open the file '%1'.").arg(path));
     std::rename(QFile::encodeName(path + QStringLiteral("-journal")).constData(),
                 QFile::encodeName(damaged + QStringLiteral("-journal")).constData());
-    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0)
-        Raise(code::CannotOpen, QStringLiteral("Cannot open the file '%1'.").arg(path));
-    FlushFolderOf(path);
+    ReplaceFile(target, path);
+    return true;
 }
 
 } // namespace db

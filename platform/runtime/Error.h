@@ -72,6 +72,7 @@ constexpr int DatabaseFileNotFound = 3024;
 constexpr int ReadOnly = 3027;
 constexpr int NoTransaction = 3034;
 constexpr int DiskError = 3043;
+constexpr int FileInUse = 3045; // another copy of the program holds the file
 constexpr int InvalidPath = 3044;
 constexpr int NotADatabase = 3049;
 constexpr int CannotOpen = 3051;

@@ -4,6 +4,8 @@
 #include "tests/support/DialogScript.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 using namespace Solvanto_Source;
 using Kind = testsupport::DialogScript::Kind;
@@ -160,6 +162,47 @@ TEST_F(BackupTest, RestoreStopsWhenTheDatabaseCannotBeSetAside) {
     RestoreDatabase();
     script.verify();
     EXPECT_EQ(Names(), QStringList({"Original"}));
+}
+
+TEST_F(BackupTest, AFileLeftBesideTheTargetIsNeverWrittenThrough) {
+    const QString victim = scratch("precious.txt");
+    const QString monday = MakeBackup("Monday");
+    const struct {
+        const char* what;
+        QString planted; // a link beside the target, to the victim
+        std::function<void(testsupport::DialogScript&)> run;
+        QString target;
+        QString name; // the contact the target holds afterwards
+    } cases[] = {
+        {"backup", backupFolder() + "Mine.mdb.part",
+         [&](testsupport::DialogScript& s) {
+             s.expectSaveFile(backupFolder() + "Mine.mdb");
+             BackupDatabase();
+         },
+         backupFolder() + "Mine.mdb", "Original"},
+        {"restore", core::DatabasePath + ".part",
+         [&](testsupport::DialogScript& s) {
+             s.expectOpenFile(monday);
+             RestoreDatabase();
+         },
+         core::DatabasePath, "Monday"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+        file.close();
+        ASSERT_TRUE(QFile::link(victim, c.planted));
+        testsupport::DialogScript script;
+        c.run(script);
+        script.verify();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "precious");
+        file.close();
+        EXPECT_FALSE(QFileInfo(c.planted).isSymLink());
+        EXPECT_EQ(Names(c.target), QStringList({c.name}));
+    }
 }
 
 TEST_F(BackupTest, BackupOrRestoreAsksWhichAndRunsIt) {

@@ -167,6 +167,7 @@ TEST_F(ProgramTest, DamageInsideTheDataIsRepairedAtStartAndTheDamagedFileKept) {
     testsupport::DamagePages(UserDb(), QFileInfo(UserDb()).size() / 4096 - 3, 2);
     ASSERT_FALSE(db::DBEngine::IsSound(UserDb(), true));
 
+    script.expectMessage("was Damaged and has been Repaired");
     ASSERT_FALSE(Start());
     EXPECT_TRUE(db::DBEngine::IsSound(UserDb()));
     EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts WHERE FirstName = 'Kept'"), 1);
@@ -177,8 +178,12 @@ TEST_F(ProgramTest, DamageInsideTheDataIsRepairedAtStartAndTheDamagedFileKept) {
 
 TEST_F(ProgramTest, RestoreLeftUnfinishedIsPutBackAtStart) {
     Sql(UserDb(), "INSERT INTO Contacts (FirstName) VALUES ('Mine')");
-    // As an older copy's restore left it when killed after setting the database aside.
+    // As a restore left it when stopped after setting the database aside, its marker still there.
     ASSERT_TRUE(QFile::rename(UserDb(), appPath() + "user.tmp"));
+    QFile marker(UserDb() + ".restoring");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("user.tmp\nuser.mdb.part");
+    marker.close();
     script.expectMessage("did not Finish");
     ASSERT_FALSE(Start());
     EXPECT_EQ(core::DatabasePath, UserDb());

@@ -1,0 +1,195 @@
+// A second copy of the program working on the same database, as a child process of the test: while it
+// has the database open, nothing renames a new file over it.
+#include "core/Backup.h"
+#include "core/Files.h"
+#include "core/Startup.h"
+#include "platform/db/FileLock.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/UserDb.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QString ChildDatabase = QStringLiteral("KAVO_SECOND_COPY_DB");
+const QString ChildRows = QStringLiteral("KAVO_SECOND_COPY_ROWS");
+const QString InUse = QStringLiteral("The database is in use by another copy of Kavo Solvanto.");
+
+void Say(const QByteArray& line) {
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+// The second copy: holds the database for its session as a started program does, commits the rows it
+// is asked for one by one (telling every tenth), and ends when the test closes its input.
+TEST(SecondCopyChild, Run) {
+    const QString database = qEnvironmentVariable(qPrintable(ChildDatabase));
+    if (database.isEmpty())
+        GTEST_SKIP() << "runs only as the child of a second-copy test";
+    db::HoldForSession(database);
+    Say("held");
+    const int rows = qEnvironmentVariableIntValue(qPrintable(ChildRows));
+    for (int i = 1; i <= rows; ++i) {
+        testsupport::Sql(QStringLiteral("INSERT INTO Contacts (FirstName) VALUES ('Copy %1')").arg(i),
+                         database);
+        if (i % 10 == 0)
+            Say("row");
+    }
+    Say("done");
+    while (std::fgetc(stdin) != EOF) {
+    }
+}
+
+class SecondCopyTest : public testsupport::TestEnv {
+protected:
+    void SetUp() override {
+        TestEnv::SetUp();
+        testsupport::UseProgramFolder(appPath());
+        platform::SetEndAction([](int code) { throw platform::ProgramEnded(code); });
+    }
+    void TearDown() override {
+        EndSecondCopy();
+        platform::SetEndAction({});
+        TestEnv::TearDown();
+    }
+
+    QString db() const { return appPath() + "user.mdb"; }
+
+    void StartSecondCopy(int rows = 0) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(ChildDatabase, db());
+        env.insert(ChildRows, QString::number(rows));
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondCopyChild.Run"});
+        ASSERT_EQ(WaitFor("held"), "held");
+    }
+
+    // The second copy's next word ("held", "row", "done"), past the test runner's own lines; "" when it
+    // said none within 30 s.
+    QByteArray WaitFor(const QByteArray& word) {
+        for (;;) {
+            while (!second.canReadLine() && second.waitForReadyRead(30000)) {
+            }
+            if (!second.canReadLine())
+                break;
+            const QByteArray said = second.readLine().trimmed();
+            if (said == word || said == "done")
+                return said;
+        }
+        ADD_FAILURE() << "the second copy never said " << word.constData();
+        return QByteArray();
+    }
+
+    void EndSecondCopy() {
+        if (second.state() == QProcess::NotRunning)
+            return;
+        second.closeWriteChannel();
+        EXPECT_TRUE(second.waitForFinished(30000));
+    }
+
+    // Every file of the program folder with its contents.
+    QMap<QString, QByteArray> Folder() const {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(appPath()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(appPath() + name);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files[name] = file.readAll();
+        }
+        return files;
+    }
+
+    QProcess second;
+};
+
+// The three operations that put a new file in place of the database, as the user starts them: the
+// questions each asks before it needs the database alone, after it was refused, and once it ran.
+struct Operation {
+    const char* name;
+    std::function<void(testsupport::DialogScript&)> before, refused, ran;
+    std::function<void()> run;
+};
+
+TEST_F(SecondCopyTest, ReplacingTheDatabaseWaitsUntilTheOtherCopyEnds) {
+    testsupport::Sql("INSERT INTO Contacts (FirstName) VALUES ('Mine')");
+    // Room that a compaction wins back, so that its work shows.
+    testsupport::Sql("CREATE TABLE Bulk (Text LONGTEXT)");
+    testsupport::Sql("INSERT INTO Bulk SELECT hex(randomblob(50000))");
+    testsupport::Sql("DROP TABLE Bulk");
+    const QString backup = appPath() + "Backup/Friday.mdb";
+    QDir().mkpath(appPath() + "Backup");
+    ASSERT_TRUE(QFile::copy(db(), backup));
+    testsupport::Sql("UPDATE Contacts SET FirstName = 'Friday'", backup);
+    const auto none = [](testsupport::DialogScript&) {};
+    const Operation operations[] = {
+        {"compaction", none, none, none, [] { Files_And_Stuff::CompactDataFile(core::DatabasePath); }},
+        {"restore", [&](testsupport::DialogScript& s) { s.expectOpenFile(backup); }, none, none,
+         Solvanto_Source::RestoreDatabase},
+        {"repair at the start", none,
+         [&](testsupport::DialogScript& s) { s.expectMessage("is Not a Valid Database!"); },
+         [&](testsupport::DialogScript& s) { s.expectMessage("was Damaged and has been Repaired"); },
+         [] {
+             try {
+                 Solvanto_Source::CheckDataFile();
+             } catch (const platform::ProgramEnded&) {
+             }
+         }},
+    };
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        if (op.name == std::string("repair at the start")) {
+            testsupport::Sql("CREATE TABLE Filler (Text LONGTEXT)");
+            for (int i = 0; i < 20; ++i)
+                testsupport::Sql("INSERT INTO Filler VALUES (hex(randomblob(2000)))");
+            testsupport::DamagePages(db(), QFileInfo(db()).size() / 4096 - 3, 2);
+        }
+        StartSecondCopy();
+        const auto before = Folder();
+        testsupport::DialogScript script;
+        op.before(script);
+        script.expectMessage(InUse);
+        op.refused(script);
+        op.run();
+        script.verify();
+        for (const auto& asked : script.asked())
+            if (asked.text == InUse) {
+                EXPECT_EQ(asked.style, ui::vbExclamation);
+            }
+        EXPECT_TRUE(Folder() == before) << "a file changed while the other copy had the database";
+
+        EndSecondCopy();
+        op.before(script);
+        op.ran(script);
+        op.run();
+        script.verify();
+        EXPECT_FALSE(Folder() == before) << "nothing done once the other copy ended";
+        EXPECT_TRUE(db::DBEngine::IsSound(db()));
+    }
+    EXPECT_EQ(testsupport::Rows("SELECT FirstName FROM Contacts"), QStringList({"Friday"}));
+}
+
+TEST_F(SecondCopyTest, CompactingWhileAnotherCopyCommitsLosesNoRow) {
+    const int rows = 400;
+    StartSecondCopy(rows);
+    testsupport::DialogScript script;
+    for (int compactions = 0; WaitFor("row") == "row" && compactions < 40; ++compactions) {
+        script.expectMessage(InUse);
+        Files_And_Stuff::CompactDataFile(core::DatabasePath);
+    }
+    script.verify();
+    EndSecondCopy();
+    Files_And_Stuff::CompactDataFile(core::DatabasePath);
+    EXPECT_TRUE(db::DBEngine::IsSound(db()));
+    EXPECT_EQ(testsupport::Rows("SELECT count(*) FROM Contacts WHERE FirstName LIKE 'Copy %'")
+                  .join("")
+                  .toStdString(),
+              std::to_string(rows));
+}
+
+} // namespace
