@@ -93,9 +93,13 @@ void EndPlainlyOnAFault() {
 
 } // namespace
 
-void SetApartTimeLimit(std::chrono::milliseconds limit) {
+void SetReadingTimeLimit(std::chrono::milliseconds limit) {
     assert(limit.count() > 0);
     TimeLimit = limit.count();
+}
+
+std::chrono::milliseconds ReadingTimeLimit() {
+    return std::chrono::milliseconds(TimeLimit.load());
 }
 
 std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work) {

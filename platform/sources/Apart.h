@@ -10,11 +10,6 @@
 
 namespace sources::detail {
 
-// How long a child may work before it is stopped: a minute unless changed. A harness that replays
-// thousands of damaged files lowers it, so that a library caught in a loop is stopped before the
-// harness counts a hang.
-void SetApartTimeLimit(std::chrono::milliseconds limit);
-
 // The bytes `work` returned in the child; nullopt when the child did not finish (it crashed, or ran
 // past a time limit and was stopped).
 std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work);

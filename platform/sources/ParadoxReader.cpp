@@ -7,6 +7,7 @@
 #include "platform/sources/Readers.h"
 #include <QDateTime>
 #include <QFile>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -63,6 +64,20 @@ bool BlocksChained(const QByteArray& b, qsizetype headerSize, qsizetype blockSiz
     return true;
 }
 
+// A password's checksum is kept in the first key, or from version 4 on in the second, the first then
+// holding a mark (or nothing). A key that fits neither is damage, and so is a checksum of a single bit:
+// a password practically never gives one, and one flipped bit of an empty key does.
+QString KeysFault(const QByteArray& b, bool version4) {
+    const auto key1 = uint32_t(LittleEndian(b, 0x25, 4));
+    const auto checksum = version4 ? uint32_t(LittleEndian(b, 0x5C, 4)) : key1;
+    const bool keysFit = version4 ? key1 == 0 || key1 == NoKeyMark : key1 != NoKeyMark;
+    if (!keysFit || std::popcount(checksum) == 1)
+        return QStringLiteral("has a damaged header");
+    if (checksum != 0)
+        return QStringLiteral("is protected by a password");
+    return {};
+}
+
 QString HeaderFault(const QByteArray& b) {
     if (b.size() < MinHeader)
         return QStringLiteral("is too short for a Paradox table");
@@ -84,11 +99,8 @@ QString HeaderFault(const QByteArray& b) {
     // Each field's type and length, after the fixed header (a longer one from version 4 on).
     const bool version4 = static_cast<unsigned char>(b[FileVersionAt]) >= 5;
     const qsizetype fieldInfo = version4 ? 0x78 : MinHeader;
-    // A password is kept in the first key, or from version 4 on in the second (the first then holding
-    // a mark that means none).
-    const uint64_t key1 = LittleEndian(b, 0x25, 4);
-    if ((key1 != 0 && key1 != NoKeyMark) || (version4 && LittleEndian(b, 0x5C, 4) != 0))
-        return QStringLiteral("is protected by a password");
+    if (const QString fault = KeysFault(b, version4); !fault.isEmpty())
+        return fault;
     if (fieldInfo + 2 * fields > headerSize)
         return QStringLiteral("has a field list that does not fit its header");
     qsizetype length = 0;

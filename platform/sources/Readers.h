@@ -3,9 +3,16 @@
 // databases, and one entry point per kind.
 #include "platform/sources/Sources.h"
 #include <QByteArray>
+#include <chrono>
 #include <functional>
 
 namespace sources::detail {
+
+// How long reading one source may take before it is stopped and the file refused: a minute unless
+// changed. A harness that replays thousands of damaged files lowers it, so that a library caught in a
+// loop is stopped before the harness counts a hang.
+void SetReadingTimeLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds ReadingTimeLimit();
 
 // 3274: the file is not of the kind it was opened as; `fault` says what is wrong, e.g. "its header
 // is cut short".
