@@ -1,6 +1,8 @@
 // Access databases: the program's own .mdb files are SQLite databases read through the database layer;
-// files of the old engine (Jet) go to the Jet reader. The file's first bytes tell which.
+// files of the old engine (Jet) go to the Jet reader in the reader program. The file's first bytes tell
+// which.
 #include "platform/db/Db.h"
+#include "platform/sources/Apart.h"
 #include "platform/sources/CompoundFile.h"
 #include "platform/sources/Jet.h"
 #include "platform/sources/Readers.h"
@@ -42,16 +44,14 @@ struct SourceLimit {
     int value;
 };
 constexpr SourceLimit SourceLimits[] = {
-    {SQLITE_LIMIT_LENGTH, 4 << 20}, // a value or a row; far more than any field of a client or a debt
-    {SQLITE_LIMIT_SQL_LENGTH, 1 << 20},       {SQLITE_LIMIT_EXPR_DEPTH, 100},
-    {SQLITE_LIMIT_COMPOUND_SELECT, 50},       {SQLITE_LIMIT_VDBE_OP, 250000},
-    {SQLITE_LIMIT_FUNCTION_ARG, 32},          {SQLITE_LIMIT_ATTACHED, 0},
-    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000}, {SQLITE_LIMIT_TRIGGER_DEPTH, 10},
+    {SQLITE_LIMIT_LENGTH, int(MaxValueBytes)}, // a value or a row
+    {SQLITE_LIMIT_SQL_LENGTH, 1 << 20},        {SQLITE_LIMIT_EXPR_DEPTH, 100},
+    {SQLITE_LIMIT_COMPOUND_SELECT, 50},        {SQLITE_LIMIT_VDBE_OP, 250000},
+    {SQLITE_LIMIT_FUNCTION_ARG, 32},           {SQLITE_LIMIT_ATTACHED, 0},
+    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000},  {SQLITE_LIMIT_TRIGGER_DEPTH, 10},
 };
 // Virtual machine steps between two looks at the clock.
 constexpr int ProgressSteps = 10000;
-// The values of one table, in bytes, past which the file is refused rather than read on.
-constexpr qint64 MaxTableBytes = qint64(1) << 28;
 
 // A database file opened to import from: read-only, on a connection of its own, within the limits
 // above and the time limit of reading a source.
@@ -199,11 +199,11 @@ std::unique_ptr<Database> OpenAccess(const QString& path) {
     if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return std::make_unique<SqliteMdb>(path);
     if (IsJetHeader(head))
-        return OpenJet(path);
+        return OpenApart(Kind::Access, path);
     // Database files are opened without a connect text to list their tables; a workbook among them is
     // known by its signature.
     if (HasCompoundSignature(head))
-        return OpenExcel(path);
+        return OpenApart(Kind::Excel, path);
     RaiseWrongFormat(path, QStringLiteral("is not an Access database"));
 }
 

@@ -1,8 +1,6 @@
-// Paradox tables (.db) through pxlib. The header is checked before the file goes to the library:
-// its sizes, kind and field count must agree with the file; the library then reads it in a child
-// process. Text is decoded in the table's DOS code page; memo and binary fields, kept in a separate
-// file, are not read.
-#include "platform/sources/Apart.h"
+// Paradox tables (.db) through pxlib, in the reader program. The header is checked before the file goes
+// to the library: its sizes, kind and field count must agree with the file. Text is decoded in the table's
+// DOS code page; memo and binary fields, kept in a separate file, are not read.
 #include "platform/sources/Bytes.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
@@ -96,6 +94,8 @@ QString HeaderFault(const QByteArray& b) {
         return QStringLiteral("has a field list that does not fit its header");
     if (records < 0 || records > (b.size() - headerSize) / recordSize)
         return QStringLiteral("is cut short: it holds fewer records than its header counts");
+    if (records * recordSize > MaxTableBytes)
+        return QStringLiteral("has more records than any table the program imports");
     // Each field's type and length, after the fixed header (a longer one from version 4 on).
     const bool version4 = static_cast<unsigned char>(b[FileVersionAt]) >= 5;
     const qsizetype fieldInfo = version4 ? 0x78 : MinHeader;
@@ -291,13 +291,12 @@ private:
 
 } // namespace
 
-// The library runs apart from the program: a damaged block chain the header check lets pass can send it
+// In the reader program only: a damaged block chain the header check lets pass can send the library
 // reading past the end of the file without end.
 TableData ReadParadox(const QString& path, const QByteArray& bytes) {
     if (const QString fault = HeaderFault(bytes); !fault.isEmpty())
         RaiseWrongFormat(path, fault);
-    return UnpackTable(RunApartOrRefuse(path, QStringLiteral("cannot be read as a Paradox table"),
-                                        [&] { return Pack(ParadoxTable(path).read()); }));
+    return ParadoxTable(path).read();
 }
 
 } // namespace sources::detail
