@@ -1,5 +1,5 @@
 #include "fuzz/sources/Harness.h"
-#include "platform/sources/Apart.h"
+#include "platform/sources/Readers.h"
 #include "platform/sources/Sources.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ void ReadInput(const QByteArray& input) {
     // A library caught in a loop on a damaged file is stopped well inside the fuzzer's time limit per
     // input, and the file refused, as the program would after its own longer limit.
     static const bool limited = [] {
-        sources::detail::SetApartTimeLimit(std::chrono::seconds(3));
+        sources::detail::SetReadingTimeLimit(std::chrono::seconds(3));
         return true;
     }();
     (void)limited;

@@ -164,7 +164,7 @@ void Connection::Register(const QString& key, bool shared) {
         LiveConnections().insert(key, weak_from_this());
 }
 
-std::shared_ptr<Connection> Connection::OpenChecked(const QString& path, bool shared) {
+std::shared_ptr<Connection> Connection::OpenChecked(const QString& path, bool shared, int flags) {
     const FileStamp stamp = CheckFile(path);
     const QString key = FileKey(path);
     if (shared) {
@@ -173,7 +173,7 @@ std::shared_ptr<Connection> Connection::OpenChecked(const QString& path, bool sh
             live && live->stamp_.device == stamp.device && live->stamp_.inode == stamp.inode)
             return live;
     }
-    sqlite3* db = OpenHandle(path, SQLITE_OPEN_READWRITE);
+    sqlite3* db = OpenHandle(path, flags);
     const bool hasSaved = LoadSchema(db, path);
     std::shared_ptr<Connection> conn(new Connection(db, path, stamp));
     conn->hasSavedQueries_ = hasSaved;
@@ -182,11 +182,15 @@ std::shared_ptr<Connection> Connection::OpenChecked(const QString& path, bool sh
 }
 
 std::shared_ptr<Connection> Connection::Shared(const QString& path) {
-    return OpenChecked(path, true);
+    return OpenChecked(path, true, SQLITE_OPEN_READWRITE);
 }
 
 std::shared_ptr<Connection> Connection::Private(const QString& path) {
-    return OpenChecked(path, false);
+    return OpenChecked(path, false, SQLITE_OPEN_READWRITE);
+}
+
+std::shared_ptr<Connection> Connection::ReadOnly(const QString& path) {
+    return OpenChecked(path, false, SQLITE_OPEN_READONLY);
 }
 
 std::shared_ptr<Connection> Connection::Create(const QString& path) {

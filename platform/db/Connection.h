@@ -45,6 +45,8 @@ public:
     static std::shared_ptr<Connection> Shared(const QString& path);
     // A connection of its own (repair, compaction), with the same checks and functions.
     static std::shared_ptr<Connection> Private(const QString& path);
+    // A connection of its own that only reads (a file to import from), with the same checks and functions.
+    static std::shared_ptr<Connection> ReadOnly(const QString& path);
     // Creates the file; 3204 when it exists.
     static std::shared_ptr<Connection> Create(const QString& path);
     ~Connection();
@@ -84,7 +86,7 @@ public:
 
 private:
     Connection(sqlite3* db, const QString& path, const FileStamp& stamp);
-    static std::shared_ptr<Connection> OpenChecked(const QString& path, bool shared);
+    static std::shared_ptr<Connection> OpenChecked(const QString& path, bool shared, int flags);
     void Register(const QString& key, bool shared);
     int TryPrepare(const QByteArray& sql, sqlite3_stmt** stmt, const char** tail);
     sqlite3_stmt* Prepare(const QByteArray& sql, QString* missingTable);

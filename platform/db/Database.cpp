@@ -135,6 +135,10 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const QString& path) {
     return MakeDatabase(Connection::Shared(path), path);
 }
 
+std::unique_ptr<Database> DBEngine::OpenReadOnly(const QString& path) {
+    return MakeDatabase(Connection::ReadOnly(path), path);
+}
+
 std::unique_ptr<Database> DBEngine::CreateDatabase(const QString& path) {
     return MakeDatabase(Connection::Create(path), path);
 }

@@ -41,6 +41,10 @@ public:
     // Opens an existing database file; 3049 when it is no database or damaged, 3024 when the file is
     // missing, 3044 when its folder is.
     static std::unique_ptr<Database> OpenDatabase(const QString& path);
+    // Opens an existing database file only to read it (a file to import from), on a connection of its
+    // own: the file stays as it was, and the program's own connections to it are not touched. Raises as
+    // OpenDatabase does.
+    static std::unique_ptr<Database> OpenReadOnly(const QString& path);
     // Creates an empty database file (with the table of saved queries); 3204 when the file exists.
     static std::unique_ptr<Database> CreateDatabase(const QString& path);
     // Checks the file and, when it is damaged, rebuilds what can be read into a new file and swaps it

@@ -1,10 +1,13 @@
 // Access databases: the program's own .mdb files are SQLite databases read through the database layer;
-// files of the old engine (Jet) go to the Jet reader. The file's first bytes tell which.
+// files of the old engine (Jet) go to the Jet reader in the reader program. The file's first bytes tell
+// which.
 #include "platform/db/Db.h"
+#include "platform/sources/Apart.h"
 #include "platform/sources/CompoundFile.h"
 #include "platform/sources/Jet.h"
 #include "platform/sources/Readers.h"
 #include <QFile>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace sources::detail {
@@ -34,40 +37,115 @@ FieldType TypeOf(db::FieldType t) {
     return FieldType::Text;
 }
 
+// What a file to import from may ask of the engine. The file is hostile until it is read: a generated
+// column or a saved query can ask for values of gigabytes, or for work without end.
+struct SourceLimit {
+    int id;
+    int value;
+};
+constexpr SourceLimit SourceLimits[] = {
+    {SQLITE_LIMIT_LENGTH, int(MaxValueBytes)}, // a value or a row
+    {SQLITE_LIMIT_SQL_LENGTH, 1 << 20},        {SQLITE_LIMIT_EXPR_DEPTH, 100},
+    {SQLITE_LIMIT_COMPOUND_SELECT, 50},        {SQLITE_LIMIT_VDBE_OP, 250000},
+    {SQLITE_LIMIT_FUNCTION_ARG, 32},           {SQLITE_LIMIT_ATTACHED, 0},
+    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000},  {SQLITE_LIMIT_TRIGGER_DEPTH, 10},
+};
+// Virtual machine steps between two looks at the clock.
+constexpr int ProgressSteps = 10000;
+
+// A database file opened to import from: read-only, on a connection of its own, within the limits
+// above and the time limit of reading a source.
+class SqliteSource {
+public:
+    explicit SqliteSource(const QString& path)
+        : path_(path), database_(db::DBEngine::OpenReadOnly(path)),
+          deadline_(std::chrono::steady_clock::now() + ReadingTimeLimit()) {
+        sqlite3* h = database_->handle();
+        for (const SourceLimit& limit : SourceLimits)
+            sqlite3_limit(h, limit.id, limit.value);
+        sqlite3_progress_handler(h, ProgressSteps, &SqliteSource::pastDeadline, this);
+        // Sorts and work tables of a hostile query go to a file rather than taking the memory.
+        sqlite3_exec(h, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
+    }
+
+    db::Database& database() { return *database_; }
+
+    // Runs a step of reading; an error the limits caused is the file's fault, named so.
+    template <typename Step> auto guarded(Step step) {
+        try {
+            return step();
+        } catch (const platform::Error&) {
+            if (timedOut_)
+                RaiseWrongFormat(path_, QStringLiteral("takes longer to read than any source the program "
+                                                       "imports"));
+            if (sqlite3_errcode(database_->handle()) == SQLITE_TOOBIG)
+                RaiseWrongFormat(path_, QStringLiteral("holds a value larger than any the program imports"));
+            throw;
+        }
+    }
+
+private:
+    static int pastDeadline(void* self) {
+        auto* source = static_cast<SqliteSource*>(self);
+        source->timedOut_ = std::chrono::steady_clock::now() > source->deadline_;
+        return source->timedOut_ ? 1 : 0;
+    }
+
+    QString path_;
+    std::unique_ptr<db::Database> database_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool timedOut_ = false;
+};
+
+// The bytes a value holds, as far as a budget of memory needs to know.
+qint64 BytesOf(const Value& v) {
+    return v.type() == Value::Type::String ? qint64(sizeof(Value)) + 2 * v.toString().size() : sizeof(Value);
+}
+
 class SqliteMdb : public Database {
 public:
     explicit SqliteMdb(QString path) : path_(std::move(path)) {}
 
     // Every table in the order the file keeps them, the engine's own ones included.
     QStringList TableNames() override {
-        const auto database = db::DBEngine::OpenDatabase(path_);
-        QStringList names;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(database->handle(),
-                               "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rowid", -1, &st,
-                               nullptr) != SQLITE_OK)
-            RaiseWrongFormat(path_, QStringLiteral("has no readable list of tables"));
-        while (sqlite3_step(st) == SQLITE_ROW)
-            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return names;
+        SqliteSource source(path_);
+        return source.guarded([&] {
+            QStringList names;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(source.database().handle(),
+                                   "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rowid", -1,
+                                   &st, nullptr) != SQLITE_OK)
+                RaiseWrongFormat(path_, QStringLiteral("has no readable list of tables"));
+            while (sqlite3_step(st) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            return names;
+        });
     }
 
     // A table, a saved query or a SELECT statement.
     TableData ReadTable(const QString& name) override {
-        const auto database = db::DBEngine::OpenDatabase(path_);
-        const auto rs = database->OpenRecordset(name);
-        TableData t;
-        for (int i = 0; i < rs->FieldCount(); ++i)
-            t.fields.push_back({rs->FieldName(i), i, FieldType::Text, 0});
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            Row row;
+        SqliteSource source(path_);
+        return source.guarded([&] {
+            const auto rs = source.database().OpenRecordset(name);
+            TableData t;
             for (int i = 0; i < rs->FieldCount(); ++i)
-                row.push_back(rs->Field(i));
-            t.rows.push_back(std::move(row));
-        }
-        declareTypes(*database, name, t);
-        return t;
+                t.fields.push_back({rs->FieldName(i), i, FieldType::Text, 0});
+            qint64 bytes = 0;
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                Row row;
+                for (int i = 0; i < rs->FieldCount(); ++i) {
+                    row.push_back(rs->Field(i));
+                    bytes += BytesOf(row.back());
+                }
+                if (bytes > MaxTableBytes)
+                    RaiseWrongFormat(path_,
+                                     QStringLiteral("has a table larger than any the program imports"));
+                t.rows.push_back(std::move(row));
+            }
+            declareTypes(source.database(), name, t);
+            return t;
+        });
     }
 
 private:
@@ -121,11 +199,11 @@ std::unique_ptr<Database> OpenAccess(const QString& path) {
     if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return std::make_unique<SqliteMdb>(path);
     if (IsJetHeader(head))
-        return OpenJet(path);
+        return OpenApart(Kind::Access, path);
     // Database files are opened without a connect text to list their tables; a workbook among them is
     // known by its signature.
     if (HasCompoundSignature(head))
-        return OpenExcel(path);
+        return OpenApart(Kind::Excel, path);
     RaiseWrongFormat(path, QStringLiteral("is not an Access database"));
 }
 

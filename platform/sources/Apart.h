@@ -1,27 +1,57 @@
 #pragma once
-// Running a library's work in a child process, so that a fault of the library on a damaged file ends
-// the child, not the program. The child's result comes back through a pipe as bytes; an Error it
-// raises is raised again here.
+// The readers whose files go to an outside library or are binary (Jet, Excel, dBASE, FoxPro, Lotus,
+// Paradox) run in a reader program of our own, `solvanto_reader`, started afresh (with exec, never a
+// fork of the program) for each request and heard over a pipe. A fault of a library on a damaged file
+// ends that process, not the program; the process has limits on its time, memory and output, and a
+// request it does not finish refuses the file. An Error it raises is raised again here.
 #include "platform/sources/Sources.h"
 #include <QByteArray>
-#include <chrono>
-#include <functional>
+#include <QStringList>
 #include <optional>
 
 namespace sources::detail {
 
-// How long a child may work before it is stopped: a minute unless changed. A harness that replays
-// thousands of damaged files lowers it, so that a library caught in a loop is stopped before the
-// harness counts a hang.
-void SetApartTimeLimit(std::chrono::milliseconds limit);
+// What a request asks of a file of one kind: to open it (its checks only), to list its tables, or to
+// read a table (for a file of a folder kind, the file itself).
+enum class Step : qint8 { Open, TableNames, ReadTable };
 
-// The bytes `work` returned in the child; nullopt when the child did not finish (it crashed, or ran
-// past a time limit and was stopped).
-std::optional<QByteArray> RunApart(const std::function<QByteArray()>& work);
-// The same for a reader of the file at `path`: a child that did not finish means the file is not of
-// its kind, raised with `fault` as the reason.
-QByteArray RunApartOrRefuse(const QString& path, const QString& fault,
-                            const std::function<QByteArray()>& work);
+struct Request {
+    Kind kind = Kind::Access;
+    Step step = Step::Open;
+    QString path;
+    QString table;
+};
+
+// The reader program: beside the running program, else in the program folder of the build (where the
+// tests and fuzz harnesses run from another folder). A test names another one to stand in for it.
+QString ReaderProgram();
+void SetReaderProgram(const QString& path);
+
+// The bytes the reader program answered; nullopt when it did not finish (it crashed, or ran past a limit
+// and was stopped). 3170 when there is no reader program.
+std::optional<QByteArray> RunApart(const Request& request);
+// The same; a request not finished refuses the file as one that cannot be read as its kind.
+QByteArray RunApartOrRefuse(const Request& request);
+
+// A database of one file whose tables the reader program reads (Jet, Excel); the file is checked there
+// when it is opened.
+std::unique_ptr<Database> OpenApart(Kind kind, const QString& path);
+// The table of one file of a folder kind, read in the reader program.
+TableData ReadApart(Kind kind, const QString& path);
+
+// The arguments of a request, and in the reader program the request its arguments give (nullopt for
+// others), with the time limit and the regional settings of the program that sent it put in place.
+QStringList ArgumentsOf(const Request& request);
+std::optional<Request> RequestOf(int argc, char* const* argv);
+// In the reader program: the limits it keeps to (time, memory, no files written, no core on a crash);
+// Serve puts them on first.
+void PutOnLimits();
+// In the reader program: does the request with the readers' own code, writes the answer to `fd` and
+// returns the exit code.
+int Serve(const Request& request, int fd);
+// The answer as the reader program writes it: a result, or an error.
+QByteArray Answer(const QByteArray& result);
+QByteArray Answer(const platform::Error& error);
 
 QByteArray Pack(const TableData& t);
 TableData UnpackTable(const QByteArray& bytes);

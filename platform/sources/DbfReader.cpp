@@ -51,6 +51,8 @@ QString HeaderFault(const QByteArray& b, Layout& layout) {
         return QStringLiteral("has records whose size does not match its fields");
     if (records > uint64_t((b.size() - layout.headerLength) / layout.recordLength))
         return QStringLiteral("is cut short: it holds fewer records than its header counts");
+    if (records * uint64_t(layout.recordLength) > uint64_t(MaxTableBytes))
+        return QStringLiteral("has more records than any table the program imports");
     layout.records = int(records);
     return {};
 }
@@ -90,15 +92,12 @@ const char* CodePageOf(unsigned char language) {
     }
 }
 
-// The memo file beside a table: its bytes and how its blocks are laid out.
+// The memo file beside a table: its bytes (mapped, so that only the memos read are read) and how its
+// blocks are laid out.
 class MemoFile {
 public:
-    MemoFile(const QString& tablePath, bool foxPro) : foxPro_(foxPro) {
-        const QFileInfo table(tablePath);
-        const QString wanted =
-            table.completeBaseName() + (foxPro ? QStringLiteral(".fpt") : QStringLiteral(".dbt"));
-        path_ = TableFile(table.absolutePath(), wanted);
-        bytes_ = ReadWholeFile(path_);
+    MemoFile(const QString& tablePath, bool foxPro)
+        : foxPro_(foxPro), path_(PathOf(tablePath, foxPro)), file_(path_), bytes_(file_.bytes()) {
         if (bytes_.size() < 512)
             RaiseWrongFormat(path_, QStringLiteral("is too short for a memo file"));
         if (foxPro) {
@@ -121,21 +120,31 @@ public:
         if (dBase4_ && LittleEndian(bytes_, at, 4) == 0x0008FFFF)
             return slice(at + 8, LittleEndian(bytes_, at + 4, 4) - 8);
         // dBASE III: the text runs to its end mark.
-        const qsizetype end = bytes_.indexOf("\x1A", at);
-        return bytes_.mid(at, (end < 0 ? bytes_.size() : end) - at);
+        const QByteArrayView rest = QByteArrayView(bytes_).sliced(at);
+        const qsizetype end = rest.first(std::min(rest.size(), MaxValueBytes + 1)).indexOf('\x1A');
+        return slice(at, uint64_t(end < 0 ? rest.size() : end));
     }
 
 private:
     QByteArray slice(qint64 at, uint64_t length) const {
         if (length > uint64_t(bytes_.size() - at))
             RaiseWrongFormat(path_, QStringLiteral("has a memo that runs past the end of the file"));
+        if (length > uint64_t(MaxValueBytes))
+            RaiseWrongFormat(path_, QStringLiteral("has a memo larger than any the program imports"));
         return bytes_.mid(at, qsizetype(length));
+    }
+
+    static QString PathOf(const QString& tablePath, bool foxPro) {
+        const QFileInfo table(tablePath);
+        return TableFile(table.absolutePath(), table.completeBaseName() + (foxPro ? QStringLiteral(".fpt")
+                                                                                  : QStringLiteral(".dbt")));
     }
 
     bool foxPro_;
     bool dBase4_ = false;
     QString path_;
-    QByteArray bytes_;
+    MappedFile file_;
+    const QByteArray& bytes_;
     int blockSize_ = 512;
 };
 

@@ -56,4 +56,16 @@ QByteArray ReadWholeFile(const QString& path) {
     return bytes;
 }
 
+MappedFile::MappedFile(const QString& path) : file_(path) {
+    CheckFile(path);
+    if (!file_.open(QIODevice::ReadOnly))
+        RaiseCannotOpen(path);
+    if (file_.size() == 0)
+        return;
+    const uchar* at = file_.map(0, file_.size());
+    if (!at)
+        RaiseCannotOpen(path);
+    bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(at), qsizetype(file_.size()));
+}
+
 } // namespace sources::detail

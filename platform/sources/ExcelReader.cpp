@@ -15,7 +15,8 @@ namespace {
 constexpr uint64_t MaxCells = 4'000'000;
 
 QString HeaderFault(const QString& path) {
-    const QByteArray file = ReadWholeFile(path);
+    const MappedFile mapped(path);
+    const QByteArray& file = mapped.bytes();
     if (file.startsWith("PK"))
         return QStringLiteral("is a newer Excel workbook (.xlsx); save it as an Excel 97-2003 workbook");
     if (!HasCompoundSignature(file))
@@ -101,41 +102,37 @@ private:
     const void* handle_ = nullptr;
 };
 
-// The library parses the whole workbook when it opens it and has faults on some damaged files, so
-// each use of it runs apart from the program (see Apart.h); a fault there is a file not of its kind.
 class ExcelDatabase : public Database {
 public:
     explicit ExcelDatabase(QString path) : path_(std::move(path)) {}
 
-    QStringList TableNames() override {
-        return UnpackNames(apart([&] { return Pack(Workbook(path_).sheets()); }));
-    }
+    QStringList TableNames() override { return Workbook(path_).sheets(); }
 
     // A worksheet by its name, also as the old driver named it, with "$" after it.
     TableData ReadTable(const QString& name) override {
-        return UnpackTable(apart([&] {
-            const Workbook book(path_);
-            const QStringList sheets = book.sheets();
-            for (const QString& candidate : {name, name.endsWith('$') ? name.chopped(1) : name})
-                for (qsizetype i = 0; i < sheets.size(); ++i)
-                    if (sheets[i].compare(candidate, Qt::CaseInsensitive) == 0)
-                        return Pack(book.sheet(int(i)));
-            RaiseNoTable(name);
-        }));
+        const Workbook book(path_);
+        const QStringList sheets = book.sheets();
+        for (const QString& candidate : {name, name.endsWith('$') ? name.chopped(1) : name})
+            for (qsizetype i = 0; i < sheets.size(); ++i)
+                if (sheets[i].compare(candidate, Qt::CaseInsensitive) == 0)
+                    return book.sheet(int(i));
+        RaiseNoTable(name);
     }
 
 private:
-    QByteArray apart(const std::function<QByteArray()>& work) const {
-        return RunApartOrRefuse(path_, QStringLiteral("cannot be read as an Excel workbook"), work);
-    }
-
     QString path_;
 };
 
 } // namespace
 
+// The library parses the whole workbook when it opens it and has faults on some damaged files: it runs
+// in the reader program only, where a fault refuses the file.
 std::unique_ptr<Database> OpenExcel(const QString& path) {
     CheckFile(path);
+    return OpenApart(Kind::Excel, path);
+}
+
+std::unique_ptr<Database> OpenExcelHere(const QString& path) {
     if (const QString fault = HeaderFault(path); !fault.isEmpty())
         RaiseWrongFormat(path, fault);
     return std::make_unique<ExcelDatabase>(path);

@@ -1,7 +1,6 @@
 // Jet files through mdbtools' libmdb. The library trusts the file, so the file's layout is checked
 // first: the signature, a known version, whole pages, and the table-definition page of the catalog
 // where the library will look for it.
-#include "platform/sources/Apart.h"
 #include "platform/sources/Jet.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
@@ -196,32 +195,22 @@ private:
     std::vector<int> lengths_;
 };
 
-// The library trusts more of the file than its layout check can cover (page maps, catalog rows), so
-// each use of it runs apart from the program (see Apart.h); a fault there is a file not of its kind.
 class JetDatabase : public Database {
 public:
     explicit JetDatabase(QString path) : path_(std::move(path)) {}
 
-    QStringList TableNames() override {
-        return UnpackNames(apart([&] { return Pack(MdbFile(path_).tableNames()); }));
-    }
+    QStringList TableNames() override { return MdbFile(path_).tableNames(); }
 
     TableData ReadTable(const QString& name) override {
-        return UnpackTable(apart([&] {
-            const MdbFile file(path_);
-            if (name.isEmpty() || !file.tableNames().contains(name, Qt::CaseInsensitive))
-                RaiseNoTable(name);
-            BoundTable table(file, name);
-            TableData t;
-            t.fields = table.fields();
-            while (table.fetch())
-                t.rows.push_back(table.row(t.fields));
-            return Pack(t);
-        }));
-    }
-
-    QByteArray apart(const std::function<QByteArray()>& work) const {
-        return RunApartOrRefuse(path_, QStringLiteral("cannot be read as an Access database"), work);
+        const MdbFile file(path_);
+        if (name.isEmpty() || !file.tableNames().contains(name, Qt::CaseInsensitive))
+            RaiseNoTable(name);
+        BoundTable table(file, name);
+        TableData t;
+        t.fields = table.fields();
+        while (table.fetch())
+            t.rows.push_back(table.row(t.fields));
+        return t;
     }
 
 private:
@@ -238,13 +227,11 @@ bool IsJetHeader(const QByteArray& head) {
            signature == QByteArrayLiteral("Standard ACE DB\0");
 }
 
-std::unique_ptr<Database> OpenJet(const QString& path) {
-    auto database = std::make_unique<JetDatabase>(path);
-    database->apart([&] {
-        const MdbFile check(path); // refuses a file the library must not see
-        return QByteArray();
-    });
-    return database;
+// The library trusts more of the file than its layout check can cover (page maps, catalog rows): this
+// runs in the reader program only, where a fault of the library refuses the file.
+std::unique_ptr<Database> OpenJetHere(const QString& path) {
+    const MdbFile check(path); // refuses a file the library must not see
+    return std::make_unique<JetDatabase>(path);
 }
 
 } // namespace sources::detail

@@ -23,6 +23,8 @@ enum Opcode : uint16_t {
 constexpr int MaxRows = 8192;
 constexpr int MaxColumns = 256;
 constexpr int CellHeader = 5; // format byte, column, row
+// A record for each cell, and room for the settings and names that come before the cells.
+constexpr qsizetype MaxRecords = qsizetype(MaxRows) * MaxColumns + 65536;
 
 bool IsKnownVersion(uint16_t version) {
     return version >= 0x0404 && version <= 0x0406;
@@ -50,7 +52,10 @@ public:
     TableData read() {
         checkStart();
         bool ended = false;
-        for (qsizetype at = 0; at + 4 <= b_.size() && !ended;) {
+        qsizetype records = 0;
+        for (qsizetype at = 0; at + 4 <= b_.size() && !ended; ++records) {
+            if (records > MaxRecords)
+                RaiseWrongFormat(path_, QStringLiteral("has more records than a Lotus worksheet holds"));
             const auto opcode = uint16_t(LittleEndian(b_, at, 2));
             const auto length = qsizetype(LittleEndian(b_, at + 2, 2));
             if (at + 4 + length > b_.size())

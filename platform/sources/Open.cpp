@@ -1,3 +1,4 @@
+#include "platform/sources/Apart.h"
 #include "platform/sources/Readers.h"
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +47,8 @@ public:
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
             RaiseNoTable(name);
         const QString path = TableFile(folder_, name);
-        return reader_(path, ReadWholeFile(path));
+        CheckFile(path);
+        return reader_(path);
     }
 
 private:
@@ -125,20 +127,24 @@ QStringList BuiltInDataSources() {
 
 std::unique_ptr<Database> OpenDatabase(const QString& databaseName, const QString& connect) {
     OdbcTarget odbc;
-    switch (KindOfConnect(connect, &odbc)) {
+    const Kind kind = KindOfConnect(connect, &odbc);
+    // The binary kinds' files are read in the reader program.
+    const auto apart = [kind](const QString& path) { return ReadApart(kind, path); };
+    switch (kind) {
     case Kind::Text:
-        return OpenFolder(databaseName, TextExtensions, ReadText);
+        return OpenFolder(databaseName, TextExtensions,
+                          [](const QString& path) { return ReadText(path, ReadWholeFile(path)); });
     case Kind::Access:
         return OpenAccess(WithSlashes(databaseName));
     case Kind::DBase:
     case Kind::FoxPro:
-        return OpenFolder(databaseName, DbfExtensions, ReadDbf);
+        return OpenFolder(databaseName, DbfExtensions, apart);
     case Kind::Excel:
         return OpenExcel(WithSlashes(databaseName));
     case Kind::Lotus:
-        return OpenFolder(databaseName, LotusExtensions, ReadLotus);
+        return OpenFolder(databaseName, LotusExtensions, apart);
     case Kind::Paradox:
-        return OpenFolder(databaseName, ParadoxExtensions, ReadParadox);
+        return OpenFolder(databaseName, ParadoxExtensions, apart);
     case Kind::Odbc:
         return OpenOdbc(odbc);
     }

@@ -1,12 +1,11 @@
-// Paradox tables (.db) through pxlib. The header is checked before the file goes to the library:
-// its sizes, kind and field count must agree with the file; the library then reads it in a child
-// process. Text is decoded in the table's DOS code page; memo and binary fields, kept in a separate
-// file, are not read.
-#include "platform/sources/Apart.h"
+// Paradox tables (.db) through pxlib, in the reader program. The header is checked before the file goes
+// to the library: its sizes, kind and field count must agree with the file. Text is decoded in the table's
+// DOS code page; memo and binary fields, kept in a separate file, are not read.
 #include "platform/sources/Bytes.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
 #include <QFile>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -63,6 +62,20 @@ bool BlocksChained(const QByteArray& b, qsizetype headerSize, qsizetype blockSiz
     return true;
 }
 
+// A password's checksum is kept in the first key, or from version 4 on in the second, the first then
+// holding a mark (or nothing). A key that fits neither is damage, and so is a checksum of a single bit:
+// a password practically never gives one, and one flipped bit of an empty key does.
+QString KeysFault(const QByteArray& b, bool version4) {
+    const auto key1 = uint32_t(LittleEndian(b, 0x25, 4));
+    const auto checksum = version4 ? uint32_t(LittleEndian(b, 0x5C, 4)) : key1;
+    const bool keysFit = version4 ? key1 == 0 || key1 == NoKeyMark : key1 != NoKeyMark;
+    if (!keysFit || std::popcount(checksum) == 1)
+        return QStringLiteral("has a damaged header");
+    if (checksum != 0)
+        return QStringLiteral("is protected by a password");
+    return {};
+}
+
 QString HeaderFault(const QByteArray& b) {
     if (b.size() < MinHeader)
         return QStringLiteral("is too short for a Paradox table");
@@ -81,14 +94,13 @@ QString HeaderFault(const QByteArray& b) {
         return QStringLiteral("has a field list that does not fit its header");
     if (records < 0 || records > (b.size() - headerSize) / recordSize)
         return QStringLiteral("is cut short: it holds fewer records than its header counts");
+    if (records * recordSize > MaxTableBytes)
+        return QStringLiteral("has more records than any table the program imports");
     // Each field's type and length, after the fixed header (a longer one from version 4 on).
     const bool version4 = static_cast<unsigned char>(b[FileVersionAt]) >= 5;
     const qsizetype fieldInfo = version4 ? 0x78 : MinHeader;
-    // A password is kept in the first key, or from version 4 on in the second (the first then holding
-    // a mark that means none).
-    const uint64_t key1 = LittleEndian(b, 0x25, 4);
-    if ((key1 != 0 && key1 != NoKeyMark) || (version4 && LittleEndian(b, 0x5C, 4) != 0))
-        return QStringLiteral("is protected by a password");
+    if (const QString fault = KeysFault(b, version4); !fault.isEmpty())
+        return fault;
     if (fieldInfo + 2 * fields > headerSize)
         return QStringLiteral("has a field list that does not fit its header");
     qsizetype length = 0;
@@ -279,13 +291,12 @@ private:
 
 } // namespace
 
-// The library runs apart from the program: a damaged block chain the header check lets pass can send it
+// In the reader program only: a damaged block chain the header check lets pass can send the library
 // reading past the end of the file without end.
 TableData ReadParadox(const QString& path, const QByteArray& bytes) {
     if (const QString fault = HeaderFault(bytes); !fault.isEmpty())
         RaiseWrongFormat(path, fault);
-    return UnpackTable(RunApartOrRefuse(path, QStringLiteral("cannot be read as a Paradox table"),
-                                        [&] { return Pack(ParadoxTable(path).read()); }));
+    return ParadoxTable(path).read();
 }
 
 } // namespace sources::detail

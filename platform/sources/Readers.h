@@ -3,9 +3,17 @@
 // databases, and one entry point per kind.
 #include "platform/sources/Sources.h"
 #include <QByteArray>
+#include <QFile>
+#include <chrono>
 #include <functional>
 
 namespace sources::detail {
+
+// How long reading one source may take before it is stopped and the file refused: a minute unless
+// changed. A harness that replays thousands of damaged files lowers it, so that a library caught in a
+// loop is stopped before the harness counts a hang.
+void SetReadingTimeLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds ReadingTimeLimit();
 
 // 3274: the file is not of the kind it was opened as; `fault` says what is wrong, e.g. "its header
 // is cut short".
@@ -15,11 +23,32 @@ namespace sources::detail {
 [[noreturn]] void RaiseNoTable(const QString& name);     // 3078
 [[noreturn]] void RaiseCannotOpen(const QString& path);  // 3051
 
+// The values of one table, and one value, in bytes, past which a file is refused rather than read on:
+// far more than any list of clients or debts, or any field of one, holds.
+constexpr qint64 MaxTableBytes = qint64(1) << 28;
+constexpr qsizetype MaxValueBytes = qsizetype(4) << 20;
+
 // The whole file; 3024 when it is missing, 3051 when it cannot be read, 3274 when it is larger than
 // any source the program imports.
 QByteArray ReadWholeFile(const QString& path);
 // Checks that a file exists and is a plain file of a size the program imports (as ReadWholeFile).
 void CheckFile(const QString& path);
+
+// A file mapped to be read where a reader looks, with the checks of ReadWholeFile: a binary file's
+// reader looks at its header and at what the header points to, so a large file costs only the pages
+// that are read, never its whole size. Only in the reader program (Apart.h): a file cut short while it
+// is mapped ends the process that reads it.
+class MappedFile {
+public:
+    explicit MappedFile(const QString& path);
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    QFile file_;
+    QByteArray bytes_;
+};
 
 // Text of a file: UTF-8 when all of it is valid UTF-8 (a byte-order mark dropped), else the Western
 // Windows code page.
@@ -27,8 +56,8 @@ QString DecodeText(const QByteArray& bytes);
 // Text in a named code page ("windows-1252", "IBM850"); the Western Windows one when the name is unknown.
 QString DecodeCodePage(const QByteArray& bytes, const char* codePage);
 
-// A reader of one file as one table. `bytes` is the file's content, `path` names it in messages.
-using FileReader = std::function<TableData(const QString& path, const QByteArray& bytes)>;
+// A reader of one file as one table, by its path.
+using FileReader = std::function<TableData(const QString& path)>;
 
 // A folder whose files of some extensions are its tables.
 std::unique_ptr<Database> OpenFolder(const QString& folder, const QStringList& extensions, FileReader reader);
@@ -42,15 +71,18 @@ FieldType TypeOfValues(const std::vector<Row>& rows, size_t column);
 // every value kept as its text.
 TableData TableOfCells(std::vector<Row> cells);
 
-// The readers of one file each, by kind.
+// The readers of one file each, by kind: `bytes` is the file's content, `path` names it in messages.
+// The binary kinds are read in the reader program only.
 TableData ReadText(const QString& path, const QByteArray& bytes);
 TableData ReadDbf(const QString& path, const QByteArray& bytes);
 TableData ReadLotus(const QString& path, const QByteArray& bytes);
 TableData ReadParadox(const QString& path, const QByteArray& bytes);
 
-// Databases of one file holding many tables.
+// Databases of one file holding many tables. The workbook's is read in the reader program; in the
+// reader program itself, OpenExcelHere reads it.
 std::unique_ptr<Database> OpenAccess(const QString& path);
 std::unique_ptr<Database> OpenExcel(const QString& path);
+std::unique_ptr<Database> OpenExcelHere(const QString& path);
 std::unique_ptr<Database> OpenOdbc(const OdbcTarget& target);
 
 // Whether the driver manager knows a data source of this name.

@@ -23,7 +23,9 @@
 // Errors: 3170 when there is no reader for the kind, 3274 when a file is not of its kind (the text
 // names the file and what is wrong), 3024 when a file is missing, 3044 when a folder is, 3078 when a
 // table is missing, 3151 when an ODBC data source cannot be reached. Every file is checked before it
-// goes to an outside library, so a damaged or hostile file ends in one of these, never in a crash.
+// goes to an outside library, so a damaged or hostile file ends in one of these, never in a crash. The
+// binary kinds are read in a reader program of our own, within limits of time, memory and output
+// (platform/sources/Apart.h), and never whole: a file much larger than its content costs no more.
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <QStringList>

@@ -1,15 +1,19 @@
 // Delimited text: comma between values, double quotes around values that hold commas, quotes or line
-// breaks (a quote inside written twice), the first line for the field names. UTF-8 when the whole file
-// is valid UTF-8, else the Western Windows code page.
+// breaks (a quote inside written twice), the first line for the field names. UTF-16 or UTF-32 after
+// the byte-order mark they begin with, UTF-8 when the whole file is valid UTF-8, else the Western
+// Windows code page.
 #include "platform/runtime/Runtime.h"
 #include "platform/sources/Readers.h"
 #include <QHash>
+#include <QStringConverter>
+#include <QStringDecoder>
 #include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -412,11 +416,51 @@ template <typename Char> TableData Read(const QString& path, typename Chars<Char
     return Build<Char>(std::move(text), std::move(records));
 }
 
+// UTF-16 and UTF-32 text, as Windows' editors save "Unicode", is known by the byte-order mark it begins with.
+std::optional<QStringConverter::Encoding> WideEncodingOf(const QByteArray& bytes) {
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    return encoding == QStringConverter::Utf8 ? std::nullopt : encoding;
+}
+
+[[noreturn]] void RaiseBinary(const QString& path) {
+    RaiseWrongFormat(path, QStringLiteral("holds binary data, not delimited text"));
+}
+
+QString DecodeWide(const QString& path, const QByteArray& bytes, QStringConverter::Encoding encoding) {
+    const bool utf16 = encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE;
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes); // without the mark
+    // A character cut short at the end is left out by the decoder without an error.
+    if (decoder.hasError() || bytes.size() % (utf16 ? 2 : 4) != 0)
+        RaiseWrongFormat(path, QStringLiteral("is damaged %1 text")
+                                   .arg(QLatin1String(QStringConverter::nameForEncoding(encoding))));
+    if (text.contains(QChar(0)))
+        RaiseBinary(path);
+    return text;
+}
+
+// Whether bytes holding NUL are UTF-16 text saved without its mark: its NUL bytes are the high halves of
+// its ASCII characters, so all of them fall at odd places (little-endian) or all at even ones.
+bool LooksLikeBareUtf16(const QByteArray& bytes) {
+    bool even = false, odd = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == 0)
+            (i % 2 ? odd : even) = true;
+    return bytes.size() % 2 == 0 && even != odd;
+}
+
 } // namespace
 
 TableData ReadText(const QString& path, const QByteArray& bytes) {
-    if (bytes.contains('\0'))
-        RaiseWrongFormat(path, QStringLiteral("holds binary data, not delimited text"));
+    if (const auto wide = WideEncodingOf(bytes))
+        return Read<char16_t>(path, DecodeWide(path, bytes, *wide));
+    if (bytes.contains('\0')) {
+        if (LooksLikeBareUtf16(bytes))
+            RaiseWrongFormat(path,
+                             QStringLiteral("is UTF-16 text without a byte-order mark; save it as UTF-8, "
+                                            "or as Unicode with its mark"));
+        RaiseBinary(path);
+    }
     if (IsAscii(bytes))
         return Read<char>(path, bytes);
     return Read<char16_t>(path, DecodeText(bytes));

@@ -1,30 +1,137 @@
-// Work run in a child process: its result, its error and its crash as the caller sees them.
+// The reader program: the binary kinds are read in it, started afresh (never a fork of the program), and
+// a reader that fails, runs away or is missing refuses the file rather than harming the program.
 #include "platform/sources/Apart.h"
+#include "platform/sources/Readers.h"
 #include "tests/sources/SourcesFixture.h"
-#include <csignal>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <atomic>
+#include <pthread.h>
 
 namespace sourcestest {
 namespace {
 
 using namespace sources::detail;
 
-TEST_F(SourcesTest, WorkApartReturnsItsResultErrorOrNothingWhenItCrashes) {
-    sources::TableData t;
-    t.fields = {{"Name", 0, sources::FieldType::Text, 20}, {"When", 1, sources::FieldType::Date, 0}};
-    t.rows = {{platform::Value("Acme; [x]"), platform::Value(QDate(2004, 6, 1))},
-              {platform::Value(), platform::Value()}};
-    const auto result = RunApart([&] { return Pack(t); });
-    ASSERT_TRUE(result.has_value());
-    const sources::TableData back = UnpackTable(*result);
-    EXPECT_EQ(Header(back), Header(t));
-    EXPECT_EQ(Rows(back), Rows(t));
+std::atomic<int> Forks{0};
 
-    EXPECT_EQ(failure([] { RunApart([]() -> QByteArray { throw platform::Error(3274, "bad"); }); }),
-              std::make_pair(3274, QString("bad")));
-    EXPECT_FALSE(RunApart([]() -> QByteArray {
-                     std::raise(SIGSEGV);
-                     return {};
-                 }).has_value());
+// Each seed of a binary kind as a file of a folder (or a database file), with the kind it is read as.
+struct Seed {
+    const char* seed;
+    const char* file;
+    const char* connect;
+    bool folder;
+};
+constexpr Seed BinarySeeds[] = {
+    {"paradox.db", "t.db", "Paradox;", true}, {"dbase.dbf", "t.dbf", "dBASE;", true},
+    {"foxpro.dbf", "t.dbf", "FoxPro;", true}, {"lotus.wk1", "t.wk1", "Lotus;", true},
+    {"excel.xls", "t.xls", "Excel;", false},  {"jet.mdb", "t.mdb", "Access", false},
+    {"own.mdb", "t.mdb", "Access", false},
+};
+
+// The seed's content: the fuzz harness's first byte chooses the kind.
+QByteArray SeedContent(const char* seed) {
+    QFile f(QStringLiteral(SOLVANTO_SOURCE_DIR "/fuzz/sources/seeds/") + seed);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().mid(1) : QByteArray();
+}
+
+class ApartTest : public SourcesTest {
+protected:
+    void TearDown() override {
+        SetReaderProgram({});
+        SourcesTest::TearDown();
+    }
+    // Writes the seed's file, and the memo file the FoxPro seed carries after a separator line.
+    QString writeSeed(const Seed& s) {
+        const QByteArray content = SeedContent(s.seed);
+        const qsizetype cut = content.indexOf("\n--memo--\n");
+        if (cut >= 0)
+            write("t.fpt", content.mid(cut + 10));
+        return write(s.file, content.left(cut < 0 ? content.size() : cut));
+    }
+    // Every table of the source a seed was written as.
+    std::vector<sources::TableData> readAll(const Seed& s) {
+        auto db = sources::OpenDatabase(s.folder ? folder() : folder() + s.file, s.connect);
+        std::vector<sources::TableData> tables;
+        for (const QString& name :
+             s.folder ? QStringList{sources::TableNameOfFile(s.file)} : db->TableNames())
+            tables.push_back(db->ReadTable(name));
+        return tables;
+    }
+};
+
+// A thread that holds a lock while the program forks leaves the child waiting for it for ever; a reader
+// started with exec has no such lock. The program never forks to read.
+TEST_F(ApartTest, BinaryKindsAreReadWithoutForkingTheProgram) {
+    static const int registered = pthread_atfork([] { ++Forks; }, nullptr, nullptr);
+    ASSERT_EQ(registered, 0);
+    for (const Seed& s : BinarySeeds) {
+        SCOPED_TRACE(s.seed);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        writeSeed(s);
+        const std::vector<sources::TableData> tables = readAll(s);
+        ASSERT_FALSE(tables.empty());
+        EXPECT_FALSE(tables.front().fields.empty());
+    }
+    EXPECT_EQ(Forks, 0);
+}
+
+// A reader that crashes, works or writes without end, or takes all the memory it can is stopped, and
+// the file refused, in little time.
+TEST_F(ApartTest, AReaderThatFailsOrRunsAwayRefusesTheFile) {
+    SetReaderProgram(QStringLiteral(STANDIN_READER));
+    const auto limit = ReadingTimeLimit();
+    SetReadingTimeLimit(std::chrono::milliseconds(1000));
+    for (const char* name : {"crash", "hang", "flood", "hog"}) {
+        SCOPED_TRACE(name);
+        write(QString(name) + ".db", "");
+        QElapsedTimer clock;
+        clock.start();
+        const auto [number, text] = failure([&] { read(folder(), QString(name) + "#db", "Paradox;"); });
+        EXPECT_LT(clock.elapsed(), 8000);
+        EXPECT_EQ(number, 3274);
+        EXPECT_TRUE(text.contains(QString(name) + ".db' cannot be read as a Paradox table"))
+            << text.toStdString();
+    }
+    SetReadingTimeLimit(limit);
+    EXPECT_LT(PeakChildMegabytes(), 1100) << "the memory a reader may take";
+
+    // The stand-in reads any other file as the reader program does: the answer, and an error raised there.
+    write("t.db", SeedContent("paradox.db"));
+    EXPECT_FALSE(read(folder(), "t#db", "Paradox;").fields.empty());
+    const QString jet = write("t.mdb", SeedContent("jet.mdb"));
+    EXPECT_EQ(failure([&] { read(jet, "Missing", "Access"); }).first, 3078);
+
+    SetReaderProgram(folder() + "no-such-reader");
+    EXPECT_EQ(failure([&] { read(folder(), "t#db", "Paradox;"); }).first, 3170);
+}
+
+// A file of a binary kind made 1 GB long (a sparse file: a hole after the content, or nothing but one)
+// is read as far as its header points, or refused; never read whole, by the program or the reader.
+TEST_F(ApartTest, GigabyteSparseFilesAreRefusedOrReadInLittleMemory) {
+    const long peak = PeakMegabytes();
+    for (const Seed& s : BinarySeeds)
+        for (const bool hole : {false, true}) {
+            SCOPED_TRACE(std::string(s.seed) + (hole ? ", only a hole" : ", a hole after it"));
+            QDir(folder()).removeRecursively();
+            QDir().mkpath(folder());
+            QFile f(hole ? write(s.file, {}) : writeSeed(s));
+            const QStringList small = hole ? QStringList() : Rows(readAll(s).front());
+            ASSERT_TRUE(f.resize(qint64(1) << 30));
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                EXPECT_EQ(Rows(readAll(s).front()), small);
+                EXPECT_FALSE(hole);
+            } catch (const platform::Error& e) {
+                EXPECT_EQ(e.number, 3274) << e.description.toStdString();
+            }
+            EXPECT_LT(clock.elapsed(), 10000);
+        }
+    EXPECT_LT(PeakMegabytes() - peak, 100);
+    EXPECT_LT(PeakChildMegabytes(), 200);
 }
 
 } // namespace

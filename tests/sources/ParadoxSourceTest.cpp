@@ -83,5 +83,38 @@ TEST_F(ParadoxSourceTest, DamagedTablesAreRefusedBeforeTheLibraryReadsThem) {
     }
 }
 
+// A flipped bit in the keys where a password's checksum is kept, or in the version that says which key
+// that is, is damage; only a checksum that a password gives means one.
+TEST_F(ParadoxSourceTest, FlippedKeyBitsAreDamageNotAPassword) {
+    QFile f(writeTable("good.db"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    const auto flipped = [&](int at, int bit) {
+        QByteArray b = good;
+        b[at] = char(b[at] ^ (1 << bit));
+        return b;
+    };
+    for (const int at : {0x25, 0x26, 0x27, 0x28, 0x5C, 0x5D, 0x5E, 0x5F})
+        for (int bit = 0; bit < 8; ++bit) {
+            SCOPED_TRACE(QStringLiteral("byte %1, bit %2").arg(at, 0, 16).arg(bit).toStdString());
+            write("bad.db", flipped(at, bit));
+            const auto [number, text] = failure([&] { read(folder(), "bad#db", "Paradox;"); });
+            EXPECT_EQ(number, 3274);
+            EXPECT_TRUE(text.contains("bad.db' has a damaged header")) << text.toStdString();
+        }
+    for (int bit = 0; bit < 8; ++bit) {
+        SCOPED_TRACE(QStringLiteral("version, bit %1").arg(bit).toStdString());
+        write("bad.db", flipped(0x39, bit));
+        EXPECT_FALSE(failure([&] { read(folder(), "bad#db", "Paradox;"); }).second.contains("password"));
+    }
+
+    QByteArray locked = good;
+    locked.replace(0x5C, 4, QByteArray("\x0f\x1e\x3c\x5a", 4));
+    write("locked.db", locked);
+    const auto [number, text] = failure([&] { read(folder(), "locked#db", "Paradox;"); });
+    EXPECT_EQ(number, 3274);
+    EXPECT_TRUE(text.contains("locked.db' is protected by a password")) << text.toStdString();
+}
+
 } // namespace
 } // namespace sourcestest

@@ -51,15 +51,18 @@ TEST_F(SheetSourceTest, LotusWk1CellsBecomeATable) {
                            .label(0, 0, "Name")
                            .label(0, 1, "Amount")
                            .label(0, 2, "Due")
+                           .label(0, 3, "Note")
                            .label(1, 0, "Acme; [x]")
                            .number(1, 1, 12.5)
                            .number(1, 2, 38139, 0x72)
-                           .label(2, 0, "\x84rger") // DOS code page
+                           .number(1, 3, 38139, 0x72) // a date among text: written as the user's dates are
+                           .label(2, 0, "\x84rger")   // DOS code page
                            .integer(2, 1, 3)
+                           .label(2, 3, "none")
                            .finish());
     const sources::TableData t = read(folder(), "sheet#wk1", "Lotus WK1;");
-    EXPECT_EQ(Header(t), (QStringList{"Name:Text", "Amount:Double", "Due:Date"}));
-    EXPECT_EQ(Rows(t), (QStringList{"Acme; [x]|12.5|01/06/2004", "ärger|3|~"}));
+    EXPECT_EQ(Header(t), (QStringList{"Name:Text", "Amount:Double", "Due:Date", "Note:Text"}));
+    EXPECT_EQ(Rows(t), (QStringList{"Acme; [x]|12.5|01/06/2004|01/06/2004", "ärger|3|~|none"}));
 }
 
 TEST_F(SheetSourceTest, DamagedOrForeignWorksheetsAreRefused) {

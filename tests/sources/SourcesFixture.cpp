@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 namespace sourcestest {
 
@@ -18,6 +19,22 @@ QString TypeName(sources::FieldType type) {
     static const char* const names[] = {"Boolean", "Byte", "Integer", "Long", "Currency", "Single",
                                         "Double",  "Date", "Text",    "Memo", "Binary"};
     return QString::fromLatin1(names[int(type)]);
+}
+
+namespace {
+long PeakOf(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss / 1024;
+}
+} // namespace
+
+long PeakMegabytes() {
+    return PeakOf(RUSAGE_SELF);
+}
+
+long PeakChildMegabytes() {
+    return PeakOf(RUSAGE_CHILDREN);
 }
 
 QStringList Header(const sources::TableData& t) {

@@ -18,6 +18,9 @@ QStringList Header(const sources::TableData& t);
 // One text per row, values joined by "|", Null shown as "~".
 QStringList Rows(const sources::TableData& t);
 QString TypeName(sources::FieldType type);
+// The most memory this process, and the largest child process it waited for, has held so far; in MB.
+long PeakMegabytes();
+long PeakChildMegabytes();
 
 class SourcesTest : public testsupport::TestEnv {
 protected:

@@ -1,6 +1,7 @@
 // Delimited text files: values, names, types and encodings as the import windows read them.
 #include "tests/sources/SourcesFixture.h"
 #include <QFile>
+#include <QStringEncoder>
 
 namespace sourcestest {
 namespace {
@@ -74,6 +75,48 @@ TEST_F(SourcesTest, DelimitedTextReadsNamesValuesAndTypes) {
         const TableData t = read(folder(), "t#csv", "Text;");
         EXPECT_EQ(Header(t), c.header);
         EXPECT_EQ(Rows(t), c.rows);
+    }
+}
+
+// Windows' editors save "Unicode" as UTF-16 with a byte-order mark; such a file reads as its UTF-8 twin.
+TEST_F(SourcesTest, UnicodeTextWithItsMarkReadsAsUtf8Does) {
+    const QString text = QString::fromUtf8("Name,N\r\nZo\xC3\xAB \xE2\x82\xAC,7\r\n");
+    const auto encoded = [&](QStringConverter::Encoding e, bool mark = true) {
+        QStringEncoder encoder(e, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(encoder(text));
+    };
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"UTF-16, little-endian", encoded(QStringConverter::Utf16LE)},
+        {"UTF-16, big-endian", encoded(QStringConverter::Utf16BE)},
+        {"UTF-32, little-endian", encoded(QStringConverter::Utf32LE)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("t.csv", c.content);
+        const TableData t = read(folder(), "t#csv", "Text;");
+        EXPECT_EQ(Header(t), (QStringList{"Name:Text", "N:Long"}));
+        EXPECT_EQ(Rows(t), QStringList{QString::fromUtf8("Zo\xC3\xAB \xE2\x82\xAC|7")});
+    }
+
+    // Without its mark the encoding is named rather than the file called binary; a mark before bytes
+    // that are not UTF-16 is damage.
+    const struct {
+        const char* what;
+        QByteArray content;
+        const char* inText;
+    } refused[] = {
+        {"no mark", encoded(QStringConverter::Utf16LE, false), "is UTF-16 text without a byte-order mark"},
+        {"half a character at the end", encoded(QStringConverter::Utf16LE) + 'x', "is damaged UTF-16LE text"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        write("t.csv", c.content);
+        const auto [number, message] = failure([&] { read(folder(), "t#csv", "Text;"); });
+        EXPECT_EQ(number, 3274);
+        EXPECT_TRUE(message.contains(c.inText)) << message.toStdString();
     }
 }
 

@@ -1,0 +1,104 @@
+// The reader program's side of a request: its limits, and the readers' own code for each kind.
+#include "platform/runtime/Descriptor.h"
+#include "platform/sources/Apart.h"
+#include "platform/sources/Jet.h"
+#include "platform/sources/Readers.h"
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOLVANTO_SANITIZED 1
+#endif
+#endif
+#if !defined(SOLVANTO_SANITIZED) && defined(__SANITIZE_ADDRESS__)
+#define SOLVANTO_SANITIZED 1
+#endif
+#ifndef SOLVANTO_SANITIZED
+#define SOLVANTO_SANITIZED 0
+#endif
+
+namespace sources::detail {
+
+namespace {
+
+// Far more than reading the largest table the program imports takes, with the libraries' own needs.
+constexpr rlim_t MaxReaderMemory = rlim_t(1) << 30;
+
+void Limit(int resource, rlim_t value) {
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+} // namespace
+
+// A reader that runs away is stopped by the system too: past its processor time, past its memory (heap
+// and private mappings; a file it maps to read does not count), at any file it would write, and when
+// the program that started it goes. A crash leaves no core behind.
+void PutOnLimits() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    Limit(RLIMIT_CORE, 0);
+    Limit(RLIMIT_FSIZE, 0);
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(ReadingTimeLimit()).count();
+    Limit(RLIMIT_CPU, rlim_t(seconds) + 1);
+    // A sanitized build reserves its shadow memory as private mappings, far beyond any such limit.
+    if (!SOLVANTO_SANITIZED)
+        Limit(RLIMIT_DATA, MaxReaderMemory);
+}
+
+namespace {
+
+QByteArray Do(Database& database, const Request& request) {
+    switch (request.step) {
+    case Step::Open:
+        return {};
+    case Step::TableNames:
+        return Pack(database.TableNames());
+    case Step::ReadTable:
+        return Pack(database.ReadTable(request.table));
+    }
+    return {};
+}
+
+QByteArray ReadMapped(const QString& path, TableData (*reader)(const QString&, const QByteArray&)) {
+    const MappedFile file(path);
+    return Pack(reader(path, file.bytes()));
+}
+
+QByteArray Do(const Request& request) {
+    switch (request.kind) {
+    case Kind::Access:
+        return Do(*OpenJetHere(request.path), request);
+    case Kind::Excel:
+        return Do(*OpenExcelHere(request.path), request);
+    case Kind::DBase:
+    case Kind::FoxPro:
+        return ReadMapped(request.path, ReadDbf);
+    case Kind::Lotus:
+        return ReadMapped(request.path, ReadLotus);
+    case Kind::Paradox:
+        return ReadMapped(request.path, ReadParadox);
+    case Kind::Text:
+    case Kind::Odbc:
+        break;
+    }
+    RaiseNoReader(QString::number(int(request.kind)));
+}
+
+} // namespace
+
+int Serve(const Request& request, int fd) {
+    PutOnLimits();
+    QByteArray answer;
+    try {
+        answer = Answer(Do(request));
+    } catch (const platform::Error& e) {
+        answer = Answer(e);
+    } catch (...) {
+        return 1; // out of memory, or a library's own exception: the file is refused
+    }
+    return platform::WriteAll(fd, answer.constData(), size_t(answer.size())) ? 0 : 1;
+}
+
+} // namespace sources::detail

@@ -1,0 +1,41 @@
+// A reader program that fails as the file of its request is named: "crash" ends on a fault, "hang" works
+// without end, "flood" writes without end, "hog" takes memory until it gets no more. Any other file is
+// read as the real reader program reads it.
+#include "platform/sources/Apart.h"
+#include <QFileInfo>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const auto request = sources::detail::RequestOf(argc, argv);
+    if (!request)
+        _exit(2);
+    const QString name = QFileInfo(request->path).completeBaseName();
+    if (name == "crash")
+        std::raise(SIGSEGV);
+    if (name == "hang")
+        for (;;)
+            pause();
+    if (name == "flood") {
+        static char chunk[65536];
+        for (;;)
+            if (write(STDOUT_FILENO, chunk, sizeof chunk) < 0)
+                _exit(1);
+    }
+    if (name == "hog") {
+        sources::detail::PutOnLimits();
+        std::vector<char*> blocks;
+        try {
+            for (int i = 0; i < 64; ++i) { // 4 GB at most
+                blocks.push_back(new char[64 << 20]);
+                std::memset(blocks.back(), 1, 64 << 20);
+            }
+        } catch (const std::bad_alloc&) {
+            _exit(1);
+        }
+    }
+    _exit(sources::detail::Serve(*request, STDOUT_FILENO));
+}
