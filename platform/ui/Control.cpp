@@ -433,7 +433,7 @@ bool Control::handleFocus(QObject* part, QEvent* e) {
     // window that is not loaded (being built, or closed and being taken apart): its handlers could
     // reach controls that are gone.
     const Form* form = formOf(widget_);
-    const bool raise = !WindowStateChanging() && (!form || form->IsLoaded());
+    const bool raise = !form || (form->IsLoaded() && !form->StateChanging());
     if (e->type() == QEvent::FocusIn) {
         if (!hasFocus_) {
             hasFocus_ = true;

@@ -141,7 +141,6 @@ Form::Form(const QString& name, Kind kind) : name_(name), kind_(kind) {
 }
 
 Form::~Form() {
-    endStateChange();
     forget(this);
     if (outer_ != this && outer_)
         outer_->removeEventFilter(this);
@@ -415,20 +414,20 @@ void Form::onHidden() {
     emit hidden();
 }
 
-namespace {
-int statesChanging = 0; // windows inside a change of window state
-}
-
-bool WindowStateChanging() {
-    return statesChanging > 0;
+bool Form::StateChanging() const {
+    if (changingState_ || !MDIChild())
+        return changingState_;
+    const MdiFrame* frame = MainFrame();
+    if (!frame)
+        return false;
+    if (static_cast<const Form*>(frame)->changingState_)
+        return true;
+    const std::vector<Form*> siblings = frame->Children();
+    return std::any_of(siblings.begin(), siblings.end(), [](const Form* f) { return f->changingState_; });
 }
 
 void Form::endStateChange() {
-    if (changingState_) {
-        changingState_ = false;
-        --statesChanging;
-        assert(statesChanging >= 0);
-    }
+    changingState_ = false;
 }
 
 bool Form::handleOuterEvent(QEvent* e) {
@@ -442,9 +441,9 @@ bool Form::handleOuterEvent(QEvent* e) {
     // A change of window state (maximising an MDI child) hides and shows the window again inside the
     // change: that is no hiding of the window, and must not activate another one.
     if (e->type() == QEvent::WindowStateChange) {
+        if (!changingState_)
+            QTimer::singleShot(0, this, [this] { endStateChange(); });
         changingState_ = true;
-        ++statesChanging;
-        QTimer::singleShot(0, this, [this] { endStateChange(); });
     } else if (e->type() == QEvent::Show) {
         endStateChange();
     }
