@@ -24,6 +24,7 @@ struct FormAccess {
     static void deactivate(Form& f) { f.Form_Deactivate(); }
     static void load(Form& f) { f.Form_Load(); }
     static void setLoaded(Form& f, bool loaded) { f.loaded_ = loaded; }
+    static void setBuilt(Form& f) { f.built_ = true; }
     static void destroy(Form& f) { f.destroy(); }
 };
 
@@ -197,12 +198,14 @@ void Form::SetWidth(double twips) {
     requireNormalState();
     const int frame = outerRect().width() - outer_->width();
     outer_->resize(std::max(0, toPx(twips) - frame), outer_->height());
+    ownWidth_ = ownWidth_ || built_;
 }
 
 void Form::SetHeight(double twips) {
     requireNormalState();
     const int frame = outerRect().height() - outer_->height();
     outer_->resize(outer_->width(), std::max(0, toPx(twips) - frame));
+    ownHeight_ = ownHeight_ || built_;
 }
 
 int Form::WindowState() const {
@@ -239,8 +242,9 @@ void Form::requireLoaded() const {
         throw platform::Error(formerr::Unloaded, QStringLiteral("Object was unloaded"));
 }
 
-// A window that never set its own size gets the size of what it holds, so that it is never a bare title
-// bar, also when it is restored from maximised.
+// A window gets the size of what it holds, so that it is never a bare title bar, also when it is restored
+// from maximised; a width or height that its code set once it stood (showing only part of what it
+// holds) stays as set.
 int TitleWidth(const Form& window) {
     QFont bold = window.font();
     bold.setBold(true);
@@ -258,6 +262,10 @@ void Form::fitToContents() {
     // managers draw them, in a font of their own that may be half as wide again as ours.
     if (outer_ == this && isWindow() && !(windowFlags() & Qt::FramelessWindowHint))
         need.setWidth(std::max(need.width(), TitleWidth(*this)));
+    if (ownWidth_)
+        need.setWidth(0);
+    if (ownHeight_)
+        need.setHeight(0);
     if (width() >= need.width() && height() >= need.height())
         return;
     const QSize frame = outer_->size() - size();
@@ -526,6 +534,7 @@ void adopt(std::type_index type, Form* form) {
     // Positions are the design's, sized for the classic font; a text that needs more room gets it.
     if (form->IsLoaded() && form->GrowsTexts())
         GrowToShowTexts(form);
+    FormAccess::setBuilt(*form);
     const MdiFrame* frame = MainFrame();
     if (form->IsLoaded() && form->MDIChild() && frame && frame->AutoShowChildren)
         form->Show();

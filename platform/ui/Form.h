@@ -146,6 +146,11 @@ private:
     void endStateChange();
     void fitToContents();
     bool growsTexts_ = true;
+    // Loaded and its texts fitted: a width or height its code sets from now on is the window's own, and
+    // fitting it to what it holds leaves that alone.
+    bool built_ = false;
+    bool ownWidth_ = false;
+    bool ownHeight_ = false;
     bool fixedDialog_ = false;
     // Inside a change of this window's state; one change may bring several events, and it ends with the
     // first show or once the event loop is back, whichever comes first.
