@@ -222,7 +222,6 @@ void MDI::RunStartUp() {
     TrySilently(ThreeD::BusyPointer);
     SetTag(core::AppTitle);
     TrySilently(Solvanto_Source::CheckDataFile);
-    databaseChecked_ = true;
     TrySilently(ThreeD::BusyPointer);
     TrySilently(Solvanto_Source::RestoreHeldDebtDates);
     TrySilently(Solvanto_Source::RecalculateDatabase);
@@ -235,6 +234,7 @@ void MDI::RunStartUp() {
         if (SettingIsTrue(QStringLiteral("FirstTime"), QStringLiteral("True")))
             DoFirstTime();
     });
+    startRun_ = true;
 }
 
 // With SOLVANTO_SCREENSHOT set to a file name, the frame saves a picture of itself there after

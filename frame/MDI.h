@@ -286,7 +286,7 @@ private:
     void ShowFoundRecord(int32_t contactId, std::optional<int32_t> debtId);
 
     QToolBar* band2_ = nullptr; // the second band of the cool bar: the progress bar
-    bool databaseChecked_ = false;
+    bool startRun_ = false;     // the rest of the start, run at the first activation, has finished
 };
 
 // The frame's end timer, which must outlive the frame: 15 s after the frame's unload it ends the

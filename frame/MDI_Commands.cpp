@@ -236,9 +236,10 @@ void MDI::FollowButtonsInMenus() {
 }
 
 // Whether the database holds a person within a company, tested once per run. The test waits until the
-// start has checked the chosen database, so that it never reports on a file the check will refuse.
+// start has run: it never reports on a file the start's check will refuse, and it counts the sample
+// clients that a first run adds after the tip of the day, whose dialog lets the toolbar's timer run.
 void MDI::CheckFindPerson(ui::ToolbarButton& Button) {
-    if (core::DatabasePath.isEmpty() || !databaseChecked_)
+    if (core::DatabasePath.isEmpty() || !startRun_)
         return;
     ThreeD::BusyPointer();
     Button.SetTag(QStringLiteral("False"));

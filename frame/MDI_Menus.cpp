@@ -5,6 +5,7 @@
 #include "core/Backup.h"
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Registry.h"
 #include "core/Startup.h"
@@ -50,6 +51,19 @@ template <class T> void OpenControlCentre(bool letEventsRun) {
         ui::DoEvents();
     window.ZOrder();
     ThreeD::DefaultPointer();
+}
+
+// Opens help pages in the desktop's viewer. Where the pages are there but no program can show them,
+// the user is told so in words rather than by the shell's error number.
+void ShowHelpPages(QWidget* owner, const QString& helpFile) {
+    try {
+        WINDOWS::ShowHelp(owner, helpFile, 3);
+    } catch (const platform::Error& e) {
+        ThreeD::DefaultPointer();
+        if (e.number != platform::err::InvalidProcedureCall)
+            throw;
+        msg::ShowMessage(QStringLiteral("No Program to Show Help Was Found!"), ui::vbCritical);
+    }
 }
 
 template <class T> T* LoadedWindow() {
@@ -401,15 +415,15 @@ void MDI::mnuWindowTracker_Click() {
 // ---- Help ----
 
 void MDI::mnuHelpHelp_Click() {
-    WINDOWS::ShowHelp(this, Solvanto_Source::HelpFile, 3);
+    ShowHelpPages(this, Solvanto_Source::HelpFile);
 }
 
 void MDI::mnuHelpXantala_Click() {
-    WINDOWS::ShowHelp(this, core::AppPath + QStringLiteral("Xantala.hlp"), 3);
+    ShowHelpPages(this, core::AppPath + QStringLiteral("Xantala.hlp"));
 }
 
 void MDI::mnuHelpMYOB_Click() {
-    WINDOWS::ShowHelp(this, core::AppPath + QStringLiteral("MYOB.hlp"), 3);
+    ShowHelpPages(this, core::AppPath + QStringLiteral("MYOB.hlp"));
 }
 
 void MDI::mnuHelpQuickStart_Click() {

@@ -31,6 +31,14 @@ const Form* formOf(const QWidget* widget) {
     return nullptr;
 }
 
+// Qt has already made the new focus widget current when the old one hears of its loss. Focus that
+// moves into another window (another MDI child brought to the front) is a switch of windows, like an
+// activation: the control keeps its focus state for when its window is back in front.
+bool movesToAnotherForm(const Form* form) {
+    const QWidget* next = QApplication::focusWidget();
+    return form && next && formOf(next) != form;
+}
+
 const char* const kControlProperty = "solvantoControl";
 const char* const kDragMime = "application/x-solvanto-control";
 
@@ -433,14 +441,14 @@ bool Control::handleFocus(QObject* part, QEvent* e) {
     // window that is not loaded (being built, or closed and being taken apart): its handlers could
     // reach controls that are gone.
     const Form* form = formOf(widget_);
-    const bool raise = !WindowStateChanging() && (!form || form->IsLoaded());
+    const bool raise = !form || (form->IsLoaded() && !form->StateChanging());
     if (e->type() == QEvent::FocusIn) {
         if (!hasFocus_) {
             hasFocus_ = true;
             if (GotFocus && raise)
                 userEvent(GotFocus);
         }
-    } else if (fe->reason() != Qt::ActiveWindowFocusReason && hasFocus_) {
+    } else if (fe->reason() != Qt::ActiveWindowFocusReason && !movesToAnotherForm(form) && hasFocus_) {
         hasFocus_ = false;
         if (LostFocus && raise)
             userEvent(LostFocus);

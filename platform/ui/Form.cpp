@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -23,6 +24,7 @@ struct FormAccess {
     static void deactivate(Form& f) { f.Form_Deactivate(); }
     static void load(Form& f) { f.Form_Load(); }
     static void setLoaded(Form& f, bool loaded) { f.loaded_ = loaded; }
+    static void setBuilt(Form& f) { f.built_ = true; }
     static void destroy(Form& f) { f.destroy(); }
 };
 
@@ -140,7 +142,6 @@ Form::Form(const QString& name, Kind kind) : name_(name), kind_(kind) {
 }
 
 Form::~Form() {
-    endStateChange();
     forget(this);
     if (outer_ != this && outer_)
         outer_->removeEventFilter(this);
@@ -197,12 +198,14 @@ void Form::SetWidth(double twips) {
     requireNormalState();
     const int frame = outerRect().width() - outer_->width();
     outer_->resize(std::max(0, toPx(twips) - frame), outer_->height());
+    ownWidth_ = ownWidth_ || built_;
 }
 
 void Form::SetHeight(double twips) {
     requireNormalState();
     const int frame = outerRect().height() - outer_->height();
     outer_->resize(outer_->width(), std::max(0, toPx(twips) - frame));
+    ownHeight_ = ownHeight_ || built_;
 }
 
 int Form::WindowState() const {
@@ -220,6 +223,9 @@ void Form::SetWindowState(int state) {
     pendingState_ = state;
     if (outer_->isHidden())
         return;
+    // The MDI area moves the focus into the child while it shows it in its new state, and handlers
+    // that run meanwhile may let queued events through: the change lasts as long as this call.
+    const QScopedValueRollback<bool> setting(settingState_, true);
     if (state == vbMaximized)
         outer_->showMaximized();
     else if (state == vbMinimized)
@@ -239,8 +245,9 @@ void Form::requireLoaded() const {
         throw platform::Error(formerr::Unloaded, QStringLiteral("Object was unloaded"));
 }
 
-// A window that never set its own size gets the size of what it holds, so that it is never a bare title
-// bar, also when it is restored from maximised.
+// A window gets the size of what it holds, so that it is never a bare title bar, also when it is restored
+// from maximised; a width or height that its code set once it stood (showing only part of what it
+// holds) stays as set.
 int TitleWidth(const Form& window) {
     QFont bold = window.font();
     bold.setBold(true);
@@ -258,6 +265,10 @@ void Form::fitToContents() {
     // managers draw them, in a font of their own that may be half as wide again as ours.
     if (outer_ == this && isWindow() && !(windowFlags() & Qt::FramelessWindowHint))
         need.setWidth(std::max(need.width(), TitleWidth(*this)));
+    if (ownWidth_)
+        need.setWidth(0);
+    if (ownHeight_)
+        need.setHeight(0);
     if (width() >= need.width() && height() >= need.height())
         return;
     const QSize frame = outer_->size() - size();
@@ -400,6 +411,11 @@ void Form::destroy() {
     forget(this);
     outer_->hide();
     onHidden();
+    // The window system may still hold an activation of this window in its queue. Its native window
+    // goes now, so that the activation finds nothing, rather than with the widget, which could be
+    // while a handler run from inside that very activation lets the event loop turn.
+    if (outer_ == this && isWindow())
+        QWidget::destroy(true, true);
     deleteWhenHandlersReturn(outer_);
 }
 
@@ -413,20 +429,27 @@ void Form::onHidden() {
     emit hidden();
 }
 
-namespace {
-int statesChanging = 0; // windows inside a change of window state
+bool Form::StateChanging() const {
+    if (inOwnStateChange() || !MDIChild())
+        return inOwnStateChange();
+    const MdiFrame* frame = MainFrame();
+    if (!frame)
+        return false;
+    if (static_cast<const Form*>(frame)->inOwnStateChange())
+        return true;
+    const std::vector<Form*> siblings = frame->Children();
+    return std::any_of(siblings.begin(), siblings.end(), [](const Form* f) { return f->inOwnStateChange(); });
 }
 
-bool WindowStateChanging() {
-    return statesChanging > 0;
+// The change lasts until the events it queued have been handled, however many state events it brings.
+void Form::beginStateChange() {
+    if (!changingState_)
+        QTimer::singleShot(0, this, [this] { endStateChange(); });
+    changingState_ = true;
 }
 
 void Form::endStateChange() {
-    if (changingState_) {
-        changingState_ = false;
-        --statesChanging;
-        assert(statesChanging >= 0);
-    }
+    changingState_ = false;
 }
 
 bool Form::handleOuterEvent(QEvent* e) {
@@ -439,11 +462,9 @@ bool Form::handleOuterEvent(QEvent* e) {
     }
     // A change of window state (maximising an MDI child) hides and shows the window again inside the
     // change: that is no hiding of the window, and must not activate another one.
-    if (e->type() == QEvent::WindowStateChange) {
-        changingState_ = true;
-        ++statesChanging;
-        QTimer::singleShot(0, this, [this] { endStateChange(); });
-    } else if (e->type() == QEvent::Show) {
+    if (e->type() == QEvent::WindowStateChange)
+        beginStateChange();
+    else if (e->type() == QEvent::Show) {
         endStateChange();
     }
     if (e->type() == QEvent::Hide && loaded_ && outer_->isHidden() && !changingState_)
@@ -525,6 +546,7 @@ void adopt(std::type_index type, Form* form) {
     // Positions are the design's, sized for the classic font; a text that needs more room gets it.
     if (form->IsLoaded() && form->GrowsTexts())
         GrowToShowTexts(form);
+    FormAccess::setBuilt(*form);
     const MdiFrame* frame = MainFrame();
     if (form->IsLoaded() && form->MDIChild() && frame && frame->AutoShowChildren)
         form->Show();

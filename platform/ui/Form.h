@@ -39,10 +39,6 @@ inline constexpr int AlreadyShown = platform::err::FormAlreadyShown;
 using platform::err::NotInNormalState;
 } // namespace formerr
 
-// Whether a window is inside a change of its window state (maximising, restoring): Qt hides and shows
-// it and moves the focus on the way, none of which is the user's doing.
-bool WindowStateChanging();
-
 class Form;
 // The width a window needs to show its whole title in a window manager's title bar.
 int TitleWidth(const Form& window);
@@ -100,6 +96,11 @@ public:
     // The window's menu bar; the frame's is its main window's.
     virtual QMenuBar* MenuBar();
 
+    // Whether Qt is changing the state (maximising, restoring) of this window or of one whose change
+    // moves this one: it hides and shows the window and moves the focus on the way, none of which is the
+    // user's doing. An MDI child shares the maximised state with its frame and its sibling children.
+    bool StateChanging() const;
+
 signals:
     // The window left the screen (hidden, or unloaded).
     void hidden();
@@ -142,11 +143,21 @@ private:
     QWidget* outer_ = nullptr;
     QString tag_;
     QMenuBar* menuBar_ = nullptr;
+    void beginStateChange();
     void endStateChange();
     void fitToContents();
     bool growsTexts_ = true;
+    // Loaded and its texts fitted: a width or height its code sets from now on is the window's own, and
+    // fitting it to what it holds leaves that alone.
+    bool built_ = false;
+    bool ownWidth_ = false;
+    bool ownHeight_ = false;
     bool fixedDialog_ = false;
-    bool changingState_ = false; // inside a change of window state, which hides and shows the window
+    // Inside a change of this window's state; one change may bring several events, and it ends with the
+    // first show or once the event loop is back, whichever comes first.
+    bool changingState_ = false;
+    bool settingState_ = false; // inside SetWindowState, however long its handlers run
+    bool inOwnStateChange() const { return changingState_ || settingState_; }
     int pendingState_ = vbNormal;
     bool loaded_ = false;
     bool unloading_ = false;

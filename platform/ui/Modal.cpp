@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace ui {
@@ -23,6 +24,29 @@ constexpr int ButtonGroupMask = 0x0F;
 
 QString withoutDot(const QString& ext) {
     return ext.startsWith('.') ? ext.mid(1) : ext;
+}
+
+// The patterns of a filter entry as Qt reads them: separated by blanks, "*" for every file.
+QString qtPatterns(QString patterns) {
+    patterns.replace(';', ' ').replace(QLatin1String("*.*"), QLatin1String("*"));
+    return patterns.simplified();
+}
+
+// A description that already ends with its own patterns in brackets ("Rich Text Format (*.rtf)") gives
+// them up, so that the dialog shows them once.
+QString withoutOwnPatterns(const QString& description, const QString& patterns) {
+    static const QRegularExpression bracketed(QStringLiteral("\\s*\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = bracketed.match(description);
+    if (m.hasMatch() && qtPatterns(m.captured(1)).compare(patterns, Qt::CaseInsensitive) == 0)
+        return description.left(m.capturedStart());
+    return description;
+}
+
+// Whether a file name ends with an extension: a dot and a suffix without blanks ("Letter.rtf", not
+// "Mail Merge For 'A.B. Ltd' on 15 Dec 2026").
+bool hasExtension(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    return !suffix.isEmpty() && !suffix.contains(QLatin1Char(' '));
 }
 
 QString forDisplay(QString text) {
@@ -122,6 +146,8 @@ public:
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!r.defaultExt.isEmpty())
             dialog.setDefaultSuffix(withoutDot(r.defaultExt));
+        else if (r.save)
+            followFilterExtension(dialog, r.filter, filters);
         while (dialog.exec() == QDialog::Accepted) {
             const QString path = dialog.selectedFiles().value(0);
             if (!(r.flags & cdlOFNNoReadOnlyReturn) || !readOnlyTarget(path)) {
@@ -135,6 +161,18 @@ public:
                                       "file name."));
         }
         return std::nullopt;
+    }
+
+    // A name typed without an extension gets the extension of the filter entry chosen at the time.
+    static void followFilterExtension(QFileDialog& dialog, const QString& filter,
+                                      const std::vector<QString>& filters) {
+        const auto follow = [&dialog, filter, filters](const QString& chosen) {
+            const auto at = std::find(filters.begin(), filters.end(), chosen);
+            dialog.setDefaultSuffix(
+                at == filters.end() ? QString() : FilterExtension(filter, int(at - filters.begin()) + 1));
+        };
+        follow(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
     }
 
     void ModalForm(Form& form) override {
@@ -249,11 +287,20 @@ std::vector<QString> QtFilters(const QString& filter) {
     std::vector<QString> filters;
     const QStringList parts = filter.split('|');
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ').replace(QLatin1String("*.*"), QLatin1String("*"));
-        filters.push_back(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
+        const QString patterns = qtPatterns(parts[i + 1]);
+        filters.push_back(QStringLiteral("%1 (%2)").arg(withoutOwnPatterns(parts[i], patterns), patterns));
     }
     return filters;
+}
+
+QString FilterExtension(const QString& filter, int index) {
+    const QStringList parts = filter.split('|');
+    const int at = 2 * index - 1;
+    if (index < 1 || at >= parts.size())
+        return QString();
+    static const QRegularExpression plain(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
+    const QRegularExpressionMatch m = plain.match(parts[at].split(';').value(0).trimmed());
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 ModalHandler* SetModalHandler(ModalHandler* handler) {
@@ -319,8 +366,10 @@ void CommonDialog::show(bool save) {
     }
     FileName = chosen->path;
     FilterIndex = chosen->filterIndex;
-    const QString ext = withoutDot(DefaultExt);
-    if (!ext.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
+    QString ext = withoutDot(DefaultExt);
+    if (ext.isEmpty() && save)
+        ext = FilterExtension(Filter, FilterIndex);
+    if (!ext.isEmpty() && !hasExtension(FileName))
         FileName += '.' + ext;
 }
 

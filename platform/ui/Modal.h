@@ -73,6 +73,9 @@ struct FileChoice {
 
 // Splits "desc|pat|desc|pat" into Qt's "desc (pat pat)" entries.
 std::vector<QString> QtFilters(const QString& filter);
+// The extension that the filter's entry (from 1) names with its first pattern ("rtf" for "*.rtf"); ""
+// for an entry of every file or of no plain extension.
+QString FilterExtension(const QString& filter, int index);
 
 class ModalHandler {
 public:
@@ -131,7 +134,8 @@ public:
 
     // The file name without its folder.
     QString FileTitle() const;
-    // With CancelError, Cancel raises 32755; a proposed name the dialog cannot use raises 20477.
+    // With CancelError, Cancel raises 32755; a proposed name the dialog cannot use raises 20477. A name
+    // without an extension gets DefaultExt, or in a save dialog without one the chosen filter's.
     void ShowOpen();
     void ShowSave();
 

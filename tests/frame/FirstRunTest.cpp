@@ -42,4 +42,20 @@ TEST_F(FrameTest, FirstRunLeavesABookWithClientsAlone) {
     EXPECT_EQ(Registry::GetSetting("FirstTime"), "False");
 }
 
+// The Person In Company find follows its rule from the first run on: the toolbar's pass that runs while
+// the tip of the day is up, before the samples are in, does not settle it for the session.
+TEST_F(FrameTest, PersonFindCountsTheSamplesOfTheFirstRun) {
+    Registry::SaveSetting("FirstTime", "True");
+    Registry::SaveSetting("Tips", "True");
+    script.expectModal("frmTip", [this](ui::Form& tip) {
+        Frame().DoTheToolBar();
+        tip.Unload();
+    });
+    ExpectFirstRunQuestions(script, ui::vbNo);
+    StartWith();
+    Frame().mnuWindowDatabase.DoClick();
+    Frame().DoTheToolBar();
+    EXPECT_TRUE(Frame().mnuOptionsFindPerson.Enabled());
+}
+
 } // namespace

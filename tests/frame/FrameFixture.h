@@ -2,8 +2,19 @@
 // The whole program started over a small book: Ann Lee of Acme owes two debts, Bob Brown of Zeta Ltd
 // one, Cy Doe of Acme has paid his. The start window's picture is in place.
 #include "clients/frmClient.h"
+#include "platform/ui/Pointer.h"
 #include "tests/startup/ProgramFixture.h"
 #include <QDir>
+#include <QThread>
+
+// Lets the window system catch up, as it does between a user's keys (a real display maps, maximises and
+// activates windows after the call that asked for it).
+inline void Settle() {
+    for (int i = 0; i < 10; ++i) {
+        ui::DoEvents();
+        QThread::msleep(20);
+    }
+}
 
 class FrameTest : public ProgramTest {
 protected:

@@ -2,6 +2,7 @@
 #include "graphs/frmGraphs.h"
 #include "import/frmImport.h"
 #include "options/frmOptions.h"
+#include "platform/shell/Launch.h"
 #include "tests/frame/FrameFixture.h"
 #include <QApplication>
 #include <QClipboard>
@@ -57,6 +58,22 @@ TEST_F(FrameTest, ModalCommandsShowTheirWindows) {
         script.verify();
     }
     EXPECT_EQ(ui::FindForm("frmAbout1"), nullptr);
+}
+
+// Help pages that no program can show are reported in words, by every help entry, and the pointer is
+// the normal one again.
+TEST_F(FrameTest, HelpWithoutAProgramToShowItSaysSo) {
+    shell::SetOpenerLookup([](const QString&) { return QString(); });
+    StartWith();
+    for (ui::Menu* entry : {&Frame().mnuHelpHelp, &Frame().mnuHelpXantala, &Frame().mnuHelpMYOB}) {
+        SCOPED_TRACE(entry->Name().toStdString());
+        script.expectMessage("No Program to Show Help Was Found!");
+        entry->DoClick();
+        script.verify();
+        EXPECT_EQ(script.asked().back().style, ui::vbCritical);
+        EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
+    }
+    shell::SetOpenerLookup(nullptr);
 }
 
 TEST_F(FrameTest, ControlCentresOpenAsChildWindowsAndCloseCloses) {

@@ -4,18 +4,8 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Pointer.h"
 #include "tests/frame/FrameFixture.h"
-#include <QThread>
 
 namespace {
-
-// Lets the window system catch up, as it does between a user's keys (a real display maps, maximises
-// and activates windows after the call that asked for it).
-void Settle() {
-    for (int i = 0; i < 10; ++i) {
-        ui::DoEvents();
-        QThread::msleep(20);
-    }
-}
 
 // A control is really there for the user: shown, with a size, inside what its window shows.
 bool Drawn(const QWidget* control, const QWidget* window) {

@@ -179,6 +179,25 @@ TEST_F(FormTest, PlacementIsInTwipsOfTheOuterWindowAndScaleIsTheInnerArea) {
     EXPECT_DOUBLE_EQ(form.ScaleHeight(), 4500 - ui::toTwips(outer.height() - form.height()));
 }
 
+// A window whose code sets its size once it stands, to show only part of what it holds, keeps that size
+// when it shows.
+TEST_F(FormTest, SizeTheWindowsCodeSetStaysWhenItShows) {
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed dialog" : "sizeable window");
+        auto& w = ui::Get<frmDialog>();
+        if (fixed)
+            w.SetFixedDialog();
+        w.cmdOK.Move(6000, 4000, 1200, 375);
+        w.SetWidth(3000);
+        w.SetHeight(1500);
+        const QSize set = w.size(); // the window system's frame comes around it once it shows
+        w.Show();
+        EXPECT_EQ(w.size(), set);
+        ui::Unload<frmDialog>();
+        ui::DeleteUnloadedForms();
+    }
+}
+
 TEST_F(FormTest, StateOfAHiddenWindowAppliesWhenItShowsAndMaximisedWindowsCannotMove) {
     auto& form = ui::Get<frmDialog>();
     form.SetWindowState(ui::vbMaximized);

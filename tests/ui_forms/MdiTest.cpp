@@ -1,9 +1,11 @@
 #include "platform/ui/Menu.h"
 #include "tests/support/DialogScript.h"
 #include "tests/ui_forms/TestWindows.h"
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QShowEvent>
 #include <gtest/gtest.h>
 
 using namespace uitest;
@@ -136,6 +138,55 @@ TEST_F(MdiTest, WindowListNamesTheShownChildrenAndMarksTheActiveOne) {
     EXPECT_TRUE(actions.last()->isChecked());
     actions[actions.size() - 2]->trigger(); // choosing a listed window activates it
     EXPECT_EQ(frame.ActiveChildName(), "frmChildA");
+}
+
+// Maximising a child moves the focus in it and in its sibling children, which is no user's doing and
+// raises no focus events; a dialog is not part of the change. A child that opens maximised brings
+// several state events before it shows; once the event loop is back every change has ended, and every
+// window's controls raise their focus events again.
+TEST_F(MdiTest, ChangeOfAChildsStateSilencesTheFocusItMovesUntilItEnds) {
+    auto& frame = ShowFrame();
+    auto& changing = ui::Get<frmChildA>();
+    auto& sibling = ui::Get<frmChildB>();
+    auto& dialog = ui::Get<frmDialog>();
+    QStringList log;
+    sibling.txtNote.GotFocus = [&log] { log << "note+"; };
+    sibling.txtNote.LostFocus = [&log] { log << "note-"; };
+    dialog.txtName.GotFocus = [&log] { log << "name+"; };
+    dialog.txtName.LostFocus = [&log] { log << "name-"; };
+    // The user tabs into a box and on to the button after it; the event loop runs between the keys.
+    const auto tabThrough = [](ui::Control& box, ui::Control& next) {
+        QApplication::setActiveWindow(box.widget()->window());
+        for (ui::Control* control : {&box, &next}) {
+            control->widget()->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
+    };
+    QApplication::processEvents();
+    QApplication::setActiveWindow(frame.MainWindow());
+    sibling.txtNote.widget()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(log, QStringList({"note+"}));
+    log.clear();
+
+    changing.SetWindowState(ui::vbMaximized);
+    ASSERT_FALSE(sibling.txtNote.widget()->hasFocus());
+    EXPECT_EQ(log, QStringList());
+
+    changing.Unload();
+    frame.AutoShowChildren = false;
+    auto& reopened = ui::Get<frmChildA>();
+    reopened.SetWindowState(ui::vbNormal);
+    reopened.Show();
+    reopened.Hide();
+    reopened.SetWindowState(ui::vbMaximized);
+    reopened.Show();
+    QApplication::processEvents();
+    for (ui::Form* f : ui::LoadedForms())
+        EXPECT_FALSE(f->StateChanging()) << f->Name().toStdString();
+    log.clear();
+    tabThrough(dialog.txtName, dialog.cmdOK);
+    tabThrough(sibling.txtNote, sibling.cmdOK);
+    EXPECT_EQ(log, QStringList({"name+", "name-", "note+", "note-"}));
 }
 
 } // namespace

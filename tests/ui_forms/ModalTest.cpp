@@ -133,6 +133,43 @@ TEST_F(ModalTest, FiltersBecomeQtFilters) {
               (std::vector<QString>{"Solvanto Databases (*.mdb)", "All Files (*)"}));
     EXPECT_EQ(ui::QtFilters("Text|*.txt;*.csv|"), (std::vector<QString>{"Text (*.txt *.csv)"}));
     EXPECT_TRUE(ui::QtFilters("").empty());
+    // A description that shows its patterns already shows them once; other brackets stay.
+    EXPECT_EQ(ui::QtFilters("Rich Text Format (*.rtf)|*.rtf|Word Document (*.DOC)|*.doc|All Files (*.*)|*.*"),
+              (std::vector<QString>{"Rich Text Format (*.rtf)", "Word Document (*.doc)", "All Files (*)"}));
+    EXPECT_EQ(ui::QtFilters("Letters (old)|*.rtf"), (std::vector<QString>{"Letters (old) (*.rtf)"}));
+}
+
+// A save dialog gives a name without an extension the chosen filter's, as a default extension does.
+TEST_F(ModalTest, SavedNameWithoutAnExtensionGetsTheChosenFiltersOne) {
+    struct Case {
+        const char* filter;
+        int filterIndex;
+        QString answer;
+        QString saved;
+    };
+    const QString merge = "/tmp/m/Mail Merge For 'Acme' on 15 Dec 2026";
+    const QString dotted = "/tmp/m/Mail Merge For 'A.B. Ltd' on 15 Dec 2026";
+    const Case cases[] = {
+        {"Rich Text Format (*.rtf)|*.rtf", 1, merge, merge + ".rtf"},
+        {"Rich Text Format (*.rtf)|*.rtf", 1, dotted, dotted + ".rtf"},
+        {"Rich Text Format (*.rtf)|*.rtf", 1, "/tmp/m/Letter.RTF", "/tmp/m/Letter.RTF"},
+        {"Rich Text Format (*.rtf)|*.rtf", 1, "/tmp/m/Letter.doc", "/tmp/m/Letter.doc"},
+        {"Text|*.txt;*.csv|Rich Text Format|*.rtf", 2, "/tmp/m/Letter", "/tmp/m/Letter.rtf"},
+        {"Text|*.txt;*.csv|Rich Text Format|*.rtf", 1, "/tmp/m/Letter", "/tmp/m/Letter.txt"},
+        {"All Files|*.*", 1, "/tmp/m/Letter", "/tmp/m/Letter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        ui::CommonDialog dialog;
+        dialog.Filter = c.filter;
+        dialog.FilterIndex = c.filterIndex;
+        testsupport::DialogScript script;
+        script.expectSaveFile(c.answer).expectOpenFile(c.answer);
+        dialog.ShowSave();
+        EXPECT_EQ(dialog.FileName, c.saved);
+        dialog.ShowOpen(); // a file opened is the one named
+        EXPECT_EQ(dialog.FileName, c.answer);
+    }
 }
 
 } // namespace

@@ -51,7 +51,9 @@ public:
 
 class frmChildB : public Probe {
 public:
-    frmChildB() : Probe("frmChildB", Kind::MdiChild) {}
+    frmChildB() : Probe("frmChildB", Kind::MdiChild), txtNote(this), cmdOK(this) {}
+    ui::TextBox txtNote;
+    ui::CommandButton cmdOK;
 };
 
 class TestFrame : public ui::MdiFrame {
