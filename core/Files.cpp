@@ -96,7 +96,7 @@ void SetCompactionWatcher(std::function<void(const QString& step)> watcher) {
 void CompactDataFile(const QString& path, bool keepCompactedCopy) {
     ThreeD::BusyPointer();
     const QString compacted = path + QStringLiteral(".compacting");
-    const bool done = platform::TrySilently([&] {
+    const bool done = platform::Step([&] {
         QFile::remove(compacted);
         db::DBEngine::CompactDatabase(path, compacted);
         Reached("written");

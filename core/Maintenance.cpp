@@ -156,12 +156,13 @@ void MarkAllDebtsPaid(ui::ProgressBar* bar) {
 }
 
 // The whole record goes in one statement; the bar counts the rows and ends at 0, also after a failure,
-// so that the frame's close command works at once.
+// so that the frame's close command works at once. A failure is reported: the user asked for the reset
+// and must not believe it done.
 void ClearSentHistory() {
     ThreeD::BusyPointer();
     ui::ProgressBar* bar = core::FrameProgressBar();
     bool counting = false;
-    platform::TrySilently([&] {
+    Step([&] {
         const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
         const auto sent = database->OpenRecordset(QStringLiteral("SentWhat"));
         if (!sent->EOF_()) {

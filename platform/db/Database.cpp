@@ -142,7 +142,14 @@ void DBEngine::CompactDatabase(const QString& from, const QString& to) {
     if (QFileInfo::exists(to))
         Raise(code::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(to));
     const auto conn = Connection::Private(from);
-    conn->Run(QStringLiteral("VACUUM INTO ?1"), {to});
+    try {
+        conn->Run(QStringLiteral("VACUUM INTO ?1"), {to});
+    } catch (const platform::Error& e) {
+        // The file that cannot be made is the new one (a folder that takes no new file), not `from`.
+        if (e.number == code::CannotOpen)
+            Raise(code::CannotOpen, QStringLiteral("Cannot open the file '%1'.").arg(to));
+        throw;
+    }
 }
 
 bool DBEngine::IsSound(const QString& path, bool quick) {
