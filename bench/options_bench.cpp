@@ -1,6 +1,7 @@
 // Times two maintenance operations of the options dialog on a large user database, "Set All Debts To
 // Paid" and "Remove All Paid Debts", each beside one SQL statement that does the same work straight on
-// SQLite, and prints the times. Usage: options_bench [path of the shipped user.mdb]
+// SQLite, in interleaved rounds, and prints the times and the ratio of their medians against its goal;
+// exits with 1 when a goal is not met. Usage: options_bench [path of the shipped user.mdb]
 // (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "core/Globals.h"
@@ -16,7 +17,10 @@
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 9;
+// The operations work by sets of rows, as the statement does; what they add (opening the database, the
+// transaction, the saved query the removal reads) must stay small beside it.
+constexpr double Goal = 2.0;
 constexpr int SentEvery = 5; // one debt in five has a letter sent
 
 using bench::Contacts;
@@ -66,7 +70,8 @@ void Renew(const QString& filled, const QString& path) {
         throw std::runtime_error("cannot copy " + filled.toStdString());
 }
 
-// Runs one operation both ways on fresh copies, checks that they agree and prints the times.
+// Runs one operation both ways on fresh copies, checks that they agree and prints the times; whether
+// they agree and the goal is met.
 bool Measure(const char* what, const QString& filled, const bench::FilledCopies& copies,
              const std::vector<std::string>& settings, const std::function<void()>& ours,
              const std::string& sql) {
@@ -90,8 +95,7 @@ bool Measure(const char* what, const QString& filled, const bench::FilledCopies&
         return false;
     }
     std::printf("%s: %s\n", what, outcome.c_str());
-    bench::Compare(what, "the program", times.first, "one SQL statement", times.second, 0);
-    return true;
+    return bench::Compare(what, "the program", times.first, "one SQL statement", times.second, Goal);
 }
 
 } // namespace
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
         const std::vector<std::string> settings = bench::LayerSettings(filled);
         const std::string today = vb::Today().toString(Qt::ISODate).toStdString();
         std::printf("%d contacts, %d debts, half of them paid\n", Contacts, Debts);
-        const bool same =
+        const bool met =
             Measure(
                 "Set All Debts To Paid", filled, copies, settings,
                 [] { Solvanto_Source::MarkAllDebtsPaid(nullptr); },
@@ -117,7 +121,7 @@ int main(int argc, char** argv) {
                 "Remove All Paid Debts", filled, copies, settings,
                 [] { Solvanto_Source::PurgeDebts(QStringLiteral("Paid"), nullptr); },
                 "DELETE FROM Debts WHERE coalesce(Paid, 0) <> 0");
-        return same ? 0 : 1;
+        return met ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

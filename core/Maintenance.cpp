@@ -2,19 +2,16 @@
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ThreeD.h"
-#include "core/Transaction.h"
 #include "platform/db/Db.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Error.h"
 #include "platform/ui/ProgressBar.h"
 #include <cassert>
-#include <vector>
 
 namespace Solvanto_Source {
 
 namespace {
 
 using platform::Step;
-using platform::Value;
 
 // The bar a maintenance operation counts on: 0 to 100 while it runs, back to 0 at its end.
 class Progress {
@@ -42,97 +39,48 @@ private:
     ui::ProgressBar* bar_;
 };
 
-// The keys a query lists, read in full before anything is deleted, so that a deletion can neither
-// skip a row nor bring one back.
-std::vector<int32_t> KeysOf(db::Database& database, const QString& source, const QString& keyField) {
-    std::vector<int32_t> keys;
-    const auto rows = database.OpenRecordset(source);
-    for (; !rows->EOF_(); rows->MoveNext())
-        keys.push_back(int32_t(rows->Field(keyField).toLong()));
-    return keys;
-}
-
-// Opens a saved query with its one parameter set.
-std::unique_ptr<db::Recordset> OpenWith(db::Database& database, const QString& query,
-                                        const QString& parameter, int32_t key) {
-    const auto definition = database.QueryDefs(query);
-    definition->SetParameter(parameter, Value(key));
-    return definition->OpenRecordset();
-}
-
-// Deletes the rows of a saved query with one key parameter, by the keys it lists first.
-void DeleteRowsOf(db::Database& database, const QString& query, const QString& parameter, int32_t key) {
-    const auto rows = OpenWith(database, query, parameter, key);
-    while (!rows->EOF_()) {
-        rows->Delete();
-        rows->MoveNext();
-    }
-}
-
-void DeleteContact(db::Database& database, int32_t contactId) {
-    DeleteRowsOf(database, QStringLiteral("qGetContact"), QStringLiteral("Who"), contactId);
-}
-
-void DeleteDebt(db::Database& database, int32_t debtId) {
-    DeleteRowsOf(database, QStringLiteral("qGetADebt"), QStringLiteral("Which"), debtId);
-}
-
-// The contact goes with its debts only when every one of them says it is paid: a debt whose paid
-// state was never set is still owed.
-void RemoveIfAllPaid(db::Database& database, int32_t contactId) {
-    std::vector<int32_t> debtIds;
-    const auto debts = OpenWith(database, QStringLiteral("qGetAllDebts"), QStringLiteral("Who"), contactId);
-    for (; !debts->EOF_(); debts->MoveNext()) {
-        if (!debts->Field(QStringLiteral("Paid")).toBool())
-            return;
-        debtIds.push_back(int32_t(debts->Field(QStringLiteral("ID")).toLong()));
-    }
-    DeleteContact(database, contactId);
-    for (const int32_t id : debtIds)
-        DeleteDebt(database, id);
-}
-
-// Runs `each` for every key, in one transaction, reporting a failing key and going on with the next.
-void ForEachKey(const QString& source, const QString& keyField, ui::ProgressBar* bar,
-                const std::function<void(db::Database&, int32_t)>& each) {
+// Runs the statements on the user database in one transaction, the bar moving a stage with each: they
+// change sets of rows at once rather than one row at a time. A failure is reported once and takes back
+// what the statements before it did.
+void InStages(ui::ProgressBar* bar, const QStringList& statements) {
     Progress progress(bar);
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    if (!database)
-        return;
-    std::vector<int32_t> keys;
-    Step([&] { keys = KeysOf(*database, source, keyField); });
-    InOneTransaction(*database, [&] {
-        for (size_t i = 0; i < keys.size(); ++i) {
-            progress.At(i, keys.size());
-            Step([&] { each(*database, keys[i]); });
+    Step([&] {
+        const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        db::Transaction transaction(*database);
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            progress.At(size_t(i), size_t(statements.size()));
+            database->Execute(statements[i]);
         }
+        transaction.Commit();
+        database->Close();
     });
-    Step([&] { database->Close(); });
-}
-
-QString TodayText() {
-    return vb::Format(Value(vb::Today()), QStringLiteral("dd/mm/yyyy"));
-}
-
-void MarkPaid(db::Recordset& debt, const QString& today) {
-    debt.Edit();
-    debt.SetField(QStringLiteral("Paid"), Value(true));
-    debt.SetField(QStringLiteral("Amount Due"), Value(0));
-    debt.SetField(QStringLiteral("PaidAmount"), debt.Field(QStringLiteral("DebtAmount")));
-    debt.SetField(QStringLiteral("DatePaid"), Value(today));
-    debt.Update();
 }
 
 } // namespace
 
+// The statements name their rows as the saved queries "Contacts Without Debts", "Contacts With Paid
+// Debts" and "qGetAllPaidDebts" do, without the order those keep for their lists: sorting the rows
+// would cost more than changing them.
 void PurgeContacts(const QString& What, ui::ProgressBar* bar) {
     const QString what = What.toUpper();
     if (what == QStringLiteral("NO DEBTS")) {
-        ForEachKey(QStringLiteral("Contacts Without Debts"), QStringLiteral("ContactID"), bar, DeleteContact);
+        InStages(bar, {QStringLiteral("DELETE FROM Contacts WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM Debts WHERE Debts.ContactID = Contacts.ContactID)")});
     } else if (what == QStringLiteral("PAID DEBTS")) {
-        ForEachKey(QStringLiteral("Contacts With Paid Debts"), QStringLiteral("ContactID"), bar,
-                   RemoveIfAllPaid);
+        // A contact goes with its debts only when every one of them says it is paid: a debt whose paid
+        // state was never set is still owed. The contacts are listed first, as deleting their debts
+        // would leave them without debts, like the contacts that never had one and stay.
+        InStages(bar, {QStringLiteral("CREATE TEMP TABLE PaidUpContacts (ContactID INTEGER PRIMARY KEY)"),
+                       QStringLiteral(
+                           "INSERT INTO temp.PaidUpContacts SELECT ContactID FROM Contacts WHERE "
+                           "EXISTS (SELECT 1 FROM Debts WHERE Debts.ContactID = Contacts.ContactID "
+                           "AND coalesce(Debts.Paid, 0) <> 0) AND NOT EXISTS (SELECT 1 FROM Debts "
+                           "WHERE Debts.ContactID = Contacts.ContactID AND coalesce(Debts.Paid, 0) = 0)"),
+                       QStringLiteral("DELETE FROM Contacts WHERE ContactID IN "
+                                      "(SELECT ContactID FROM temp.PaidUpContacts)"),
+                       QStringLiteral("DELETE FROM Debts WHERE ContactID IN "
+                                      "(SELECT ContactID FROM temp.PaidUpContacts)"),
+                       QStringLiteral("DROP TABLE temp.PaidUpContacts")});
     }
     if (bar)
         bar->SetMax(100);
@@ -141,18 +89,14 @@ void PurgeContacts(const QString& What, ui::ProgressBar* bar) {
 void PurgeDebts(const QString& What, ui::ProgressBar* bar) {
     if (What.toUpper() != QStringLiteral("PAID"))
         return;
-    ForEachKey(QStringLiteral("qGetAllPaidDebts"), QStringLiteral("ID"), bar, DeleteDebt);
+    InStages(bar, {QStringLiteral("DELETE FROM Debts WHERE coalesce(Paid, 0) <> 0")});
 }
 
+// The amount paid is the amount owed as money, rounded as the program stores money.
 void MarkAllDebtsPaid(ui::ProgressBar* bar) {
-    const QString today = TodayText();
-    ForEachKey(QStringLiteral("SELECT ID FROM Debts ORDER BY ID"), QStringLiteral("ID"), bar,
-               [&](db::Database& database, int32_t id) {
-                   const auto debt =
-                       OpenWith(database, QStringLiteral("qGetADebt"), QStringLiteral("Which"), id);
-                   if (!debt->EOF_())
-                       MarkPaid(*debt, today);
-               });
+    InStages(bar,
+             {QStringLiteral("UPDATE Debts SET Paid = 1, [Amount Due] = 0, PaidAmount = CCur(DebtAmount), "
+                             "DatePaid = Today()")});
 }
 
 // The whole record goes in one statement; the bar counts the rows and ends at 0, also after a failure,
