@@ -99,7 +99,7 @@ namespace {
 void CompactWhileAlone(const QString& path, bool keepCompactedCopy) {
     ThreeD::BusyPointer();
     const QString compacted = path + QStringLiteral(".compacting");
-    const bool done = platform::TrySilently([&] {
+    const bool done = platform::Step([&] {
         QFile::remove(compacted);
         db::DBEngine::CompactDatabase(path, compacted);
         Reached("written");

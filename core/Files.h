@@ -24,7 +24,7 @@ int16_t CountTempFiles();
 void CleanTempFiles(ui::ProgressBar* bar);
 // Compacts the database at `path` into a new file beside it and renames that over it; after a failure
 // the file holds its content from before. A copy of the compacted file is left as a temporary file when
-// it is to be kept. Reports nothing.
+// it is to be kept. Reports a failure once: the user then knows the file was left as it was.
 void CompactDataFile(const QString& path, bool keepCompactedCopy = false);
 // Tests watch a compaction step by step ("written", "flushed", "checked", "replaced"), to take what a
 // stop at that moment would leave behind. An empty function watches nothing.

@@ -105,7 +105,7 @@ void ClearSentHistory() {
     ThreeD::BusyPointer();
     ui::ProgressBar* bar = core::FrameProgressBar();
     bool counting = false;
-    platform::TrySilently([&] {
+    Step([&] {
         const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
         const auto sent = database->OpenRecordset(QStringLiteral("SentWhat"));
         if (!sent->EOF_()) {

@@ -1,7 +1,8 @@
 #pragma once
 // Operations on many rows of the user database at once: removing the clients without debts or with
 // every debt paid, removing the paid debts, marking every debt paid, and clearing the record of letters
-// sent. Each opens the user database itself and closes it before it returns.
+// sent. Each opens the user database itself and closes it before it returns, and does all of its work
+// or, after a failure (which it reports once), none of it.
 #include <QString>
 
 namespace ui {
@@ -17,7 +18,7 @@ void PurgeContacts(const QString& What, ui::ProgressBar* Progress);
 void PurgeDebts(const QString& What, ui::ProgressBar* Progress);
 // Every debt becomes paid in full today, also one that was paid already.
 void MarkAllDebtsPaid(ui::ProgressBar* Progress);
-// Forgets every letter sent, counting on the frame's progress bar; never reports a failure.
+// Forgets every letter sent, counting on the frame's progress bar; reports a failure once.
 void ClearSentHistory();
 
 } // namespace Solvanto_Source

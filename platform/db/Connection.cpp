@@ -90,6 +90,22 @@ bool LoadSchema(sqlite3* db, const QString& path) {
     RaiseSqlite(nullptr, rc, path);
 }
 
+// Failures of the disk or the file rather than of a statement: the transaction cannot be finished.
+bool EndsTransaction(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsBlankTail(const char* tail) {
     for (; *tail; ++tail)
         if (!QChar::isSpace(uchar(*tail)) && *tail != ';')
@@ -295,13 +311,39 @@ sqlite3_stmt* Connection::BorrowExpanded(const QString& sql) {
     }
 }
 
+// Reads still run once the transaction is lost: they change nothing, and other windows (the frame's
+// toolbar while the failure's message is up) read the file as it was before the operation.
 bool Connection::Step(sqlite3_stmt* stmt) {
+    if (lost_ && !sqlite3_stmt_readonly(stmt))
+        throw *lost_;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    RaiseLast(rc);
+    Fail(rc);
+}
+
+// SQLite takes a transaction back itself after some failures, and after others (a full disk under a
+// statement of many rows) only the statement: either way the rest of an operation must not go on, in
+// the transaction or, worse, outside it one statement at a time.
+void Connection::Fail(int rc) {
+    try {
+        RaiseLast(rc);
+    } catch (platform::Error& failure) {
+        if (depth_ > 0 && (sqlite3_get_autocommit(db_) || EndsTransaction(rc)))
+            LoseTransaction(failure);
+        throw;
+    }
+}
+
+void Connection::LoseTransaction(platform::Error& failure) {
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    failure.told = std::make_shared<bool>(false);
+    lost_ = failure;
+    SavedQueriesChanged();
+    reserved_.clear();
 }
 
 int Connection::Run(const QString& sql, const std::vector<Cell>& args) {
@@ -371,6 +413,8 @@ void Connection::ReleaseKey(const QString& table, int64_t key, bool autoIncremen
 }
 
 void Connection::BeginTransaction() {
+    if (lost_) // SQLite counts a savepoint among the reads, but it would begin a transaction of its own
+        throw *lost_;
     Run(depth_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT level%1").arg(depth_));
     ++depth_;
 }
@@ -380,14 +424,22 @@ void Connection::EndTransaction(bool commit) {
         Raise(code::NoTransaction,
               QStringLiteral(
                   "You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (lost_)
+        return EndLostLevel(commit);
     const int level = depth_ - 1;
-    if (level == 0) {
-        Run(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-    } else {
-        const QString name = QStringLiteral("level") + QString::number(level);
-        if (!commit)
-            Run(QStringLiteral("ROLLBACK TO ") + name);
-        Run(QStringLiteral("RELEASE ") + name);
+    try {
+        if (level == 0) {
+            Run(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        } else {
+            const QString name = QStringLiteral("level") + QString::number(level);
+            if (!commit)
+                Run(QStringLiteral("ROLLBACK TO ") + name);
+            Run(QStringLiteral("RELEASE ") + name);
+        }
+    } catch (const platform::Error&) {
+        if (lost_ && !commit) // a rollback closes its level whatever the disk says
+            EndLostLevel(false);
+        throw;
     }
     depth_ = level;
     assert(depth_ >= 0);
@@ -396,6 +448,17 @@ void Connection::EndTransaction(bool commit) {
         SavedQueriesChanged();
         reserved_.clear();
     }
+}
+
+void Connection::EndLostLevel(bool commit) {
+    assert(lost_ && depth_ > 0);
+    if (commit)
+        throw *lost_; // the caller rolls back, which closes the level
+    if (--depth_ > 0)
+        return;
+    lost_.reset();
+    if (!sqlite3_get_autocommit(db_)) // the rollback when it was lost failed too
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Connection& Session::Require() const {

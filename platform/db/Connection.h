@@ -3,6 +3,7 @@
 // same time. It keeps what is cheap to keep while it lives: prepared statements, saved queries read
 // so far, and the SQL of queries with the saved queries they use already added.
 #include "platform/db/Storage.h"
+#include "platform/runtime/Error.h"
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -76,6 +77,10 @@ public:
     void EnsureSavedQueriesTable();
 
     // Transactions, nested as savepoints. Closing the connection with one open takes it back.
+    // A failure of the disk (full, failing, not writable) inside a transaction ends all of it: what it
+    // wrote is taken back at once, the failure is raised, and from then on every statement that writes,
+    // a nested begin and the commit raise it again without running (one failure: the user is told
+    // once); a rollback closes a level quietly, and with the last one the connection works again.
     void BeginTransaction();
     void EndTransaction(bool commit); // 3034 when none is open
     int TransactionDepth() const { return depth_; }
@@ -90,6 +95,9 @@ private:
     void Register(const QString& key, bool shared);
     int TryPrepare(const QByteArray& sql, sqlite3_stmt** stmt, const char** tail);
     sqlite3_stmt* Prepare(const QByteArray& sql, QString* missingTable);
+    [[noreturn]] void Fail(int rc);
+    void LoseTransaction(platform::Error& failure);
+    void EndLostLevel(bool commit);
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -100,8 +108,9 @@ private:
     QHash<QByteArray, std::vector<sqlite3_stmt*>> idle_;
     int idleCount_ = 0;
     QHash<sqlite3_stmt*, QByteArray> borrowed_;
-    QHash<QString, int64_t> reserved_; // table -> highest key handed out
-    int depth_ = 0;                    // transactions open
+    QHash<QString, int64_t> reserved_;    // table -> highest key handed out
+    int depth_ = 0;                       // transactions open
+    std::optional<platform::Error> lost_; // what ended the open transaction under the program
 };
 
 // What one Database object holds: its connection while it is open, and the recordsets opened on it

@@ -117,7 +117,8 @@ private:
 // thousands of rows an import stages, without a query per row. The names are quoted. Rows are
 // written in groups: Add may only keep a row for the next group, and Flush writes what is kept (rows
 // kept when the writer goes are dropped). A row that fails raises as Execute does, from the Add or
-// Flush that writes its group; the other rows of the group are written.
+// Flush that writes its group; the other rows of the group are written. A failure that is not the
+// row's own (a full or failing disk) raises at once, and nothing more of the group is tried.
 class RowWriter {
 public:
     RowWriter(Database& database, const QString& table, const QStringList& columns);

@@ -100,6 +100,8 @@ void RaiseSqlite(sqlite3* db, int rc, const QString& path) {
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
         Raise(code::CannotOpen, QStringLiteral("Cannot open the file '%1'.").arg(path));
+    case SQLITE_FULL:
+        Raise(err::DiskFull, QStringLiteral("Not enough space on disk."));
     case SQLITE_MISMATCH:
         Raise(platform::err::TypeMismatch, QStringLiteral("Type mismatch"));
     default:

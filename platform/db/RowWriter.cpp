@@ -13,6 +13,22 @@ namespace {
 // Rows written by one statement: a statement per row would cost twice as much for small rows.
 constexpr int RowsAtOnce = 16;
 
+// A failure that one row's values cause; the rows beside it can still go in. Any other (a full or
+// failing disk) would fail them too, or write them outside the transaction that failure ended.
+bool IsRowFailure(const platform::Error& failure) {
+    switch (failure.number) {
+    case platform::err::DuplicateKey:
+    case platform::err::NullNotAllowed:
+    case platform::err::RuleViolated:
+    case platform::err::FieldTooSmall:
+    case platform::err::ConversionFailed:
+    case platform::err::TypeMismatch:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 struct RowWriter::Impl : Session::Member {
@@ -102,15 +118,19 @@ void RowWriter::Flush() {
         try {
             d->run(conn, d->many, d->pending.data(), count);
             return;
-        } catch (const std::exception&) {
+        } catch (const platform::Error& failure) {
             // Some row of them fails: each goes in on its own, so that the others still do.
+            if (!IsRowFailure(failure))
+                throw;
         }
     }
     std::exception_ptr failure;
     for (size_t row = 0; row < count; ++row) {
         try {
             d->run(conn, d->one, d->pending.data() + row * d->columns, 1);
-        } catch (...) {
+        } catch (const platform::Error& rowFailure) {
+            if (!IsRowFailure(rowFailure))
+                throw;
             if (!failure)
                 failure = std::current_exception();
         }

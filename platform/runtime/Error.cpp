@@ -1,5 +1,6 @@
 #include "platform/runtime/Error.h"
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 
@@ -78,6 +79,8 @@ bool Step(const std::function<void()>& step, const char* file, int line) {
     } catch (...) {
         Error e = toError(std::current_exception());
         e.reportedAt = {file, line};
+        if (e.told && std::exchange(*e.told, true))
+            return false;
         if (reporter())
             reporter()(e);
         return false;

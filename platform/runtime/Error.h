@@ -19,6 +19,9 @@ struct Error : std::runtime_error {
     QString description;
     Where raisedAt;   // where the error was raised
     Where reportedAt; // the step that reported it, once reported
+    // One failure raised again by every step after it (a transaction that a full disk ended): shared by
+    // those raises and set by the first step that reports one of them, so that the user is told once.
+    std::shared_ptr<bool> told;
     Error(int number, const QString& description, const char* file = __builtin_FILE(),
           int line = __builtin_LINE())
         : std::runtime_error(description.toStdString()), number(number),
@@ -69,6 +72,7 @@ constexpr int UpdateWithoutEdit = 3020;
 constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateKey = 3022;
 constexpr int DatabaseFileNotFound = 3024;
+constexpr int DiskFull = 3026;
 constexpr int ReadOnly = 3027;
 constexpr int NoTransaction = 3034;
 constexpr int DiskError = 3043;

@@ -288,7 +288,10 @@ TEST_F(FilesTest, CompactionKeepsTheDataAndLeavesACopyOnlyWhenAsked) {
 TEST_F(FilesTest, FailedCompactionLeavesTheFileAsItWas) {
     const QString notADatabase = scratch("notes.mdb");
     Touch(notADatabase, "just some text");
+    testsupport::DialogScript script;
+    script.expectMessage("3049 The file '" + notADatabase + "' is damaged or is not a database.");
     CompactDataFile(notADatabase, false);
+    script.verify();
     EXPECT_EQ(Content(notADatabase), "just some text");
 }
 

@@ -105,7 +105,7 @@ TEST_F(PropertiesTest, DoubleClickingTheSizeCompactsAndChangesOnlyTheSize) {
 }
 
 // What a stop at each step of a compaction leaves behind opens with every row, and a failure at any
-// step leaves the database as it was, with nothing beside it.
+// step leaves the database as it was, with nothing beside it, and says so.
 TEST_F(PropertiesTest, ACompactionStoppedAtAnyStepLeavesAWholeDatabase) {
     SeedMixedBook();
     StartWith();
@@ -126,7 +126,9 @@ TEST_F(PropertiesTest, ACompactionStoppedAtAnyStepLeavesAWholeDatabase) {
             if (step == failing)
                 throw platform::Error(platform::err::DiskError, "Disk or network error.");
         });
+        script.expectMessage("3043 Disk or network error.");
         Files_And_Stuff::CompactDataFile(UserDb());
+        script.verify();
         EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM Contacts"), 5);
         EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM SentWhat"), 7);
         EXPECT_FALSE(QFile::exists(UserDb() + ".compacting"));
