@@ -3,6 +3,7 @@
 #include "core/Msg.h"
 #include "platform/db/FileLock.h"
 #include "platform/ui/Modal.h"
+#include "platform/runtime/Error.h"
 #include <optional>
 
 std::unique_ptr<db::Database> OpenUserDatabase() {
@@ -19,6 +20,19 @@ OpenQuery(db::Database& database, const QString& name,
 }
 
 namespace core {
+
+UserDb::UserDb() : database_(db::DBEngine::OpenDatabase(DatabasePath)) {}
+
+// Every commit is already flushed when the scope ends, so a failure to close then loses nothing.
+UserDb::~UserDb() {
+    if (open_)
+        platform::TrySilently([this] { database_->Close(); });
+}
+
+void UserDb::Close() {
+    open_ = false;
+    database_->Close();
+}
 
 bool WithDatabaseAlone(const QString& database, const std::function<void()>& replace) {
     std::optional<db::HeldAlone> alone;

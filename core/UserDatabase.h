@@ -9,12 +9,31 @@
 #include <memory>
 #include <utility>
 
-std::unique_ptr<db::Database> OpenUserDatabase();
+std::unique_ptr<db::Database> OpenUserDatabase(); // going: core::UserDb takes its place
 std::unique_ptr<db::Recordset>
 OpenQuery(db::Database& database, const QString& name,
           std::initializer_list<std::pair<QString, platform::Value>> parameters);
 
 namespace core {
+
+// The user database for one operation: opened where the scope begins and closed where it ends, also
+// when the operation raises (an open transaction is then rolled back).
+class UserDb {
+public:
+    UserDb(); // raises as opening the database does
+    ~UserDb();
+    UserDb(const UserDb&) = delete;
+    UserDb& operator=(const UserDb&) = delete;
+
+    db::Database& operator*() const { return *database_; }
+    db::Database* operator->() const { return database_.get(); }
+    // Closes it before the scope ends, raising what closing raises.
+    void Close();
+
+private:
+    std::unique_ptr<db::Database> database_;
+    bool open_ = true;
+};
 
 // Runs `replace`, which puts a new file in place of the database, while this copy of the program
 // holds the database alone. While another copy has it open, says so and runs nothing. Returns whether

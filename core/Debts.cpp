@@ -1,0 +1,59 @@
+#include "core/Debts.h"
+#include "core/Columns.h"
+#include "core/Files.h"
+#include "platform/db/Db.h"
+#include "platform/runtime/Runtime.h"
+
+using platform::Value;
+
+namespace core {
+
+bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid) {
+    return !(amount > paid);
+}
+
+QString TodayText() {
+    return vb::Format(Value(vb::Today()), QStringLiteral("dd/mm/yyyy"));
+}
+
+bool SetDebtMoney(db::Recordset& debt, const DebtMoney& money) {
+    debt.SetField(col::DebtAmount, money.amount);
+    debt.SetField(col::PaidAmount, money.paid);
+    debt.SetField(col::AmountDue, money.due);
+    debt.SetField(col::DebtDate, money.date);
+    const bool paid = IsPaidInFull(money.amount, money.paid);
+    debt.SetField(col::Paid, paid);
+    debt.SetField(col::DatePaid, paid ? Value(TodayText()) : Value::null());
+    if (paid)
+        WINDOWS::PlaySoundFile(QString());
+    return paid;
+}
+
+int32_t AddDebt(db::Database& database, int32_t contactID, const QString& invoice) {
+    auto debts = database.OpenRecordset(table::Debts);
+    debts->AddNew();
+    debts->SetField(col::ContactID, contactID);
+    debts->SetField(col::DebtDate, TodayText());
+    debts->SetField(col::InvoiceNum, invoice.left(50));
+    const int32_t id = vb::CLng(debts->Field(col::ID));
+    debts->Update();
+    return id;
+}
+
+void AddUnpaidDebt(db::Recordset& debts, const Value& contactID, const Value& date,
+                   const platform::Currency& amount, const QString& invoice) {
+    debts.AddNew();
+    debts.SetField(col::ContactID, contactID);
+    debts.SetField(col::DebtDate, date);
+    debts.SetField(col::DebtAmount, amount);
+    debts.SetField(col::PaidAmount, platform::Currency{});
+    debts.SetField(col::AmountDue, amount);
+    debts.SetField(col::InvoiceNum, invoice);
+    debts.Update();
+}
+
+QString MarkPaidAssignments() {
+    return QStringLiteral("Paid = 1, [Amount Due] = 0, PaidAmount = DebtAmount, DatePaid = date(Today())");
+}
+
+} // namespace core

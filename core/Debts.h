@@ -1,0 +1,46 @@
+#pragma once
+// The rules of a debt and its money, in one place for every window and engine that stores a debt: what
+// makes it paid, the date it was paid, the sound on payment, and how a new one starts.
+#include "platform/runtime/Value.h"
+#include <QString>
+#include <cstdint>
+
+namespace db {
+class Database;
+class Recordset;
+} // namespace db
+
+namespace core {
+
+// What a debt is owed and has been paid, as the user enters it.
+struct DebtMoney {
+    platform::Currency amount; // owed in all
+    platform::Currency paid;   // paid so far
+    platform::Currency due;    // left to pay
+    platform::Value date;      // the debt's date; null when it has none
+};
+
+// A debt is paid once what has been paid covers what it is owed.
+bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid);
+
+// Today as the program stores it in a date column of text ("dd/mm/yyyy").
+QString TodayText();
+
+// Writes `money` into the debt row being edited, and Paid and DatePaid as they follow from it: paid in
+// full is paid today, with the payment sound; anything less is unpaid with no date. Returns whether the
+// debt is paid in full.
+bool SetDebtMoney(db::Recordset& debt, const DebtMoney& money);
+
+// Adds a debt of `contactID` dated today under invoice number `invoice` (kept to the column's 50
+// characters), owing nothing yet; returns its key.
+int32_t AddDebt(db::Database& database, int32_t contactID, const QString& invoice);
+
+// Adds to `debts` (the Debts table) an unpaid debt of `amount`, dated `date`.
+void AddUnpaidDebt(db::Recordset& debts, const platform::Value& contactID, const platform::Value& date,
+                   const platform::Currency& amount, const QString& invoice);
+
+// The assignments of an UPDATE of Debts that mark its rows paid in full today, for operations on
+// many debts at once.
+QString MarkPaidAssignments();
+
+} // namespace core
