@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -376,7 +377,26 @@ bool Control::handleMouse(QObject* part, QEvent* e) {
         raise(MouseMove, ButtonsOf(me->buttons()));
         break;
     }
+    if (e->type() == QEvent::MouseButtonPress && keptSelStart_ >= 0)
+        return pressKeepingSelection(part, e);
     return mouseEvent(part, e);
+}
+
+// The text field of a text box or of a combo box that has one.
+QLineEdit* Control::editField() const {
+    if (auto* combo = qobject_cast<QComboBox*>(widget_))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(widget_);
+}
+
+bool Control::pressKeepingSelection(QObject* part, QEvent* e) {
+    const int start = std::exchange(keptSelStart_, -1);
+    QLineEdit* edit = editField();
+    if (part != edit)
+        return mouseEvent(part, e);
+    part->event(e);
+    edit->setSelection(start, keptSelLength_);
+    return true;
 }
 
 bool Control::handleKeyPress(QObject* part, QKeyEvent* e) {
@@ -447,6 +467,10 @@ bool Control::handleFocus(QObject* part, QEvent* e) {
             hasFocus_ = true;
             if (GotFocus && raise)
                 userEvent(GotFocus);
+            QLineEdit* edit = editField();
+            const bool keep = fe->reason() == Qt::MouseFocusReason && edit && edit->hasSelectedText();
+            keptSelStart_ = keep ? edit->selectionStart() : -1;
+            keptSelLength_ = keep ? edit->selectionLength() : 0;
         }
     } else if (fe->reason() != Qt::ActiveWindowFocusReason && !movesToAnotherForm(form) && hasFocus_) {
         hasFocus_ = false;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class QLineEdit;
 class QMimeData;
 
 namespace ui {
@@ -142,6 +143,8 @@ private:
     bool handleKeyPress(QObject* part, QKeyEvent* e);
     bool handleKeyRelease(QObject* part, QKeyEvent* e);
     bool handleFocus(QObject* part, QEvent* e);
+    QLineEdit* editField() const;
+    bool pressKeepingSelection(QObject* part, QEvent* e);
     bool handleDrag(QObject* part, QEvent* e);
     void retype(QObject* part, const QKeyEvent& original, int keyAscii);
     void applyColor(uint32_t color, const std::vector<QPalette::ColorRole>& roles, bool fill);
@@ -159,6 +162,10 @@ private:
     QPixmap dragIcon_;
     bool retyping_ = false;
     bool hasFocus_ = false;
+    // What a GotFocus handler selected when a click gave the focus: the click's press would put the
+    // caret in its place, so it is put back after the press. -1 when there is none to keep.
+    int keptSelStart_ = -1;
+    int keptSelLength_ = 0;
 };
 
 // What Drag does instead of the desktop's drag and drop, which waits for the mouse (tests record the

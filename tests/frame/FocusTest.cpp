@@ -25,6 +25,14 @@ void ClickFirst(ui::ListView& list) {
     QTest::mouseClick(list.tree()->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+// Clicks into a box, as the user does, in the window that is the active one.
+void ClickInto(ui::Control& box) {
+    QApplication::setActiveWindow(box.widget()->window());
+    QTest::mouseClick(box.widget(), Qt::LeftButton, {}, box.widget()->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(box.widget()->hasFocus());
+}
+
 void TabOutOf(ui::TextBox& box) {
     QTest::keyClick(box.widget(), Qt::Key_Tab);
     QApplication::processEvents();
@@ -55,20 +63,29 @@ TEST_F(FrameTest, FocusEventsReachEveryWindowAfterChildrenOpenedMaximised) {
     Settle();
     OpenAndCloseMaximisedChildren(Frame());
 
-    // A money box of the client database shows its plain value selected while it has the focus, and
-    // the formatted one once the user leaves it.
+    // A money box of the client database shows its plain value selected while it has the focus, also
+    // after the click that gave it the focus, and the formatted one once the user leaves it.
     Frame().mnuWindowDatabase.DoClick();
     Settle();
     frmClient& w = Client();
     ASSERT_EQ(w.txtDebtAmount.Text(), "£300.00");
-    TabInto(w.txtPaid);
-    EXPECT_EQ(w.txtPaid.Text(), "0.00");
-    EXPECT_EQ(w.txtPaid.SelText(), "0.00");
-    QTest::keyClicks(w.txtPaid.widget(), "12");
-    EXPECT_EQ(w.txtPaid.Text(), "12");
-    EXPECT_EQ(w.txtDue.Text(), "£288.00");
-    TabOutOf(w.txtPaid);
-    EXPECT_EQ(w.txtPaid.Text(), "£12.00");
+    struct Way {
+        const char* name;
+        void (*into)(ui::Control&);
+        const char* before, *typed, *due, *after;
+    };
+    for (const Way& way : {Way{"tab", TabInto, "0.00", "12", "£288.00", "£12.00"},
+                           Way{"click", ClickInto, "12.00", "15", "£285.00", "£15.00"}}) {
+        SCOPED_TRACE(way.name);
+        way.into(w.txtPaid);
+        EXPECT_EQ(w.txtPaid.Text(), way.before);
+        EXPECT_EQ(w.txtPaid.SelText(), way.before);
+        QTest::keyClicks(w.txtPaid.widget(), way.typed);
+        EXPECT_EQ(w.txtPaid.Text(), way.typed);
+        EXPECT_EQ(w.txtDue.Text(), way.due);
+        TabOutOf(w.txtPaid);
+        EXPECT_EQ(w.txtPaid.Text(), way.after);
+    }
 
     // Template Setup's Day Begin box takes what is typed in its place.
     QString typed;
