@@ -16,6 +16,9 @@ inline const QString Settings = QStringLiteral("Settings");
 inline const QString Graphs = QStringLiteral("Graphs");
 // The password's table
 inline const QString Pwd = QStringLiteral("pwd");
+// The work tables an import fills and drops again
+inline const QString Temp = QStringLiteral("Temp");
+inline const QString Temp2 = QStringLiteral("Temp2");
 } // namespace table
 
 namespace col {

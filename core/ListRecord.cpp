@@ -322,7 +322,7 @@ void CopyRecords(db::Recordset* source, db::Recordset* target, ui::ProgressBar* 
 }
 
 void DropTempTables(db::Database& database) {
-    for (const QString& table : {QStringLiteral("Temp"), QStringLiteral("Temp2")}) {
+    for (const QString& table : {core::table::Temp, core::table::Temp2}) {
         platform::Step([&] {
             if (database.TableNames().contains(table, Qt::CaseSensitive))
                 database.DeleteTable(table);
