@@ -1,6 +1,7 @@
 #include "core/ColumnLimits.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Error.h"
 #include "platform/ui/Modal.h"
@@ -9,14 +10,23 @@
 
 namespace Solvanto_Source {
 
+namespace {
+
+// The most characters each text column of `table` holds, by its name in lower case.
+QHash<QString, int> TextColumnSizes(const QString& table) {
+    const core::UserDb database;
+    QHash<QString, int> sizes;
+    for (const db::FieldDef& field : database->Fields(table))
+        if (field.type == db::FieldType::Text)
+            sizes.insert(field.name.toLower(), field.size);
+    return sizes;
+}
+
+} // namespace
+
 void LimitToColumns(const QString& table, const std::vector<BoxColumn>& boxes) {
     platform::TrySilently([&] {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        QHash<QString, int> sizes;
-        for (const db::FieldDef& field : database->Fields(table))
-            if (field.type == db::FieldType::Text)
-                sizes.insert(field.name.toLower(), field.size);
-        database->Close();
+        const QHash<QString, int> sizes = TextColumnSizes(table);
         for (const BoxColumn& b : boxes)
             b.box->SetMaxLength(sizes.value(QString::fromLatin1(b.column).toLower(), 0));
     });

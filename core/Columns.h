@@ -14,6 +14,11 @@ inline const QString DefaultTemplates = QStringLiteral("DefaultTemplates");
 inline const QString Selected = QStringLiteral("Selected");
 inline const QString Settings = QStringLiteral("Settings");
 inline const QString Graphs = QStringLiteral("Graphs");
+// The password's table
+inline const QString Pwd = QStringLiteral("pwd");
+// The work tables an import fills and drops again
+inline const QString Temp = QStringLiteral("Temp");
+inline const QString Temp2 = QStringLiteral("Temp2");
 } // namespace table
 
 namespace col {
@@ -70,6 +75,10 @@ inline const QString TemplateDayMin = QStringLiteral("TemplateDayMin");
 inline const QString TemplateDayMax = QStringLiteral("TemplateDayMax");
 inline const QString Graph = QStringLiteral("Graph");
 inline const QString Visible = QStringLiteral("Visible");
+// pwd: the stored password
+inline const QString Pwd = QStringLiteral("Pwd");
+// The company lists' saved queries: the key of a company's entry
+inline const QString CompanyID = QStringLiteral("CompanyID");
 } // namespace col
 
 } // namespace core

@@ -1,14 +1,17 @@
 #include "core/ListRecord.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/ProgressBar.h"
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,12 +62,6 @@ struct Rows {
     std::unique_ptr<db::Recordset> set;
 };
 
-std::unique_ptr<db::Database> OpenUserDatabase() {
-    std::unique_ptr<db::Database> database;
-    platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    return database;
-}
-
 Rows OpenClients(db::Database& database, bool onlyWithDebts, bool personFocus, int16_t ageTab) {
     Rows rows;
     if (ageTab != 0) {
@@ -87,11 +84,6 @@ void CountRows(db::Recordset& rows) {
         return;
     rows.MoveLast();
     rows.MoveFirst();
-}
-
-void CloseQuietly(std::unique_ptr<db::Database>& database) {
-    if (database)
-        platform::TrySilently([&] { database->Close(); });
 }
 
 QString TextOf(const platform::Value& value) {
@@ -123,9 +115,9 @@ int ColumnOf(const db::Recordset& rows, const QString& name) {
 
 ClientColumns ClientColumnsOf(const db::Recordset& rows, bool personFocus) {
     if (personFocus)
-        return {ColumnOf(rows, QStringLiteral("FirstName")), ColumnOf(rows, QStringLiteral("LastName")),
-                ColumnOf(rows, QStringLiteral("ContactID"))};
-    return {ColumnOf(rows, QStringLiteral("CompanyName")), -1, ColumnOf(rows, QStringLiteral("CompanyID"))};
+        return {ColumnOf(rows, core::col::FirstName), ColumnOf(rows, core::col::LastName),
+                ColumnOf(rows, core::col::ContactID)};
+    return {ColumnOf(rows, core::col::CompanyName), -1, ColumnOf(rows, core::col::CompanyID)};
 }
 
 // Without leading and trailing blanks; most names have none, and then keep their text as it is.
@@ -178,6 +170,13 @@ void ChooseFirst(ListRef list) {
         platform::Step([&] { list.SetListIndex(0); });
 }
 
+// The word processor the settings name, as stored; empty when none is named.
+QString StoredWordProcessorPath() {
+    const core::UserDb database;
+    auto settings = database->OpenRecordset(core::table::Settings);
+    return settings->EOF_() ? QString() : TrimNull(settings->Field(core::col::WPPath));
+}
+
 // Pairs of a source field and the first target field of exactly its name; unmatched fields are left out.
 std::vector<std::pair<int, int>> MatchingFields(const db::Recordset& source, const db::Recordset& target) {
     std::vector<std::pair<int, int>> pairs;
@@ -214,10 +213,11 @@ void LoadClientList(ListRef first, bool onlyWithDebts, bool personFocus, ui::Pro
     first.Clear();
     if (second)
         second->Clear();
-    auto database = OpenUserDatabase();
+    std::optional<core::UserDb> database;
+    platform::Step([&] { database.emplace(); });
     Rows rows;
     if (database &&
-        platform::Step([&] { rows = OpenClients(*database, onlyWithDebts, personFocus, ageTab); })) {
+        platform::Step([&] { rows = OpenClients(**database, onlyWithDebts, personFocus, ageTab); })) {
         StartProgress(bar);
         platform::Step([&] { AddClients(*rows.set, personFocus, bar, first, second); });
         EndProgress(bar);
@@ -225,9 +225,6 @@ void LoadClientList(ListRef first, bool onlyWithDebts, bool personFocus, ui::Pro
         if (second)
             ChooseFirst(*second);
     }
-    rows.set.reset();
-    rows.query.reset();
-    CloseQuietly(database);
     EndBusy();
 }
 
@@ -256,38 +253,38 @@ platform::Value NullToZero(const platform::Value& value) {
 void LoadTemplateList(ListRef list) {
     ThreeD::BusyPointer();
     list.Clear();
-    auto database = OpenUserDatabase();
+    std::optional<core::UserDb> database;
+    platform::Step([&] { database.emplace(); });
     std::unique_ptr<db::Recordset> rows;
     if (database)
-        platform::Step([&] { rows = database->OpenRecordset(QStringLiteral("qGetTemplates")); });
+        platform::Step([&] { rows = (*database)->OpenRecordset(QStringLiteral("qGetTemplates")); });
     if (!rows || rows->EOF_()) {
         msg::ShowMessage(QStringLiteral("No Templates Have Been Created!"), 0, core::AppTitle);
     } else {
         platform::Step([&] {
             for (; !rows->EOF_(); rows->MoveNext())
-                AddListItem(list, TrimNull(rows->Field(QStringLiteral("TemplateName"))),
-                            KeyOf(rows->Field(QStringLiteral("ID"))));
+                AddListItem(list, TrimNull(rows->Field(core::col::TemplateName)),
+                            KeyOf(rows->Field(core::col::ID)));
         });
         ChooseFirst(list);
     }
-    rows.reset();
-    CloseQuietly(database);
     ThreeD::DefaultPointer();
 }
 
 void LoadIdentifierList(ListRef list, ui::ProgressBar* bar) {
     BeginBusy(QStringLiteral("Loading Identifiers..."));
     list.Clear();
-    auto database = OpenUserDatabase();
+    std::optional<core::UserDb> database;
+    platform::Step([&] { database.emplace(); });
     std::unique_ptr<db::Recordset> rows;
     if (database)
-        platform::Step([&] { rows = database->OpenRecordset(QStringLiteral("qGetIdentifiers")); });
+        platform::Step([&] { rows = (*database)->OpenRecordset(QStringLiteral("qGetIdentifiers")); });
     if (rows && !rows->EOF_()) {
         StartProgress(bar);
         std::vector<ui::ListEntry> identifiers; // put in at once, as what was read before a failure
         platform::Step([&] {
             for (CountRows(*rows); !rows->EOF_(); rows->MoveNext()) {
-                identifiers.push_back({TrimNull(rows->Field(QStringLiteral("Identifier")))});
+                identifiers.push_back({TrimNull(rows->Field(core::col::Identifier))});
                 ShowProgress(bar, *rows);
             }
         });
@@ -297,8 +294,6 @@ void LoadIdentifierList(ListRef list, ui::ProgressBar* bar) {
     }
     EndProgress(bar);
     ui::DoEvents();
-    rows.reset();
-    CloseQuietly(database);
     EndBusy();
 }
 
@@ -327,7 +322,7 @@ void CopyRecords(db::Recordset* source, db::Recordset* target, ui::ProgressBar* 
 }
 
 void DropTempTables(db::Database& database) {
-    for (const QString& table : {QStringLiteral("Temp"), QStringLiteral("Temp2")}) {
+    for (const QString& table : {core::table::Temp, core::table::Temp2}) {
         platform::Step([&] {
             if (database.TableNames().contains(table, Qt::CaseSensitive))
                 database.DeleteTable(table);
@@ -336,11 +331,7 @@ void DropTempTables(db::Database& database) {
 }
 
 QString GetWordProcessorPath() {
-    auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-    auto settings = database->OpenRecordset(QStringLiteral("Settings"));
-    const QString stored = settings->EOF_() ? QString() : TrimNull(settings->Field(QStringLiteral("WPPath")));
-    settings->Close();
-    database->Close();
+    const QString stored = StoredWordProcessorPath();
     if (stored.isEmpty())
         return QString();
     const QString path = shell::ResolvePath(stored);

@@ -1,7 +1,9 @@
 #include "core/Maintenance.h"
+#include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/Frame.h"
-#include "core/Globals.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ProgressBar.h"
 #include <cassert>
@@ -53,16 +55,13 @@ void RunAsOne(const QStringList& statements, ui::ProgressBar* bar) {
     assert(!statements.isEmpty());
     Progress progress(bar);
     Step([&] {
-        const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        {
-            db::Transaction transaction(*database);
-            for (qsizetype i = 0; i < statements.size(); ++i) {
-                progress.At(size_t(i), size_t(statements.size()));
-                database->Execute(statements[i]);
-            }
-            transaction.Commit();
+        const core::UserDb database;
+        db::Transaction transaction(*database);
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            progress.At(size_t(i), size_t(statements.size()));
+            database->Execute(statements[i]);
         }
-        database->Close();
+        transaction.Commit();
     });
 }
 
@@ -94,9 +93,7 @@ void PurgeDebts(const QString& What, ui::ProgressBar* bar) {
 }
 
 void MarkAllDebtsPaid(ui::ProgressBar* bar) {
-    RunAsOne({QStringLiteral("UPDATE Debts SET Paid = 1, [Amount Due] = 0, PaidAmount = DebtAmount, "
-                             "DatePaid = date(Today())")},
-             bar);
+    RunAsOne({QStringLiteral("UPDATE Debts SET ") + core::MarkPaidAssignments()}, bar);
 }
 
 // The whole record goes in one statement; the bar counts the rows and ends at 0, also after a failure,
@@ -106,8 +103,8 @@ void ClearSentHistory() {
     ui::ProgressBar* bar = core::FrameProgressBar();
     bool counting = false;
     Step([&] {
-        const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        const auto sent = database->OpenRecordset(QStringLiteral("SentWhat"));
+        const core::UserDb database;
+        const auto sent = database->OpenRecordset(core::table::SentWhat);
         if (!sent->EOF_()) {
             sent->MoveLast();
             const long count = sent->RecordCount();
@@ -123,7 +120,6 @@ void ClearSentHistory() {
             if (bar)
                 bar->SetValue(double(count));
         }
-        database->Close();
     });
     if (counting) {
         bar->SetValue(0);

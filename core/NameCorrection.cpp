@@ -1,4 +1,5 @@
 #include "core/NameCorrection.h"
+#include "core/Columns.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include <functional>
@@ -37,13 +38,13 @@ void CorrectNameRow(db::Recordset& row, const NameRules& rules) {
         }
     };
     part([&] {
-        if (row.Field(QStringLiteral("FirstName")).isNull()) {
+        if (row.Field(core::col::FirstName).isNull()) {
             row.Edit();
-            row.SetField(QStringLiteral("FirstName"), QStringLiteral(" "));
+            row.SetField(core::col::FirstName, QStringLiteral(" "));
             row.Update();
         }
     });
-    QString rest = vb::CStr(row.Field(QStringLiteral("FirstName")));
+    QString rest = vb::CStr(row.Field(core::col::FirstName));
     const auto blanks = vb::Trim(rest).count(QLatin1Char(' '));
     row.Edit();
     if (blanks == 1) {
@@ -56,7 +57,7 @@ void CorrectNameRow(db::Recordset& row, const NameRules& rules) {
     }
     part([&] {
         if (rules.Dear)
-            row.SetField(QStringLiteral("Dear"), row.Field(QStringLiteral("FirstName")));
+            row.SetField(core::col::Dear, row.Field(core::col::FirstName));
     });
     row.Update();
     if (failure)

@@ -1,5 +1,6 @@
 #include "core/Recalc.h"
-#include "core/Globals.h"
+#include "core/Columns.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include <QStringList>
 #include <vector>
@@ -39,7 +40,7 @@ std::vector<platform::Value> OrphanDebtIds(db::Database& database) {
     std::vector<platform::Value> ids;
     auto orphans = database.OpenRecordset(QStringLiteral("Debts Without Matching Contacts"));
     for (; !orphans->EOF_(); orphans->MoveNext())
-        ids.push_back(orphans->Field(QStringLiteral("ID")));
+        ids.push_back(orphans->Field(core::col::ID));
     orphans->Close();
     return ids;
 }
@@ -62,32 +63,24 @@ void DeleteOrphanDebts(db::Database& database) {
 } // namespace
 
 void RestoreHeldDebtDates() {
-    std::unique_ptr<db::Database> database;
-    platform::TrySilently([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    if (!database)
-        return;
-    platform::TrySilently([&] {
+    platform::TrySilently([] {
+        const core::UserDb database;
         db::Transaction transaction(*database);
         database->Execute(QStringLiteral("qRestoreDates"));
         database->Execute(QStringLiteral("qClearBackupDate"));
         transaction.Commit();
     });
-    platform::TrySilently([&] { database->Close(); });
 }
 
+// One transaction: the run's statements wait for the disk once, and a crash takes back all of them.
 void RecalculateDatabase() {
-    std::unique_ptr<db::Database> database;
-    platform::TrySilently([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    if (!database)
-        return;
-    // One transaction: the run's statements wait for the disk once, and a crash takes back all of them.
-    platform::TrySilently([&] {
+    platform::TrySilently([] {
+        const core::UserDb database;
         db::Transaction transaction(*database);
         RunUpkeepQueries(*database);
         platform::TrySilently([&] { DeleteOrphanDebts(*database); });
         transaction.Commit();
     });
-    platform::TrySilently([&] { database->Close(); });
 }
 
 } // namespace Solvanto_Source

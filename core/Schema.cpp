@@ -1,4 +1,5 @@
 #include "core/Schema.h"
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "data/SchemaVersion.h"
 #include "platform/db/Db.h"
@@ -11,27 +12,33 @@ namespace Solvanto_Source {
 namespace {
 
 struct TableColumns {
-    const char* table;
-    std::initializer_list<const char*> columns;
+    const QString* table;
+    std::initializer_list<const QString*> columns;
 };
+
+namespace table = core::table;
+namespace col = core::col;
 
 // Every table and column that every build of the program has had. Later builds may add more; those
 // are added to an older file at start-up instead of refusing it.
 const TableColumns kRequired[] = {
-    {"Contacts",
-     {"ContactID", "FirstName", "LastName", "Dear", "CompanyName", "Address", "City", "StateOrProvince",
-      "PostalCode", "Country", "WorkPhone", "MobilePhone", "FaxNumber", "WorkExtension", "Title",
-      "Identifier", "NextDate", "Notes"}},
-    {"Debts",
-     {"ID", "ContactID", "Paid", "DebtAmount", "PaidAmount", "Amount Due", "Description", "DebtDate",
-      "DatePaid", "InvoiceNum", "DebtDateBackup"}},
-    {"SentWhat", {"DebtID", "TemplateID", "Date"}},
-    {"Templates", {"ID", "TemplateName", "Location&Name", "DayRangeFrom", "DayRangeTo", "Identifiers"}},
-    {"DefaultTemplates", {"ID", "TemplateName", "Location&Name", "DayRangeFrom", "DayRangeTo"}},
-    {"Selected", {"DebtID", "Selected", "TemplateID"}},
-    {"Settings", {"WPPath", "TemplateDayMin", "TemplateDayMax"}},
-    {"pwd", {"Pwd"}},
-    {"Graphs", {"Graph", "Visible"}},
+    {&table::Contacts,
+     {&col::ContactID, &col::FirstName, &col::LastName, &col::Dear, &col::CompanyName, &col::Address,
+      &col::City, &col::StateOrProvince, &col::PostalCode, &col::Country, &col::WorkPhone, &col::MobilePhone,
+      &col::FaxNumber, &col::WorkExtension, &col::Title, &col::Identifier, &col::NextDate, &col::Notes}},
+    {&table::Debts,
+     {&col::ID, &col::ContactID, &col::Paid, &col::DebtAmount, &col::PaidAmount, &col::AmountDue,
+      &col::Description, &col::DebtDate, &col::DatePaid, &col::InvoiceNum, &col::DebtDateBackup}},
+    {&table::SentWhat, {&col::DebtID, &col::TemplateID, &col::Date}},
+    {&table::Templates,
+     {&col::ID, &col::TemplateName, &col::LocationAndName, &col::DayRangeFrom, &col::DayRangeTo,
+      &col::Identifiers}},
+    {&table::DefaultTemplates,
+     {&col::ID, &col::TemplateName, &col::LocationAndName, &col::DayRangeFrom, &col::DayRangeTo}},
+    {&table::Selected, {&col::DebtID, &col::SelectedTick, &col::TemplateID}},
+    {&table::Settings, {&col::WPPath, &col::TemplateDayMin, &col::TemplateDayMax}},
+    {&table::Pwd, {&col::Pwd}},
+    {&table::Graphs, {&col::Graph, &col::Visible}},
 };
 
 QString ReadShippedScript(const QString& scriptName) {
@@ -48,15 +55,15 @@ QString MissingSchemaPart(db::Database& database) {
     for (const QString& name : database.TableNames())
         tables.insert(name.toLower());
     for (const TableColumns& required : kRequired) {
-        const QString table = QString::fromLatin1(required.table);
+        const QString& table = *required.table;
         if (!tables.contains(table.toLower()))
             return table;
         QSet<QString> columns;
         for (const db::FieldDef& field : database.Fields(table))
             columns.insert(field.name.toLower());
-        for (const char* column : required.columns)
-            if (!columns.contains(QString::fromLatin1(column).toLower()))
-                return table + QLatin1Char('.') + QString::fromLatin1(column);
+        for (const QString* column : required.columns)
+            if (!columns.contains(column->toLower()))
+                return table + QLatin1Char('.') + *column;
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 #include "core/Backup.h"
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
@@ -109,7 +110,7 @@ void ChooseCandidateDatabase(const QString& commandLine) {
 
 // Opens DatabasePath; a damaged file (also one whose damage lies inside its pages, which opening does
 // not see) or one that is no database gets one repair per check, then ends the program.
-std::unique_ptr<db::Database> OpenUserDatabase(bool& repaired) {
+std::unique_ptr<db::Database> OpenOrRepairUserDatabase(bool& repaired) {
     for (;;) {
         db::HoldForSession(core::DatabasePath);
         try {
@@ -136,9 +137,9 @@ std::unique_ptr<db::Recordset> OpenSettingsTable(std::unique_ptr<db::Database>& 
                          ui::vbCritical, core::AppTitle);
         SelectDataFile(true);
         database->Close();
-        database = OpenUserDatabase(repaired);
+        database = OpenOrRepairUserDatabase(repaired);
     }
-    return Object(database).OpenRecordset(QStringLiteral("Settings"));
+    return Object(database).OpenRecordset(core::table::Settings);
 }
 
 // The program-wide values as a fresh run has them.
@@ -195,7 +196,7 @@ void CheckDataFile() {
         SelectDataFile(true);
     std::unique_ptr<db::Database> database;
     std::unique_ptr<db::Recordset> settings;
-    Step([&] { database = OpenUserDatabase(repaired); });
+    Step([&] { database = OpenOrRepairUserDatabase(repaired); });
     Step([&] { settings = OpenSettingsTable(database, repaired); });
     Step([&] {
         if (settings && !settings->EOF_()) {
@@ -259,7 +260,7 @@ void RewriteQuery(db::Database& database, const QString& name, const QString& ba
 // In one transaction; a file whose rewrite an older copy left half done (the backup there, the query
 // still old) is finished.
 void EnsureOldestDebtQueries() {
-    const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+    const core::UserDb database;
     const QStringList names = database->QueryDefNames();
     const bool done = names.contains(QStringLiteral("qOldestDebtBackup"), Qt::CaseInsensitive) &&
                       names.contains(QStringLiteral("qGetOldestDebtBackup"), Qt::CaseInsensitive) &&
@@ -273,7 +274,6 @@ void EnsureOldestDebtQueries() {
                      core::kGetOldestDebtSql);
         transaction.Commit();
     }
-    database->Close();
 }
 
 ui::CommonDialog& FrameFileDialog() {

@@ -1,4 +1,5 @@
 #include "core/TemplateRules.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "platform/db/Db.h"
 #include "platform/shell/Files.h"
@@ -134,7 +135,7 @@ void KeepActionKeysAboveDefaults(db::Database& database) {
     int32_t highest = 0;
     auto defaults = database.OpenRecordset(QStringLiteral("qGetDefaultDefaultTemplates"));
     for (; !defaults->EOF_(); defaults->MoveNext())
-        highest = std::max(highest, defaults->Field(QStringLiteral("ID")).toLong());
+        highest = std::max(highest, defaults->Field(core::col::ID).toLong());
     defaults->Close();
     const QString floor = QString::number(highest);
     database.Execute(

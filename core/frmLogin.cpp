@@ -1,8 +1,10 @@
 #include "core/frmLogin.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Password.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Twips.h"
@@ -32,32 +34,25 @@ platform::Value storedFormOf(const QString& password) {
 
 class frmLogin::Row {
 public:
-    Row()
-        : db_(db::DBEngine::OpenDatabase(core::DatabasePath)),
-          rs_(db_->OpenRecordset(QStringLiteral("pwd"))) {}
-    ~Row() {
-        platform::TrySilently([this] { db_->Close(); });
-    }
+    Row() : rs_(db_->OpenRecordset(core::table::Pwd)) {}
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
 
     bool Exists() const { return !rs_->EOF_(); }
     // The stored password; Null when there is no row or no password in it.
-    platform::Value Stored() const {
-        return Exists() ? rs_->Field(QStringLiteral("Pwd")) : platform::Value();
-    }
+    platform::Value Stored() const { return Exists() ? rs_->Field(core::col::Pwd) : platform::Value(); }
     // Writes the first row, adding it when the table is empty.
     void Store(const platform::Value& value) {
         if (Exists())
             rs_->Edit();
         else
             rs_->AddNew();
-        rs_->SetField(QStringLiteral("Pwd"), value);
+        rs_->SetField(core::col::Pwd, value);
         rs_->Update();
     }
 
 private:
-    std::unique_ptr<db::Database> db_;
+    core::UserDb db_;
     std::unique_ptr<db::Recordset> rs_;
 };
 

@@ -1,7 +1,9 @@
 #include "templates/frmChangeRange.h"
+#include "core/Columns.h"
 #include "core/Msg.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
@@ -61,14 +63,13 @@ frmChangeRange::frmChangeRange()
 void frmChangeRange::Form_Load() {
     ThreeD::BusyPointer();
     platform::Step([this] {
-        auto database = TemplateRules::OpenUserDatabase();
-        auto settings = database->OpenRecordset(QStringLiteral("Settings"));
+        const core::UserDb database;
+        auto settings = database->OpenRecordset(core::table::Settings);
         if (!settings->EOF_()) {
-            txtMin.SetText(settings->Field(QStringLiteral("TemplateDayMin")).toString());
-            txtMax.SetText(settings->Field(QStringLiteral("TemplateDayMax")).toString());
+            txtMin.SetText(settings->Field(core::col::TemplateDayMin).toString());
+            txtMax.SetText(settings->Field(core::col::TemplateDayMax).toString());
         }
         settings->Close();
-        database->Close();
     });
     ThreeD::DefaultPointer();
     ThreeD::CenterOnScreen(*this);
@@ -98,17 +99,16 @@ void frmChangeRange::cmdOK_Click() {
     }
     ThreeD::BusyPointer();
     platform::Step([&] {
-        auto database = TemplateRules::OpenUserDatabase();
-        auto settings = database->OpenRecordset(QStringLiteral("Settings"));
+        const core::UserDb database;
+        auto settings = database->OpenRecordset(core::table::Settings);
         if (settings->EOF_())
             settings->AddNew();
         else
             settings->Edit();
-        settings->SetField(QStringLiteral("TemplateDayMin"), minimum);
-        settings->SetField(QStringLiteral("TemplateDayMax"), maximum);
+        settings->SetField(core::col::TemplateDayMin, minimum);
+        settings->SetField(core::col::TemplateDayMax, maximum);
         settings->Update();
         settings->Close();
-        database->Close();
     });
     ThreeD::DefaultPointer();
     Unload();

@@ -1,10 +1,13 @@
 #include "templates/frmIDTemplates.h"
+#include "core/Columns.h"
 #include "core/ListRecord.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Twips.h"
 #include "templates/frmTemplateSetup.h"
+#include <optional>
 
 namespace {
 constexpr double kMargin = 50;
@@ -63,7 +66,7 @@ void frmIDTemplates::Form_Resize() {
 // An identifier without templates of its own is shown with every template ticked.
 void frmIDTemplates::CheckAssignedTemplates() {
     platform::Step([this] {
-        auto database = TemplateRules::OpenUserDatabase();
+        const core::UserDb database;
         auto rows = TemplateRules::OpenQuery(
             *database, QStringLiteral("qGetIDTemplates"),
             {{QStringLiteral("Which"), TemplateRules::QuotedIdentifier(identifier())}});
@@ -72,12 +75,11 @@ void frmIDTemplates::CheckAssignedTemplates() {
             rows = database->OpenRecordset(QStringLiteral("qGetTemplates"));
         }
         for (; !rows->EOF_(); rows->MoveNext()) {
-            const int at = Solvanto_Source::FindItemData(List1, rows->Field(QStringLiteral("ID")));
+            const int at = Solvanto_Source::FindItemData(List1, rows->Field(core::col::ID));
             if (at >= 0)
                 List1.SetSelected(at, true);
         }
         rows->Close();
-        database->Close();
     });
 }
 
@@ -111,34 +113,35 @@ QString frmIDTemplates::RemoveIdentifier(const QString& list, const QString& ide
     return result;
 }
 
-// Every template is written, changed or not.
 void frmIDTemplates::cmdOK_Click() {
     ThreeD::BusyPointer();
-    const QString chosen = identifier();
-    std::unique_ptr<db::Database> database;
+    storeTicks(identifier());
+    ThreeD::DefaultPointer();
+    Unload();
+}
+
+// Every template is written, changed or not; the database is closed again before the window goes.
+void frmIDTemplates::storeTicks(const QString& chosen) {
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
     platform::Step([&] {
-        database = TemplateRules::OpenUserDatabase();
-        rows = database->OpenRecordset(QStringLiteral("qGetTemplates"));
+        database.emplace();
+        rows = (*database)->OpenRecordset(QStringLiteral("qGetTemplates"));
     });
     for (; rows && !rows->EOF_(); rows->MoveNext())
         platform::Step([&] {
             rows->Edit();
-            const QString list = Solvanto_Source::TrimNull(rows->Field(QStringLiteral("Identifiers")));
-            const int at = Solvanto_Source::FindItemData(List1, rows->Field(QStringLiteral("ID")));
+            const QString list = Solvanto_Source::TrimNull(rows->Field(core::col::Identifiers));
+            const int at = Solvanto_Source::FindItemData(List1, rows->Field(core::col::ID));
             const bool ticked = at >= 0 && List1.Selected(at);
-            rows->SetField(QStringLiteral("Identifiers"),
+            rows->SetField(core::col::Identifiers,
                            ticked ? AddIdentifier(list, chosen) : RemoveIdentifier(list, chosen));
             rows->Update();
         });
     platform::Step([&] {
         if (rows)
             rows->Close();
-        if (database)
-            database->Close();
     });
-    ThreeD::DefaultPointer();
-    Unload();
 }
 
 void frmIDTemplates::cmdCancel_Click() {

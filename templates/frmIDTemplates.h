@@ -32,4 +32,6 @@ protected:
 
 private:
     QString identifier() const;
+    // Writes the ticks into every template's identifier list: `chosen` in it when ticked, else not.
+    void storeTicks(const QString& chosen);
 };

@@ -1,4 +1,5 @@
 #include "templates/frmTemplateSetup.h"
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListHelpers.h"
@@ -6,6 +7,7 @@
 #include "core/Msg.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Mdi.h"
@@ -17,6 +19,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <optional>
 
 using platform::Step;
 
@@ -245,21 +248,21 @@ void frmTemplateSetup::cboIdentifiers_GotFocus() {
 }
 
 void frmTemplateSetup::addActionItem(db::Recordset& row) {
-    const QString key = QStringLiteral("a") + row.Field(QStringLiteral("ID")).toString();
-    ui::ListItem& item = lstTemplatesView.ListItems().Add(
-        key, Solvanto_Source::TrimNull(row.Field(QStringLiteral("TemplateName"))));
-    item.SetSubItems(1, TemplateRules::DayRangeText(row.Field(QStringLiteral("DayRangeFrom")).toLong(),
-                                                    row.Field(QStringLiteral("DayRangeTo")).toLong()));
-    item.SetSubItems(2, Solvanto_Source::TrimNull(row.Field(QStringLiteral("Location&Name"))));
+    const QString key = QStringLiteral("a") + row.Field(core::col::ID).toString();
+    ui::ListItem& item =
+        lstTemplatesView.ListItems().Add(key, Solvanto_Source::TrimNull(row.Field(core::col::TemplateName)));
+    item.SetSubItems(1, TemplateRules::DayRangeText(row.Field(core::col::DayRangeFrom).toLong(),
+                                                    row.Field(core::col::DayRangeTo).toLong()));
+    item.SetSubItems(2, Solvanto_Source::TrimNull(row.Field(core::col::LocationAndName)));
 }
 
 void frmTemplateSetup::RefreshActions() {
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
     Step([&] {
-        database = TemplateRules::OpenUserDatabase();
-        rows = TemplateRules::ActionsOfGroup(*database, cboIdentifiers.Text(),
+        database.emplace();
+        rows = TemplateRules::ActionsOfGroup(**database, cboIdentifiers.Text(),
                                              std::max(0, cboIdentifiers.ListIndex()));
     });
     lstTemplatesView.ListItems().Clear();
@@ -280,8 +283,6 @@ void frmTemplateSetup::RefreshActions() {
     Step([&] {
         if (rows)
             rows->Close();
-        if (database)
-            database->Close();
     });
 }
 

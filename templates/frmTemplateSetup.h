@@ -3,6 +3,7 @@
 // window's working copy, the editors of the selected action (name, day range, file), the catalogue of
 // default templates, and the checks that keep the window open until the stored actions can serve the
 // debt tracker.
+#include "core/UserDatabase.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Form.h"
@@ -113,7 +114,7 @@ private:
     // The user database, the shown group's actions and the table Templates opened for inserting, after
     // the general actions were copied for an identifier that has none of its own yet.
     struct GroupCopy {
-        std::unique_ptr<db::Database> database;
+        core::UserDb database;
         std::unique_ptr<db::Recordset> rows;
         std::unique_ptr<db::Recordset> table;
         void close();

@@ -1,5 +1,6 @@
 // New, Save and Delete of actions, and the copy that gives an identifier its own actions before its
 // first change.
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/ListHelpers.h"
 #include "core/ListRecord.h"
@@ -7,11 +8,13 @@
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "core/Transaction.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/shell/Files.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
 #include "templates/frmTemplateSetup.h"
+#include <optional>
 
 using platform::Step;
 
@@ -20,9 +23,8 @@ namespace {
 const QString kNewAction = QStringLiteral("New Action");
 
 // The fields a copy takes over from its source row.
-const QString kCopiedFields[] = {QStringLiteral("TemplateName"), QStringLiteral("Location&Name"),
-                                 QStringLiteral("DayRangeFrom"), QStringLiteral("DayRangeTo"),
-                                 QStringLiteral("Identifiers")};
+const QString kCopiedFields[] = {core::col::TemplateName, core::col::LocationAndName, core::col::DayRangeFrom,
+                                 core::col::DayRangeTo, core::col::Identifiers};
 
 platform::Value idOf(const ui::ListItem& item) {
     return platform::Value(TemplateRules::KeyID(item.Key()));
@@ -34,15 +36,15 @@ void frmTemplateSetup::CopyGeneralActionsToIdentifier(db::Recordset& source, db:
     if (!identifierGroup())
         return;
     for (; !source.EOF_(); source.MoveNext()) {
-        if (!TemplateRules::IsGeneral(source.Field(QStringLiteral("Identifiers"))))
+        if (!TemplateRules::IsGeneral(source.Field(core::col::Identifiers)))
             continue;
-        ui::ListItem* entry = lstTemplatesView.ListItems().Find(
-            QStringLiteral("a") + source.Field(QStringLiteral("ID")).toString());
+        ui::ListItem* entry =
+            lstTemplatesView.ListItems().Find(QStringLiteral("a") + source.Field(core::col::ID).toString());
         target.AddNew();
         for (const QString& field : kCopiedFields)
             target.SetField(field, source.Field(field));
-        target.SetField(QStringLiteral("Identifiers"), quotedGroup());
-        const QString newKey = QStringLiteral("a") + target.Field(QStringLiteral("ID")).toString();
+        target.SetField(core::col::Identifiers, quotedGroup());
+        const QString newKey = QStringLiteral("a") + target.Field(core::col::ID).toString();
         target.Update();
         if (entry)
             entry->SetKey(newKey);
@@ -55,22 +57,21 @@ void frmTemplateSetup::GroupCopy::close() {
             rows->Close();
         if (table)
             table->Close();
-        if (database)
-            database->Close();
     });
 }
 
 // The copy and the command's change run in one transaction: a kill or a failed commit leaves the
 // actions as they were, never half copied or half saved.
 void frmTemplateSetup::changeGroup(const std::function<void(GroupCopy&)>& change) {
-    GroupCopy copy;
-    if (!Step([&] { copy.database = TemplateRules::OpenUserDatabase(); }))
+    std::optional<GroupCopy> opened;
+    if (!Step([&] { opened.emplace(); }))
         return;
+    GroupCopy& copy = *opened;
     Solvanto_Source::InOneTransaction(*copy.database, [&] {
         Step([&] {
             copy.rows = TemplateRules::ActionsOfIdentifier(*copy.database, cboIdentifiers.Text());
             TemplateRules::KeepActionKeysAboveDefaults(*copy.database);
-            copy.table = copy.database->OpenRecordset(QStringLiteral("Templates"));
+            copy.table = copy.database->OpenRecordset(core::table::Templates);
         });
         Step([&] {
             CopyGeneralActionsToIdentifier(platform::Object(copy.rows), platform::Object(copy.table));
@@ -86,12 +87,12 @@ void frmTemplateSetup::cmdNew_Click() {
         Step([&] {
             db::Recordset& table = platform::Object(copy.table);
             table.AddNew();
-            table.SetField(QStringLiteral("TemplateName"), kNewAction);
-            table.SetField(QStringLiteral("Location&Name"), TemplateRules::NoFileSelected);
-            table.SetField(QStringLiteral("DayRangeFrom"), 0);
-            table.SetField(QStringLiteral("DayRangeTo"), 0);
+            table.SetField(core::col::TemplateName, kNewAction);
+            table.SetField(core::col::LocationAndName, TemplateRules::NoFileSelected);
+            table.SetField(core::col::DayRangeFrom, 0);
+            table.SetField(core::col::DayRangeTo, 0);
             if (identifierGroup())
-                table.SetField(QStringLiteral("Identifiers"), quotedGroup());
+                table.SetField(core::col::Identifiers, quotedGroup());
             table.Update();
         });
     });
@@ -147,10 +148,10 @@ void frmTemplateSetup::saveEntry(db::Database& database, ui::ListItem& item) {
     if (!TemplateRules::ParseDayRange(item.SubItems(1), from, to))
         platform::Raise(platform::err::TypeMismatch);
     row->Edit();
-    row->SetField(QStringLiteral("TemplateName"), item.Text());
-    row->SetField(QStringLiteral("Location&Name"), item.SubItems(2));
-    row->SetField(QStringLiteral("DayRangeFrom"), int(from));
-    row->SetField(QStringLiteral("DayRangeTo"), int(to));
+    row->SetField(core::col::TemplateName, item.Text());
+    row->SetField(core::col::LocationAndName, item.SubItems(2));
+    row->SetField(core::col::DayRangeFrom, int(from));
+    row->SetField(core::col::DayRangeTo, int(to));
     row->Update();
     row->Close();
 }

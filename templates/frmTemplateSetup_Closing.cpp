@@ -1,14 +1,17 @@
 // The two guards of the window: the question about list entries that differ from their rows, and the
 // checks that keep the window open until the stored actions can serve the debt tracker.
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
 #include "templates/frmTemplateSetup.h"
+#include <optional>
 
 using platform::Step;
 
@@ -27,18 +30,18 @@ const QString kNoTemplates =
 } // namespace
 
 bool frmTemplateSetup::differsFromRow(ui::ListItem& item, db::Recordset& row) const {
-    if (item.Text() != row.Field(QStringLiteral("TemplateName")).toString())
+    if (item.Text() != row.Field(core::col::TemplateName).toString())
         return true;
-    if (item.SubItems(2) != row.Field(QStringLiteral("Location&Name")).toString())
+    if (item.SubItems(2) != row.Field(core::col::LocationAndName).toString())
         return true;
     const QString range = item.SubItems(1);
-    const platform::Value from = row.Field(QStringLiteral("DayRangeFrom"));
-    if (row.Field(QStringLiteral("DayRangeTo")).toLong() != TemplateRules::OpenEndedDayRange) {
+    const platform::Value from = row.Field(core::col::DayRangeFrom);
+    if (row.Field(core::col::DayRangeTo).toLong() != TemplateRules::OpenEndedDayRange) {
         const qsizetype dash = range.indexOf(QLatin1String(" -"));
         const qsizetype after = range.indexOf(QLatin1String("- "));
         return range.contains(QLatin1Char('+')) || dash < 0 || after < 0 ||
                !sameNumber(range.left(dash), from) ||
-               !sameNumber(range.mid(after + 2), row.Field(QStringLiteral("DayRangeTo")));
+               !sameNumber(range.mid(after + 2), row.Field(core::col::DayRangeTo));
     }
     const qsizetype plus = range.indexOf(QLatin1Char('+'));
     return range.contains(QLatin1Char('-')) || plus < 0 || !sameNumber(range.left(plus), from);
@@ -47,14 +50,14 @@ bool frmTemplateSetup::differsFromRow(ui::ListItem& item, db::Recordset& row) co
 void frmTemplateSetup::CheckUnsavedActions(bool OfferCancel, int& Cancel) {
     ThreeD::BusyPointer();
     mLoading = true;
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = TemplateRules::OpenUserDatabase(); });
+    std::optional<core::UserDb> database;
+    Step([&] { database.emplace(); });
     ui::ListItemCollection& items = lstTemplatesView.ListItems();
     bool differs = false;
     for (int i = 1; i <= items.Count() && !differs && database; ++i) {
         const bool compared = Step([&] {
             auto row =
-                TemplateRules::OpenQuery(*database, QStringLiteral("qGetOneTemplate"),
+                TemplateRules::OpenQuery(**database, QStringLiteral("qGetOneTemplate"),
                                          {{QStringLiteral("Which"), TemplateRules::KeyID(items(i).Key())}});
             differs = !row->EOF_() && differsFromRow(items(i), *row);
             row->Close();
@@ -73,28 +76,23 @@ void frmTemplateSetup::CheckUnsavedActions(bool OfferCancel, int& Cancel) {
     }
     mLoading = false;
     ThreeD::DefaultPointer();
-    Step([&] {
-        if (database)
-            database->Close();
-    });
 }
 
 // The stored actions, every group: each has a file (or is removed on Cancel), none ends beyond the
 // day-end slider without being open-ended, and one is open-ended. False keeps the window open; a
 // finding ends the check, so each attempt to close shows one message.
 bool frmTemplateSetup::validateActions(db::Database& database) {
-    auto table = database.OpenRecordset(QStringLiteral("Templates"));
+    auto table = database.OpenRecordset(core::table::Templates);
     if (table->EOF_()) {
         msg::ShowMessage(kNoTemplates, ui::vbCritical);
         return false;
     }
     bool openEnded = false;
     for (; !table->EOF_(); table->MoveNext()) {
-        const QString name = table->Field(QStringLiteral("TemplateName")).toString();
-        const long to = table->Field(QStringLiteral("DayRangeTo")).isNull()
-                            ? 0
-                            : table->Field(QStringLiteral("DayRangeTo")).toLong();
-        if (TemplateRules::HasNoFile(table->Field(QStringLiteral("Location&Name")).toString())) {
+        const QString name = table->Field(core::col::TemplateName).toString();
+        const long to =
+            table->Field(core::col::DayRangeTo).isNull() ? 0 : table->Field(core::col::DayRangeTo).toLong();
+        if (TemplateRules::HasNoFile(table->Field(core::col::LocationAndName).toString())) {
             msg::ShowMessage(
                 QStringLiteral("No Template Has Been Selected\r\nA File Must be Selected Before You Can "
                                "Continue!\r\n\r\nPress Cancel To Remove This Template"),
@@ -117,14 +115,14 @@ bool frmTemplateSetup::validateActions(db::Database& database) {
         }
     }
     table->Close();
-    table = database.OpenRecordset(QStringLiteral("Templates"));
+    table = database.OpenRecordset(core::table::Templates);
     if (table->EOF_()) {
         msg::ShowMessage(kNoTemplates, ui::vbCritical);
         cboIdentifiers_Click();
         return false;
     }
     if (!openEnded) {
-        const QString firstKey = QStringLiteral("a") + table->Field(QStringLiteral("ID")).toString();
+        const QString firstKey = QStringLiteral("a") + table->Field(core::col::ID).toString();
         msg::ShowMessage(
             QStringLiteral("No Template Terminates the Search!, Please Ensure that One Template Has a "
                            "'Day End Template' Set To ") +
@@ -150,9 +148,8 @@ void frmTemplateSetup::Form_Unload(int& cancel) {
     ui::DoEvents();
     bool valid = true;
     Step([&] {
-        auto database = TemplateRules::OpenUserDatabase();
+        const core::UserDb database;
         valid = validateActions(*database);
-        database->Close();
     });
     ThreeD::DefaultPointer();
     if (!valid)

@@ -1,5 +1,6 @@
 // The catalogue of default templates: the shipped rows and the loose files of the Templates folder,
 // their preview, the word processor, deleting them and adding them as actions.
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
@@ -9,6 +10,7 @@
 #include "core/Placement.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "platform/db/Db.h"
 #include "platform/shell/Files.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStyle>
+#include <optional>
 
 using platform::Step;
 
@@ -52,10 +55,10 @@ QString frmTemplateSetup::catalogueFile(ui::ListItem& entry, const QString& fold
 }
 
 void frmTemplateSetup::addCatalogueRow(db::Recordset& row) {
-    const QString key = QStringLiteral("t") + row.Field(QStringLiteral("ID")).toString();
+    const QString key = QStringLiteral("t") + row.Field(core::col::ID).toString();
     ui::ListItem& entry = ListView1.ListItems().Add(
-        key, Solvanto_Source::TrimNull(row.Field(QStringLiteral("TemplateName"))), kRowImage, kRowImage);
-    QString stored = Solvanto_Source::TrimNull(row.Field(QStringLiteral("Location&Name")));
+        key, Solvanto_Source::TrimNull(row.Field(core::col::TemplateName)), kRowImage, kRowImage);
+    QString stored = Solvanto_Source::TrimNull(row.Field(core::col::LocationAndName));
     Step([&] {
         if (!stored.startsWith(kShippedPrefix))
             return;
@@ -63,12 +66,12 @@ void frmTemplateSetup::addCatalogueRow(db::Recordset& row) {
         const QString absolute =
             core::AppPath + QStringLiteral("Templates/") + stored.mid(kShippedPrefix.size());
         row.Edit();
-        row.SetField(QStringLiteral("Location&Name"), absolute);
+        row.SetField(core::col::LocationAndName, absolute);
         row.Update();
         stored = absolute;
     });
-    entry.SetSubItems(1, TemplateRules::DayRangeText(row.Field(QStringLiteral("DayRangeFrom")).toLong(),
-                                                     row.Field(QStringLiteral("DayRangeTo")).toLong()));
+    entry.SetSubItems(1, TemplateRules::DayRangeText(row.Field(core::col::DayRangeFrom).toLong(),
+                                                     row.Field(core::col::DayRangeTo).toLong()));
     entry.SetSubItems(2, WINDOWS::GetFileTitleExt(stored));
 }
 
@@ -95,11 +98,11 @@ void frmTemplateSetup::addLooseFiles() {
 
 void frmTemplateSetup::LoadDefaultTemplates() {
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
     Step([&] {
-        database = TemplateRules::OpenUserDatabase();
-        rows = database->OpenRecordset(QStringLiteral("qGetDefaultDefaultTemplates"));
+        database.emplace();
+        rows = (*database)->OpenRecordset(QStringLiteral("qGetDefaultDefaultTemplates"));
     });
     ListView1.SetIcons(catalogueImages());
     ListView1.SetSmallIcons(catalogueImages());
@@ -111,10 +114,6 @@ void frmTemplateSetup::LoadDefaultTemplates() {
             rows->Close();
     });
     Step([this] { addLooseFiles(); });
-    Step([&] {
-        if (database)
-            database->Close();
-    });
     ThreeD::DefaultPointer();
 }
 
@@ -224,7 +223,7 @@ void frmTemplateSetup::cmdDefDelete_Click() {
     ThreeD::BusyPointer();
     bool refused = false;
     Step([&] {
-        auto database = TemplateRules::OpenUserDatabase();
+        const core::UserDb database;
         auto row = TemplateRules::OpenQuery(*database, QStringLiteral("qGetOneDefaultDefaultTemplate"),
                                             {{QStringLiteral("Which"), TemplateRules::KeyID(entry->Key())}});
         if (!row->EOF_()) {
@@ -236,7 +235,6 @@ void frmTemplateSetup::cmdDefDelete_Click() {
                 row->Delete();
         }
         row->Close();
-        database->Close();
     });
     if (refused) {
         ThreeD::DefaultPointer();
@@ -255,13 +253,13 @@ void frmTemplateSetup::insertDefaultAsAction(db::Recordset& table, ui::ListItem&
     if (!TemplateRules::ParseDayRange(entry.SubItems(1), from, to))
         platform::Raise(platform::err::TypeMismatch);
     table.AddNew();
-    table.SetField(QStringLiteral("TemplateName"), entry.Text());
-    table.SetField(QStringLiteral("Location&Name"),
+    table.SetField(core::col::TemplateName, entry.Text());
+    table.SetField(core::col::LocationAndName,
                    core::AppPath + QStringLiteral("Templates/") + entry.SubItems(2));
-    table.SetField(QStringLiteral("DayRangeFrom"), int(from));
-    table.SetField(QStringLiteral("DayRangeTo"), int(to));
+    table.SetField(core::col::DayRangeFrom, int(from));
+    table.SetField(core::col::DayRangeTo, int(to));
     if (identifierGroup())
-        table.SetField(QStringLiteral("Identifiers"), quotedGroup());
+        table.SetField(core::col::Identifiers, quotedGroup());
     table.Update();
 }
 

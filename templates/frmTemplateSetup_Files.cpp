@@ -1,5 +1,6 @@
 // The file of the selected action: browsing, files dropped from the desktop, "Use This File", and Edit,
 // which works on a copy of a read-only default template.
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/ListHelpers.h"
@@ -7,6 +8,7 @@
 #include "core/Registry.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/shell/Files.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <cassert>
+#include <optional>
 
 using platform::Step;
 
@@ -66,7 +70,7 @@ bool isReadOnlyDefault(db::Database& database, const QString& file) {
     const QString resolved = TemplateRules::ResolveTemplateFile(file);
     auto rows = database.OpenRecordset(QStringLiteral("qGetDefaultDefaultTemplates"));
     for (; !found && !rows->EOF_(); rows->MoveNext())
-        found = TemplateRules::ResolveTemplateFile(rows->Field(QStringLiteral("Location&Name")).toString()) ==
+        found = TemplateRules::ResolveTemplateFile(rows->Field(core::col::LocationAndName).toString()) ==
                 resolved;
     rows->Close();
     return found;
@@ -143,42 +147,35 @@ void frmTemplateSetup::cmdEdit_Click() {
         return;
     ThreeD::BusyPointer();
     const QString current = txtFilename.Text();
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     bool readOnly = false;
     Step([&] {
-        database = TemplateRules::OpenUserDatabase();
-        readOnly = isReadOnlyDefault(*database, current);
+        database.emplace();
+        readOnly = isReadOnlyDefault(**database, current);
     });
     if (readOnly) {
+        assert(database); // only an open database tells that the file is a default template's
         if (Registry::SettingIsTrue(QStringLiteral("TemplateWarning"), QStringLiteral("True")))
             Step([] { ui::Get<frmWordWarning>().Show(ui::vbModal); });
         QString target;
         Step([&] { target = chooseCopyTarget(current); });
         if (target.isEmpty() || !copyOverTarget(TemplateRules::ResolveTemplateFile(current), target)) {
-            Step([&] {
-                if (database)
-                    database->Close();
-            });
             ThreeD::DefaultPointer();
             return;
         }
         Step([&] {
             auto row =
-                TemplateRules::OpenQuery(platform::Object(database), QStringLiteral("qGetOneTemplate"),
+                TemplateRules::OpenQuery(**database, QStringLiteral("qGetOneTemplate"),
                                          {{QStringLiteral("Which"), TemplateRules::KeyID(item->Key())}});
             if (!row->EOF_()) {
                 row->Edit();
-                row->SetField(QStringLiteral("Location&Name"), target);
+                row->SetField(core::col::LocationAndName, target);
                 row->Update();
             }
             row->Close();
         });
         txtFilename.SetText(target);
     }
-    Step([&] {
-        if (database)
-            database->Close();
-    });
     Step([this] {
         WINDOWS::OpenInWordProcessor(TemplateRules::ResolveTemplateFile(txtFilename.Text()), this);
     });
@@ -187,12 +184,12 @@ void frmTemplateSetup::cmdEdit_Click() {
 
 void frmTemplateSetup::insertFileAsAction(db::Recordset& table, const QString& file) {
     table.AddNew();
-    table.SetField(QStringLiteral("TemplateName"), WINDOWS::GetFileTitleExt(file).chopped(4));
-    table.SetField(QStringLiteral("Location&Name"), file);
-    table.SetField(QStringLiteral("DayRangeFrom"), 0);
-    table.SetField(QStringLiteral("DayRangeTo"), 0);
+    table.SetField(core::col::TemplateName, WINDOWS::GetFileTitleExt(file).chopped(4));
+    table.SetField(core::col::LocationAndName, file);
+    table.SetField(core::col::DayRangeFrom, 0);
+    table.SetField(core::col::DayRangeTo, 0);
     if (identifierGroup())
-        table.SetField(QStringLiteral("Identifiers"), quotedGroup());
+        table.SetField(core::col::Identifiers, quotedGroup());
     table.Update();
 }
 

@@ -1,12 +1,15 @@
 // The day range of the selected action: two sliders and two boxes that keep each other in step and
 // write the range text into the action's list entry, within the limits kept in Settings.
+#include "core/Columns.h"
 #include "core/Msg.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "templates/frmTemplateSetup.h"
 #include <cmath>
+#include <optional>
 
 using platform::Step;
 
@@ -41,22 +44,22 @@ int limitOf(const db::Recordset& settings, const QString& field) {
 
 void frmTemplateSetup::DoGetTheSettings() {
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> settings;
     Step([&] {
-        database = TemplateRules::OpenUserDatabase();
-        settings = database->OpenRecordset(QStringLiteral("Settings"));
+        database.emplace();
+        settings = (*database)->OpenRecordset(core::table::Settings);
     });
     if (settings && !settings->EOF_()) {
         Step([&] {
-            const double maximum = settings->Field(QStringLiteral("TemplateDayMax")).toDouble();
+            const double maximum = settings->Field(core::col::TemplateDayMax).toDouble();
             SliderDayTo.SetMax(rounded(maximum));
             SliderDayFrom.SetMax(rounded(maximum - 1));
             lblNumber(2).SetCaption(QString::number(SliderDayTo.Max() - 1) + QLatin1Char('+'));
             lblNumber(3).SetCaption(QString::number(SliderDayFrom.Max() - 1));
         });
         Step([&] {
-            const int minimum = limitOf(*settings, QStringLiteral("TemplateDayMin"));
+            const int minimum = limitOf(*settings, core::col::TemplateDayMin);
             SliderDayTo.SetMin(minimum);
             SliderDayFrom.SetMin(minimum);
             lblNumber(0).SetCaption(QString::number(minimum));
@@ -67,8 +70,6 @@ void frmTemplateSetup::DoGetTheSettings() {
     Step([&] {
         if (settings)
             settings->Close();
-        if (database)
-            database->Close();
     });
 }
 
