@@ -18,7 +18,7 @@ void LimitToColumns(const QString& table, const std::vector<BoxColumn>& boxes) {
                 sizes.insert(field.name.toLower(), field.size);
         database->Close();
         for (const BoxColumn& b : boxes)
-            b.box->SetMaxLength(sizes.value(QString::fromLatin1(b.column).toLower(), 0));
+            b.box->SetMaxLength(sizes.value(b.column.toLower(), 0));
     });
 }
 

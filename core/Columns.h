@@ -70,6 +70,9 @@ inline const QString TemplateDayMin = QStringLiteral("TemplateDayMin");
 inline const QString TemplateDayMax = QStringLiteral("TemplateDayMax");
 inline const QString Graph = QStringLiteral("Graph");
 inline const QString Visible = QStringLiteral("Visible");
+
+// The total of the saved queries that add up debts (qSumDebts, qSumAll and their kin)
+inline const QString Sum = QStringLiteral("Sum");
 } // namespace col
 
 } // namespace core
