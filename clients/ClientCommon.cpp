@@ -1,4 +1,5 @@
 #include "clients/ClientCommon.h"
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/Registry.h"
@@ -10,8 +11,8 @@ QString CurrencyText(platform::Currency amount) {
 }
 
 QString DayRangeCaption(const db::Recordset& row) {
-    const QString from = vb::CStr(row.Field(QStringLiteral("DayRangeFrom")));
-    const int32_t to = vb::CLng(row.Field(QStringLiteral("DayRangeTo")));
+    const QString from = vb::CStr(row.Field(core::col::DayRangeFrom));
+    const int32_t to = vb::CLng(row.Field(core::col::DayRangeTo));
     return to == 99999999 ? from + QStringLiteral("+") : from + QStringLiteral(" - ") + QString::number(to);
 }
 

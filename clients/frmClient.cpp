@@ -2,6 +2,7 @@
 // controls, the pending-changes guard, the age tabs and the total owed.
 #include "clients/frmClient.h"
 #include "clients/ClientCommon.h"
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
@@ -206,7 +207,7 @@ void frmClient::wire() {
 // ---- opening and closing ----
 
 void frmClient::Form_Load() {
-    Solvanto_Source::LimitToColumns(QStringLiteral("Contacts"), ClientBoxes());
+    Solvanto_Source::LimitToColumns(core::table::Contacts, ClientBoxes());
     OpenWindow();
 }
 
@@ -448,20 +449,18 @@ void frmClient::BuildAgeTabs() {
         all.SetToolTipText(QStringLiteral("All Clients"));
     });
     Step([this] {
-        auto database = OpenUserDatabase();
+        core::UserDb database;
         auto rows = database->QueryDefs(QStringLiteral("qGetDefaultTemplates"))->OpenRecordset();
         for (; !rows->EOF_(); rows->MoveNext())
-            TabStrip1.Tabs().Add(QStringLiteral("A") +
-                                     QString::number(vb::CLng(rows->Field(QStringLiteral("ID")))),
+            TabStrip1.Tabs().Add(QStringLiteral("A") + QString::number(vb::CLng(rows->Field(core::col::ID))),
                                  DayRangeCaption(*rows));
     });
 }
 
 void frmClient::ShowTotalOwed(db::Database& Database, int32_t Who) {
     auto rows = OpenQuery(Database, QStringLiteral("qSumDebts"), {{QStringLiteral("Who"), Who}});
-    const QString total = rows->EOF_()
-                              ? CurrencyText(platform::Currency{})
-                              : vb::Format(rows->Field(QStringLiteral("Sum")), QStringLiteral("Currency"));
+    const QString total = rows->EOF_() ? CurrencyText(platform::Currency{})
+                                       : vb::Format(rows->Field(core::col::Sum), QStringLiteral("Currency"));
     lblTotal.SetToolTipText(total);
     lblTotal.SetCaption(QStringLiteral("Total Amount Owed Is ") + total);
 }

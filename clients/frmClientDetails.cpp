@@ -2,6 +2,7 @@
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
 #include "core/ColumnLimits.h"
+#include "core/Columns.h"
 #include "core/ListRecord.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
@@ -42,13 +43,13 @@ frmClientDetails::frmClientDetails()
 
 // Centred on the client database, which opens it.
 std::vector<Solvanto_Source::BoxColumn> frmClientDetails::Boxes() {
-    return {{&txtFirst, "FirstName", QStringLiteral("First Name")},
-            {&txtLast, "LastName", QStringLiteral("Last Name")},
-            {&txtCompany, "CompanyName", QStringLiteral("Company Name")}};
+    return {{&txtFirst, core::col::FirstName, QStringLiteral("First Name")},
+            {&txtLast, core::col::LastName, QStringLiteral("Last Name")},
+            {&txtCompany, core::col::CompanyName, QStringLiteral("Company Name")}};
 }
 
 void frmClientDetails::Form_Load() {
-    Solvanto_Source::LimitToColumns(QStringLiteral("Contacts"), Boxes());
+    Solvanto_Source::LimitToColumns(core::table::Contacts, Boxes());
     if (!ui::IsLoaded<frmClient>())
         return;
     const frmClient& owner = ui::Get<frmClient>();
@@ -75,15 +76,14 @@ void frmClientDetails::cmdOK_Click() {
 int32_t frmClientDetails::StoreNewClient() {
     int32_t contactId = 0;
     Step([&] {
-        auto database = OpenUserDatabase();
-        auto contacts = database->OpenRecordset(QStringLiteral("Contacts"));
+        core::UserDb database;
+        auto contacts = database->OpenRecordset(core::table::Contacts);
         contacts->AddNew();
-        const int32_t id = vb::CLng(contacts->Field(QStringLiteral("ContactID")));
-        contacts->SetField(QStringLiteral("FirstName"), txtFirst.Text());
-        contacts->SetField(QStringLiteral("LastName"), txtLast.Text());
-        contacts->SetField(QStringLiteral("CompanyName"), txtCompany.Text());
+        const int32_t id = vb::CLng(contacts->Field(core::col::ContactID));
+        contacts->SetField(core::col::FirstName, txtFirst.Text());
+        contacts->SetField(core::col::LastName, txtLast.Text());
+        contacts->SetField(core::col::CompanyName, txtCompany.Text());
         contacts->Update();
-        database->Close();
         contactId = id;
     });
     return contactId;

@@ -3,6 +3,8 @@
 #include "clients/frmClient.h"
 #include "clients/frmClientDetails.h"
 #include "core/ColumnLimits.h"
+#include "core/Columns.h"
+#include "core/Contacts.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
@@ -12,6 +14,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
+#include <optional>
 
 using platform::Step;
 
@@ -36,18 +39,18 @@ void frmClient::cmdCancel_Click(int Index) {
 
 std::vector<Solvanto_Source::BoxColumn> frmClient::ClientBoxes() {
     return {
-        {&txtFirstName, "FirstName", QStringLiteral("First Name")},
-        {&txtLastName, "LastName", QStringLiteral("Last Name")},
-        {&txtDear, "Dear", QStringLiteral("Dear")},
-        {&txtTitle, "Title", QStringLiteral("Title")},
-        {&txtCompany, "CompanyName", QStringLiteral("Company")},
-        {&txtAddress, "Address", QStringLiteral("Address")},
-        {&txtState, "StateOrProvince", QStringLiteral("State")},
-        {&txtCountry, "Country", QStringLiteral("Country")},
-        {&txtPhone, "WorkPhone", QStringLiteral("Phone Number")},
-        {&txtFax, "FaxNumber", QStringLiteral("Fax Number")},
-        {&txtCity, "City", QStringLiteral("City")},
-        {&txtPostCode, "PostalCode", QStringLiteral("Post Code")},
+        {&txtFirstName, core::col::FirstName, QStringLiteral("First Name")},
+        {&txtLastName, core::col::LastName, QStringLiteral("Last Name")},
+        {&txtDear, core::col::Dear, QStringLiteral("Dear")},
+        {&txtTitle, core::col::Title, QStringLiteral("Title")},
+        {&txtCompany, core::col::CompanyName, QStringLiteral("Company")},
+        {&txtAddress, core::col::Address, QStringLiteral("Address")},
+        {&txtState, core::col::StateOrProvince, QStringLiteral("State")},
+        {&txtCountry, core::col::Country, QStringLiteral("Country")},
+        {&txtPhone, core::col::WorkPhone, QStringLiteral("Phone Number")},
+        {&txtFax, core::col::FaxNumber, QStringLiteral("Fax Number")},
+        {&txtCity, core::col::City, QStringLiteral("City")},
+        {&txtPostCode, core::col::PostalCode, QStringLiteral("Post Code")},
     };
 }
 
@@ -57,25 +60,29 @@ void frmClient::cmdSaveNew_Click() {
         return;
     ThreeD::BusyPointer();
     SetDataChanged(false);
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> row;
     bool added = false;
     int32_t contactId = 0;
-    Step([&] { database = OpenUserDatabase(); });
+    Step([&] { database.emplace(); });
+    if (!database) {
+        ThreeD::DefaultPointer();
+        return;
+    }
     Step([&] {
         const int chosen = cboClient(1).ListIndex();
         const int32_t who = chosen == -1 ? -1 : cboClient(1).ItemData(chosen);
-        row = OpenQuery(*database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), who}});
+        row = core::OpenContact(**database, who);
     });
     Step([&] {
         added = row->EOF_() && row->BOF();
         added ? row->AddNew() : row->Edit();
     });
     for (const Solvanto_Source::BoxColumn& b : ClientBoxes())
-        Step([&] { row->SetField(QString::fromLatin1(b.column), b.box->Text()); });
-    Step([&] { row->SetField(QStringLiteral("Identifier"), vb::Trim(cboIdentifier.Text())); });
+        Step([&] { row->SetField(b.column, b.box->Text()); });
+    Step([&] { row->SetField(core::col::Identifier, vb::Trim(cboIdentifier.Text())); });
     const bool stored = Step([&] {
-        contactId = vb::CLng(row->Field(QStringLiteral("ContactID")));
+        contactId = vb::CLng(row->Field(core::col::ContactID));
         row->Update();
     });
     Step([this] {
@@ -85,9 +92,6 @@ void frmClient::cmdSaveNew_Click() {
     if (stored)
         UpdateClientEntries(added, contactId);
     Step([this] { cboClient_Click(1); });
-    row.reset();
-    if (database)
-        Step([&] { database->Close(); });
     ThreeD::DefaultPointer();
 }
 
@@ -134,21 +138,21 @@ void frmClient::cmdDelete_Click() {
 // The letters sent go first, while the debts still tell whose they are; then the debts, then the
 // contact itself.
 void frmClient::DeleteClientRows(int32_t who, const QString& name) {
-    std::unique_ptr<db::Database> database;
-    if (!Step([&] { database = OpenUserDatabase(); }))
+    std::optional<core::UserDb> database;
+    if (!Step([&] { database.emplace(); }))
         return;
     const auto deleteAll = [&](const QString& query) {
         Step([&] {
-            auto rows = OpenQuery(*database, query, {{QStringLiteral("Who"), who}});
+            auto rows = OpenQuery(**database, query, {{QStringLiteral("Who"), who}});
             for (; !rows->EOF_(); rows->MoveNext())
                 rows->Delete();
         });
     };
-    Solvanto_Source::InOneTransaction(*database, [&] {
+    Solvanto_Source::InOneTransaction(**database, [&] {
         deleteAll(QStringLiteral("qGetSentWhatPerson"));
         deleteAll(QStringLiteral("qGetAllDebts"));
         Step([&] {
-            auto row = OpenQuery(*database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), who}});
+            auto row = core::OpenContact(**database, who);
             if (row->EOF_())
                 msg::ShowMessage(QStringLiteral("Unable to Find '") + name + QStringLiteral("'!"),
                                  ui::vbCritical, core::AppTitle);
@@ -156,5 +160,4 @@ void frmClient::DeleteClientRows(int32_t who, const QString& name) {
                 row->Delete();
         });
     });
-    Step([&] { database->Close(); });
 }

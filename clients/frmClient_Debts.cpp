@@ -2,6 +2,8 @@
 // an invoice number and the two date buttons.
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
+#include "core/Columns.h"
+#include "core/Contacts.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Registry.h"
@@ -11,6 +13,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
+#include <optional>
 
 using platform::Step;
 
@@ -27,24 +30,21 @@ void frmClient::lstDebts_Click() {
     });
     ThreeD::BusyPointer();
     Step([this] { LoadTemplatesForIdentifier(); });
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> row;
     Step([&] {
-        database = OpenUserDatabase();
-        row = OpenQuery(*database, QStringLiteral("qGetOneDebt"),
+        database.emplace();
+        row = OpenQuery(**database, QStringLiteral("qGetOneDebt"),
                         {{QStringLiteral("Who"), who}, {QStringLiteral("Which"), debt}});
     });
     if (row && row->EOF_()) {
         Step([this] { ResetControls(false, this, false); });
     } else if (row) {
         Step([this] { ResetControls(true, this, true); });
-        Step([&] { ShowDebtRow(*database, *row, who); });
+        Step([&] { ShowDebtRow(**database, *row, who); });
         row.reset();
-        Step([&] { TickSentTemplates(*database, debt); });
+        Step([&] { TickSentTemplates(**database, debt); });
     }
-    row.reset();
-    if (database)
-        Step([&] { database->Close(); });
     SetDataChanged(false);
     ThreeD::DefaultPointer();
 }
@@ -52,39 +52,38 @@ void frmClient::lstDebts_Click() {
 void frmClient::ShowDebtRow(db::Database& database, const db::Recordset& row, int32_t who) {
     Step([&] {
         if (SettingIsTrue(QStringLiteral("NotesContact"), QStringLiteral("True"))) {
-            auto contact = OpenQuery(database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), who}});
+            auto contact = core::OpenContact(database, who);
             if (!contact->EOF_())
-                txtDescription.SetText(Solvanto_Source::TrimNull(contact->Field(QStringLiteral("Notes"))));
+                txtDescription.SetText(Solvanto_Source::TrimNull(contact->Field(core::col::Notes)));
         } else {
-            txtDescription.SetText(Solvanto_Source::TrimNull(row.Field(QStringLiteral("Description"))));
+            txtDescription.SetText(Solvanto_Source::TrimNull(row.Field(core::col::Description)));
         }
     });
-    Step([&] { txtDebtAmount.SetText(vb::Format(row.Field(QStringLiteral("DebtAmount")), "Currency")); });
-    Step([&] { txtPaid.SetText(vb::Format(row.Field(QStringLiteral("PaidAmount")), "Currency")); });
-    Step([&] { txtInvoiceDate.SetText(vb::Format(row.Field(QStringLiteral("DebtDate")), "Short Date")); });
+    Step([&] { txtDebtAmount.SetText(vb::Format(row.Field(core::col::DebtAmount), "Currency")); });
+    Step([&] { txtPaid.SetText(vb::Format(row.Field(core::col::PaidAmount), "Currency")); });
+    Step([&] { txtInvoiceDate.SetText(vb::Format(row.Field(core::col::DebtDate), "Short Date")); });
 }
 
 void frmClient::TickSentTemplates(db::Database& database, int32_t debtKey) {
     auto rows = OpenQuery(database, QStringLiteral("qGetSentDebts"), {{QStringLiteral("Which"), debtKey}});
     for (; !rows->EOF_(); rows->MoveNext()) {
-        const int at = Solvanto_Source::FindItemData(lstTemplates, rows->Field(QStringLiteral("TemplateID")));
+        const int at = Solvanto_Source::FindItemData(lstTemplates, rows->Field(core::col::TemplateID));
         if (at < 0)
             continue;
         lstTemplates.SetSelected(at, true);
         lstTemplates.SetList(at, lstTemplates.List(at) + QLatin1Char('\t') +
-                                     Solvanto_Source::TrimNull(rows->Field(QStringLiteral("Date"))));
+                                     Solvanto_Source::TrimNull(rows->Field(core::col::Date)));
     }
 }
 
 void frmClient::LoadTemplatesForIdentifier() {
     Step([this] { lstTemplates.Clear(); });
     Step([this] {
-        auto database = OpenUserDatabase();
+        core::UserDb database;
         QString identifier;
-        auto contact = OpenQuery(*database, QStringLiteral("qGetContact"),
-                                 {{QStringLiteral("Who"), ClientKey(Picture1(0).Visible() ? 0 : 1)}});
+        auto contact = core::OpenContact(*database, ClientKey(Picture1(0).Visible() ? 0 : 1));
         if (!contact->EOF_())
-            identifier = Solvanto_Source::TrimNull(contact->Field(QStringLiteral("Identifier")));
+            identifier = Solvanto_Source::TrimNull(contact->Field(core::col::Identifier));
         const QString quote = QStringLiteral("\"");
         auto rows = OpenQuery(*database, QStringLiteral("qGetTemplatesPerID"),
                               {{QStringLiteral("Which"), quote + identifier + quote}});
@@ -92,8 +91,8 @@ void frmClient::LoadTemplatesForIdentifier() {
             rows = OpenQuery(*database, QStringLiteral("qGetTemplatesPerID"),
                              {{QStringLiteral("Which"), platform::Value::null()}});
         for (; !rows->EOF_(); rows->MoveNext())
-            Solvanto_Source::AddListItem(lstTemplates, rows->Field(QStringLiteral("TemplateName")).toString(),
-                                         vb::CLng(rows->Field(QStringLiteral("ID"))));
+            Solvanto_Source::AddListItem(lstTemplates, rows->Field(core::col::TemplateName).toString(),
+                                         vb::CLng(rows->Field(core::col::ID)));
     });
 }
 
@@ -135,16 +134,16 @@ void frmClient::lstDebts_DblClick() {
     QString stored;
     int32_t who = 0;
     int32_t debt = 0;
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> row;
     Step([&] {
         who = ClientKey(0);
         debt = DebtKey();
-        database = OpenUserDatabase();
-        row = OpenQuery(*database, QStringLiteral("qGetOneDebt"),
+        database.emplace();
+        row = OpenQuery(**database, QStringLiteral("qGetOneDebt"),
                         {{QStringLiteral("Who"), who}, {QStringLiteral("Which"), debt}});
         if (!row->EOF_())
-            stored = Solvanto_Source::TrimNull(row->Field(QStringLiteral("InvoiceNum")));
+            stored = Solvanto_Source::TrimNull(row->Field(core::col::InvoiceNum));
     });
     const QString debtText = Registry::GetSetting(QStringLiteral("DebtText"), QString());
     const QString answer =
@@ -157,14 +156,14 @@ void frmClient::lstDebts_DblClick() {
     Step([&] {
         if (row && !row->EOF_()) {
             row->Edit();
-            row->SetField(QStringLiteral("InvoiceNum"), answer);
+            row->SetField(core::col::InvoiceNum, answer);
             row->Update();
         }
     });
     row.reset();
+    // Closed before the reload, which lists the new number.
     if (database)
         Step([&] { database->Close(); });
-    database.reset();
     Step([this] { cboClient_Click(0); });
     ThreeD::DefaultPointer();
 }

@@ -1,6 +1,8 @@
 // The client lists of both pages, their type-ahead and keys, and loading the chosen client.
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
+#include "core/Columns.h"
+#include "core/Contacts.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListHelpers.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
+#include <optional>
 
 using platform::Step;
 
@@ -118,18 +121,16 @@ void frmClient::cboClient_Click(int Index) {
     }
     ThreeD::BusyPointer();
     Step([&] { MirrorChoice(Index); });
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     int32_t key = 0;
     const bool opened = Step([&] {
         key = ClientKey(Index);
-        database = OpenUserDatabase();
+        database.emplace();
     });
     core::IgnoreChange = true;
     Step([this] { ResetControls(true, this, false); });
     if (opened)
-        Step([&] { Index == 0 ? LoadDebtPage(*database, key) : LoadClientPage(*database, key); });
-    if (database)
-        Step([&] { database->Close(); });
+        Step([&] { Index == 0 ? LoadDebtPage(**database, key) : LoadClientPage(**database, key); });
     core::IgnoreChange = false;
     SetDataChanged(false);
     ThreeD::DefaultPointer();
@@ -165,23 +166,23 @@ void frmClient::LoadDebtPage(db::Database& database, int32_t key) {
     });
     Step([&] { ShowTotalOwed(database, key); });
     Step([&] {
-        auto contact = OpenQuery(database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), key}});
+        auto contact = core::OpenContact(database, key);
         if (!contact->EOF_() && SettingIsTrue(QStringLiteral("NotesContact"), QStringLiteral("True")))
-            txtDescription.SetText(Solvanto_Source::TrimNull(contact->Field(QStringLiteral("Notes"))));
+            txtDescription.SetText(Solvanto_Source::TrimNull(contact->Field(core::col::Notes)));
     });
 }
 
 void frmClient::AddDebtEntry(const db::Recordset& row, const QString& debtText) {
-    const QString number = Solvanto_Source::TrimNull(row.Field(QStringLiteral("InvoiceNum")));
+    const QString number = Solvanto_Source::TrimNull(row.Field(core::col::InvoiceNum));
     lstDebts.AddItem(DebtEntryText(debtText, number));
     const int at = lstDebts.NewIndex();
-    lstDebts.SetItemData(at, vb::CLng(row.Field(QStringLiteral("ID"))));
-    const platform::Value paid = row.Field(QStringLiteral("Paid"));
+    lstDebts.SetItemData(at, vb::CLng(row.Field(core::col::ID)));
+    const platform::Value paid = row.Field(core::col::Paid);
     lstDebts.SetSelected(at, !paid.isNull() && paid.toBool());
 }
 
 void frmClient::LoadClientPage(db::Database& database, int32_t key) {
-    auto row = OpenQuery(database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), key}});
+    auto row = core::OpenContact(database, key);
     if (row->EOF_()) {
         msg::ShowMessage(QStringLiteral("Cannot Find Client"), ui::vbCritical, core::AppTitle);
         ResetControls(false, this, false);
@@ -189,23 +190,23 @@ void frmClient::LoadClientPage(db::Database& database, int32_t key) {
         return;
     }
     ResetControls(true, this, false);
-    const std::pair<ui::TextBox*, const char*> fields[] = {
-        {&txtFirstName, "FirstName"}, {&txtLastName, "LastName"},     {&txtAddress, "Address"},
-        {&txtCity, "City"},           {&txtState, "StateOrProvince"}, {&txtPostCode, "PostalCode"},
-        {&txtCountry, "Country"},     {&txtCompany, "CompanyName"},   {&txtTitle, "Title"},
-        {&txtPhone, "WorkPhone"},     {&txtFax, "FaxNumber"},         {&txtDear, "Dear"},
+    const std::pair<ui::TextBox*, const QString&> fields[] = {
+        {&txtFirstName, core::col::FirstName},   {&txtLastName, core::col::LastName},
+        {&txtAddress, core::col::Address},       {&txtCity, core::col::City},
+        {&txtState, core::col::StateOrProvince}, {&txtPostCode, core::col::PostalCode},
+        {&txtCountry, core::col::Country},       {&txtCompany, core::col::CompanyName},
+        {&txtTitle, core::col::Title},           {&txtPhone, core::col::WorkPhone},
+        {&txtFax, core::col::FaxNumber},         {&txtDear, core::col::Dear},
     };
     for (const auto& [box, field] : fields)
-        Step([&] { box->SetText(Solvanto_Source::TrimNull(row->Field(QString::fromLatin1(field)))); });
-    Step([&] {
-        txtNextContactDate.SetText(vb::Format(row->Field(QStringLiteral("NextDate")), "Short Date"));
-    });
-    Step([&] { cboIdentifier.SetText(Solvanto_Source::TrimNull(row->Field(QStringLiteral("Identifier")))); });
+        Step([&] { box->SetText(Solvanto_Source::TrimNull(row->Field(field))); });
+    Step([&] { txtNextContactDate.SetText(vb::Format(row->Field(core::col::NextDate), "Short Date")); });
+    Step([&] { cboIdentifier.SetText(Solvanto_Source::TrimNull(row->Field(core::col::Identifier))); });
     cmdDelete.SetEnabled(true);
     cmdSaveNew.SetEnabled(true);
     Step([&] {
         if (SettingIsTrue(QStringLiteral("NotesContact"), QStringLiteral("True")))
-            txtDescription.SetText(Solvanto_Source::TrimNull(row->Field(QStringLiteral("Notes"))));
+            txtDescription.SetText(Solvanto_Source::TrimNull(row->Field(core::col::Notes)));
     });
 }
 

@@ -2,7 +2,9 @@
 // sent, next contact date and notes, and removing a debt.
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
-#include "core/Files.h"
+#include "core/Columns.h"
+#include "core/Contacts.h"
+#include "core/Debts.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
@@ -13,23 +15,11 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
+#include <optional>
 #include <set>
 
 using platform::Step;
 using platform::Value;
-
-namespace {
-
-QString TodayText() {
-    return vb::Format(Value(vb::Today()), QStringLiteral("dd/mm/yyyy"));
-}
-
-// A date box's text as a stored value: Null when empty.
-Value DateValue(const QString& text) {
-    return vb::Trim(text).isEmpty() ? Value::null() : Value(vb::CDate(Value(text)).date());
-}
-
-} // namespace
 
 void frmClient::cmdPaymentsNew_Click() {
     const int page = PageIndex();
@@ -46,15 +36,8 @@ void frmClient::cmdPaymentsNew_Click() {
     int32_t newId = 0;
     Step([&] {
         who = ClientKey(page);
-        auto database = OpenUserDatabase();
-        auto debts = database->OpenRecordset(QStringLiteral("Debts"));
-        debts->AddNew();
-        debts->SetField(QStringLiteral("ContactID"), who);
-        debts->SetField(QStringLiteral("DebtDate"), TodayText());
-        debts->SetField(QStringLiteral("InvoiceNum"), answer.left(50));
-        newId = vb::CLng(debts->Field(QStringLiteral("ID")));
-        debts->Update();
-        database->Close();
+        core::UserDb database;
+        newId = core::AddDebt(*database, who, answer);
     });
     db::DBEngine::Idle();
     ui::DoEvents();
@@ -71,9 +54,8 @@ void frmClient::ShowDebtAgain(int32_t who, int32_t debt) {
         lstDebts.SetListIndex(Solvanto_Source::FindItemData(lstDebts, debt));
     });
     Step([&] {
-        auto database = OpenUserDatabase();
+        core::UserDb database;
         ShowTotalOwed(*database, who);
-        database->Close();
     });
 }
 
@@ -116,19 +98,21 @@ void frmClient::cmdPaymentsSave_Click() {
         }))
         return;
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = OpenUserDatabase(); });
+    std::optional<core::UserDb> database;
+    Step([&] { database.emplace(); });
     if (!database) {
         ThreeD::DefaultPointer();
         return;
     }
     // The debt, its letters sent and its client's next contact date are stored together or not at all.
-    Solvanto_Source::InOneTransaction(*database, [&] {
-        if (StoreDebtRow(*database, who, debt)) {
-            Step([&] { StoreSentTemplates(*database, debt); });
-            Step([&] { StoreContactOfDebt(*database, who); });
+    db::Database& userDb = **database;
+    Solvanto_Source::InOneTransaction(userDb, [&] {
+        if (StoreDebtRow(userDb, who, debt)) {
+            Step([&] { StoreSentTemplates(userDb, debt); });
+            Step([&] { StoreContactOfDebt(userDb, who); });
         }
     });
+    // Closed before the reload, which reads the stored debt afresh.
     Step([&] { database->Close(); });
     Step([&] { cboClient_Click(page); });
     ShowDebtAgain(who, debt);
@@ -153,20 +137,11 @@ bool frmClient::StoreDebtRow(db::Database& database, int32_t who, int32_t debt) 
     Step([&] { row->Edit(); });
     Step([&] {
         if (!SettingIsTrue(QStringLiteral("NotesContact"), QStringLiteral("True")))
-            row->SetField(QStringLiteral("Description"), txtDescription.Text());
+            row->SetField(core::col::Description, txtDescription.Text());
     });
-    const platform::Currency amount = vb::CCur(Value(txtDebtAmount.Text()));
-    const platform::Currency paid = vb::CCur(Value(txtPaid.Text()));
-    Step([&] { row->SetField(QStringLiteral("DebtAmount"), amount); });
-    Step([&] { row->SetField(QStringLiteral("PaidAmount"), paid); });
-    Step([&] { row->SetField(QStringLiteral("Amount Due"), vb::CCur(Value(txtDue.Text()))); });
-    Step([&] { row->SetField(QStringLiteral("DebtDate"), DateValue(txtInvoiceDate.Text())); });
     Step([&] {
-        const bool isPaid = !(amount > paid);
-        row->SetField(QStringLiteral("Paid"), isPaid);
-        row->SetField(QStringLiteral("DatePaid"), isPaid ? Value(TodayText()) : Value::null());
-        if (isPaid)
-            WINDOWS::PlaySoundFile(QString());
+        core::SetDebtMoney(*row, {vb::CCur(Value(txtDebtAmount.Text())), vb::CCur(Value(txtPaid.Text())),
+                                  vb::CCur(Value(txtDue.Text())), core::DateOfText(txtInvoiceDate.Text())});
     });
     Step([&] { row->Update(); });
     return true;
@@ -176,7 +151,7 @@ void frmClient::StoreSentTemplates(db::Database& database, int32_t debt) {
     std::set<int32_t> recorded;
     auto rows = OpenQuery(database, QStringLiteral("qGetSentDebts"), {{QStringLiteral("Which"), debt}});
     for (; !rows->EOF_(); rows->MoveNext()) {
-        const int at = Solvanto_Source::FindItemData(lstTemplates, rows->Field(QStringLiteral("TemplateID")));
+        const int at = Solvanto_Source::FindItemData(lstTemplates, rows->Field(core::col::TemplateID));
         if (at < 0)
             continue;
         if (lstTemplates.Selected(at))
@@ -185,20 +160,20 @@ void frmClient::StoreSentTemplates(db::Database& database, int32_t debt) {
             rows->Delete();
     }
     rows.reset();
-    auto sent = database.OpenRecordset(QStringLiteral("SentWhat"));
+    auto sent = database.OpenRecordset(core::table::SentWhat);
     for (int i = 0; i < lstTemplates.ListCount(); ++i) {
         if (!lstTemplates.Selected(i) || recorded.count(lstTemplates.ItemData(i)))
             continue;
         sent->AddNew();
-        sent->SetField(QStringLiteral("DebtID"), debt);
-        sent->SetField(QStringLiteral("TemplateID"), lstTemplates.ItemData(i));
-        sent->SetField(QStringLiteral("Date"), TodayText());
+        sent->SetField(core::col::DebtID, debt);
+        sent->SetField(core::col::TemplateID, lstTemplates.ItemData(i));
+        sent->SetField(core::col::Date, core::TodayText());
         sent->Update();
     }
 }
 
 void frmClient::StoreContactOfDebt(db::Database& database, int32_t who) {
-    auto row = OpenQuery(database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), who}});
+    auto row = core::OpenContact(database, who);
     if (row->EOF_())
         return;
     row->Edit();
@@ -212,9 +187,9 @@ void frmClient::StoreContactOfDebt(db::Database& database, int32_t who) {
         if (core::MsgResult == ui::vbYes)
             txtNextContactDate.SetText(QString());
     }
-    row->SetField(QStringLiteral("NextDate"), DateValue(txtNextContactDate.Text()));
+    core::SetNextContactDate(*row, core::DateOfText(txtNextContactDate.Text()));
     if (SettingIsTrue(QStringLiteral("NotesContact"), QStringLiteral("True")))
-        row->SetField(QStringLiteral("Notes"), txtDescription.Text());
+        row->SetField(core::col::Notes, txtDescription.Text());
     row->Update();
 }
 
@@ -233,7 +208,7 @@ void frmClient::cmdPaymentsDelete_Click() {
     }
     ThreeD::BusyPointer();
     Step([&] {
-        auto database = OpenUserDatabase();
+        core::UserDb database;
         const int32_t debt = lstDebts.ItemData(chosen);
         Solvanto_Source::InOneTransaction(*database, [&] {
             Step([&] {
@@ -253,7 +228,6 @@ void frmClient::cmdPaymentsDelete_Click() {
                     sent->Delete();
             });
         });
-        database->Close();
     });
     Step([&] { cboClient_Click(page); });
     ThreeD::DefaultPointer();

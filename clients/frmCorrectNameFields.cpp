@@ -1,5 +1,6 @@
 #include "clients/frmCorrectNameFields.h"
 #include "clients/ClientCommon.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
@@ -108,17 +109,16 @@ void frmCorrectNameFields::layOut() {
 void frmCorrectNameFields::Form_Load() {
     ThreeD::BusyPointer();
     Step([this] {
-        auto database = OpenUserDatabase();
-        auto contacts = database->OpenRecordset(QStringLiteral("Contacts"));
-        static const QStringList names = {"FirstName", "LastName", "Dear", "Title"};
+        core::UserDb database;
+        auto contacts = database->OpenRecordset(core::table::Contacts);
+        static const QStringList names = {core::col::FirstName, core::col::LastName, core::col::Dear,
+                                          core::col::Title};
         for (int position = 0; position < contacts->FieldCount(); ++position) {
             if (!names.contains(contacts->FieldName(position), Qt::CaseSensitive))
                 continue;
             for (const Choice& c : kChoices)
                 Solvanto_Source::AddListItem(this->*c.combo, contacts->FieldName(position), position);
         }
-        contacts.reset();
-        database->Close();
     });
     for (const Choice& c : kChoices)
         Step([&] {
@@ -190,8 +190,8 @@ void frmCorrectNameFields::RunRules() {
     QString failedRow;
     const Solvanto_Source::NameRules rules = Rules();
     try {
-        auto database = OpenUserDatabase();
-        auto rows = database->OpenRecordset(QStringLiteral("Contacts"));
+        core::UserDb database;
+        auto rows = database->OpenRecordset(core::table::Contacts);
         if (!rows->EOF_()) {
             rows->MoveLast();
             rows->MoveFirst();
@@ -202,7 +202,7 @@ void frmCorrectNameFields::RunRules() {
         }
         ui::DoEvents();
         for (; !rows->EOF_(); rows->MoveNext()) {
-            failedRow = vb::CStr(rows->Field(QStringLiteral("ContactID")));
+            failedRow = vb::CStr(rows->Field(core::col::ContactID));
             Solvanto_Source::CorrectNameRow(*rows, rules);
             if (bar) {
                 const int percent = int(rows->PercentPosition());
@@ -211,8 +211,6 @@ void frmCorrectNameFields::RunRules() {
                     ui::DoEvents();
             }
         }
-        rows.reset();
-        database->Close();
     } catch (...) {
         const platform::Error error = platform::toError(std::current_exception());
         ThreeD::DefaultPointer();

@@ -28,7 +28,7 @@ void LimitToColumns(const QString& table, const std::vector<BoxColumn>& boxes) {
     platform::TrySilently([&] {
         const QHash<QString, int> sizes = TextColumnSizes(table);
         for (const BoxColumn& b : boxes)
-            b.box->SetMaxLength(sizes.value(QString::fromLatin1(b.column).toLower(), 0));
+            b.box->SetMaxLength(sizes.value(b.column.toLower(), 0));
     });
 }
 

@@ -13,8 +13,8 @@ namespace Solvanto_Source {
 
 struct BoxColumn {
     ui::TextBox* box;
-    const char* column; // the column in the table
-    QString name;       // how the user knows the box (its label)
+    QString column; // the column in the table
+    QString name;   // how the user knows the box (its label)
 };
 
 // Sets each box's MaxLength to its text column's size in `table` of the user database. Skipped silently

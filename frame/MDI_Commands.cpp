@@ -6,6 +6,7 @@
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/frmSplash.h"
 #include "explorer/frmExplorerStyle.h"
 #include "frame/MDI.h"
@@ -22,6 +23,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -243,19 +245,15 @@ void MDI::CheckFindPerson(ui::ToolbarButton& Button) {
         return;
     ThreeD::BusyPointer();
     Button.SetTag(QStringLiteral("False"));
-    std::unique_ptr<db::Database> database;
+    std::unique_ptr<core::UserDb> database;
     std::unique_ptr<db::Recordset> names;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    Step([&] { database = std::make_unique<core::UserDb>(); });
     Step([&] {
-        names = Solvanto_Source::Object(database).QueryDefs(QStringLiteral("qName"))->OpenRecordset();
+        names = Solvanto_Source::Object(database)->QueryDefs(QStringLiteral("qName"))->OpenRecordset();
     });
     Step([&] {
         Button.SetTag(Solvanto_Source::Object(names).EOF_() ? QStringLiteral("False")
                                                             : QStringLiteral("True"));
-    });
-    Step([&] {
-        names.reset();
-        Solvanto_Source::Object(database).Close();
     });
     ThreeD::DefaultPointer();
 }

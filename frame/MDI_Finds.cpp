@@ -1,16 +1,19 @@
 // The frame's finds: the largest and the oldest unpaid debt, the client who owes the most, and the
 // search window for a person in a company. Each shows what it found in the client database.
 #include "clients/frmClient.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "frame/MDI.h"
 #include "frame/frmSearch.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Pointer.h"
+#include <memory>
 
 namespace {
 
@@ -34,13 +37,6 @@ void EndSearching() {
     Step([] { SetStatusText(QString()); });
 }
 
-void CloseAll(std::unique_ptr<db::Recordset>& rows, std::unique_ptr<db::Database>& database) {
-    Step([&] {
-        rows.reset();
-        Object(database).Close();
-    });
-}
-
 } // namespace
 
 // Shows the client (and the debt) in the client database: on its all-clients tab, in the combo of the
@@ -62,21 +58,19 @@ void MDI::ShowFoundRecord(int32_t contactId, std::optional<int32_t> debtId) {
 
 void MDI::FindDebt(const QString& query) {
     StartSearching();
-    std::unique_ptr<db::Database> database;
+    std::unique_ptr<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    Step([&] { rows = Object(database).QueryDefs(query)->OpenRecordset(); });
+    Step([&] { database = std::make_unique<core::UserDb>(); });
+    Step([&] { rows = Object(database)->QueryDefs(query)->OpenRecordset(); });
     Step([&] {
         if (Object(rows).EOF_()) {
             SayNoDebts();
             return;
         }
         rows->MoveFirst();
-        ShowFoundRecord(rows->Field(QStringLiteral("ContactID")).toLong(),
-                        rows->Field(QStringLiteral("ID")).toLong());
+        ShowFoundRecord(rows->Field(core::col::ContactID).toLong(), rows->Field(core::col::ID).toLong());
     });
     EndSearching();
-    CloseAll(rows, database);
 }
 
 void MDI::mnuOptionsFindLargest_Click() {
@@ -91,21 +85,20 @@ void MDI::mnuEditFindOldest_Click() {
 void MDI::mnuEditFindDebtor_Click() {
     StartSearching();
     ui::DoEvents();
-    std::unique_ptr<db::Database> database;
+    std::unique_ptr<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    Step([&] { database = std::make_unique<core::UserDb>(); });
     bool none = false;
     Step([&] {
-        none = Object(database).QueryDefs(QStringLiteral("qGetAllNonPaidDebts"))->OpenRecordset()->EOF_();
+        none = Object(database)->QueryDefs(QStringLiteral("qGetAllNonPaidDebts"))->OpenRecordset()->EOF_();
     });
     if (none) {
         SayNoDebts();
         EndSearching();
-        CloseAll(rows, database);
         return;
     }
     Step([&] {
-        rows = Object(database).QueryDefs(QStringLiteral("Contacts With Debts"))->OpenRecordset();
+        rows = Object(database)->QueryDefs(QStringLiteral("Contacts With Debts"))->OpenRecordset();
         ProgressBar1.SetValue(0);
         ProgressBar1.SetVisible(true);
         ui::DoEvents();
@@ -119,12 +112,12 @@ void MDI::mnuEditFindDebtor_Click() {
     bool more = rows != nullptr;
     while (more && !rows->EOF_()) {
         Step([&] {
-            const int32_t who = rows->Field(QStringLiteral("ContactID")).toLong();
-            auto sum = Object(database).QueryDefs(QStringLiteral("qSumDebts"));
+            const int32_t who = rows->Field(core::col::ContactID).toLong();
+            auto sum = Object(database)->QueryDefs(QStringLiteral("qSumDebts"));
             sum->SetParameter(QStringLiteral("Who"), who);
             auto total = sum->OpenRecordset();
-            if (!total->EOF_() && total->Field(QStringLiteral("Sum")).toCurrency() > best) {
-                best = total->Field(QStringLiteral("Sum")).toCurrency();
+            if (!total->EOF_() && total->Field(core::col::Sum).toCurrency() > best) {
+                best = total->Field(core::col::Sum).toCurrency();
                 bestContact = who;
             }
         });
@@ -137,7 +130,6 @@ void MDI::mnuEditFindDebtor_Click() {
         Step([&] { ShowFoundRecord(bestContact, std::nullopt); });
     EndSearching();
     Step([this] { ProgressBar1.SetValue(0); });
-    CloseAll(rows, database);
 }
 
 // With company focus the user looks for a person and sees the person's companies; else the reverse.

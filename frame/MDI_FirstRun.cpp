@@ -1,15 +1,19 @@
 // The first run for a user of the computer: sample data, the sender details and the offer of a tour.
+#include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "frame/MDI.h"
 #include "options/frmDetails.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Pointer.h"
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -29,17 +33,13 @@ private:
     std::uniform_real_distribution<double> fraction_{0.0, 1.0};
 };
 
-// A debt of up to 99 days, of 50.00 to 20050.00, with an invoice number from 23 to 100021.
+// A debt of up to 99 days, of 50.00 to 20050.00, with an invoice number from 23 to 100021, drawn in
+// that order.
 void AddSampleDebt(db::Recordset& debts, const platform::Value& contactId, Draws& draw) {
-    debts.AddNew();
-    debts.SetField(QStringLiteral("ContactID"), contactId);
-    debts.SetField(QStringLiteral("DebtDate"), vb::Today().addDays(-int(draw.next() * 100)));
+    const QDate date = vb::Today().addDays(-int(draw.next() * 100));
     const double amount = std::nearbyint((draw.next() * 20000 + 50) * 100) / 100;
-    debts.SetField(QStringLiteral("DebtAmount"), platform::Currency::fromDouble(amount));
-    debts.SetField(QStringLiteral("PaidAmount"), platform::Currency{});
-    debts.SetField(QStringLiteral("Amount Due"), platform::Currency::fromDouble(amount));
-    debts.SetField(QStringLiteral("InvoiceNum"), QString::number(int(draw.next() * 99999 + 23)));
-    debts.Update();
+    const QString invoice = QString::number(int(draw.next() * 99999 + 23));
+    core::AddUnpaidDebt(debts, contactId, date, platform::Currency::fromDouble(amount), invoice);
 }
 
 } // namespace
@@ -58,24 +58,23 @@ void MDI::DoFirstTime() {
 void MDI::DoSampleData() {
     Draws draw;
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
+    std::unique_ptr<core::UserDb> database;
     std::unique_ptr<db::Recordset> contacts, debts;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    Step([&] { database = std::make_unique<core::UserDb>(); });
     // A database that already holds clients is the user's own: its data stays untouched.
     bool ownClients = false;
-    Step([&] { ownClients = !Object(database).OpenRecordset(QStringLiteral("Contacts"))->EOF_(); });
+    Step([&] { ownClients = !Object(database)->OpenRecordset(core::table::Contacts)->EOF_(); });
     if (ownClients) {
-        Step([&] { Object(database).Close(); });
         ThreeD::DefaultPointer();
         return;
     }
     // The sample clients and their debts come in one transaction: all of them, or none.
     std::optional<db::Transaction> transaction;
-    Step([&] { transaction.emplace(Object(database)); });
-    Step([&] { Object(database).Execute(QStringLiteral("qSampleData")); });
+    Step([&] { transaction.emplace(*Object(database)); });
+    Step([&] { Object(database)->Execute(QStringLiteral("qSampleData")); });
     Step([&] {
-        contacts = Object(database).OpenRecordset(QStringLiteral("Contacts"));
-        debts = Object(database).OpenRecordset(QStringLiteral("Debts"));
+        contacts = Object(database)->OpenRecordset(core::table::Contacts);
+        debts = Object(database)->OpenRecordset(core::table::Debts);
     });
     Step([&] {
         if (Object(contacts).EOF_())
@@ -91,7 +90,7 @@ void MDI::DoSampleData() {
         Step([&] { ProgressBar1.SetValue(int(contacts->PercentPosition())); });
         const int count = int(draw.next() * 10 + 1) + 1;
         for (int i = 0; i < count; ++i)
-            Step([&] { AddSampleDebt(*debts, contacts->Field(QStringLiteral("ContactID")), draw); });
+            Step([&] { AddSampleDebt(*debts, contacts->Field(core::col::ContactID), draw); });
         more = Step([&] { contacts->MoveNext(); });
     }
     Step([&] { ProgressBar1.SetValue(0); });
@@ -102,6 +101,5 @@ void MDI::DoSampleData() {
             transaction->Commit();
     });
     transaction.reset();
-    Step([&] { Object(database).Close(); });
     ThreeD::DefaultPointer();
 }

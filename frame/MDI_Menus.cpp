@@ -3,6 +3,7 @@
 #include "clients/frmClient.h"
 #include "clients/frmCorrectNameFields.h"
 #include "core/Backup.h"
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
@@ -10,6 +11,7 @@
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "explorer/frmExplorerStyle.h"
 #include "frame/MDI.h"
 #include "frame/frmMain.h"
@@ -109,12 +111,11 @@ bool DebtPageChosen(frmClient& client) {
 }
 
 void ExecuteOnUserDatabase(const QStringList& statements) {
-    auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+    core::UserDb database;
     db::Transaction transaction(*database);
     for (const QString& sql : statements)
         database->Execute(sql);
     transaction.Commit();
-    database->Close();
 }
 
 void RunRemoval(const QString& status, const QStringList& tables) {
@@ -350,11 +351,11 @@ void MDI::ConfirmRemoval(const QString& firstLine, bool clientsToo) {
 }
 
 void MDI::DoKillAllClients() {
-    RunRemoval(QStringLiteral("Removing Clients"), {QStringLiteral("Contacts")});
+    RunRemoval(QStringLiteral("Removing Clients"), {core::table::Contacts});
 }
 
 void MDI::DoKillAllDebts() {
-    RunRemoval(QStringLiteral("Removing Debts"), {QStringLiteral("Debts"), QStringLiteral("SentWhat")});
+    RunRemoval(QStringLiteral("Removing Debts"), {core::table::Debts, core::table::SentWhat});
 }
 
 void MDI::mnuOptionsNameFields_Click() {

@@ -1,10 +1,12 @@
 #include "frame/frmSearch.h"
 #include "clients/frmClient.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/ListHelpers.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "frame/MDI.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Pointer.h"
@@ -106,26 +108,22 @@ void frmSearch::Timer1_Timer() {
 void frmSearch::SearchFor(const QString& text) {
     ThreeD::BusyPointer();
     searched_ = text;
-    auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+    core::UserDb database;
     auto query = database->QueryDefs(CompanyMode() ? QStringLiteral("qGetCompanyContacts")
                                                    : QStringLiteral("qTryContactName"));
     query->SetParameter(CompanyMode() ? QStringLiteral("Who") : QStringLiteral("name"), text);
     auto rows = query->OpenRecordset();
     lstPersons.Clear();
     for (; !rows->EOF_(); rows->MoveNext()) {
-        const QString entry = CompanyMode()
-                                  ? Solvanto_Source::TrimNull(rows->Field(QStringLiteral("FirstName"))) +
-                                        QLatin1Char(' ') +
-                                        Solvanto_Source::TrimNull(rows->Field(QStringLiteral("LastName")))
-                                  : Solvanto_Source::TrimNull(rows->Field(QStringLiteral("CompanyName")));
-        Solvanto_Source::AddListItem(lstPersons, entry, rows->Field(QStringLiteral("ContactID")).toLong());
+        const QString entry = CompanyMode() ? Solvanto_Source::TrimNull(rows->Field(core::col::FirstName)) +
+                                                  QLatin1Char(' ') +
+                                                  Solvanto_Source::TrimNull(rows->Field(core::col::LastName))
+                                            : Solvanto_Source::TrimNull(rows->Field(core::col::CompanyName));
+        Solvanto_Source::AddListItem(lstPersons, entry, rows->Field(core::col::ContactID).toLong());
     }
     if (lstPersons.ListCount() > 0)
         lstPersons.SetListIndex(0);
     ThreeD::DefaultPointer();
-    rows.reset();
-    query.reset();
-    database->Close();
 }
 
 // Typing completes the text and empties the results; the search waits for a choice.

@@ -28,6 +28,32 @@ TEST_F(ClientTest, SavingAPaymentStoresPaidStateAndLetters) {
               "0|none|90");
 }
 
+// A debt is paid once what was paid covers what it is owed: paying more than owed, or owing nothing,
+// counts as paid in full; a cent short does not.
+TEST_F(ClientTest, PaidInFullCoversOverpaymentAndNothingOwed) {
+    const struct {
+        const char* amount;
+        const char* paid;
+        const char* stored; // Paid|DatePaid|Amount Due
+        bool ticked;
+    } cases[] = {
+        {"100", "120", "1|2004-06-14|-20", true},
+        {"0", "0", "1|2004-06-14|0", true},
+        {"100", "99.99", "0|none|0.01", false},
+    };
+    frmClient& w = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.paid) + " paid of " + c.amount);
+        w.txtDebtAmount.SetText(c.amount);
+        w.txtPaid.SetText(c.paid);
+        w.cmdPaymentsSave.Press();
+        EXPECT_EQ(Scalar("SELECT Paid || '|' || coalesce(DatePaid, 'none') || '|' || [Amount Due] FROM Debts "
+                         "WHERE ID = 10"),
+                  c.stored);
+        EXPECT_EQ(w.lstDebts.Selected(w.lstDebts.ListIndex()), c.ticked);
+    }
+}
+
 TEST_F(ClientTest, SaveRefusesABoxItCannotStoreAndKeepsTheEdits) {
     struct Case {
         ui::TextBox frmClient::*box;
@@ -111,6 +137,14 @@ TEST_F(ClientTest, NewDebtIsStoredAndChosen) {
     script.expectInput("Please Enter the Invoice Number", "");
     w.cmdPaymentsNew.Press();
     EXPECT_EQ(Scalar("SELECT count(*) FROM Debts"), "3");
+}
+
+// A number longer than the column keeps its first 50 characters rather than failing the new debt.
+TEST_F(ClientTest, NewDebtKeepsTheFirstFiftyCharactersOfItsNumber) {
+    frmClient& w = Open();
+    script.expectInput("Please Enter the Invoice Number", QString(50, 'N') + "-over");
+    w.cmdPaymentsNew.Press();
+    EXPECT_EQ(Scalar("SELECT InvoiceNum FROM Debts WHERE ID NOT IN (10, 11)"), QString(50, 'N'));
 }
 
 // The total follows every save of a debt: the row New stores for a client who owes already, and each
