@@ -232,8 +232,7 @@ void ImportRun::preStep() {
             return;
     }
     ui::DoEvents();
-    exec(option == 1 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE Paid = 0"
-                     : QStringLiteral("DELETE FROM Debts WHERE Paid = 0"));
+    exec(importing::UnpaidDebtsBefore(option));
 }
 
 // The work table Temp gets every row to import; with a plan, each row's mark and owner too.
@@ -516,11 +515,7 @@ void ImportRun::finalise() {
     const QString notImported = old + " AND NOT EXISTS (SELECT 1 FROM Temp WHERE Temp." + Column(invoice) +
                                 " = Debts.InvoiceNum COLLATE NOCASE)";
     int changed = 0;
-    Must([&] {
-        changed = database->Execute(option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " +
-                                                      notImported + " AND Paid IS NOT 1"
-                                                : "DELETE FROM Debts WHERE " + notImported);
-    });
+    Must([&] { changed = database->Execute(importing::DebtsNotImported(option, notImported)); });
     if (changed > 0)
         Solvanto_Source::RecalculateDatabase();
 }

@@ -161,11 +161,7 @@ void ImportRun::finaliseByKeys() {
     });
     const QString chosen = QStringLiteral("ID IN (SELECT ID FROM Temp2)");
     int changed = 0;
-    Must([&] {
-        changed = database->Execute(option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " +
-                                                      chosen + " AND Paid IS NOT 1"
-                                                : "DELETE FROM Debts WHERE " + chosen);
-    });
+    Must([&] { changed = database->Execute(importing::DebtsNotImported(option, chosen)); });
     importing::DropTables(*database, {QStringLiteral("Temp2")});
     if (changed > 0)
         Solvanto_Source::RecalculateDatabase();

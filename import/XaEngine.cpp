@@ -150,8 +150,7 @@ void PreStep(db::Database& user, int option) {
     if (option >= 2)
         return;
     SetStatusText(QStringLiteral("Preparing Database for Import..."));
-    Exec(user, option == 1 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE Paid = 0"
-                           : QStringLiteral("DELETE FROM Debts WHERE Paid = 0"));
+    Exec(user, importing::UnpaidDebtsBefore(option));
 }
 
 // Options 3 and 4: debts whose number this import did not bring are marked paid (those already paid
@@ -162,9 +161,7 @@ void Finalise(db::Database& user, int option) {
     SetStatusText(QStringLiteral("Finalising Settings..."));
     const QString notImported = QStringLiteral(
         "NOT EXISTS (SELECT 1 FROM Temp2 WHERE Temp2.DocNum = Debts.InvoiceNum COLLATE NOCASE)");
-    Exec(user, option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " + notImported +
-                                 " AND Paid IS NOT 1"
-                           : "DELETE FROM Debts WHERE " + notImported);
+    Exec(user, importing::DebtsNotImported(option, notImported));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // The work tables live in the connection's temporary schema, so none outlives the import even when the
 // program is killed, and staged text is held as the source gave it: each insert converts it to the
 // destination's type, and text that is no value of that type becomes Null.
+#include "core/Debts.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
@@ -210,8 +211,7 @@ void LegacyEngine::existingDebtsBefore() {
     } else if (w.Option6(0).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Setting Existing Debts to Paid..."));
-        exec(QStringLiteral("UPDATE Debts SET Paid = 1, DatePaid = Today(), PaidAmount = DebtAmount, "
-                            "[Amount Due] = 0"));
+        exec("UPDATE Debts SET " + core::MarkPaidAssignments());
     }
     w.Progress().SetValue(0);
 }
@@ -560,8 +560,7 @@ void LegacyEngine::debtsWithoutMatch() {
     Solvanto_Source::InOneTransaction(*database, [&] {
         platform::Step([&] {
             if (w.Option6(1).Value())
-                exec(QStringLiteral("UPDATE Debts SET Paid = 1, DatePaid = Today(), [Amount Due] = 0, "
-                                    "PaidAmount = DebtAmount WHERE Debts.Paid = 0 AND ") +
+                exec("UPDATE Debts SET " + core::MarkPaidAssignments() + " WHERE Debts.Paid = 0 AND " +
                      unmatched);
             else
                 exec(QStringLiteral("DELETE FROM Debts WHERE ") + unmatched);
