@@ -1,4 +1,5 @@
 #include "import/EngineSteps.h"
+#include "core/Debts.h"
 #include "core/Frame.h"
 #include "core/Registry.h"
 #include "import/frmImport.h"
@@ -11,9 +12,6 @@
 #include <optional>
 
 namespace importing {
-
-const QString MarkPaid =
-    QStringLiteral("Paid = 1, [Amount Due] = 0, PaidAmount = DebtAmount, DatePaid = Today()");
 
 void Must(const std::function<void()>& step) {
     if (!platform::Step(step))
@@ -63,6 +61,17 @@ void Pause() {
         ui::DoEvents();
         QThread::msleep(10);
     }
+}
+
+QString UnpaidDebtsBefore(int option) {
+    return option == 1 ? "UPDATE Debts SET " + core::MarkPaidAssignments() + " WHERE Paid = 0"
+                       : QStringLiteral("DELETE FROM Debts WHERE Paid = 0");
+}
+
+QString DebtsNotImported(int option, const QString& condition) {
+    return option == 3 ? "UPDATE Debts SET " + core::MarkPaidAssignments() + " WHERE " + condition +
+                             " AND Paid IS NOT 1"
+                       : "DELETE FROM Debts WHERE " + condition;
 }
 
 void DropTables(db::Database& database, const QStringList& names) {

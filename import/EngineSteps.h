@@ -30,8 +30,13 @@ void ShowProgress();
 // The pause of about a second between the custom engine's steps (frmImport::Pause when set).
 void Pause();
 
-// What marking a debt paid sets.
-extern const QString MarkPaid;
+// The statement that, before the merge, deletes the unpaid debts (option 0) or marks them paid in full
+// today (option 1).
+QString UnpaidDebtsBefore(int option);
+
+// The statement that, after the merge, marks the debts meeting `condition` that are not paid yet paid
+// in full today (option 3) or deletes them all (option 4).
+QString DebtsNotImported(int option, const QString& condition);
 
 // Deletes each of the named tables that exists (exact names).
 void DropTables(db::Database& database, const QStringList& names);

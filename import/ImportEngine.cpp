@@ -10,6 +10,7 @@
 // in one pass over the rows when every value compared has a hash of its own (KeyedMerge.cpp): grouping
 // and looking up 100,000 rows in SQL costs several times as much. Then Temp may hold only the rows that
 // meet older data, and the finalising looks the numbers up in that pass's own list.
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
@@ -18,6 +19,7 @@
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "import/ImportRun.h"
 #include "platform/db/Db.h"
@@ -37,7 +39,8 @@ using Solvanto_Source::SetStatusText;
 
 namespace importing {
 
-const QStringList DebtFields = {"DEBTAMOUNT", "PAIDAMOUNT", "DESCRIPTION", "DEBTDATE", "INVOICENUM"};
+const QStringList DebtFields = {core::col::DebtAmount, core::col::PaidAmount, core::col::Description,
+                                core::col::DebtDate, core::col::InvoiceNum};
 const QStringList WorkTables = {"Temp", "Temp2"};
 
 const QString NotMarked = QStringLiteral("Temp.[_Add2] IS NULL");
@@ -94,7 +97,7 @@ void ImportRun::readMatching() {
         }
     std::map<QString, db::FieldDef> fields;
     Step([&] {
-        for (const QString& table : {QStringLiteral("Debts"), QStringLiteral("Contacts")})
+        for (const QString& table : {core::table::Debts, core::table::Contacts})
             for (const db::FieldDef& f : database->Fields(table))
                 fields[table + QLatin1Char('.') + f.name] = f;
     });
@@ -117,14 +120,15 @@ void ImportRun::readMatching() {
             }
         if (m.source < 0)
             continue;
-        const auto field = fields.find((debtPart ? "Debts." : "Contacts.") + m.field);
+        const auto field =
+            fields.find((debtPart ? core::table::Debts : core::table::Contacts) + QLatin1Char('.') + m.field);
         m.type = field != fields.end() ? field->second.type : db::FieldType::Text;
         m.size = field != fields.end() ? field->second.size : 255;
-        if (m.field == QLatin1String("InvoiceNum"))
+        if (m.field == core::col::InvoiceNum)
             invoice = m.source;
-        if (m.field == QLatin1String("CompanyName"))
+        if (m.field == core::col::CompanyName)
             company = m.source;
-        (DebtFields.contains(m.field.toUpper()) ? debtRows : contactRows).push_back(m);
+        (DebtFields.contains(m.field, Qt::CaseInsensitive) ? debtRows : contactRows).push_back(m);
     }
 }
 
@@ -176,7 +180,9 @@ void ImportRun::Run() {
     ui::DoEvents();
     importing::Pause();
     bool committed = false;
-    if (Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
+    std::optional<core::UserDb> user;
+    if (Step([&] { user.emplace(); })) {
+        database = &**user;
         importing::DropTables(*database, WorkTables);
         importing::SetProgress(0);
         importing::ShowProgress();
@@ -198,7 +204,8 @@ void ImportRun::Run() {
             importing::DropTables(*database, WorkTables);
         });
         importing::DropTables(*database, WorkTables);
-        Step([&] { database->Close(); });
+        database = nullptr;
+        Step([&] { user->Close(); }); // the compaction below needs the file closed
     }
     if (committed)
         reportRows();
@@ -232,8 +239,7 @@ void ImportRun::preStep() {
             return;
     }
     ui::DoEvents();
-    exec(option == 1 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE Paid = 0"
-                     : QStringLiteral("DELETE FROM Debts WHERE Paid = 0"));
+    exec(importing::UnpaidDebtsBefore(option));
 }
 
 // The work table Temp gets every row to import; with a plan, each row's mark and owner too.
@@ -436,9 +442,9 @@ void ImportRun::insertDebts(bool ownersStaged) {
     importing::SetProgress(80);
     if (debtRows.empty() || company < 0)
         return;
-    const auto amount = [&](const char* field) {
+    const auto amount = [&](const QString& field) {
         for (const Match& m : debtRows)
-            if (m.field == QLatin1String(field))
+            if (m.field == field)
                 return "coalesce(" + Converted("Staged." + Column(m.source), m) + ", 0)";
         return QStringLiteral("0");
     };
@@ -460,8 +466,8 @@ void ImportRun::insertDebts(bool ownersStaged) {
          list(debtRows, [](const Match& m) { return "[" + m.field + "]"; }) +
          ", [Amount Due]) SELECT Owner, " +
          list(debtRows, [](const Match& m) { return Converted("Staged." + Column(m.source), m); }) + ", " +
-         amount("DebtAmount") + " - " + amount("PaidAmount") + " FROM (SELECT " + owner + " AS Owner, " +
-         sources.join(", ") + " FROM Temp WHERE " + NotMarked +
+         amount(core::col::DebtAmount) + " - " + amount(core::col::PaidAmount) + " FROM (SELECT " + owner +
+         " AS Owner, " + sources.join(", ") + " FROM Temp WHERE " + NotMarked +
          (ownersStaged ? QString() : QStringLiteral(" LIMIT -1 OFFSET 0")) +
          ") AS Staged WHERE Owner IS NOT NULL");
     if (!ownerIndex.isEmpty())
@@ -516,11 +522,7 @@ void ImportRun::finalise() {
     const QString notImported = old + " AND NOT EXISTS (SELECT 1 FROM Temp WHERE Temp." + Column(invoice) +
                                 " = Debts.InvoiceNum COLLATE NOCASE)";
     int changed = 0;
-    Must([&] {
-        changed = database->Execute(option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " +
-                                                      notImported + " AND Paid IS NOT 1"
-                                                : "DELETE FROM Debts WHERE " + notImported);
-    });
+    Must([&] { changed = database->Execute(importing::DebtsNotImported(option, notImported)); });
     if (changed > 0)
         Solvanto_Source::RecalculateDatabase();
 }

@@ -95,7 +95,7 @@ private:
     }
 
     frmImport& w;
-    std::unique_ptr<db::Database> database;
+    db::Database* database = nullptr; // the user database while the run has it open
     std::vector<Match> debtRows, contactRows;
     std::vector<db::FieldType> staged; // each source position's staged type
     int invoice = -1, company = -1;    // source positions

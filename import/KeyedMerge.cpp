@@ -1,4 +1,5 @@
 // The custom import's merge by keys: see ImportEngine.cpp.
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Placement.h"
 #include "core/Recalc.h"
@@ -78,7 +79,7 @@ bool TakesAsStaged(const Match& m) {
 bool KeepsKind(const Value& v, const Match& m) {
     const bool number =
         v.type() == Value::Type::Double || v.type() == Value::Type::Long || v.type() == Value::Type::Currency;
-    const bool amount = m.field == QLatin1String("DebtAmount") || m.field == QLatin1String("PaidAmount");
+    const bool amount = m.field == core::col::DebtAmount || m.field == core::col::PaidAmount;
     if (v.isNull() || (!amount && AffinityOf(m.staged) == AffinityOf(m.type)))
         return true;
     return amount ? number : v.type() == Value::Type::Double;
@@ -98,21 +99,21 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
     importing::SetProgress(80);
     if (debtRows.empty())
         return;
-    QStringList columns{QStringLiteral("ContactID")};
+    QStringList columns{core::col::ContactID};
     std::vector<int> read;    // the fields read
     int debt = -1, paid = -1; // the amounts' columns in the source
     for (const Match& m : debtRows) {
-        debt = m.field == QLatin1String("DebtAmount") ? m.source : debt;
-        paid = m.field == QLatin1String("PaidAmount") ? m.source : paid;
+        debt = m.field == core::col::DebtAmount ? m.source : debt;
+        paid = m.field == core::col::PaidAmount ? m.source : paid;
         columns << m.field;
         read.push_back(m.source);
     }
-    columns << QStringLiteral("Amount Due");
+    columns << core::col::AmountDue;
     const QString ownerIndex = ownerIndexToRebuild(p.newDebts);
     if (!ownerIndex.isEmpty())
         exec(QStringLiteral("DROP INDEX DebtsContactID"));
     Must([&] {
-        db::RowWriter writer(*database, QStringLiteral("Debts"), columns);
+        db::RowWriter writer(*database, core::table::Debts, columns);
         std::vector<Value> values(size_t(columns.size()));
         const auto amount = [&](const std::vector<Value>& row, int source) {
             return source < 0 || row[size_t(source)].isNull() ? 0.0 : row[size_t(source)].toDouble();
@@ -161,11 +162,7 @@ void ImportRun::finaliseByKeys() {
     });
     const QString chosen = QStringLiteral("ID IN (SELECT ID FROM Temp2)");
     int changed = 0;
-    Must([&] {
-        changed = database->Execute(option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " +
-                                                      chosen + " AND Paid IS NOT 1"
-                                                : "DELETE FROM Debts WHERE " + chosen);
-    });
+    Must([&] { changed = database->Execute(importing::DebtsNotImported(option, chosen)); });
     importing::DropTables(*database, {QStringLiteral("Temp2")});
     if (changed > 0)
         Solvanto_Source::RecalculateDatabase();
@@ -298,7 +295,7 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
             QStringList columns;
             for (const Match& m : contactRows)
                 columns << m.field;
-            db::RowWriter writer(*database, QStringLiteral("Contacts"), columns);
+            db::RowWriter writer(*database, core::table::Contacts, columns);
             std::vector<Value> values(contactRows.size());
             for (const int row : p.added) {
                 for (size_t i = 0; i < contactRows.size(); ++i)

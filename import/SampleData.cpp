@@ -6,32 +6,32 @@
 #include "core/Registry.h"
 #include "core/ThreeD.h"
 #include "core/Transaction.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Modal.h"
+#include <optional>
 
 namespace Solvanto_Source {
 
 namespace {
 
-using platform::Object;
 using platform::Step;
 
 // Only the rows the first run added go: a client the user entered stays, whatever its name.
 void RemoveSampleClients() {
     ThreeD::BusyPointer();
     SetStatusText(QStringLiteral("Removing Clients"));
-    std::unique_ptr<db::Database> database;
-    if (Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
+    std::optional<core::UserDb> database;
+    if (Step([&] { database.emplace(); })) {
         const QString samples = QStringLiteral("(SELECT ContactID FROM qSampleContacts)");
-        InOneTransaction(*database, [&] {
+        InOneTransaction(**database, [&] {
             for (const QString& sql :
                  {"DELETE FROM SentWhat WHERE DebtID IN (SELECT ID FROM Debts WHERE ContactID IN " + samples +
                       ")",
                   "DELETE FROM Debts WHERE ContactID IN " + samples,
                   "DELETE FROM Contacts WHERE ContactID IN " + samples})
-                Step([&] { Object(database).Execute(sql); });
+                Step([&] { (*database)->Execute(sql); });
         });
-        Step([&] { database->Close(); });
     }
     ThreeD::DefaultPointer();
     SetStatusText(QString());

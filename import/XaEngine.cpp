@@ -6,6 +6,7 @@
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "import/EngineSteps.h"
 #include "import/Xantala.h"
 #include "import/frmImportXA.h"
@@ -150,8 +151,7 @@ void PreStep(db::Database& user, int option) {
     if (option >= 2)
         return;
     SetStatusText(QStringLiteral("Preparing Database for Import..."));
-    Exec(user, option == 1 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE Paid = 0"
-                           : QStringLiteral("DELETE FROM Debts WHERE Paid = 0"));
+    Exec(user, importing::UnpaidDebtsBefore(option));
 }
 
 // Options 3 and 4: debts whose number this import did not bring are marked paid (those already paid
@@ -162,9 +162,7 @@ void Finalise(db::Database& user, int option) {
     SetStatusText(QStringLiteral("Finalising Settings..."));
     const QString notImported = QStringLiteral(
         "NOT EXISTS (SELECT 1 FROM Temp2 WHERE Temp2.DocNum = Debts.InvoiceNum COLLATE NOCASE)");
-    Exec(user, option == 3 ? "UPDATE Debts SET " + importing::MarkPaid + " WHERE " + notImported +
-                                 " AND Paid IS NOT 1"
-                           : "DELETE FROM Debts WHERE " + notImported);
+    Exec(user, importing::DebtsNotImported(option, notImported));
 }
 
 } // namespace
@@ -182,35 +180,37 @@ void frmImportXA::DoXaImport() {
     }
     ThreeD::BusyPointer();
     const int option = importing::ImportOption();
-    std::unique_ptr<db::Database> xa, user;
+    std::unique_ptr<db::Database> xa;
+    std::optional<core::UserDb> database;
     bool committed = false;
     if (Step([&] { xa = db::DBEngine::OpenDatabase(core::AppPath + QStringLiteral("XAData.mdb")); }) &&
-        Step([&] { user = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
-        DropTempTables(*user);
-        committed = importing::InOneMerge(*user, [&] {
-            PreStep(*user, option);
+        Step([&] { database.emplace(); })) {
+        db::Database& user = **database;
+        DropTempTables(user);
+        committed = importing::InOneMerge(user, [&] {
+            PreStep(user, option);
             if (!importing::InOneRun(*xa, [&] { NarrowToOpenInvoices(*xa); }))
                 throw importing::Abandoned{};
             SetStatusText(QStringLiteral("Copying Information to Database"));
-            CopyTable(*xa, QStringLiteral("XA_TRNS"), *user, QStringLiteral("Temp"));
-            CopyTable(*xa, QStringLiteral("XA_TRNS"), *user, QStringLiteral("Temp2"));
-            CopyTable(*xa, QStringLiteral("XA_CUST"), *user, QStringLiteral("TempCust"));
-            Exec(*user, QStringLiteral("CREATE INDEX Temp2DocNum ON Temp2 (DocNum COLLATE NOCASE)"));
-            ReshapeAddresses(*user);
-            RewriteDueDates(*user);
-            MergeContacts(*user);
-            MergeDebts(*user);
-            Finalise(*user, option);
+            CopyTable(*xa, QStringLiteral("XA_TRNS"), user, QStringLiteral("Temp"));
+            CopyTable(*xa, QStringLiteral("XA_TRNS"), user, QStringLiteral("Temp2"));
+            CopyTable(*xa, QStringLiteral("XA_CUST"), user, QStringLiteral("TempCust"));
+            Exec(user, QStringLiteral("CREATE INDEX Temp2DocNum ON Temp2 (DocNum COLLATE NOCASE)"));
+            ReshapeAddresses(user);
+            RewriteDueDates(user);
+            MergeContacts(user);
+            MergeDebts(user);
+            Finalise(user, option);
             importing::SetProgressMax(100);
             importing::ShowProgress();
             importing::SetProgress(100);
             SetStatusText(QStringLiteral("Refreshing Database..."));
             Solvanto_Source::RecalculateDatabase();
         });
-        DropTempTables(*user);
+        DropTempTables(user);
     }
-    if (user)
-        Step([&] { user->Close(); });
+    if (database)
+        Step([&] { database->Close(); }); // the compaction below needs the file closed
     if (xa)
         Step([&] { xa->Close(); });
     if (committed && importing::FastExit())

@@ -1,6 +1,7 @@
 // The import window's shell: loading, the questions at start, the layout, the first activation, hiding
 // and enabling the controls, help and closing.
 #include "import/frmImport.h"
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
@@ -127,8 +128,8 @@ void frmImport::Form_Load() {
         Unload();
         return;
     }
-    FillMatchList(lstMatch, QStringLiteral("Debts"), true);
-    FillMatchList(lstMatch, QStringLiteral("Contacts"), false);
+    FillMatchList(lstMatch, core::table::Debts, true);
+    FillMatchList(lstMatch, core::table::Contacts, false);
     LoadDefinitionList();
     lstMatch.SetIcons(&matchImages_);
     lstMatch.SetSmallIcons(&matchImages_);

@@ -1,14 +1,17 @@
 // The import window's matching: the list of the user database's fields, the choice of a source column
 // for each, the sample of that column, and the check before an import.
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
+#include "import/ImportRun.h"
 #include "import/frmImport.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
+#include <optional>
 
-using platform::Object;
 using platform::Step;
 using platform::TrySilently;
 
@@ -16,8 +19,9 @@ namespace {
 
 // Fields no import fills: the keys, the paid state, what is due, and the contact's Address and
 // WorkExtension.
-const QStringList NotListed = {"ID",        "PAID",    "AMOUNT DUE",   "DATEPAID", "DEBTDATEBACKUP",
-                               "CONTACTID", "ADDRESS", "WORKEXTENSION"};
+const QStringList NotListed = {core::col::ID,       core::col::Paid,           core::col::AmountDue,
+                               core::col::DatePaid, core::col::DebtDateBackup, core::col::ContactID,
+                               core::col::Address,  core::col::WorkExtension};
 
 // How many sample values the grid shows.
 constexpr int SampleRows = 24;
@@ -26,28 +30,26 @@ constexpr int SampleRows = 24;
 
 void frmImport::FillMatchList(ui::ListView& list, const QString& table, bool clear) {
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    std::optional<core::UserDb> database;
+    Step([&] { database.emplace(); });
     std::vector<db::FieldDef> fields;
-    Step([&] { fields = Object(database).Fields(table); });
+    if (database)
+        Step([&] { fields = (*database)->Fields(table); });
     Step([&] {
         if (clear)
             list.ListItems().Clear();
         else
             list.ListItems().Add();
     });
-    const QString keyHead =
-        table == QLatin1String("Contacts") ? QStringLiteral("True") : QStringLiteral("False");
+    const QString keyHead = table == core::table::Contacts ? QStringLiteral("True") : QStringLiteral("False");
     for (const db::FieldDef& field : fields) {
-        if (NotListed.contains(field.name.toUpper()))
+        if (NotListed.contains(field.name, Qt::CaseInsensitive))
             continue;
         Step([&] {
             ui::ListItem& row = list.ListItems().Add(keyHead + QString::number(field.position), field.name);
             row.SetTag(QStringLiteral("0"));
         });
     }
-    if (database)
-        Step([&] { database->Close(); });
     ThreeD::DefaultPointer();
 }
 
@@ -131,17 +133,14 @@ void frmImport::UpdateSelectedMatch() {
 }
 
 bool frmImport::CheckMatches() {
-    static const QStringList debtFields = {"DEBTAMOUNT", "PAIDAMOUNT", "DESCRIPTION", "DEBTDATE",
-                                           "INVOICENUM"};
     bool debt = false, invoice = false, company = false;
     for (int i = 1; i <= lstMatch.ListItems().Count(); ++i) {
         const ui::ListItem& row = lstMatch.ListItems()(i);
         if (row.Icon().IsEmpty())
             continue;
-        const QString upper = row.Text().toUpper();
-        debt = debt || debtFields.contains(upper);
-        invoice = invoice || upper == QLatin1String("INVOICENUM");
-        company = company || row.Text() == QLatin1String("CompanyName");
+        debt = debt || importing::DebtFields.contains(row.Text(), Qt::CaseInsensitive);
+        invoice = invoice || row.Text().compare(core::col::InvoiceNum, Qt::CaseInsensitive) == 0;
+        company = company || row.Text() == core::col::CompanyName;
     }
     bool ok = true;
     if (debt && !invoice) {

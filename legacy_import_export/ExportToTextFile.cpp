@@ -1,4 +1,5 @@
 #include "legacy_import_export/ExportToTextFile.h"
+#include "core/Columns.h"
 #include "core/Msg.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
@@ -62,8 +63,8 @@ QString headerLine(const db::Recordset& rs, const QString& delimiter) {
     return line + QStringLiteral("Full Name\r\n");
 }
 
-QString namePart(const db::Recordset& rs, const char* field) {
-    const platform::Value v = rs.Field(QString::fromLatin1(field));
+QString namePart(const db::Recordset& rs, const QString& field) {
+    const platform::Value v = rs.Field(field);
     return v.isNull() ? QString() : vb::CStr(v);
 }
 
@@ -72,8 +73,9 @@ QString recordLine(const db::Recordset& rs, const QString& delimiter, bool withN
     for (int i = 0; i < rs.FieldCount(); ++i)
         line += valueText(rs.Field(i), delimiter) + delimiter;
     if (withName)
-        line +=
-            fullNameText(namePart(rs, "FirstName") + QLatin1Char(' ') + namePart(rs, "LastName"), delimiter);
+        line += fullNameText(namePart(rs, core::col::FirstName) + QLatin1Char(' ') +
+                                 namePart(rs, core::col::LastName),
+                             delimiter);
     return line + QStringLiteral("\r\n");
 }
 
@@ -114,8 +116,7 @@ bool ExportToTextFile(db::Recordset* Records, const QString& FilePath, ui::Progr
                                QStringLiteral("Path/File access error: ") + file.errorString()));
         return false;
     }
-    const bool withName =
-        Records->HasField(QStringLiteral("FirstName")) && Records->HasField(QStringLiteral("LastName"));
+    const bool withName = Records->HasField(core::col::FirstName) && Records->HasField(core::col::LastName);
     if (!withName)
         report(platform::Error(platform::err::ItemNotFound,
                                QStringLiteral("Item not found in this collection. (FirstName, LastName)")));

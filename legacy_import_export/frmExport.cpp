@@ -1,11 +1,14 @@
 #include "legacy_import_export/frmExport.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "legacy_import_export/ExportToTextFile.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Pointer.h"
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 const QString Tab = QStringLiteral("(Tab)");
@@ -105,7 +108,7 @@ void frmExport::stepChooseFile() {
     }
     platform::Step([&] {
         Data1.SetDatabaseName(core::DatabasePath);
-        Data1.SetRecordSource(Option1.Value() ? QStringLiteral("Contacts") : QStringLiteral("qExportFields"));
+        Data1.SetRecordSource(Option1.Value() ? core::table::Contacts : QStringLiteral("qExportFields"));
         Data1.SetConnect(QString());
         CommonDialog1.InitDir = QFileInfo(CommonDialog1.FileName).absolutePath();
         Data1.Refresh();
@@ -180,7 +183,7 @@ void frmExport::updateNext() {
 }
 
 QString frmExport::ExportStatement() const {
-    const QString source = Option1.Value() ? QStringLiteral("Contacts") : QStringLiteral("qExportFields");
+    const QString source = Option1.Value() ? core::table::Contacts : QStringLiteral("qExportFields");
     QStringList fields;
     for (int i = 0; i < List1.ListCount(); ++i)
         if (List1.Selected(i)) {
@@ -197,21 +200,15 @@ bool frmExport::DoExport() {
     QString delimiter = txtDelminator.Text();
     if (txtDelminator.ListIndex() == 1 && delimiter == Tab)
         delimiter = QStringLiteral("\t");
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> records;
     platform::Step([&] {
-        database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        records = database->OpenRecordset(ExportStatement());
+        database.emplace();
+        records = (*database)->OpenRecordset(ExportStatement());
     });
     bool written = false;
     if (records)
         written =
             Files_And_Stuff::ExportToTextFile(records.get(), CommonDialog1.FileName, &Progress(), delimiter);
-    platform::TrySilently([&] {
-        if (records)
-            records->Close();
-        if (database)
-            database->Close();
-    });
     return written;
 }

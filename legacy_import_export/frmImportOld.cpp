@@ -1,4 +1,5 @@
 #include "legacy_import_export/frmImportOld.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
@@ -414,19 +415,19 @@ void frmImportOld::stepChecks() {
     bool allAddress = true;
     for (int i = 0; i < lstDuplicates.ListCount(); ++i) {
         destinations << lstDuplicates.List(i).section(QLatin1Char(' '), 0, 0);
-        allAddress = allAddress && lstDuplicates.List(i).startsWith(QLatin1String("Address"));
+        allAddress = allAddress && lstDuplicates.List(i).startsWith(core::col::Address);
     }
     if (Option1.Value() && allAddress) {
         pressNext();
         return;
     }
     if (Option2.Value() && destinations.count(destinations.value(0)) == destinations.size()) {
-        if (destinations.value(0) == u"PaidAmount") {
+        if (destinations.value(0) == core::col::PaidAmount) {
             cmdSpecial.SetVisible(true);
             cmdSpecial.SetTag(QString());
-        } else if (destinations.value(0) == u"ContactID") {
+        } else if (destinations.value(0) == core::col::ContactID) {
             cmdSpecial.SetVisible(true);
-            cmdSpecial.SetTag(QStringLiteral("ContactID"));
+            cmdSpecial.SetTag(core::col::ContactID);
         }
     }
     WizardStep = 3;

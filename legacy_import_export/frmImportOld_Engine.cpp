@@ -6,12 +6,15 @@
 // The work tables live in the connection's temporary schema, so none outlives the import even when the
 // program is killed, and staged text is held as the source gave it: each insert converts it to the
 // destination's type, and text that is no value of that type becomes Null.
+#include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "core/ThreeD.h"
 #include "core/Transaction.h"
+#include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "legacy_import_export/LegacySql.h"
 #include "legacy_import_export/frmImportOld.h"
@@ -19,15 +22,12 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Pointer.h"
 #include <QFileInfo>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int Pulse = 256; // staged rows between two passes of the event loop
-
-const QString Contact = QStringLiteral("ContactID");
-const QString Invoice = QStringLiteral("InvoiceNum");
-const QString Paid = QStringLiteral("PaidAmount");
 
 // A failure of the import: what failed, and where in the source when a record was being read.
 [[noreturn]] void Fail(const platform::Error& cause, const QString& where) {
@@ -86,7 +86,7 @@ private:
 
     frmImportOld& w;
     const bool debts;
-    std::unique_ptr<db::Database> database;
+    db::Database* database = nullptr; // the user database while the run has it open
     std::vector<Entry> entries;
     std::map<QString, db::FieldType> types;
     QString sourceName;
@@ -130,11 +130,13 @@ void LegacyEngine::Run() {
     bar.SetMax(100);
     bar.SetValue(0);
     bar.SetVisible(true);
-    if (!platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); })) {
+    std::optional<core::UserDb> user;
+    if (!platform::Step([&] { user.emplace(); })) {
         bar.SetValue(0);
         ThreeD::DefaultPointer();
         return;
     }
+    database = &**user;
     bool committed = false;
     platform::Step([&] {
         db::Transaction transaction(*database);
@@ -151,7 +153,7 @@ void LegacyEngine::Run() {
             if (debts)
                 mergeDebts();
             else
-                insertRows(QStringLiteral("Contacts"), QString());
+                insertRows(core::table::Contacts, QString());
             progressTo(90);
             exec(QStringLiteral("DELETE FROM Debts WHERE Debts.ContactID IS NULL"));
             transaction.Commit();
@@ -174,7 +176,6 @@ void LegacyEngine::Run() {
     bar.SetValue(0);
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QString());
-    platform::TrySilently([&] { database->Close(); });
 }
 
 void LegacyEngine::dropWorkTables() {
@@ -195,9 +196,9 @@ void LegacyEngine::readEntries(const std::vector<sources::FieldDef>& fields) {
             }
         entries.push_back(e);
     }
-    for (const QString& table : {QStringLiteral("Contacts"), QStringLiteral("Debts")})
+    for (const QString& table : {core::table::Contacts, core::table::Debts})
         for (const db::FieldDef& f : database->Fields(table))
-            if ((table == u"Debts") == debts)
+            if ((table == core::table::Debts) == debts)
                 types[f.name] = f.type;
 }
 
@@ -210,8 +211,7 @@ void LegacyEngine::existingDebtsBefore() {
     } else if (w.Option6(0).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Setting Existing Debts to Paid..."));
-        exec(QStringLiteral("UPDATE Debts SET Paid = 1, DatePaid = Today(), PaidAmount = DebtAmount, "
-                            "[Amount Due] = 0"));
+        exec("UPDATE Debts SET " + core::MarkPaidAssignments());
     }
     w.Progress().SetValue(0);
 }
@@ -312,14 +312,14 @@ void LegacyEngine::mergeAddresses() {
         return;
     QStringList parts;
     for (const Entry& e : entries)
-        if (e.destination == u"Address" && !e.column.isEmpty())
+        if (e.destination == core::col::Address && !e.column.isEmpty())
             parts << QStringLiteral("coalesce(") + e.column + QStringLiteral(", '')");
     if (parts.isEmpty())
         return;
     exec(QStringLiteral("UPDATE temp.Temp SET _Add = ") + parts.join(QStringLiteral(" || char(13, 10) || ")));
     bool first = true;
     for (size_t i = 0; i < entries.size();) {
-        if (entries[i].destination != u"Address") {
+        if (entries[i].destination != core::col::Address) {
             ++i;
             continue;
         }
@@ -346,9 +346,9 @@ QString LegacyEngine::valueOf(const QString& destination) {
     if (sources.isEmpty())
         return QStringLiteral("NULL");
     const db::FieldType type = types.count(destination) ? types[destination] : db::FieldType::Text;
-    if (destination == Contact && debts)
+    if (destination == core::col::ContactID && debts)
         return QStringLiteral("Temp._ContactID");
-    if (sources.size() == 1 || destination != Paid)
+    if (sources.size() == 1 || destination != core::col::PaidAmount)
         return legacy::Converted(type, QStringLiteral("Temp.") + sources.first());
     int option = 0;
     for (int i = 0; i < 6; ++i)
@@ -365,7 +365,7 @@ QString LegacyEngine::valueOf(const QString& destination) {
     if (option <= 1)
         return combined;
     const QString field = w.cboField.Text();
-    const QString base = field.isEmpty() || field == Paid
+    const QString base = field.isEmpty() || field == core::col::PaidAmount
                              ? QStringLiteral("0")
                              : QStringLiteral("coalesce(") + valueOf(field) + ", 0)";
     return QStringLiteral("round(") + base + (option <= 3 ? QStringLiteral(" + ") : QStringLiteral(" - ")) +
@@ -380,7 +380,7 @@ void LegacyEngine::insertRows(const QString& table, const QString& where) {
         if (e.destination.isEmpty() || e.column.isEmpty() ||
             columns.contains(legacy::QuoteName(e.destination)))
             continue;
-        if (table == u"Contacts" && e.destination == Contact)
+        if (table == core::table::Contacts && e.destination == core::col::ContactID)
             continue;
         columns << legacy::QuoteName(e.destination);
         values << valueOf(e.destination);
@@ -430,7 +430,7 @@ void LegacyEngine::contactKeys(QStringList& contactSide, QStringList& tempSide, 
     }
     QString contactColumn;
     for (const Entry& e : entries)
-        if (e.destination == Contact && contactColumn.isEmpty())
+        if (e.destination == core::col::ContactID && contactColumn.isEmpty())
             contactColumn = e.column;
     const QString c = QStringLiteral("coalesce(Temp.") + contactColumn + QStringLiteral(", '')");
     if (w.Option7_1.Value()) {
@@ -456,9 +456,9 @@ void LegacyEngine::mergeDebts() {
     QString invoice;
     QString contactColumn;
     for (const Entry& e : entries) {
-        if (e.destination == Invoice && invoice.isEmpty())
+        if (e.destination == core::col::InvoiceNum && invoice.isEmpty())
             invoice = e.column;
-        if (e.destination == Contact && contactColumn.isEmpty())
+        if (e.destination == core::col::ContactID && contactColumn.isEmpty())
             contactColumn = e.column;
     }
     if (invoice.isEmpty() || contactColumn.isEmpty())
@@ -479,7 +479,7 @@ void LegacyEngine::mergeDebts() {
 
     // Debts already held under a staged invoice number take its amounts and date; those rows go.
     QStringList sets;
-    for (const QString& destination : {QStringLiteral("DebtAmount"), Paid, QStringLiteral("DebtDate")})
+    for (const QString& destination : {core::col::DebtAmount, core::col::PaidAmount, core::col::DebtDate})
         if (std::any_of(entries.begin(), entries.end(),
                         [&](const Entry& e) { return e.destination == destination; }))
             sets << legacy::QuoteName(destination) + QStringLiteral(" = ") + valueOf(destination);
@@ -507,7 +507,7 @@ void LegacyEngine::mergeDebts() {
         lookUpContacts(contactKey, QStringLiteral("Contacts.ContactID > ") + QString::number(before));
     }
     progressTo(90);
-    insertRows(QStringLiteral("Debts"), QStringLiteral("Temp._ContactID IS NOT NULL"));
+    insertRows(core::table::Debts, QStringLiteral("Temp._ContactID IS NOT NULL"));
 }
 
 // One new contact per contact key that no contact has: in company mode with the typed first and last
@@ -519,10 +519,10 @@ void LegacyEngine::makeContacts(const QStringList& fields, const QStringList& so
     if (!fields.isEmpty()) {
         QStringList names, values;
         std::map<QString, db::FieldType> contactTypes;
-        for (const db::FieldDef& f : database->Fields(QStringLiteral("Contacts")))
+        for (const db::FieldDef& f : database->Fields(core::table::Contacts))
             contactTypes[f.name] = f.type;
         for (int i = 0; i < fields.size(); ++i) {
-            if (fields[i].compare(Contact, Qt::CaseInsensitive) == 0)
+            if (fields[i].compare(core::col::ContactID, Qt::CaseInsensitive) == 0)
                 continue;
             names << legacy::QuoteName(fields[i]);
             values << legacy::Converted(contactTypes[fields[i]],
@@ -552,7 +552,7 @@ void LegacyEngine::debtsWithoutMatch() {
     ThreeD::BusyPointer();
     QString invoice;
     for (const Entry& e : entries)
-        if (e.destination == Invoice && invoice.isEmpty())
+        if (e.destination == core::col::InvoiceNum && invoice.isEmpty())
             invoice = e.column;
     const QString unmatched =
         QStringLiteral("(Debts.InvoiceNum IS NULL OR Debts.InvoiceNum NOT IN (SELECT ") + invoice +
@@ -560,8 +560,7 @@ void LegacyEngine::debtsWithoutMatch() {
     Solvanto_Source::InOneTransaction(*database, [&] {
         platform::Step([&] {
             if (w.Option6(1).Value())
-                exec(QStringLiteral("UPDATE Debts SET Paid = 1, DatePaid = Today(), [Amount Due] = 0, "
-                                    "PaidAmount = DebtAmount WHERE Debts.Paid = 0 AND ") +
+                exec("UPDATE Debts SET " + core::MarkPaidAssignments() + " WHERE Debts.Paid = 0 AND " +
                      unmatched);
             else
                 exec(QStringLiteral("DELETE FROM Debts WHERE ") + unmatched);

@@ -1,8 +1,10 @@
 // The matching of source fields to destination fields: the source-field list, the selected fields with
 // their destinations, the checks, the duplicate scan and the two special pages.
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "legacy_import_export/frmImportOld.h"
 #include "platform/db/Db.h"
 #include <map>
@@ -36,16 +38,13 @@ void frmImportOld::LoadDestinationFields(ui::ComboBox& list, bool ForceContacts)
     list.Clear();
     const bool contacts = Option1.Value() || ForceContacts;
     platform::TrySilently([&] {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-        const std::vector<db::FieldDef> fields =
-            database->Fields(contacts ? QStringLiteral("Contacts") : QStringLiteral("Debts"));
-        database->Close();
-        for (const db::FieldDef& f : fields)
+        const core::UserDb database;
+        for (const db::FieldDef& f : database->Fields(contacts ? core::table::Contacts : core::table::Debts))
             list.AddItem(f.name);
     });
-    QStringList removed{"ID", "Paid", "DatePaid", "Amount Due"};
+    QStringList removed{core::col::ID, core::col::Paid, core::col::DatePaid, core::col::AmountDue};
     if (Option1.Value())
-        removed << "ContactID";
+        removed << core::col::ContactID;
     for (int i = list.ListCount() - 1; i >= 0; --i)
         if (removed.contains(list.List(i)))
             list.RemoveItem(i);
@@ -96,8 +95,9 @@ bool frmImportOld::AllFieldsHaveDestination() {
 }
 
 bool frmImportOld::RequiredDebtFieldsMapped() {
-    for (const char* name : {"ContactID", "DebtAmount", "PaidAmount", "InvoiceNum"})
-        if (!IsDestinationMapped(QString::fromLatin1(name)))
+    for (const QString& name :
+         {core::col::ContactID, core::col::DebtAmount, core::col::PaidAmount, core::col::InvoiceNum})
+        if (!IsDestinationMapped(name))
             return false;
     return true;
 }
@@ -159,7 +159,7 @@ void frmImportOld::cmdSpecial_Click() {
     for (auto& o : Option3_)
         o->SetVisible(true);
     cboField.SetVisible(true);
-    if (cmdSpecial.Tag() == u"ContactID") {
+    if (cmdSpecial.Tag() == core::col::ContactID) {
         lstContact.Clear();
         for (int i = 0; i < lstDuplicates.ListCount(); ++i) {
             const QString text = lstDuplicates.List(i);

@@ -1,10 +1,12 @@
 #include "options/frmOptions.h"
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "options/frmDetails.h"
 #include "platform/db/Db.h"
@@ -12,6 +14,7 @@
 #include "platform/shell/Files.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
+#include <optional>
 
 namespace {
 
@@ -319,21 +322,18 @@ void frmOptions::loadKeysAndChecks() {
 
 // Only the word processor's path lives in the Settings row.
 void frmOptions::loadFromRow() {
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> settings;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    Step([&] { settings = Solvanto_Source::Object(database).OpenRecordset(QStringLiteral("Settings")); });
+    Step([&] { database.emplace(); });
+    if (!database)
+        return;
+    Step([&] { settings = (*database)->OpenRecordset(core::table::Settings); });
     Step([&] {
         if (Solvanto_Source::Object(settings).EOF_())
             return;
-        const Value path = settings->Field(QStringLiteral("WPPath"));
+        const Value path = settings->Field(core::col::WPPath);
         if (!path.isNull() && !vb::CStr(path).isEmpty())
             txtWPPath.SetText(vb::CStr(path));
-    });
-    Step([&] {
-        settings.reset();
-        if (database)
-            database->Close();
     });
 }
 
@@ -343,25 +343,21 @@ void frmOptions::SaveOptions() {
     bool mayGoOn = false;
     Step([&] { mayGoOn = CheckWPPath(); });
     if (mayGoOn) {
-        std::unique_ptr<db::Database> database;
+        std::optional<core::UserDb> database;
         std::unique_ptr<db::Recordset> settings;
-        Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-        Step([&] { settings = Solvanto_Source::Object(database).OpenRecordset(QStringLiteral("Settings")); });
+        Step([&] { database.emplace(); });
+        if (database)
+            Step([&] { settings = (*database)->OpenRecordset(core::table::Settings); });
         Step([&] {
             db::Recordset& row = Solvanto_Source::Object(settings);
             if (row.EOF_())
                 row.AddNew();
             else
                 row.Edit();
-            row.SetField(QStringLiteral("WPPath"), Option1[1]->Value() ? txtWPPath.Text() : QString());
+            row.SetField(core::col::WPPath, Option1[1]->Value() ? txtWPPath.Text() : QString());
         });
         saveKeysAndChecks();
         Step([&] { Solvanto_Source::Object(settings).Update(); });
-        Step([&] {
-            settings.reset();
-            if (database)
-                database->Close();
-        });
     }
     ThreeD::DefaultPointer();
 }

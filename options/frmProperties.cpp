@@ -1,15 +1,18 @@
 #include "options/frmProperties.h"
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Placement.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Twips.h"
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <optional>
 
 namespace {
 
@@ -120,7 +123,7 @@ void frmProperties::setDbName(const QString& caption) {
 void frmProperties::LoadProperties() {
     setDbName(lblDbName.Caption() + QLatin1Char(' ') + core::DatabasePath);
     ShowFileSize();
-    appendCount(lblNumClients, QStringLiteral("Contacts"), true, nullptr);
+    appendCount(lblNumClients, core::table::Contacts, true, nullptr);
     appendCount(lblNumClientsDebts, QStringLiteral("qGetNumDebtContacts"), false, "count");
     appendCount(lblNumDebts, QStringLiteral("qGetAllNonPaidDebts"), true, nullptr);
     appendAmount(lblAmountOwed, QStringLiteral("qSumAll"), "Sum");
@@ -130,8 +133,12 @@ void frmProperties::LoadProperties() {
 
 // A source that fails to open counts as empty, after its report.
 void frmProperties::appendCount(ui::Label& label, const QString& source, bool countRows, const char* field) {
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
-    Step([&] { rows = db::DBEngine::OpenDatabase(core::DatabasePath)->OpenRecordset(source); });
+    Step([&] {
+        database.emplace();
+        rows = (*database)->OpenRecordset(source);
+    });
     if (!rows || rows->EOF_()) {
         label.SetCaption(label.Caption() + QStringLiteral(" 0"));
         return;
@@ -150,8 +157,12 @@ void frmProperties::appendCount(ui::Label& label, const QString& source, bool co
 
 // A Null amount shows nothing after the blank.
 void frmProperties::appendAmount(ui::Label& label, const QString& query, const char* field) {
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
-    Step([&] { rows = db::DBEngine::OpenDatabase(core::DatabasePath)->OpenRecordset(query); });
+    Step([&] {
+        database.emplace();
+        rows = (*database)->OpenRecordset(query);
+    });
     if (!rows || rows->EOF_()) {
         label.SetCaption(label.Caption() + QLatin1Char(' ') +
                          vb::Format(Value(0), QStringLiteral("Currency")));

@@ -1,16 +1,20 @@
 #include "options/frmReminder.h"
+#include "core/Columns.h"
+#include "core/Contacts.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Placement.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "core/frmSelectDate.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/TextBox.h"
+#include <optional>
 
 namespace {
 
@@ -25,9 +29,9 @@ QString NameText(const platform::Value& v) {
 // company is still listed when it is due.
 QString EntryText(const db::Recordset& row, bool companyFocus) {
     if (companyFocus)
-        return NameText(row.Field(QStringLiteral("CompanyName")));
-    return NameText(row.Field(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
-           NameText(row.Field(QStringLiteral("LastName")));
+        return NameText(row.Field(core::col::CompanyName));
+    return NameText(row.Field(core::col::FirstName)) + QLatin1Char(' ') +
+           NameText(row.Field(core::col::LastName));
 }
 
 bool CompanyFocus() {
@@ -83,26 +87,19 @@ void frmReminder::ShowOrClose() {
 void frmReminder::LoadReminders() {
     ThreeD::BusyPointer();
     Solvanto_Source::SetStatusText(QStringLiteral("Checking for Reminders..."));
-    std::unique_ptr<db::Database> database;
+    std::optional<core::UserDb> database;
     std::unique_ptr<db::Recordset> due;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    Step([&] {
-        due =
-            Solvanto_Source::Object(database).QueryDefs(QStringLiteral("qGetOverdueDates"))->OpenRecordset();
-    });
+    Step([&] { database.emplace(); });
+    if (database)
+        Step([&] { due = (*database)->QueryDefs(QStringLiteral("qGetOverdueDates"))->OpenRecordset(); });
     lstReminder.Clear();
     for (bool more = bool(due); more && !due->EOF_();) {
         Step([&] {
             lstReminder.AddItem(EntryText(*due, CompanyFocus()));
-            lstReminder.SetItemData(lstReminder.NewIndex(), due->Field(QStringLiteral("ContactID")).toLong());
+            lstReminder.SetItemData(lstReminder.NewIndex(), due->Field(core::col::ContactID).toLong());
         });
         more = Step([&] { due->MoveNext(); });
     }
-    Step([&] {
-        due.reset();
-        if (database)
-            database->Close();
-    });
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QString());
 }
@@ -125,13 +122,13 @@ void frmReminder::cmdGo_Click() {
 void frmReminder::cmdChangeDate_Click() {
     WithChosenContact([this](db::Recordset& contact) {
         SetTag(QString());
-        const platform::Value next = contact.Field(QStringLiteral("NextDate"));
+        const platform::Value next = contact.Field(core::col::NextDate);
         const QString answer = frmSelectDate::Ask(*this, next.isNull() ? QString() : next.toString());
         if (answer.isEmpty())
             return;
         contact.Edit();
         // The answer is short-date text: read it the regional way and store the date itself.
-        contact.SetField(QStringLiteral("NextDate"), platform::Value(vb::CDate(platform::Value(answer))));
+        core::SetNextContactDate(contact, platform::Value(vb::CDate(platform::Value(answer))));
         contact.Update();
     });
 }
@@ -140,7 +137,7 @@ void frmReminder::cmdChangeDate_Click() {
 void frmReminder::cmdRemove_Click() {
     WithChosenContact([](db::Recordset& contact) {
         contact.Edit();
-        contact.SetField(QStringLiteral("NextDate"), platform::Value());
+        core::SetNextContactDate(contact, platform::Value());
         contact.Update();
     });
 }
@@ -151,10 +148,8 @@ void frmReminder::WithChosenContact(const std::function<void(db::Recordset& cont
     const int index = lstReminder.ListIndex();
     if (index >= 0) {
         Step([&] {
-            const auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-            const auto query = database->QueryDefs(QStringLiteral("qGetContact"));
-            query->SetParameter(QStringLiteral("Who"), lstReminder.ItemData(index));
-            const auto contact = query->OpenRecordset();
+            const core::UserDb database;
+            const auto contact = core::OpenContact(*database, lstReminder.ItemData(index));
             if (!contact->EOF_())
                 change(*contact);
         });

@@ -203,5 +203,39 @@ TEST_F(CompanyImportTest, OptionsShowOnlyTheirChoicesAndButtons) {
     });
 }
 
+// Both engines mark the unpaid debt the file did not bring paid in full on today's date alone, whether
+// before the merge (option 1) or after it (option 3).
+TEST_F(CompanyImportTest, DebtsAnImportSetsToPaidArePaidInFullToday) {
+    const QString csv = Write("invoices.csv", "Company,Invoice,Amount\r\nAcme,inv-1,150\r\n");
+    struct Case {
+        bool companyFile;
+        int option;
+    };
+    for (const Case& c : {Case{false, 1}, Case{false, 3}, Case{true, 1}, Case{true, 3}}) {
+        SCOPED_TRACE((c.companyFile ? "company file, option " : "custom, option ") +
+                     std::to_string(c.option));
+        Sql("DELETE FROM Debts");
+        Sql("DELETE FROM Contacts");
+        Seed();
+        Registry::SaveSetting("ImportOption", QString::number(c.option));
+        if (c.companyFile) {
+            RunImport([&](frmImportXA& w) {
+                script.expectMessage("Are you sure you want to continue?", ui::vbYes);
+                w.cmdGo.Press();
+            });
+        } else {
+            frmImport& w = Open(csv);
+            Match(w, "CompanyName", "Company");
+            Match(w, "InvoiceNum", "Invoice");
+            Match(w, "DebtAmount", "Amount");
+            w.cmdGo.Press();
+        }
+        script.verify();
+        EXPECT_EQ(
+            Rows("SELECT Paid, PaidAmount, [Amount Due], DatePaid FROM Debts WHERE InvoiceNum = 'INV-9'"),
+            QStringList{"True|70|0|14/06/2004"});
+    }
+}
+
 } // namespace
 } // namespace importtest
