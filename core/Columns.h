@@ -79,6 +79,8 @@ inline const QString Visible = QStringLiteral("Visible");
 inline const QString Pwd = QStringLiteral("Pwd");
 // The company lists' saved queries: the key of a company's entry
 inline const QString CompanyID = QStringLiteral("CompanyID");
+// The total of the saved queries that add up debts (qSumAll, qSumDebts and their kin)
+inline const QString Sum = QStringLiteral("Sum");
 } // namespace col
 
 } // namespace core
