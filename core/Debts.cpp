@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
+#include <cassert>
 
 using platform::Value;
 
@@ -54,6 +55,12 @@ void AddUnpaidDebt(db::Recordset& debts, const Value& contactID, const Value& da
 
 QString MarkPaidAssignments() {
     return QStringLiteral("Paid = 1, [Amount Due] = 0, PaidAmount = DebtAmount, DatePaid = date(Today())");
+}
+
+void CorrectDebtDetail(db::Recordset& debt, const QString& field, const Value& value) {
+    assert(field.compare(col::Paid, Qt::CaseInsensitive) != 0 &&
+           field.compare(col::DatePaid, Qt::CaseInsensitive) != 0);
+    debt.SetField(field, value);
 }
 
 } // namespace core

@@ -43,4 +43,9 @@ void AddUnpaidDebt(db::Recordset& debts, const platform::Value& contactID, const
 // many debts at once.
 QString MarkPaidAssignments();
 
+// Writes `value` into `field` of the debt row being edited, as the user corrects one detail of a debt
+// in place: nothing else follows from it, so a corrected paid amount leaves Paid and DatePaid as they
+// were. Paid and DatePaid themselves are never corrected this way.
+void CorrectDebtDetail(db::Recordset& debt, const QString& field, const platform::Value& value);
+
 } // namespace core

@@ -1,9 +1,11 @@
 // The details of the chosen debt in the explorer's list, and their correction in place: one field of
 // the debt at a time, through an input box or the date dialog.
-#include "core/Globals.h"
+#include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/ListRecord.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/frmSelectDate.h"
 #include "explorer/ExplorerKeys.h"
 #include "explorer/frmExplorerStyle.h"
@@ -22,11 +24,11 @@ struct Detail {
     QString prefix;
 };
 const Detail Details[] = {
-    {QStringLiteral("Description"), QString()},
-    {QStringLiteral("DebtAmount"), QStringLiteral("The Debt Amount is ")},
-    {QStringLiteral("PaidAmount"), QStringLiteral("The Paid Amount is ")},
-    {QStringLiteral("Amount Due"), QStringLiteral("The Amount Due is ")},
-    {QStringLiteral("DebtDate"), QStringLiteral("The Debt was Incurred on ")},
+    {core::col::Description, QString()},
+    {core::col::DebtAmount, QStringLiteral("The Debt Amount is ")},
+    {core::col::PaidAmount, QStringLiteral("The Paid Amount is ")},
+    {core::col::AmountDue, QStringLiteral("The Amount Due is ")},
+    {core::col::DebtDate, QStringLiteral("The Debt was Incurred on ")},
 };
 
 const Detail* detailOf(const QString& field) {
@@ -42,11 +44,11 @@ QString noDescription() {
 }
 
 QString detailText(const Detail& detail, const platform::Value& value) {
-    if (detail.field == QLatin1String("Description")) {
+    if (detail.field == core::col::Description) {
         const QString text = Solvanto_Source::TrimNull(value);
         return text.isEmpty() ? noDescription() : value.toString();
     }
-    if (detail.field == QLatin1String("DebtDate"))
+    if (detail.field == core::col::DebtDate)
         return detail.prefix + Solvanto_Source::TrimNull(value);
     return detail.prefix + vb::Format(value, QStringLiteral("Currency"));
 }
@@ -61,7 +63,7 @@ std::unique_ptr<db::Recordset> openOneDebt(db::Database& database, const QString
 // The date dialog answers in the regional short date; the field takes a date, so that a month-first
 // region's answer is not read day first.
 platform::Value fieldValue(const QString& field, const QString& answer) {
-    if (field == QLatin1String("DebtDate")) {
+    if (field == core::col::DebtDate) {
         const QDate date = vb::ParseShortDate(answer);
         if (date.isValid())
             return platform::Value(date);
@@ -85,14 +87,12 @@ void frmExplorerStyle::ShowDebtInfo() {
         if (!debt)
             return;
         const ui::ImageRef picture = ClientTree.SelectedItem()->Image();
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        const core::UserDb database;
         auto row = openOneDebt(*database, debt->clientID, debt->debtID);
         if (!row->EOF_())
             for (const Detail& detail : Details)
                 ListView1.ListItems().Add(DebtInfoPrefix + detail.field,
                                           detailText(detail, row->Field(detail.field)), picture, picture);
-        row.reset();
-        database->Close();
     });
     ThreeD::DefaultPointer();
 }
@@ -107,23 +107,24 @@ void frmExplorerStyle::ModifyDebtInfo() {
     if (!detail)
         return;
     QString start = item->Text().mid(detail->prefix.size());
-    if (field == QLatin1String("Description") && start == noDescription())
+    if (field == core::col::Description && start == noDescription())
         start.clear();
-    const QString answer = field == QLatin1String("DebtDate")
+    const QString answer = field == core::col::DebtDate
                                ? frmSelectDate::Ask(*this, start)
                                : ui::InputBox(QStringLiteral("Please Enter New Information"),
                                               QStringLiteral("Modify Data"), start);
     if (answer.isEmpty())
         return;
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
+    // A failed opening is reported, and so is every later step that then finds no database.
+    std::unique_ptr<core::UserDb> database;
     std::unique_ptr<db::Recordset> row;
-    platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    platform::Step([&] { row = openOneDebt(platform::Object(database), debt->clientID, debt->debtID); });
+    platform::Step([&] { database = std::make_unique<core::UserDb>(); });
+    platform::Step([&] { row = openOneDebt(*platform::Object(database), debt->clientID, debt->debtID); });
     if (row && !row->EOF_()) {
         // A text the field cannot take is reported, and the row is saved as it was.
         platform::Step([&] { row->Edit(); });
-        platform::Step([&] { row->SetField(field, fieldValue(field, answer)); });
+        platform::Step([&] { core::CorrectDebtDetail(*row, field, fieldValue(field, answer)); });
         platform::Step([&] { row->Update(); });
         platform::Step([&] { ClientTree_NodeClick(ClientTree.SelectedItem()); });
     }

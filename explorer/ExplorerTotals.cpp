@@ -1,8 +1,9 @@
 // What is owed under a node of the explorer, written into the status panels, and the listing of the
 // chosen node's children in the list pane.
-#include "core/Globals.h"
+#include "core/Columns.h"
 #include "core/ListRecord.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "explorer/ExplorerKeys.h"
 #include "explorer/frmExplorerStyle.h"
 #include "platform/db/Db.h"
@@ -46,7 +47,7 @@ std::unique_ptr<db::Recordset> openTotal(db::Database& database, int32_t which, 
             auto query = database.QueryDefs(QStringLiteral("qGetOneTemplate"));
             query->SetParameter(QStringLiteral("Which"), which);
             auto one = query->OpenRecordset();
-            general = Solvanto_Source::TrimNull(one->Field(QStringLiteral("Identifiers"))).isEmpty();
+            general = Solvanto_Source::TrimNull(one->Field(core::col::Identifiers)).isEmpty();
         });
         // A general action lists, once identifiers are in use, only the clients no action of their own
         // serves; its total adds up the same debts as its node shows.
@@ -74,16 +75,16 @@ int32_t idOf(const QString& text) {
 platform::Currency Solvanto_Source::GetTotal(int32_t Which, int16_t Mode) {
     ThreeD::BusyPointer();
     platform::Currency total{};
-    std::unique_ptr<db::Database> database;
+    // A failed opening is reported, and so is every later step that then finds no database.
+    std::unique_ptr<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
-    platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    platform::Step([&] { rows = openTotal(platform::Object(database), Which, Mode); });
+    platform::Step([&] { database = std::make_unique<core::UserDb>(); });
+    platform::Step([&] { rows = openTotal(*platform::Object(database), Which, Mode); });
     platform::Step([&] {
         db::Recordset& row = platform::Object(rows);
         if (row.EOF_())
             return;
-        const platform::Value sum =
-            row.Field(Mode == 1 ? QStringLiteral("Amount Due") : QStringLiteral("Sum"));
+        const platform::Value sum = row.Field(Mode == 1 ? core::col::AmountDue : core::col::Sum);
         // Only what the currency format shows counts: the total is read back from its own text.
         total = vb::CCur(money(NullToZero(sum).toCurrency()));
     });

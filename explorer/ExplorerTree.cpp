@@ -1,6 +1,7 @@
 // The explorer's three tree builders: the Debts view (clients and their unpaid debts), the clients to
 // contact by week, and the debt tracker's debts per action or per age band. Each clears the tree,
 // keeps it hidden while it fills, and lets other events through on the way.
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
@@ -8,6 +9,7 @@
 #include "core/Registry.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "explorer/ExplorerKeys.h"
 #include "explorer/frmExplorerStyle.h"
 #include "platform/db/Db.h"
@@ -35,13 +37,13 @@ enum class MissingParent { Skip, Report };
 
 QString clientText(const db::Recordset& row, bool personFocus) {
     if (!personFocus)
-        return TrimNull(row.Field(QStringLiteral("CompanyName")));
-    return TrimNull(row.Field(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
-           TrimNull(row.Field(QStringLiteral("LastName")));
+        return TrimNull(row.Field(core::col::CompanyName));
+    return TrimNull(row.Field(core::col::FirstName)) + QLatin1Char(' ') +
+           TrimNull(row.Field(core::col::LastName));
 }
 
 QString invoiceText(const db::Recordset& row, const QString& debtText) {
-    return debtText + QLatin1Char(' ') + TrimNull(row.Field(QStringLiteral("InvoiceNum")));
+    return debtText + QLatin1Char(' ') + TrimNull(row.Field(core::col::InvoiceNum));
 }
 
 QString debtText() {
@@ -175,20 +177,17 @@ private:
     ui::ProgressBar* bar_;
 };
 
-// The user database for one build, closed when the build ends however it ends.
+// The user database for one build, closed when the build ends however it ends. A failed opening is
+// reported, and so is every query that then finds no database.
 struct BuildDatabase {
-    std::unique_ptr<db::Database> database;
+    std::unique_ptr<core::UserDb> database;
     BuildDatabase() {
-        platform::Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    }
-    ~BuildDatabase() {
-        if (database)
-            platform::TrySilently([&] { database->Close(); });
+        platform::Step([&] { database = std::make_unique<core::UserDb>(); });
     }
     // Opens a saved query without parameters into `rows`; false (after a report) when it fails.
     bool open(const QString& name, std::unique_ptr<db::Recordset>& rows) {
         rows.reset();
-        return platform::Step([&] { rows = platform::Object(database).OpenRecordset(name); });
+        return platform::Step([&] { rows = platform::Object(database)->OpenRecordset(name); });
     }
 };
 
@@ -222,7 +221,7 @@ QString weekText(int week) {
 // without identifiers in use.
 QString actionDebtQuery(db::Database& database, const QString& templateID) {
     auto one = openQuery(database, QStringLiteral("qGetOneTemplate"), templateID);
-    const bool general = one->EOF_() || TemplateRules::IsGeneral(one->Field(QStringLiteral("Identifiers")));
+    const bool general = one->EOF_() || TemplateRules::IsGeneral(one->Field(core::col::Identifiers));
     one->Close();
     if (!general)
         return QStringLiteral("qDebtsPerGroupAutoID");
@@ -242,7 +241,7 @@ void Solvanto_Source::LoadExplorerTree(ui::TreeView& tree, bool onlyWithDebts, u
         personFocus
             ? (onlyWithDebts ? QStringLiteral("Contacts With Debts") : QStringLiteral("qGetPersonContacts"))
             : (onlyWithDebts ? QStringLiteral("Companys With Debts") : QStringLiteral("qGetContactCompany"));
-    const QString idField = personFocus ? QStringLiteral("ContactID") : QStringLiteral("CompanyID");
+    const QString& idField = personFocus ? core::col::ContactID : core::col::CompanyID;
     BuildDatabase data;
     std::unique_ptr<db::Recordset> rows;
     if (data.open(clientQuery, rows) && !build.walk(*rows, [&] {
@@ -256,12 +255,11 @@ void Solvanto_Source::LoadExplorerTree(ui::TreeView& tree, bool onlyWithDebts, u
         return build.abandon();
     const QString word = debtText();
     if (data.open(QStringLiteral("qGetAllNonPaidDebts"), rows) && !build.walk(*rows, [&] {
-            const QString invoice = TrimNull(rows->Field(QStringLiteral("InvoiceNum")));
+            const QString invoice = TrimNull(rows->Field(core::col::InvoiceNum));
             const QString text = invoice.isEmpty() ? QStringLiteral("No ") + word + QStringLiteral(" Number")
                                                    : word + QLatin1Char(' ') + invoice;
-            build.add(ClientKey(TrimNull(rows->Field(QStringLiteral("ContactID")))),
-                      DebtKey(TrimNull(rows->Field(QStringLiteral("ID")))), text, DebtPicture,
-                      DebtChosenPicture);
+            build.add(ClientKey(TrimNull(rows->Field(core::col::ContactID))),
+                      DebtKey(TrimNull(rows->Field(core::col::ID))), text, DebtPicture, DebtChosenPicture);
             build.progress(rows->PercentPosition());
         }))
         return build.abandon();
@@ -284,7 +282,7 @@ void frmExplorerStyle::LoadContactDateTree(ui::TreeView& Tree, ui::ProgressBar* 
         return build.abandon();
     if (data.open(QStringLiteral("qGetDateContacts"), rows) && !build.walk(*rows, [&] {
             const QString week = QString::number(rows->Field(QStringLiteral("Week")).toLong());
-            build.add(WeekKey(week), ClientKey(TrimNull(rows->Field(QStringLiteral("ContactID")))),
+            build.add(WeekKey(week), ClientKey(TrimNull(rows->Field(core::col::ContactID))),
                       clientText(*rows, personFocus), ClientPicture, ClientChosenPicture,
                       MissingParent::Report);
             build.progress(rows->PercentPosition());
@@ -295,8 +293,8 @@ void frmExplorerStyle::LoadContactDateTree(ui::TreeView& Tree, ui::ProgressBar* 
     if (data.open(QStringLiteral("qGetDebtsForDates"), rows)) {
         if (!build.status(QStringLiteral("Loading Clients Debts...")) || !build.yield() ||
             !build.walk(*rows, [&] {
-                build.add(ClientKey(TrimNull(rows->Field(QStringLiteral("ContactID")))),
-                          DebtKey(TrimNull(rows->Field(QStringLiteral("ID")))), invoiceText(*rows, word),
+                build.add(ClientKey(TrimNull(rows->Field(core::col::ContactID))),
+                          DebtKey(TrimNull(rows->Field(core::col::ID))), invoiceText(*rows, word),
                           DebtPicture, DebtChosenPicture, MissingParent::Report);
                 build.progress(rows->PercentPosition());
             }))
@@ -318,25 +316,25 @@ void frmExplorerStyle::LoadTemplateTree(ui::TreeView& Tree, ui::ProgressBar* bar
     std::unique_ptr<db::Recordset> templates;
     const QString list = actions ? QStringLiteral("qGetTemplates") : QStringLiteral("qGetDefaultTemplates");
     auto addDebt = [&](const QString& id, db::Recordset& debts) {
-        const QString clientKey = TemplateClientKey(id, TrimNull(debts.Field(QStringLiteral("ContactID"))));
+        const QString clientKey = TemplateClientKey(id, TrimNull(debts.Field(core::col::ContactID)));
         build.add(TemplateKey(id), clientKey, clientText(debts, personFocus), ClientPicture,
                   ClientChosenPicture, MissingParent::Report);
-        build.add(clientKey, TemplateDebtKey(id, TrimNull(debts.Field(QStringLiteral("ID")))),
+        build.add(clientKey, TemplateDebtKey(id, TrimNull(debts.Field(core::col::ID))),
                   invoiceText(debts, word), DebtPicture, DebtChosenPicture, MissingParent::Report);
     };
     if (data.open(list, templates) && !build.walk(*templates, [&] {
-            const QString id = TrimNull(templates->Field(QStringLiteral("ID")));
+            const QString id = TrimNull(templates->Field(core::col::ID));
             const QString text =
-                actions
-                    ? TrimNull(templates->Field(QStringLiteral("TemplateName")))
-                    : TemplateRules::DayRangeText(templates->Field(QStringLiteral("DayRangeFrom")).toLong(),
-                                                  templates->Field(QStringLiteral("DayRangeTo")).toLong());
+                actions ? TrimNull(templates->Field(core::col::TemplateName))
+                        : TemplateRules::DayRangeText(templates->Field(core::col::DayRangeFrom).toLong(),
+                                                      templates->Field(core::col::DayRangeTo).toLong());
             build.add(Root, TemplateKey(id), text, TemplatePicture, TemplatePicture, MissingParent::Report);
             std::unique_ptr<db::Recordset> debts;
             if (platform::Step([&] {
-                    const QString query = actions ? actionDebtQuery(platform::Object(data.database), id)
-                                                  : QStringLiteral("qDebtsPerDefaultGroupAuto");
-                    debts = openQuery(platform::Object(data.database), query, id);
+                    db::Database& database = *platform::Object(data.database);
+                    const QString query =
+                        actions ? actionDebtQuery(database, id) : QStringLiteral("qDebtsPerDefaultGroupAuto");
+                    debts = openQuery(database, query, id);
                 }))
                 build.walk(*debts, [&] { addDebt(id, *debts); });
             debts.reset();

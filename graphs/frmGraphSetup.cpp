@@ -1,7 +1,9 @@
 // The Graph Setup dialog: which graph definitions get a tab, one visibility record per graph.
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "graphs/frmGraphs.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Error.h"
@@ -16,6 +18,33 @@ std::unique_ptr<db::Recordset> graphState(db::Database& database, const QString&
     auto query = database.QueryDefs(QStringLiteral("qGetGraphState"));
     query->SetParameter(QStringLiteral("Which"), graph);
     return query->OpenRecordset();
+}
+
+// Stores for every graph of the list whether it is ticked, that is whether it gets a tab, in one
+// transaction. A graph whose record fails is reported and the others still count; a failed opening is
+// reported, and so is every graph that then finds no database.
+void storeVisibility(const ui::ListBox& graphs) {
+    std::unique_ptr<core::UserDb> database;
+    Step([&] { database = std::make_unique<core::UserDb>(); });
+    std::unique_ptr<db::Transaction> together;
+    if (database)
+        Step([&] { together = std::make_unique<db::Transaction>(**database); });
+    for (int i = 0; i < graphs.ListCount(); ++i)
+        Step([&] {
+            auto rows = graphState(*Object(database), graphs.List(i));
+            if (rows->EOF_()) {
+                rows->AddNew();
+            } else {
+                rows->MoveFirst();
+                rows->Edit();
+            }
+            rows->SetField(core::col::Graph, graphs.List(i));
+            rows->SetField(core::col::Visible, graphs.Selected(i));
+            rows->Update();
+            rows->Close();
+        });
+    if (together)
+        Step([&] { together->Commit(); });
 }
 } // namespace
 
@@ -50,8 +79,9 @@ void frmGraphSetup::Form_Load() {
 
 void frmGraphSetup::LoadGraphList() {
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    // A failed opening is reported, and so is every graph that then finds no database.
+    std::unique_ptr<core::UserDb> database;
+    Step([&] { database = std::make_unique<core::UserDb>(); });
     lstGraphs.Clear();
     QStringList files;
     Step([&] {
@@ -63,8 +93,8 @@ void frmGraphSetup::LoadGraphList() {
         lstGraphs.AddItem(graph);
         const int entry = lstGraphs.NewIndex();
         Step([&] {
-            auto rows = graphState(Object(database), graph);
-            lstGraphs.SetSelected(entry, rows->EOF_() || rows->Field(QStringLiteral("Visible")).toBool());
+            auto rows = graphState(*Object(database), graph);
+            lstGraphs.SetSelected(entry, rows->EOF_() || rows->Field(core::col::Visible).toBool());
             rows->Close();
         });
     }
@@ -72,8 +102,6 @@ void frmGraphSetup::LoadGraphList() {
         msg::ShowMessage(QStringLiteral("Unable to find any Graph Definition files!"), ui::vbCritical);
     else
         lstGraphs.SetListIndex(0);
-    if (database)
-        platform::TrySilently([&] { database->Close(); });
     ThreeD::DefaultPointer();
     cmdOK.SetEnabled(true);
 }
@@ -84,31 +112,7 @@ void frmGraphSetup::lstGraphs_ItemCheck() {
 
 void frmGraphSetup::cmdOK_Click() {
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
-    // The marks are stored together; a graph whose record fails is reported and the others still count.
-    std::unique_ptr<db::Transaction> together;
-    if (database)
-        Step([&] { together = std::make_unique<db::Transaction>(*database); });
-    for (int i = 0; i < lstGraphs.ListCount(); ++i)
-        Step([&] {
-            auto rows = graphState(Object(database), lstGraphs.List(i));
-            if (rows->EOF_()) {
-                rows->AddNew();
-            } else {
-                rows->MoveFirst();
-                rows->Edit();
-            }
-            rows->SetField(QStringLiteral("Graph"), lstGraphs.List(i));
-            rows->SetField(QStringLiteral("Visible"), lstGraphs.Selected(i));
-            rows->Update();
-            rows->Close();
-        });
-    if (together)
-        Step([&] { together->Commit(); });
-    together.reset();
-    if (database)
-        platform::TrySilently([&] { database->Close(); });
+    storeVisibility(lstGraphs);
     ThreeD::DefaultPointer();
     Unload();
 }

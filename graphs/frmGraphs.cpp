@@ -1,4 +1,5 @@
 #include "graphs/frmGraphs.h"
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
@@ -6,6 +7,7 @@
 #include "core/Placement.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Error.h"
 #include "platform/shell/Files.h"
@@ -426,8 +428,9 @@ void frmGraphs::cmdSetup_Click() {
 void frmGraphs::GetTabs() {
     ThreeD::BusyPointer();
     MSChart1.SetVisible(false);
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    // A failed opening is reported, and so is the reading of the tabs' marks that then finds no database.
+    std::unique_ptr<core::UserDb> database;
+    Step([&] { database = std::make_unique<core::UserDb>(); });
     Step([&] { tbsOptions.Tabs().Clear(); });
     Step([&] {
         const QString folder = shell::ResolvePath(core::AppPath + QStringLiteral("Graphs"));
@@ -440,10 +443,10 @@ void frmGraphs::GetTabs() {
         Step([&] {
             // Each removal starts the pass again from the first tab.
             for (int i = 1; i <= tbsOptions.Tabs().Count(); ++i) {
-                auto state = platform::Object(database).QueryDefs(QStringLiteral("qGetGraphState"));
+                auto state = platform::Object(database)->QueryDefs(QStringLiteral("qGetGraphState"));
                 state->SetParameter(QStringLiteral("Which"), tbsOptions.Tabs()(i).Caption());
                 auto rows = state->OpenRecordset();
-                const bool hidden = !rows->EOF_() && !rows->Field(QStringLiteral("Visible")).toBool();
+                const bool hidden = !rows->EOF_() && !rows->Field(core::col::Visible).toBool();
                 rows->Close();
                 if (hidden) {
                     tbsOptions.Tabs().Remove(i);
@@ -461,8 +464,6 @@ void frmGraphs::GetTabs() {
     }
     enableOptions();
     layOut();
-    if (database)
-        platform::TrySilently([&] { database->Close(); });
     MSChart1.SetVisible(true);
     ThreeD::DefaultPointer();
 }

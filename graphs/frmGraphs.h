@@ -20,6 +20,9 @@ class Database;
 class QueryDef;
 class Recordset;
 } // namespace db
+namespace core {
+class UserDb;
+} // namespace core
 
 // What a chart build charts: the view and the identifier entry (item data -2 "All (Combined)", -3
 // "All (Identifiers)", -1 "General", 0 an identifier, whose text is `identifier`).
@@ -98,10 +101,10 @@ private:
     void MSChart1_MouseDown(int Button);
     void cmdSetup_Click();
     void layOut();
-    bool layOutGrid(const std::unique_ptr<db::Database>& database, const GraphChoices& ch);
+    bool layOutGrid(const std::unique_ptr<core::UserDb>& database, const GraphChoices& ch);
     void rebuildChartTypes();
     void setDefaultTitle();
-    bool readDefinition(QString& statement, std::unique_ptr<db::Database>& database);
+    bool readDefinition(QString& statement, std::unique_ptr<core::UserDb>& database);
     void fillColumns(db::Database& database, const QString& base, const GraphChoices& ch);
     void labelColumns(db::Database& database, bool actions);
     void labelRows(const GraphChoices& ch);

@@ -1,10 +1,12 @@
 // The chart data engine: fills the chart for the selected tab, one column per template of the view,
 // one row per client group of the chosen identifier entry, each cell the amount the definition gives.
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "graphs/GraphQuery.h"
 #include "graphs/frmGraphs.h"
 #include "platform/db/Db.h"
@@ -119,7 +121,7 @@ std::unique_ptr<db::QueryDef> frmGraphs::GetTemplateGraphQuery(db::Database& Dat
                          ui::vbOKOnly);
         return nullptr;
     }
-    const bool restricted = !Solvanto_Source::TrimNull(rows->Field(QStringLiteral("Identifiers"))).isEmpty();
+    const bool restricted = !Solvanto_Source::TrimNull(rows->Field(core::col::Identifiers)).isEmpty();
     rows->Close();
     if (!restricted)
         return Database.QueryDefs(GraphName);
@@ -201,20 +203,20 @@ void frmGraphs::tbsOptions_Click() {
     MSChart1.SetToolTipText(QString());
     ui::DoEvents();
     ThreeD::BusyPointer();
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    // A failed opening is reported, and so is every later step that then finds no database.
+    std::unique_ptr<core::UserDb> database;
+    Step([&] { database = std::make_unique<core::UserDb>(); });
     const bool anyTemplate = layOutGrid(database, ch);
     rebuildChartTypes();
     setDefaultTitle();
     QString statement;
     if (readDefinition(statement, database)) {
         if (database) {
-            const QString base = prepareBaseStatement(*database, statement, ch);
+            const QString base = prepareBaseStatement(**database, statement, ch);
             if (anyTemplate) {
-                fillColumns(*database, base, ch);
-                labelColumns(*database, ch.actions);
+                fillColumns(**database, base, ch);
+                labelColumns(**database, ch.actions);
             }
-            platform::TrySilently([&] { database->Close(); });
         }
         labelRows(ch);
         lstChartType_Click();
@@ -225,9 +227,9 @@ void frmGraphs::tbsOptions_Click() {
 
 // One column per template of the view (labelled with its key for now), one row per client group,
 // every cell "0". False when the view has no template: the chart then keeps one empty column.
-bool frmGraphs::layOutGrid(const std::unique_ptr<db::Database>& database, const GraphChoices& ch) {
+bool frmGraphs::layOutGrid(const std::unique_ptr<core::UserDb>& database, const GraphChoices& ch) {
     std::unique_ptr<db::Recordset> columns, rows;
-    Step([&] { columns = openColumnSource(Object(database), ch); });
+    Step([&] { columns = openColumnSource(*Object(database), ch); });
     const bool anyTemplate = hasRows(columns.get());
     Step([&] {
         MSChart1.SetColumnCount(1);
@@ -237,7 +239,7 @@ bool frmGraphs::layOutGrid(const std::unique_ptr<db::Database>& database, const 
             MSChart1.SetColumnCount(int(columns->RecordCount()));
         }
     });
-    Step([&] { rows = openRowSource(Object(database), ch); });
+    Step([&] { rows = openRowSource(*Object(database), ch); });
     const bool anyRow = hasRows(rows.get());
     Step([&] {
         MSChart1.SetRowCount(1);
@@ -252,8 +254,7 @@ bool frmGraphs::layOutGrid(const std::unique_ptr<db::Database>& database, const 
         MSChart1.SetColumn(c);
         Step([&] {
             MSChart1.SetColumnLabel(
-                anyTemplate ? Solvanto_Source::TrimNull(Object(columns).Field(QStringLiteral("ID")))
-                            : QString());
+                anyTemplate ? Solvanto_Source::TrimNull(Object(columns).Field(core::col::ID)) : QString());
             if (anyTemplate)
                 columns->MoveNext();
         });
@@ -264,8 +265,7 @@ bool frmGraphs::layOutGrid(const std::unique_ptr<db::Database>& database, const 
             MSChart1.SetData(QStringLiteral("0"));
             Step([&] {
                 if (anyRow) {
-                    MSChart1.SetRowLabel(
-                        Solvanto_Source::TrimNull(rows->Field(QStringLiteral("Identifier"))));
+                    MSChart1.SetRowLabel(Solvanto_Source::TrimNull(rows->Field(core::col::Identifier)));
                     rows->MoveNext();
                 } else {
                     MSChart1.SetRowLabel(ch.identifierEntry() ? ch.identifier : QString());
@@ -304,7 +304,7 @@ void frmGraphs::setDefaultTitle() {
 
 // The statement of the selected tab's definition; false when there is none to chart. A definition
 // that cannot be read is reported; only one that was read and holds nothing is offered for removal.
-bool frmGraphs::readDefinition(QString& statement, std::unique_ptr<db::Database>& database) {
+bool frmGraphs::readDefinition(QString& statement, std::unique_ptr<core::UserDb>& database) {
     const ui::Tab* tab = tbsOptions.SelectedItem();
     const QString path = core::AppPath + QStringLiteral("Graphs/") + (tab ? tab->Key() : QString());
     if (!Step([&] { statement = Solvanto_Source::ReadQueryFile(path, true); }))
@@ -315,9 +315,7 @@ bool frmGraphs::readDefinition(QString& statement, std::unique_ptr<db::Database>
                      ui::vbYesNo + ui::vbQuestion);
     if (core::MsgResult == ui::vbYes) {
         Step([&] { shell::DeleteFile(path); });
-        if (database)
-            platform::TrySilently([&] { database->Close(); });
-        database.reset();
+        database.reset(); // closed before the tabs are read again
         GetTabs();
     }
     return false;
@@ -354,10 +352,10 @@ void frmGraphs::labelColumns(db::Database& database, bool actions) {
             auto found = openQuery(database, labels, QStringLiteral("Which"), MSChart1.ColumnLabel());
             if (found->EOF_())
                 continue;
-            MSChart1.SetColumnLabel(
-                actions ? Solvanto_Source::TrimNull(found->Field(QStringLiteral("TemplateName")))
-                        : TemplateRules::DayRangeText(dayOf(*found, QStringLiteral("DayRangeFrom")),
-                                                      dayOf(*found, QStringLiteral("DayRangeTo"))));
+            MSChart1.SetColumnLabel(actions
+                                        ? Solvanto_Source::TrimNull(found->Field(core::col::TemplateName))
+                                        : TemplateRules::DayRangeText(dayOf(*found, core::col::DayRangeFrom),
+                                                                      dayOf(*found, core::col::DayRangeTo)));
         }
     });
 }
@@ -375,9 +373,9 @@ void frmGraphs::placeRecord(db::Database& database, const db::Recordset& records
     const double amount =
         Solvanto_Source::NullToZero(records.Field(QStringLiteral("SumOfAmount Due"))).toDouble();
     if (entry != AllCombined) {
-        if (!Solvanto_Source::FieldExists(records, QStringLiteral("Identifier")))
+        if (!Solvanto_Source::FieldExists(records, core::col::Identifier))
             return;
-        const Value stored = records.Field(QStringLiteral("Identifier"));
+        const Value stored = records.Field(core::col::Identifier);
         const QString identifier = Solvanto_Source::TrimNull(stored);
         const bool found =
             entry == General && IsGeneralIdentifier(database, stored.isNull() ? QString() : stored.toString())

@@ -1,4 +1,5 @@
 #include "tracker/DebtorQueries.h"
+#include "core/Columns.h"
 #include "core/ListRecord.h"
 #include "core/Registry.h"
 #include "platform/db/Db.h"
@@ -34,7 +35,7 @@ std::unique_ptr<db::Recordset> OpenWithParameters(db::Database& database, const 
 bool ActionHasIdentifiers(db::Database& database, const QString& which) {
     auto action = OpenWithValue(database, QStringLiteral("qGetOneTemplate"), QStringLiteral("Which"),
                                 Value(which.toInt()));
-    return !Solvanto_Source::TrimNull(action->Field(QStringLiteral("Identifiers"))).isEmpty();
+    return !Solvanto_Source::TrimNull(action->Field(core::col::Identifiers)).isEmpty();
 }
 
 QString ListQueryFor(bool actionMode, bool actionHasIdentifiers, int group, bool databaseHasIdentifiers) {
@@ -77,10 +78,9 @@ QString formatted(const db::Recordset& row, int column, const char* format) {
     return v.isNull() ? QString() : vb::Format(v, QString::fromLatin1(format));
 }
 
-int columnOf(const db::Recordset& rows, const char* name) {
-    const QString wanted = QString::fromLatin1(name);
+int columnOf(const db::Recordset& rows, const QString& name) {
     for (int c = 0; c < rows.FieldCount(); ++c)
-        if (rows.FieldName(c).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (rows.FieldName(c).compare(name, Qt::CaseInsensitive) == 0)
             return c;
     platform::Raise(platform::err::ItemNotFound);
 }
@@ -88,9 +88,10 @@ int columnOf(const db::Recordset& rows, const char* name) {
 } // namespace
 
 LineColumns ColumnsOf(const db::Recordset& rows) {
-    return {columnOf(rows, "ID"),         columnOf(rows, "CompanyName"), columnOf(rows, "Firstname"),
-            columnOf(rows, "LastName"),   columnOf(rows, "InvoiceNum"),  columnOf(rows, "DebtDate"),
-            columnOf(rows, "Amount Due"), columnOf(rows, "WorkPhone")};
+    using namespace core::col;
+    return {columnOf(rows, ID),        columnOf(rows, CompanyName), columnOf(rows, FirstName),
+            columnOf(rows, LastName),  columnOf(rows, InvoiceNum),  columnOf(rows, DebtDate),
+            columnOf(rows, AmountDue), columnOf(rows, WorkPhone)};
 }
 
 QString DebtorLine(const db::Recordset& row, const LineColumns& columns, const LineSettings& settings,

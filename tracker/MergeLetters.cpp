@@ -1,4 +1,5 @@
 #include "tracker/MergeLetters.h"
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
@@ -15,7 +16,6 @@
 #include "tracker/frmWP.h"
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSet>
 #include <cassert>
 
 namespace Files_And_Stuff {
@@ -75,16 +75,19 @@ struct Columns {
 };
 
 Columns ColumnsOf(const db::Recordset& records) {
-    static const QSet<QString> money{"AMOUNT DUE", "DEBTAMOUNT", "PAIDAMOUNT"};
+    using namespace core::col;
     Columns columns;
     for (int c = 0; c < records.FieldCount(); ++c) {
-        const QString upper = records.FieldName(c).toUpper();
-        columns.kinds.push_back(money.contains(upper)                ? Columns::Kind::Money
-                                : upper == QLatin1String("DEBTDATE") ? Columns::Kind::Date
-                                                                     : Columns::Kind::Text);
-        if (upper == QLatin1String("FIRSTNAME") && columns.firstName < 0)
+        const QString name = records.FieldName(c);
+        const auto is = [&name](const QString& column) {
+            return name.compare(column, Qt::CaseInsensitive) == 0;
+        };
+        columns.kinds.push_back(is(AmountDue) || is(DebtAmount) || is(PaidAmount) ? Columns::Kind::Money
+                                : is(DebtDate)                                    ? Columns::Kind::Date
+                                                                                  : Columns::Kind::Text);
+        if (is(FirstName) && columns.firstName < 0)
             columns.firstName = c;
-        if (upper == QLatin1String("LASTNAME") && columns.lastName < 0)
+        if (is(LastName) && columns.lastName < 0)
             columns.lastName = c;
     }
     return columns;
@@ -159,7 +162,7 @@ void ClearSavedTick(db::Database& database, const Value& debt, int templateID) {
     auto rows = query->OpenRecordset();
     for (; !rows->EOF_(); rows->MoveNext()) {
         rows->Edit();
-        rows->SetField(QStringLiteral("Selected"), false);
+        rows->SetField(core::col::SelectedTick, false);
         rows->Update();
     }
 }
@@ -254,7 +257,7 @@ struct Run {
 void MergeRow(frmWP& wp, db::Database& database, const db::Recordset& records, int templateID,
               const QStringList& names, const Columns& columns, bool senderFields, ui::ListBox* debtors,
               Run& run) {
-    const Value debt = records.Field(QStringLiteral("ID"));
+    const Value debt = records.Field(core::col::ID);
     bool merged = false;
     platform::Step(
         [&] { merged = MergeOne(wp, names, FieldValues(records, columns, senderFields), run.written); });
@@ -271,8 +274,7 @@ void ClearRemainingTicks(db::Database& database, db::Recordset& records, int tem
     Solvanto_Source::SetStatusText(QStringLiteral("Ending Merge"));
     platform::Step([&] {
         for (; !records.EOF_(); records.MoveNext())
-            platform::Step(
-                [&] { ClearSavedTick(database, records.Field(QStringLiteral("ID")), templateID); });
+            platform::Step([&] { ClearSavedTick(database, records.Field(core::col::ID), templateID); });
     });
 }
 

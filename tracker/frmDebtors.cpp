@@ -1,4 +1,5 @@
 #include "tracker/frmDebtors.h"
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
@@ -6,6 +7,7 @@
 #include "core/Placement.h"
 #include "core/Registry.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
@@ -251,13 +253,14 @@ void frmDebtors::workEnded() {
 
 void frmDebtors::SwapDebtDates(bool Backup) {
     db::DBEngine::Idle();
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    // A failed opening is reported, and so is every later step that then finds no database.
+    std::unique_ptr<core::UserDb> database;
+    Step([&] { database = std::make_unique<core::UserDb>(); });
     const QStringList queries =
         Backup ? QStringList{QStringLiteral("qBackupDate"), QStringLiteral("qUpdateDate")}
                : QStringList{QStringLiteral("qRestoreDates"), QStringLiteral("qClearBackupDate")};
     for (const QString& query : queries)
-        Step([&] { platform::Object(database).Execute(query); });
+        Step([&] { platform::Object(database)->Execute(query); });
     Step([&] { platform::Object(database).Close(); });
 }
 
@@ -381,19 +384,20 @@ void frmDebtors::HideEmptyTabs() {
     Work work(*this);
     ThreeD::BusyPointer();
     Step([this] { lstDebtors.Clear(); });
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    std::unique_ptr<core::UserDb> database;
+    Step([&] { database = std::make_unique<core::UserDb>(); });
     const int count = TabStrip1.Tabs().Count();
     showProgress(0, std::max(count, 1));
     for (int n = 1; n <= count; ++n) {
         ui::Tab& tab = TabStrip1.Tabs()(n);
         Step([&] {
+            db::Database& data = *platform::Object(database);
             const QString which = tab.Key().mid(1);
-            const QString query = ActionMode() ? (ActionHasIdentifiers(platform::Object(database), which)
-                                                      ? QStringLiteral("qDebtsPerGroupAutoID")
-                                                      : QStringLiteral("qDebtsTrueAuto"))
-                                               : QStringLiteral("qDebtsPerDefaultGroupAuto");
-            auto rows = OpenWithParameters(*database, query, which, QString());
+            const QString query =
+                ActionMode() ? (ActionHasIdentifiers(data, which) ? QStringLiteral("qDebtsPerGroupAutoID")
+                                                                  : QStringLiteral("qDebtsTrueAuto"))
+                             : QStringLiteral("qDebtsPerDefaultGroupAuto");
+            auto rows = OpenWithParameters(data, query, which, QString());
             tab.SetTag(rows->EOF_() ? QStringLiteral("GoodBye") : QString());
         });
         showProgress(n, std::max(count, 1));
@@ -401,8 +405,7 @@ void frmDebtors::HideEmptyTabs() {
     for (int n = count; n >= 1; --n)
         if (TabStrip1.Tabs()(n).Tag() == QLatin1String("GoodBye"))
             Step([&] { TabStrip1.Tabs().Remove(n); });
-    if (database)
-        database->Close();
+    database.reset(); // closed before the list is loaded again
     resetProgress();
     LoadDebtorList();
     ThreeD::DefaultPointer();
@@ -413,11 +416,11 @@ void frmDebtors::ShowDebtInClient() {
     ThreeD::BusyPointer();
     QString contact, debt;
     Step([&] {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        const core::UserDb database;
         auto rows = OpenWithValue(*database, QStringLiteral("qGetADebt"), QStringLiteral("Which"),
                                   lstDebtors.ItemData(lstDebtors.ListIndex()));
-        contact = Solvanto_Source::TrimNull(rows->Field(QStringLiteral("ContactID")));
-        debt = Solvanto_Source::TrimNull(rows->Field(QStringLiteral("ID")));
+        contact = Solvanto_Source::TrimNull(rows->Field(core::col::ContactID));
+        debt = Solvanto_Source::TrimNull(rows->Field(core::col::ID));
     });
     Step([&] { core::TheWindows().ShowContactDebt(contact, debt); });
     ThreeD::DefaultPointer();

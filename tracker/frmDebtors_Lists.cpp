@@ -1,10 +1,12 @@
 // The tabs and the debtor list of the debtor window.
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Placement.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Pointer.h"
@@ -36,17 +38,16 @@ void frmDebtors::BuildTabs() {
     ThreeD::BusyPointer();
     Step([this] { TabStrip1.Tabs().Clear(); });
     Step([this] {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        const core::UserDb database;
         const bool action = ActionMode();
         auto rows = database->OpenRecordset(action ? QStringLiteral("qGetTemplates")
                                                    : QStringLiteral("qGetDefaultTemplates"));
         ui::ListBox& chosen = ui::Get<frmSelectTemplates>().lstTemplates;
         for (; !rows->EOF_(); rows->MoveNext()) {
-            const Value id = rows->Field(QStringLiteral("ID"));
-            const QString name = Solvanto_Source::TrimNull(rows->Field(QStringLiteral("TemplateName")));
-            const QString range =
-                TemplateRules::DayRangeText(rows->Field(QStringLiteral("DayRangeFrom")).toLong(),
-                                            rows->Field(QStringLiteral("DayRangeTo")).toLong());
+            const Value id = rows->Field(core::col::ID);
+            const QString name = Solvanto_Source::TrimNull(rows->Field(core::col::TemplateName));
+            const QString range = TemplateRules::DayRangeText(rows->Field(core::col::DayRangeFrom).toLong(),
+                                                              rows->Field(core::col::DayRangeTo).toLong());
             if (action) {
                 const int entry = Solvanto_Source::FindItemData(chosen, id);
                 if (entry < 0 || !chosen.Selected(entry))
@@ -55,8 +56,6 @@ void frmDebtors::BuildTabs() {
             ui::Tab& tab = TabStrip1.Tabs().Add(QStringLiteral("A") + vb::CStr(id), action ? name : range);
             tab.SetToolTipText(action ? range : name);
         }
-        rows->Close();
-        database->Close();
     });
     ThreeD::DefaultPointer();
 }
@@ -86,12 +85,12 @@ void frmDebtors::LoadDebtorList() {
     ui::DoEvents();
 
     const QString tabID = QString::number(SelectedTemplateID());
-    std::unique_ptr<db::Database> database;
-    Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); });
+    std::optional<core::UserDb> database;
+    Step([&] { database.emplace(); });
     if (database) {
-        const QString listQuery = listQueryOf(*database, tabID);
-        const std::optional<platform::Currency> listed = fillList(*database, listQuery, tabID);
-        showTotal(*database, listQuery, tabID, listed);
+        const QString listQuery = listQueryOf(**database, tabID);
+        const std::optional<platform::Currency> listed = fillList(**database, listQuery, tabID);
+        showTotal(**database, listQuery, tabID, listed);
     }
     EnableButtons(true);
     if (lstDebtors.ListCount() > 0)
@@ -102,8 +101,6 @@ void frmDebtors::LoadDebtorList() {
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QString());
     ListBusy = false;
-    if (database)
-        database->Close();
 }
 
 // The ageing query of the selected tab: an action with identifiers of its own lists by them; a general
@@ -138,14 +135,14 @@ std::optional<platform::Currency> frmDebtors::fillList(db::Database& database, c
         auto rows = OpenWithValue(database, QStringLiteral("qGetSentWhatInfoAll"), QStringLiteral("Template"),
                                   Value(tabID.toInt()));
         for (; !rows->EOF_(); rows->MoveNext())
-            sent.insert(int32_t(rows->Field(QStringLiteral("DebtID")).toLong()));
+            sent.insert(int32_t(rows->Field(core::col::DebtID).toLong()));
     });
     Step([&] {
         auto rows = OpenWithValue(database, QStringLiteral("qGetAllOneTemplate"), QStringLiteral("Template"),
                                   Value(tabID.toInt()));
         for (; !rows->EOF_(); rows->MoveNext())
-            saved.emplace(int32_t(rows->Field(QStringLiteral("DebtID")).toLong()),
-                          rows->Field(QStringLiteral("Selected")).toBool());
+            saved.emplace(int32_t(rows->Field(core::col::DebtID).toLong()),
+                          rows->Field(core::col::SelectedTick).toBool());
     });
     // Ticked while its letter is not recorded, unless a saved tick says otherwise.
     auto ticked = [&](int32_t debt) {
@@ -206,8 +203,8 @@ void frmDebtors::showTotal(db::Database& database, const QString& listQuery, con
         Step([&] {
             const QString group = ui::Get<frmSelectTemplates>().cboIdentifiers.Text();
             auto rows = OpenWithParameters(database, TotalQueryOf(listQuery), tabID, group);
-            if (!rows->EOF_() && !rows->Field(QStringLiteral("Sum")).isNull())
-                total = rows->Field(QStringLiteral("Sum"));
+            if (!rows->EOF_() && !rows->Field(core::col::Sum).isNull())
+                total = rows->Field(core::col::Sum);
         });
     Step([&] {
         StatusBar1.Panels(QStringLiteral("AMOUNT"))

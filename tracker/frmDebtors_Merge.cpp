@@ -1,4 +1,5 @@
 // The merge commands of the debtor window: Merge This Action and Merge All Actions.
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
@@ -7,6 +8,7 @@
 #include "core/Placement.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 using Files_And_Stuff::MergeOutcome;
 using platform::Step;
@@ -82,7 +85,7 @@ QString frmDebtors::templateFileOf(db::Database& database, int16_t templateID) {
         if (row->EOF_())
             return;
         found = true;
-        stored = Solvanto_Source::TrimNull(row->Field(QStringLiteral("Location&Name")));
+        stored = Solvanto_Source::TrimNull(row->Field(core::col::LocationAndName));
     });
     if (!found)
         return {};
@@ -112,8 +115,9 @@ bool frmDebtors::MergeOneTab(bool All) {
     if (!tab)
         return false;
     const int16_t id = SelectedTemplateID();
-    std::unique_ptr<db::Database> database;
-    if (!Step([&] { database = db::DBEngine::OpenDatabase(core::DatabasePath); }))
+    std::optional<core::UserDb> database;
+    Step([&] { database.emplace(); });
+    if (!database)
         return false;
     ThreeD::DefaultPointer();
     Solvanto_Source::SetStatusText(QStringLiteral("Merging Lists..."));
@@ -122,9 +126,9 @@ bool frmDebtors::MergeOneTab(bool All) {
     std::unique_ptr<db::Recordset> records;
     Step([&] {
         const QString source = !ActionMode() ? QStringLiteral("qSaveFieldsDefault")
-                               : Solvanto_Source::HasIdentifiers(*database) ? QStringLiteral("qSaveFields")
-                                                                            : QStringLiteral("qSaveFields2");
-        records = openTicked(*database, source, id);
+                               : Solvanto_Source::HasIdentifiers(**database) ? QStringLiteral("qSaveFields")
+                                                                             : QStringLiteral("qSaveFields2");
+        records = openTicked(**database, source, id);
     });
     tab->SetTag(QString());
     if (!records || records->EOF_()) {
@@ -139,14 +143,14 @@ bool frmDebtors::MergeOneTab(bool All) {
         ThreeD::DefaultPointer();
         return false;
     }
-    const QString templatePath = templateFileOf(*database, id);
+    const QString templatePath = templateFileOf(**database, id);
     bool merged = false;
     if (!templatePath.isEmpty()) {
         core::Frame* frame = core::TheFrame();
         if (frame)
             frame->SetToolbarTimer(false);
         merged = DialogPhase ||
-                 Files_And_Stuff::MergeLetters(*database, *records, id, progressBar(), templatePath, output,
+                 Files_And_Stuff::MergeLetters(**database, *records, id, progressBar(), templatePath, output,
                                                cmdCancel, true, &lstDebtors) != MergeOutcome::Failed;
         if (merged)
             tab->SetTag(output);
@@ -159,13 +163,11 @@ bool frmDebtors::MergeOneTab(bool All) {
     if (!All && merged)
         DoLaunchWord(false);
     if (merged && !DialogPhase) {
-        RecordSent(*database, *records, id);
+        RecordSent(**database, *records, id);
         ClearSavedTicks(id);
         cmdSelectNone.SetValue(true);
     }
     EnableButtons(true);
-    records->Close();
-    database->Close();
     return merged;
 }
 
@@ -212,12 +214,12 @@ void frmDebtors::MergeTabToFile() {
     ui::Tab* tab = TabStrip1.SelectedItem();
     const int16_t id = SelectedTemplateID();
     Step([&] {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        const core::UserDb database;
         Solvanto_Source::SetStatusText(QStringLiteral("Merging Lists..."));
         auto records = openTicked(*database, QStringLiteral("qSaveFields"), id);
         auto action = openTicked(*database, QStringLiteral("qGetOneTemplate"), id);
         const QString templatePath = TemplateRules::ResolveTemplateFile(
-            Solvanto_Source::TrimNull(action->Field(QStringLiteral("Location&Name"))));
+            Solvanto_Source::TrimNull(action->Field(core::col::LocationAndName)));
         action->Close();
         const MergeOutcome outcome = Files_And_Stuff::MergeLetters(
             *database, *records, id, progressBar(), templatePath, tab->Tag(), cmdCancel, true, &lstDebtors);
@@ -228,8 +230,6 @@ void frmDebtors::MergeTabToFile() {
             ClearSavedTicks(id);
             cmdSelectNone.SetValue(true);
         }
-        records->Close();
-        database->Close();
     });
     ThreeD::DefaultPointer();
 }

@@ -1,9 +1,12 @@
 // The letters-sent rows and the saved ticks of the debtor window.
+#include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/Placement.h"
 #include "core/ThreeD.h"
 #include "core/Transaction.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Pointer.h"
@@ -35,13 +38,6 @@ void deleteSavedTicks(db::Database& database, int16_t templateID) {
     remove->Execute();
 }
 
-// Entries between two updates of the progress bar while ticks are stored.
-
-// The day a letter is recorded, always in the stored "dd/mm/yyyy" form whatever the regional order.
-QString todayText() {
-    return vb::Today().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 } // namespace
 
 void frmDebtors::RecordSent(db::Database& database, db::Recordset& records, int16_t TemplateID) {
@@ -58,7 +54,7 @@ void frmDebtors::RecordSent(db::Database& database, db::Recordset& records, int1
     Solvanto_Source::InOneTransaction(database, [&] {
         for (; !records.EOF_(); records.MoveNext()) {
             Step([&] {
-                const Value debt = records.Field(QStringLiteral("ID"));
+                const Value debt = records.Field(core::col::ID);
                 query->SetParameter(QStringLiteral("Debt"), debt);
                 query->SetParameter(QStringLiteral("Template"), Value(int(TemplateID)));
                 auto row = query->OpenRecordset();
@@ -66,9 +62,10 @@ void frmDebtors::RecordSent(db::Database& database, db::Recordset& records, int1
                     row->AddNew();
                 else
                     row->Edit();
-                row->SetField(QStringLiteral("DebtID"), debt);
-                row->SetField(QStringLiteral("TemplateID"), Value(int(TemplateID)));
-                row->SetField(QStringLiteral("Date"), todayText());
+                row->SetField(core::col::DebtID, debt);
+                row->SetField(core::col::TemplateID, Value(int(TemplateID)));
+                // The day a letter is recorded, in the stored form whatever the regional order.
+                row->SetField(core::col::Date, core::TodayText());
                 row->Update();
             });
             progress(records.PercentPosition(), 100);
@@ -80,9 +77,8 @@ void frmDebtors::RecordSent(db::Database& database, db::Recordset& records, int1
 void frmDebtors::ClearSavedTicks(int16_t TemplateID) {
     ThreeD::BusyPointer();
     Step([&] {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        const core::UserDb database;
         deleteSavedTicks(*database, TemplateID);
-        database->Close();
     });
 }
 
@@ -97,7 +93,7 @@ void frmDebtors::StoreTabTicks() {
     ThreeD::BusyPointer();
     const int16_t id = SelectedTemplateID();
     Step([&] {
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        const core::UserDb database;
         Solvanto_Source::InOneTransaction(*database, [&] {
             Step([&] { deleteSavedTicks(*database, id); });
             const int count = lstDebtors.ListCount();
@@ -126,7 +122,6 @@ void frmDebtors::StoreTabTicks() {
             Step([&] { add->Execute(); });
             progress(count, count);
         });
-        database->Close();
     });
     progress(0, 100);
     ThreeD::DefaultPointer();

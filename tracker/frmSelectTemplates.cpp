@@ -1,10 +1,12 @@
 #include "tracker/frmSelectTemplates.h"
+#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Placement.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Mdi.h"
@@ -88,17 +90,15 @@ void frmSelectTemplates::cboIdentifiers_Click() {
         const int group = cboIdentifiers.ListIndex();
         if (group < 0)
             return;
-        auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
+        const core::UserDb database;
         auto rows = TemplateRules::ActionsOfGroup(*database, cboIdentifiers.Text(), group);
         for (int i = 0; i < lstTemplates.ListCount(); ++i)
             lstTemplates.SetSelected(i, false);
         for (; !rows->EOF_(); rows->MoveNext()) {
-            const int entry = Solvanto_Source::FindItemData(lstTemplates, rows->Field(QStringLiteral("ID")));
+            const int entry = Solvanto_Source::FindItemData(lstTemplates, rows->Field(core::col::ID));
             if (entry >= 0)
                 lstTemplates.SetSelected(entry, true);
         }
-        rows->Close();
-        database->Close();
     });
     copyTickedToList();
     ThreeD::DefaultPointer();

@@ -77,6 +77,27 @@ TEST_F(CorrectionTest, TheDateIsStoredAsTheDateChosenInAnyRegion) {
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
+// A correction writes its one field and works nothing out from it: amounts that now cover the debt
+// neither mark it paid nor date a payment.
+TEST_F(CorrectionTest, AnAmountThatNowCoversTheDebtLeavesItUnpaid) {
+    struct Case {
+        const char* field;
+        const char* answer;
+    };
+    const Case cases[] = {{"PaidAmount", "300"}, {"DebtAmount", "0"}, {"Amount Due", "0"}};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        script.expectInput("Please Enter New Information", c.answer);
+        Correct(0, "d10", c.field);
+        EXPECT_EQ(Scalar("SELECT Paid || '/' || ifnull(DatePaid, 'none') FROM Debts WHERE ID = 10"),
+                  "0/none");
+    }
+    EXPECT_EQ(
+        Scalar("SELECT DebtAmount || '/' || PaidAmount || '/' || [Amount Due] FROM Debts WHERE ID = 10"),
+        "0/300/0");
+}
+
 TEST_F(CorrectionTest, CancelOrAnEmptyAnswerWritesNothing) {
     Open();
     const QStringList before = Row(10);
