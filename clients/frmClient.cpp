@@ -458,7 +458,7 @@ void frmClient::BuildAgeTabs() {
 }
 
 void frmClient::ShowTotalOwed(db::Database& Database, int32_t Who) {
-    auto rows = OpenQuery(Database, QStringLiteral("qSumDebts"), {{QStringLiteral("Who"), Who}});
+    auto rows = core::OpenQuery(Database, QStringLiteral("qSumDebts"), {{QStringLiteral("Who"), Who}});
     const QString total = rows->EOF_() ? CurrencyText(platform::Currency{})
                                        : vb::Format(rows->Field(core::col::Sum), QStringLiteral("Currency"));
     lblTotal.SetToolTipText(total);

@@ -143,7 +143,7 @@ void frmClient::DeleteClientRows(int32_t who, const QString& name) {
         return;
     const auto deleteAll = [&](const QString& query) {
         Step([&] {
-            auto rows = OpenQuery(**database, query, {{QStringLiteral("Who"), who}});
+            auto rows = core::OpenQuery(**database, query, {{QStringLiteral("Who"), who}});
             for (; !rows->EOF_(); rows->MoveNext())
                 rows->Delete();
         });

@@ -34,8 +34,8 @@ void frmClient::lstDebts_Click() {
     std::unique_ptr<db::Recordset> row;
     Step([&] {
         database.emplace();
-        row = OpenQuery(**database, QStringLiteral("qGetOneDebt"),
-                        {{QStringLiteral("Who"), who}, {QStringLiteral("Which"), debt}});
+        row = core::OpenQuery(**database, QStringLiteral("qGetOneDebt"),
+                              {{QStringLiteral("Who"), who}, {QStringLiteral("Which"), debt}});
     });
     if (row && row->EOF_()) {
         Step([this] { ResetControls(false, this, false); });
@@ -65,7 +65,8 @@ void frmClient::ShowDebtRow(db::Database& database, const db::Recordset& row, in
 }
 
 void frmClient::TickSentTemplates(db::Database& database, int32_t debtKey) {
-    auto rows = OpenQuery(database, QStringLiteral("qGetSentDebts"), {{QStringLiteral("Which"), debtKey}});
+    auto rows =
+        core::OpenQuery(database, QStringLiteral("qGetSentDebts"), {{QStringLiteral("Which"), debtKey}});
     for (; !rows->EOF_(); rows->MoveNext()) {
         const int at = Solvanto_Source::FindItemData(lstTemplates, rows->Field(core::col::TemplateID));
         if (at < 0)
@@ -85,11 +86,11 @@ void frmClient::LoadTemplatesForIdentifier() {
         if (!contact->EOF_())
             identifier = Solvanto_Source::TrimNull(contact->Field(core::col::Identifier));
         const QString quote = QStringLiteral("\"");
-        auto rows = OpenQuery(*database, QStringLiteral("qGetTemplatesPerID"),
-                              {{QStringLiteral("Which"), quote + identifier + quote}});
+        auto rows = core::OpenQuery(*database, QStringLiteral("qGetTemplatesPerID"),
+                                    {{QStringLiteral("Which"), quote + identifier + quote}});
         if (rows->EOF_())
-            rows = OpenQuery(*database, QStringLiteral("qGetTemplatesPerID"),
-                             {{QStringLiteral("Which"), platform::Value::null()}});
+            rows = core::OpenQuery(*database, QStringLiteral("qGetTemplatesPerID"),
+                                   {{QStringLiteral("Which"), platform::Value::null()}});
         for (; !rows->EOF_(); rows->MoveNext())
             Solvanto_Source::AddListItem(lstTemplates, rows->Field(core::col::TemplateName).toString(),
                                          vb::CLng(rows->Field(core::col::ID)));
@@ -140,8 +141,8 @@ void frmClient::lstDebts_DblClick() {
         who = ClientKey(0);
         debt = DebtKey();
         database.emplace();
-        row = OpenQuery(**database, QStringLiteral("qGetOneDebt"),
-                        {{QStringLiteral("Who"), who}, {QStringLiteral("Which"), debt}});
+        row = core::OpenQuery(**database, QStringLiteral("qGetOneDebt"),
+                              {{QStringLiteral("Who"), who}, {QStringLiteral("Which"), debt}});
         if (!row->EOF_())
             stored = Solvanto_Source::TrimNull(row->Field(core::col::InvoiceNum));
     });

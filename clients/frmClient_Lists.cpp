@@ -145,7 +145,7 @@ void frmClient::MirrorChoice(int Index) {
 
 void frmClient::LoadDebtPage(db::Database& database, int32_t key) {
     Step([&] {
-        auto rows = OpenQuery(database, QStringLiteral("qGetAllDebts"), {{QStringLiteral("Who"), key}});
+        auto rows = core::OpenQuery(database, QStringLiteral("qGetAllDebts"), {{QStringLiteral("Who"), key}});
         lstDebts.Clear();
         if (rows->EOF_()) {
             ResetControls(false, this, false);

@@ -123,8 +123,8 @@ void frmClient::cmdPaymentsSave_Click() {
 bool frmClient::StoreDebtRow(db::Database& database, int32_t who, int32_t debt) {
     std::unique_ptr<db::Recordset> row;
     Step([&] {
-        row = OpenQuery(database, QStringLiteral("qGetOneDebt"),
-                        {{QStringLiteral("Who"), who}, {QStringLiteral("Which"), debt}});
+        row = core::OpenQuery(database, QStringLiteral("qGetOneDebt"),
+                              {{QStringLiteral("Who"), who}, {QStringLiteral("Which"), debt}});
     });
     if (!row)
         return false;
@@ -149,7 +149,7 @@ bool frmClient::StoreDebtRow(db::Database& database, int32_t who, int32_t debt) 
 
 void frmClient::StoreSentTemplates(db::Database& database, int32_t debt) {
     std::set<int32_t> recorded;
-    auto rows = OpenQuery(database, QStringLiteral("qGetSentDebts"), {{QStringLiteral("Which"), debt}});
+    auto rows = core::OpenQuery(database, QStringLiteral("qGetSentDebts"), {{QStringLiteral("Which"), debt}});
     for (; !rows->EOF_(); rows->MoveNext()) {
         const int at = Solvanto_Source::FindItemData(lstTemplates, rows->Field(core::col::TemplateID));
         if (at < 0)
@@ -212,9 +212,9 @@ void frmClient::cmdPaymentsDelete_Click() {
         const int32_t debt = lstDebts.ItemData(chosen);
         Solvanto_Source::InOneTransaction(*database, [&] {
             Step([&] {
-                auto row =
-                    OpenQuery(*database, QStringLiteral("qGetOneDebt"),
-                              {{QStringLiteral("Who"), ClientKey(page)}, {QStringLiteral("Which"), debt}});
+                auto row = core::OpenQuery(
+                    *database, QStringLiteral("qGetOneDebt"),
+                    {{QStringLiteral("Who"), ClientKey(page)}, {QStringLiteral("Which"), debt}});
                 if (row->EOF_())
                     msg::ShowMessage(QStringLiteral("Unable to Find '") + entry + QStringLiteral("'!"),
                                      ui::vbCritical, core::AppTitle);
@@ -222,8 +222,8 @@ void frmClient::cmdPaymentsDelete_Click() {
                     row->Delete();
             });
             Step([&] {
-                auto sent = OpenQuery(*database, QStringLiteral("qGetSentWhatDebt"),
-                                      {{QStringLiteral("TheDebt"), debt}});
+                auto sent = core::OpenQuery(*database, QStringLiteral("qGetSentWhatDebt"),
+                                            {{QStringLiteral("TheDebt"), debt}});
                 for (; !sent->EOF_(); sent->MoveNext())
                     sent->Delete();
             });

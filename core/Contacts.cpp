@@ -16,7 +16,7 @@ void SetNextContactDate(db::Recordset& contact, const Value& date) {
 }
 
 std::unique_ptr<db::Recordset> OpenContact(db::Database& database, int32_t contactID) {
-    return OpenQuery(database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), contactID}});
+    return core::OpenQuery(database, QStringLiteral("qGetContact"), {{QStringLiteral("Who"), contactID}});
 }
 
 } // namespace core

@@ -37,7 +37,8 @@ bool readDays(const QString& text, long& days) {
 }
 
 std::unique_ptr<db::Recordset> openPerID(db::Database& database, const platform::Value& which) {
-    return OpenQuery(database, QStringLiteral("qGetTemplatesPerID"), {{QStringLiteral("Which"), which}});
+    return core::OpenQuery(database, QStringLiteral("qGetTemplatesPerID"),
+                           {{QStringLiteral("Which"), which}});
 }
 
 } // namespace

@@ -61,8 +61,6 @@ QString ResolveTemplateFile(const QString& storedLocationAndName);
 // Whether the stored value is one of those relative to the program folder.
 bool IsProgramRelative(const QString& storedLocationAndName);
 
-// A saved query of the user database opened with its parameters set.
-using ::OpenQuery;
 // Makes the next action key higher than every default template's ID, because letters sent and saved
 // ticks keep both kinds of key in one column: an action must never share a key with a default
 // template, also in a database whose counter was set lower.

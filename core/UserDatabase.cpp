@@ -2,13 +2,11 @@
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "platform/db/FileLock.h"
-#include "platform/ui/Modal.h"
 #include "platform/runtime/Error.h"
+#include "platform/ui/Modal.h"
 #include <optional>
 
-std::unique_ptr<db::Database> OpenUserDatabase() {
-    return db::DBEngine::OpenDatabase(core::DatabasePath);
-}
+namespace core {
 
 std::unique_ptr<db::Recordset>
 OpenQuery(db::Database& database, const QString& name,
@@ -18,8 +16,6 @@ OpenQuery(db::Database& database, const QString& name,
         query->SetParameter(parameter, value);
     return query->OpenRecordset();
 }
-
-namespace core {
 
 UserDb::UserDb() : database_(db::DBEngine::OpenDatabase(DatabasePath)) {}
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <utility>
 
-std::unique_ptr<db::Database> OpenUserDatabase(); // going: core::UserDb takes its place
+namespace core {
+
+// The saved query `name` of `database` opened with its parameters set.
 std::unique_ptr<db::Recordset>
 OpenQuery(db::Database& database, const QString& name,
           std::initializer_list<std::pair<QString, platform::Value>> parameters);
-
-namespace core {
 
 // The user database for one operation: opened where the scope begins and closed where it ends, also
 // when the operation raises (an open transaction is then rolled back).

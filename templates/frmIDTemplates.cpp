@@ -67,9 +67,9 @@ void frmIDTemplates::Form_Resize() {
 void frmIDTemplates::CheckAssignedTemplates() {
     platform::Step([this] {
         const core::UserDb database;
-        auto rows = TemplateRules::OpenQuery(
-            *database, QStringLiteral("qGetIDTemplates"),
-            {{QStringLiteral("Which"), TemplateRules::QuotedIdentifier(identifier())}});
+        auto rows =
+            core::OpenQuery(*database, QStringLiteral("qGetIDTemplates"),
+                            {{QStringLiteral("Which"), TemplateRules::QuotedIdentifier(identifier())}});
         if (rows->EOF_()) {
             rows->Close();
             rows = database->OpenRecordset(QStringLiteral("qGetTemplates"));

@@ -138,8 +138,8 @@ bool frmTemplateSetup::saveChecksPass() {
 }
 
 void frmTemplateSetup::saveEntry(db::Database& database, ui::ListItem& item) {
-    auto row = TemplateRules::OpenQuery(database, QStringLiteral("qGetOneTemplate"),
-                                        {{QStringLiteral("Which"), idOf(item)}});
+    auto row =
+        core::OpenQuery(database, QStringLiteral("qGetOneTemplate"), {{QStringLiteral("Which"), idOf(item)}});
     if (row->EOF_()) {
         msg::ShowMessage(QStringLiteral("Unable to find Template '") + item.Text() + QStringLiteral("'!"));
         return;
@@ -182,8 +182,8 @@ bool frmTemplateSetup::deleteEntry(db::Database& database, ui::ListItem& item, b
     const platform::Value id = idOf(item);
     bool goOn = true;
     Step([&] {
-        auto row = TemplateRules::OpenQuery(database, QStringLiteral("qGetOneTemplate"),
-                                            {{QStringLiteral("Which"), id}});
+        auto row =
+            core::OpenQuery(database, QStringLiteral("qGetOneTemplate"), {{QStringLiteral("Which"), id}});
         if (row->EOF_()) {
             msg::ShowMessage(QStringLiteral("Unable to find Template '") + item.Text() +
                              QStringLiteral("'!"));
@@ -202,8 +202,8 @@ bool frmTemplateSetup::deleteEntry(db::Database& database, ui::ListItem& item, b
     if (!goOn)
         return false;
     Step([&] {
-        auto sent = TemplateRules::OpenQuery(database, QStringLiteral("qGetSentWhatInfoAll"),
-                                             {{QStringLiteral("Template"), id}});
+        auto sent = core::OpenQuery(database, QStringLiteral("qGetSentWhatInfoAll"),
+                                    {{QStringLiteral("Template"), id}});
         for (; !sent->EOF_(); sent->MoveNext())
             sent->Delete();
         sent->Close();

@@ -56,9 +56,8 @@ void frmTemplateSetup::CheckUnsavedActions(bool OfferCancel, int& Cancel) {
     bool differs = false;
     for (int i = 1; i <= items.Count() && !differs && database; ++i) {
         const bool compared = Step([&] {
-            auto row =
-                TemplateRules::OpenQuery(**database, QStringLiteral("qGetOneTemplate"),
-                                         {{QStringLiteral("Which"), TemplateRules::KeyID(items(i).Key())}});
+            auto row = core::OpenQuery(**database, QStringLiteral("qGetOneTemplate"),
+                                       {{QStringLiteral("Which"), TemplateRules::KeyID(items(i).Key())}});
             differs = !row->EOF_() && differsFromRow(items(i), *row);
             row->Close();
         });

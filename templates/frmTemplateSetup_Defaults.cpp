@@ -224,8 +224,8 @@ void frmTemplateSetup::cmdDefDelete_Click() {
     bool refused = false;
     Step([&] {
         const core::UserDb database;
-        auto row = TemplateRules::OpenQuery(*database, QStringLiteral("qGetOneDefaultDefaultTemplate"),
-                                            {{QStringLiteral("Which"), TemplateRules::KeyID(entry->Key())}});
+        auto row = core::OpenQuery(*database, QStringLiteral("qGetOneDefaultDefaultTemplate"),
+                                   {{QStringLiteral("Which"), TemplateRules::KeyID(entry->Key())}});
         if (!row->EOF_()) {
             msg::ShowMessage(QStringLiteral("Are you sure you want to delete the default template '") +
                                  entry->Text() + QStringLiteral("' from the database?"),

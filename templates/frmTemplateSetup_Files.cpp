@@ -63,8 +63,8 @@ bool samePath(const QString& a, const QString& b) {
 
 // Whether the file is one that a default-template row names, however that row stores its path.
 bool isReadOnlyDefault(db::Database& database, const QString& file) {
-    auto exact = TemplateRules::OpenQuery(database, QStringLiteral("qGetOneDefaultDefaultTemplateFile"),
-                                          {{QStringLiteral("TheFile"), file}});
+    auto exact = core::OpenQuery(database, QStringLiteral("qGetOneDefaultDefaultTemplateFile"),
+                                 {{QStringLiteral("TheFile"), file}});
     bool found = !exact->EOF_();
     exact->Close();
     const QString resolved = TemplateRules::ResolveTemplateFile(file);
@@ -164,9 +164,8 @@ void frmTemplateSetup::cmdEdit_Click() {
             return;
         }
         Step([&] {
-            auto row =
-                TemplateRules::OpenQuery(**database, QStringLiteral("qGetOneTemplate"),
-                                         {{QStringLiteral("Which"), TemplateRules::KeyID(item->Key())}});
+            auto row = core::OpenQuery(**database, QStringLiteral("qGetOneTemplate"),
+                                       {{QStringLiteral("Which"), TemplateRules::KeyID(item->Key())}});
             if (!row->EOF_()) {
                 row->Edit();
                 row->SetField(core::col::LocationAndName, target);
