@@ -147,11 +147,17 @@ std::optional<QString> BackupTarget(const QString& chosen) {
 }
 
 // Written under a temporary name in the target folder, flushed, then renamed: a crash leaves the old
-// backup of that name, or the new one, never a cut-short file.
+// backup of that name, or the new one, never a cut-short file. The copy is made inside a read of the
+// database, which holds off a commit of another copy of the program until it ends, so that the backup
+// holds whole commits only.
 void WriteBackup(const QString& target) {
     if (shell::FolderExists(target))
         throw platform::Error(shell::err::PathFileAccess, QStringLiteral("Path/File access error"));
+    core::UserDb database;
+    database->BeginTrans();
+    database->OpenRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     db::CopyOver(core::DatabasePath, target);
+    database->Rollback();
 }
 
 } // namespace

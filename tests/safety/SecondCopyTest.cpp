@@ -20,6 +20,7 @@ namespace {
 
 const QString ChildDatabase = QStringLiteral("KAVO_SECOND_COPY_DB");
 const QString ChildRows = QStringLiteral("KAVO_SECOND_COPY_ROWS");
+const QString ChildPad = QStringLiteral("KAVO_SECOND_COPY_PAD"); // bytes of notes in each row
 const QString InUse = QStringLiteral("The database is in use by another copy of Kavo Solvanto.");
 
 void Say(const QByteArray& line) {
@@ -36,9 +37,13 @@ TEST(SecondCopyChild, Run) {
     db::HoldForSession(database);
     Say("held");
     const int rows = qEnvironmentVariableIntValue(qPrintable(ChildRows));
+    const int pad = qEnvironmentVariableIntValue(qPrintable(ChildPad));
     for (int i = 1; i <= rows; ++i) {
-        testsupport::Sql(QStringLiteral("INSERT INTO Contacts (FirstName) VALUES ('Copy %1')").arg(i),
-                         database);
+        testsupport::Sql(
+            QStringLiteral("INSERT INTO Contacts (FirstName, Notes) VALUES ('Copy %1', hex(randomblob(%2)))")
+                .arg(i)
+                .arg(pad),
+            database);
         if (i % 10 == 0)
             Say("row");
     }
@@ -62,10 +67,11 @@ protected:
 
     QString db() const { return appPath() + "user.mdb"; }
 
-    void StartSecondCopy(int rows = 0) {
+    void StartSecondCopy(int rows = 0, int pad = 0) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(ChildDatabase, db());
         env.insert(ChildRows, QString::number(rows));
+        env.insert(ChildPad, QString::number(pad));
         second.setProcessEnvironment(env);
         second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondCopyChild.Run"});
         ASSERT_EQ(WaitFor("held"), "held");
@@ -190,6 +196,34 @@ TEST_F(SecondCopyTest, CompactingWhileAnotherCopyCommitsLosesNoRow) {
                   .join("")
                   .toStdString(),
               std::to_string(rows));
+}
+
+// Every backup made while the other copy commits rows of many pages each is a sound database that
+// holds whole commits: its rows are numbered from 1 without a gap.
+TEST_F(SecondCopyTest, BackingUpWhileAnotherCopyCommitsCopiesWholeCommits) {
+    StartSecondCopy(1000, 20000);
+    QDir().mkpath(appPath() + "Backup");
+    testsupport::DialogScript script;
+    QStringList backups;
+    for (int i = 0; WaitFor("row") == "row" && i < 60; ++i) {
+        backups << appPath() + QStringLiteral("Backup/b%1.mdb").arg(i);
+        script.expectSaveFile(backups.back());
+        Solvanto_Source::BackupDatabase();
+    }
+    script.verify();
+    EndSecondCopy();
+    ASSERT_FALSE(backups.isEmpty());
+    for (const QString& backup : backups) {
+        SCOPED_TRACE(backup.toStdString());
+        ASSERT_TRUE(db::DBEngine::IsSound(backup));
+        const QStringList counts = testsupport::Rows(
+            "SELECT count(*) || ' ' || coalesce(max(CAST(substr(FirstName, 6) AS INTEGER)), 0) FROM Contacts "
+            "WHERE FirstName LIKE 'Copy %'",
+            backup);
+        ASSERT_EQ(counts.size(), 1);
+        const QStringList parts = counts[0].split(' ');
+        EXPECT_EQ(parts[0], parts[1]);
+    }
 }
 
 } // namespace
