@@ -6,6 +6,7 @@
 #include "platform/runtime/Value.h"
 #include "platform/settings/MachineValues.h"
 #include "platform/settings/Settings.h"
+#include <algorithm>
 
 namespace Registry {
 namespace {
@@ -97,6 +98,12 @@ void RegisterOdbcSources() {
         QStringList drivers;
         QStringList sources;
         if (!helper.ListDrivers(drivers))
+            return;
+        // Only the desktop drivers get a data source, so the list of sources is read only for them.
+        drivers.erase(std::remove_if(drivers.begin(), drivers.end(),
+                                     [](const QString& driver) { return !IsDesktopDriver(driver); }),
+                      drivers.end());
+        if (drivers.isEmpty())
             return;
         const bool haveSources = helper.ListDataSources(sources);
         const int64_t start = vb::Now().toSecsSinceEpoch();
