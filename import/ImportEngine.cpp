@@ -282,6 +282,8 @@ void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bo
             check->Skip(row, Reason::BeforeStart);
             continue;
         }
+        if (check->Short(row, clone->FieldsInRow(), fields))
+            continue;
         if (invoice >= 0 && (values[size_t(invoice)] = clone->Field(invoice)).isNull()) {
             check->Skip(row, Reason::NoInvoice);
             continue;

@@ -22,6 +22,7 @@ struct ReasonText {
 // By Reason.
 constexpr ReasonText Texts[] = {
     {"Before the Start Row", "Row %1: before the start row; skipped."},
+    {"With Fewer Fields than the Columns", "Row %1: the row has only %2 of its %4 fields; skipped."},
     {"Without an Invoice Number", "Row %1: no invoice number in '%3'; skipped."},
     {"Without a Company Name", "Row %1: no company name in '%3' for its debt; skipped."},
     {"With a Value that Is Not an Amount", "Row %1: \"%2\" in '%3' is not an amount; skipped."},
@@ -111,6 +112,7 @@ QString Shown(const Value& v) {
 RowCheck::RowCheck(std::vector<Target> targets, int invoice, int company, size_t rows)
     : targets_(std::move(targets)), invoice_(invoice), company_(company), verdicts_(rows, Unknown) {
     for (const Target& t : targets_) {
+        width_ = std::max(width_, t.source + 1);
         invoiceColumn_ = t.source == invoice ? t.column : invoiceColumn_;
         companyColumn_ = t.source == company ? t.column : companyColumn_;
     }
@@ -122,6 +124,17 @@ void RowCheck::Skip(long row, Reason reason) {
         return;
     verdicts_[size_t(row)] = Skipped;
     notes_.push_back({row + 1, reason, reason == Reason::NoInvoice ? invoiceColumn_ : QString(), {}, 0});
+}
+
+bool RowCheck::Short(long row, int fields, int of) {
+    assert(row >= 0 && size_t(row) < verdicts_.size());
+    if (fields >= width_)
+        return false;
+    if (verdicts_[size_t(row)] == Unknown) {
+        verdicts_[size_t(row)] = Skipped;
+        notes_.push_back({row + 1, Reason::Short, QString(), Value(fields), of});
+    }
+    return true;
 }
 
 bool RowCheck::Take(long row, std::vector<Value>& values, bool everyField) {

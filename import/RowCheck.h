@@ -26,6 +26,7 @@ struct Target {
 
 enum class Reason {
     BeforeStart,
+    Short,
     NoInvoice,
     NoCompany,
     NotAmount,
@@ -55,6 +56,9 @@ public:
 
     // Notes a row left out by the import's rules (once, at the first pass).
     void Skip(long row, Reason reason);
+    // Whether record `row`, which holds `fields` of the source's `of`, ends before a matched field; such
+    // a row is noted (once) and skipped.
+    bool Short(long row, int fields, int of);
     // Whether record `row` (from 0) goes in; the first pass, which reads every field, judges it and
     // notes why, and every pass cuts the texts read to fit their fields.
     bool Take(long row, std::vector<platform::Value>& values, bool everyField);
@@ -80,6 +84,7 @@ private:
 
     std::vector<Target> targets_;
     int invoice_, company_;
+    int width_ = 0; // the fields a row holds to reach every matched one
     QString invoiceColumn_, companyColumn_;
     std::vector<char> verdicts_; // per record
     std::vector<RowNote> notes_; // in the order of the rows
