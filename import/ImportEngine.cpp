@@ -144,7 +144,11 @@ void ImportRun::startCheck() {
         std::make_unique<RowCheck>(std::move(targets), invoice, company, rs ? size_t(rs->RecordCount()) : 0);
     if (invoice < 0 || company < 0)
         return;
-    check->SetOlderNumbers([this] { return olderNumbers(); });
+    check->SetOlderNumbers([this, older = std::optional<FoldedTexts>()](const QString& number) mutable {
+        if (!older)
+            older = olderNumbers();
+        return older->find(number) >= 0;
+    });
 }
 
 // The invoice numbers of the debts there already.

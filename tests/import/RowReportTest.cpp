@@ -1,6 +1,6 @@
 // Rows the custom import cannot take as they stand: each is skipped or changed, never in silence; one
 // summary at the end tells how many and why, and the whole list goes to a file beside the log.
-#include "import/RowCheck.h"
+#include "core/ImportRows.h"
 #include "import/frmImportOptions.h"
 #include "tests/import/ImportFixture.h"
 

@@ -1,11 +1,10 @@
 #pragma once
-// The custom import's look at each source row before it goes in: a value its field cannot hold (an
+// Every import's look at each source row before it goes in: a value its field cannot hold (an
 // amount or a date that does not convert, a number out of range) skips the row, and a text longer than
 // its field is cut to fit; rows that the import leaves out by its own rules (before the start row,
 // without an invoice number, without a company name to give its debt to) are skipped too. Nothing is
 // changed or left out without a note: the notes make the summary the user sees once the import is
 // done and the list written beside the program's log.
-#include "import/StagedKeys.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Value.h"
 #include <QString>
@@ -50,9 +49,9 @@ public:
     // `invoice` and `company` are source positions (-1 when not matched); `rows` the source's count.
     RowCheck(std::vector<Target> targets, int invoice, int company, size_t rows);
 
-    // Where the invoice numbers of the debts already there come from: a row that updates one of them
-    // needs no company. Asked once, when a row without a company first comes.
-    void SetOlderNumbers(std::function<FoldedTexts()> read) { readOlder_ = std::move(read); }
+    // Whether a debt already there has an invoice number (as the import stages it): a row that updates
+    // one of them needs no company. Asked only for a row without a company.
+    void SetOlderNumbers(std::function<bool(const QString&)> known) { knownOlder_ = std::move(known); }
 
     // Notes a row left out by the import's rules (once, at the first pass).
     void Skip(long row, Reason reason);
@@ -88,8 +87,7 @@ private:
     QString invoiceColumn_, companyColumn_;
     std::vector<char> verdicts_; // per record
     std::vector<RowNote> notes_; // in the order of the rows
-    std::function<FoldedTexts()> readOlder_;
-    std::optional<FoldedTexts> older_;
+    std::function<bool(const QString&)> knownOlder_;
 };
 
 // Where the list of the last import's notes is kept: beside the program's log.

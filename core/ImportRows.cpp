@@ -1,10 +1,11 @@
-#include "import/RowCheck.h"
+#include "core/ImportRows.h"
 #include "core/Msg.h"
 #include "platform/db/Storage.h"
 #include "platform/runtime/Runtime.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -200,11 +201,7 @@ std::optional<Reason> RowCheck::fault(const Target& t, const Value& v) const {
 }
 
 bool RowCheck::updatesOlderDebt(const Value& number) {
-    if (number.isNull() || !readOlder_)
-        return false;
-    if (!older_)
-        older_ = readOlder_();
-    return older_->find(NumberAsStaged(number)) >= 0;
+    return !number.isNull() && knownOlder_ && knownOlder_(NumberAsStaged(number));
 }
 
 void RowCheck::cut(std::vector<Value>& values) const {
