@@ -2,6 +2,7 @@
 #include "core/Msg.h"
 #include "platform/db/Storage.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Modal.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -274,6 +275,14 @@ bool RowCheck::WriteList(const QString& path) const {
     for (const RowNote& n : notes_)
         text += NoteText(n) + QLatin1Char('\n');
     return file.write(text.toUtf8()) >= 0 && file.flush();
+}
+
+void ReportRows(const RowCheck& check) {
+    if (check.AllTaken())
+        return;
+    const QString path = RowListPath();
+    const bool written = check.WriteList(path);
+    msg::ShowMessage(check.Summary(written ? path : QString()), ui::vbOKOnly + ui::vbExclamation);
 }
 
 QString RowListPath() {

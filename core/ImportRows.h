@@ -93,4 +93,8 @@ private:
 // Where the list of the last import's notes is kept: beside the program's log.
 QString RowListPath();
 
+// Once an import is done: one summary of the rows that did not go in as they stood, the whole list
+// beside the log; nothing when every row went in.
+void ReportRows(const RowCheck& check);
+
 } // namespace importing

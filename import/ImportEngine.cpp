@@ -167,11 +167,8 @@ FoldedTexts ImportRun::olderNumbers() {
 
 // One summary of the rows that did not go in as they stood, the whole list beside the log.
 void ImportRun::reportRows() {
-    if (!check || check->AllTaken())
-        return;
-    const QString path = RowListPath();
-    const bool written = check->WriteList(path);
-    msg::ShowMessage(check->Summary(written ? path : QString()), ui::vbOKOnly + ui::vbExclamation);
+    if (check)
+        ReportRows(*check);
 }
 
 void ImportRun::Run() {
