@@ -144,25 +144,12 @@ void ImportRun::startCheck() {
         std::make_unique<RowCheck>(std::move(targets), invoice, company, rs ? size_t(rs->RecordCount()) : 0);
     if (invoice < 0 || company < 0)
         return;
-    check->SetOlderNumbers([this, older = std::optional<FoldedTexts>()](const QString& number) mutable {
-        if (!older)
-            older = olderNumbers();
-        return older->find(number) >= 0;
-    });
+    check->SetOlderNumbers(OlderInvoiceNumbers(*database));
 }
 
 // The invoice numbers of the debts there already.
 FoldedTexts ImportRun::olderNumbers() {
-    FoldedTexts numbers;
-    Must([&] {
-        auto rows = database->OpenRecordset(
-            QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
-        for (; !rows->EOF_(); rows->MoveNext()) {
-            const QString number = rows->Field(0).toString();
-            numbers.add(number, FoldedHash(number), number);
-        }
-    });
-    return numbers;
+    return OlderNumbers(*database);
 }
 
 // One summary of the rows that did not go in as they stood, the whole list beside the log.
