@@ -27,6 +27,8 @@ constexpr ReasonText Texts[] = {
     {"With Fewer Fields than the Columns", "Row %1: the row has only %2 of its %4 fields; skipped."},
     {"Without an Invoice Number", "Row %1: no invoice number in '%3'; skipped."},
     {"Without a Company Name", "Row %1: no company name in '%3' for its debt; skipped."},
+    {"Without a Client of Its Company Name",
+     "Row %1: no client is named \"%2\" ('%3') for its debt; skipped."},
     {"With a Value that Is Not an Amount", "Row %1: \"%2\" in '%3' is not an amount; skipped."},
     {"With a Value that Is Not a Number", "Row %1: \"%2\" in '%3' is not a number; skipped."},
     {"With a Value that Is Not a Date", "Row %1: \"%2\" in '%3' is not a date; skipped."},
@@ -162,6 +164,10 @@ void RowCheck::judge(long row, std::vector<Value>& values) {
     else if (company_ >= 0 && Blank(values[size_t(company_)]) &&
              !(invoice_ >= 0 && updatesOlderDebt(values[size_t(invoice_)])))
         note(Reason::NoCompany, companyColumn_, {}, 0);
+    else if (company_ >= 0 && knownCompany_ && !Blank(values[size_t(company_)]) &&
+             !knownCompany_(TextOf(values[size_t(company_)])) &&
+             !(invoice_ >= 0 && updatesOlderDebt(values[size_t(invoice_)])))
+        note(Reason::NoClient, companyColumn_, values[size_t(company_)], 0);
     for (const Target& t : targets_)
         if (const std::optional<Reason> reason = fault(t, values[size_t(t.source)]))
             note(*reason, t.column, values[size_t(t.source)], t.size);

@@ -28,6 +28,7 @@ enum class Reason {
     Short,
     NoInvoice,
     NoCompany,
+    NoClient,
     NotAmount,
     NotNumber,
     NotDate,
@@ -52,6 +53,9 @@ public:
     // Whether a debt already there has an invoice number (as the import stages it): a row that updates
     // one of them needs no company. Asked only for a row without a company.
     void SetOlderNumbers(std::function<bool(const QString&)> known) { knownOlder_ = std::move(known); }
+    // Whether a client has the company name, for an import that gives a debt only to a client already
+    // there: a row naming none is skipped unless it updates a debt already there.
+    void SetKnownCompanies(std::function<bool(const QString&)> known) { knownCompany_ = std::move(known); }
 
     // Notes a row left out by the import's rules (once, at the first pass).
     void Skip(long row, Reason reason);
@@ -88,6 +92,7 @@ private:
     std::vector<char> verdicts_; // per record
     std::vector<RowNote> notes_; // in the order of the rows
     std::function<bool(const QString&)> knownOlder_;
+    std::function<bool(const QString&)> knownCompany_;
 };
 
 // Where the list of the last import's notes is kept: beside the program's log.

@@ -107,6 +107,23 @@ int FieldSize(db::Database& user, const QString& table, const QString& field) {
     return size;
 }
 
+// Whether a contact, or a copied customer that becomes one, has the company name (as the merge compares
+// it, without regard to case).
+std::function<bool(const QString&)> KnownCompanies(db::Database& user) {
+    importing::FoldedTexts names;
+    Must([&] {
+        auto rows =
+            user.OpenRecordset(QStringLiteral("SELECT CompanyName FROM Contacts WHERE CompanyName IS NOT "
+                                              "NULL UNION ALL SELECT CustName FROM TempCust WHERE "
+                                              "CustName IS NOT NULL"));
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            const QString name = rows->Field(0).toString();
+            names.add(name, importing::FoldedHash(name), name);
+        }
+    });
+    return [names = std::move(names)](const QString& name) { return names.find(name) >= 0; };
+}
+
 // Each copied invoice passes the check every import's rows pass: one that cannot go in as it stands
 // leaves the work table, and a text too long for its field is cut to fit there.
 std::unique_ptr<importing::RowCheck> CheckInvoices(db::Database& user) {
@@ -126,6 +143,7 @@ std::unique_ptr<importing::RowCheck> CheckInvoices(db::Database& user) {
     });
     auto check = std::make_unique<importing::RowCheck>(targets, 0, 3, rows.size());
     check->SetOlderNumbers(importing::OlderInvoiceNumbers(user));
+    check->SetKnownCompanies(KnownCompanies(user));
     for (size_t row = 0; row < rows.size(); ++row) {
         std::vector<platform::Value> values = rows[row];
         const bool taken = check->Take(long(row), values, true);

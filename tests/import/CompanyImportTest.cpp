@@ -277,6 +277,13 @@ TEST_F(CompanyImportTest, InvoicesThatCannotGoInAsTheyStandAreSkippedAndListed) 
          "6/1/04",
          {},
          "Row 5: no company name in 'TrnsName' for its debt; skipped."},
+        {"a company no client has",
+         "Nobody Ltd",
+         "R-7",
+         "50",
+         "6/1/04",
+         {},
+         "Row 6: no client is named \"Nobody Ltd\" ('TrnsName') for its debt; skipped."},
     };
     QByteArray trns = "!TRNS\tTRNSID\n!SPL\tSPLID\n!ENDTRNS\n";
     QStringList notes;
@@ -289,8 +296,9 @@ TEST_F(CompanyImportTest, InvoicesThatCannotGoInAsTheyStandAreSkippedAndListed) 
     Registry::SaveSetting("ImportOption", "2");
     RunImport([&](frmImportXA& w) {
         script.expectMessage("Are you sure you want to continue?", ui::vbYes)
-            .expectMessage("Imported 1 of 5 Rows.\r\n\r\nSkipped 4 Rows:\r\n"
+            .expectMessage("Imported 1 of 6 Rows.\r\n\r\nSkipped 5 Rows:\r\n"
                            "    1 Without a Company Name\r\n"
+                           "    1 Without a Client of Its Company Name\r\n"
                            "    2 With a Value that Is Not an Amount\r\n"
                            "    1 With a Value that Is Not a Date\r\n\r\n"
                            "The First: " +
