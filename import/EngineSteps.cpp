@@ -2,6 +2,7 @@
 #include "core/Debts.h"
 #include "core/Frame.h"
 #include "core/Registry.h"
+#include "import/StagedKeys.h"
 #include "import/frmImport.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
@@ -103,6 +104,27 @@ bool InOneMerge(db::Database& database, const std::function<void()>& steps) {
         for (const char* name : {"ImportContactsCompany", "ImportDebtsInvoice"})
             Must([&] { database.Execute(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name)); });
     });
+}
+
+FoldedTexts OlderNumbers(db::Database& database) {
+    FoldedTexts numbers;
+    Must([&] {
+        auto rows = database.OpenRecordset(
+            QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            const QString number = rows->Field(0).toString();
+            numbers.add(number, FoldedHash(number), number);
+        }
+    });
+    return numbers;
+}
+
+std::function<bool(const QString&)> OlderInvoiceNumbers(db::Database& database) {
+    return [&database, numbers = std::optional<FoldedTexts>()](const QString& number) mutable {
+        if (!numbers)
+            numbers = OlderNumbers(database);
+        return numbers->find(number) >= 0;
+    };
 }
 
 } // namespace importing

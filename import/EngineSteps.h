@@ -1,6 +1,7 @@
 #pragma once
 // What the two import engines share: the run of steps in one transaction, the frame's progress bar,
 // the settings they read, the pause between steps, and the work tables.
+#include "import/StagedKeys.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,11 @@ QString UnpaidDebtsBefore(int option);
 // The statement that, after the merge, marks the debts meeting `condition` that are not paid yet paid
 // in full today (option 3) or deletes them all (option 4).
 QString DebtsNotImported(int option, const QString& condition);
+
+// The invoice numbers of the debts there already; and whether a debt has a number, as the merge
+// compares it (without regard to case), the numbers read once, when first asked for.
+FoldedTexts OlderNumbers(db::Database& database);
+std::function<bool(const QString&)> OlderInvoiceNumbers(db::Database& database);
 
 // Deletes each of the named tables that exists (exact names).
 void DropTables(db::Database& database, const QStringList& names);

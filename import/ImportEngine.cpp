@@ -144,30 +144,18 @@ void ImportRun::startCheck() {
         std::make_unique<RowCheck>(std::move(targets), invoice, company, rs ? size_t(rs->RecordCount()) : 0);
     if (invoice < 0 || company < 0)
         return;
-    check->SetOlderNumbers([this] { return olderNumbers(); });
+    check->SetOlderNumbers(OlderInvoiceNumbers(*database));
 }
 
 // The invoice numbers of the debts there already.
 FoldedTexts ImportRun::olderNumbers() {
-    FoldedTexts numbers;
-    Must([&] {
-        auto rows = database->OpenRecordset(
-            QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
-        for (; !rows->EOF_(); rows->MoveNext()) {
-            const QString number = rows->Field(0).toString();
-            numbers.add(number, FoldedHash(number), number);
-        }
-    });
-    return numbers;
+    return OlderNumbers(*database);
 }
 
 // One summary of the rows that did not go in as they stood, the whole list beside the log.
 void ImportRun::reportRows() {
-    if (!check || check->AllTaken())
-        return;
-    const QString path = RowListPath();
-    const bool written = check->WriteList(path);
-    msg::ShowMessage(check->Summary(written ? path : QString()), ui::vbOKOnly + ui::vbExclamation);
+    if (check)
+        ReportRows(*check);
 }
 
 void ImportRun::Run() {
@@ -282,6 +270,8 @@ void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bo
             check->Skip(row, Reason::BeforeStart);
             continue;
         }
+        if (check->Short(row, clone->FieldsInRow(), fields))
+            continue;
         if (invoice >= 0 && (values[size_t(invoice)] = clone->Field(invoice)).isNull()) {
             check->Skip(row, Reason::NoInvoice);
             continue;

@@ -1,8 +1,8 @@
 #pragma once
 // The custom import's engine, shared by its two files: the run over the window's matching and bound
 // source, and the work-table helpers it stages the rows with.
+#include "core/ImportRows.h"
 #include "import/EngineSteps.h"
-#include "import/RowCheck.h"
 #include "import/StagedKeys.h"
 #include "import/frmImport.h"
 #include "platform/db/Db.h"

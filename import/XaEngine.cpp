@@ -1,8 +1,10 @@
 // The company-file import's engine: XAData.mdb narrowed to the open receivable invoices, then the
 // customers merged into Contacts and the invoices into Debts, under the existing-debt policy, in one
 // transaction of the user database.
+#include "core/Columns.h"
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/ImportRows.h"
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "core/ThreeD.h"
@@ -96,6 +98,73 @@ void RewriteDueDates(db::Database& user) {
     }
 }
 
+int FieldSize(db::Database& user, const QString& table, const QString& field) {
+    int size = 255;
+    Must([&] {
+        for (const db::FieldDef& f : user.Fields(table))
+            size = f.name.compare(field, Qt::CaseInsensitive) == 0 ? f.size : size;
+    });
+    return size;
+}
+
+// Whether a contact, or a copied customer that becomes one, has the company name (as the merge compares
+// it, without regard to case).
+std::function<bool(const QString&)> KnownCompanies(db::Database& user) {
+    importing::FoldedTexts names;
+    Must([&] {
+        auto rows =
+            user.OpenRecordset(QStringLiteral("SELECT CompanyName FROM Contacts WHERE CompanyName IS NOT "
+                                              "NULL UNION ALL SELECT CustName FROM TempCust WHERE "
+                                              "CustName IS NOT NULL"));
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            const QString name = rows->Field(0).toString();
+            names.add(name, importing::FoldedHash(name), name);
+        }
+    });
+    return [names = std::move(names)](const QString& name) { return names.find(name) >= 0; };
+}
+
+// Each copied invoice passes the check every import's rows pass: one that cannot go in as it stands
+// leaves the work table, and a text too long for its field is cut to fit there.
+std::unique_ptr<importing::RowCheck> CheckInvoices(db::Database& user) {
+    const std::vector<importing::Target> targets = {
+        {core::col::InvoiceNum, QStringLiteral("DocNum"), 0, db::FieldType::Text,
+         FieldSize(user, core::table::Debts, core::col::InvoiceNum)},
+        {core::col::DebtAmount, QStringLiteral("Amount"), 1, db::FieldType::Currency, 0},
+        {core::col::DebtDate, QStringLiteral("DueDate"), 2, db::FieldType::DateTime, 0},
+        {core::col::CompanyName, QStringLiteral("TrnsName"), 3, db::FieldType::Text,
+         FieldSize(user, core::table::Contacts, core::col::CompanyName)}};
+    std::vector<std::vector<platform::Value>> rows;
+    Must([&] {
+        auto rs = user.OpenRecordset(
+            QStringLiteral("SELECT DocNum, Amount, DueDate, TrnsName, rowid FROM Temp ORDER BY rowid"));
+        for (; !rs->EOF_(); rs->MoveNext())
+            rows.push_back({rs->Field(0), rs->Field(1), rs->Field(2), rs->Field(3), rs->Field(4)});
+    });
+    auto check = std::make_unique<importing::RowCheck>(targets, 0, 3, rows.size());
+    check->SetOlderNumbers(importing::OlderInvoiceNumbers(user));
+    check->SetKnownCompanies(KnownCompanies(user));
+    for (size_t row = 0; row < rows.size(); ++row) {
+        std::vector<platform::Value> values = rows[row];
+        const bool taken = check->Take(long(row), values, true);
+        if (taken && values == rows[row])
+            continue;
+        Must([&] {
+            auto change = user.CreateQueryDef(
+                QString(), taken ? QStringLiteral("UPDATE Temp SET DocNum = :Doc, TrnsName = :Name WHERE "
+                                                  "rowid = :Row")
+                                 : QStringLiteral("DELETE FROM Temp WHERE rowid = :Row"));
+            if (taken) {
+                change->SetParameter(QStringLiteral("Doc"), values[0]);
+                change->SetParameter(QStringLiteral("Name"), values[3]);
+            }
+            change->SetParameter(QStringLiteral("Row"), values[4]);
+            change->Execute();
+        });
+    }
+    return check;
+}
+
 // The billing lines move down into empty places once, and the first two become the address.
 void ReshapeAddresses(db::Database& user) {
     SetStatusText(QStringLiteral("Correcting Address Fields..."));
@@ -182,6 +251,7 @@ void frmImportXA::DoXaImport() {
     const int option = importing::ImportOption();
     std::unique_ptr<db::Database> xa;
     std::optional<core::UserDb> database;
+    std::unique_ptr<importing::RowCheck> check;
     bool committed = false;
     if (Step([&] { xa = db::DBEngine::OpenDatabase(core::AppPath + QStringLiteral("XAData.mdb")); }) &&
         Step([&] { database.emplace(); })) {
@@ -198,6 +268,7 @@ void frmImportXA::DoXaImport() {
             Exec(user, QStringLiteral("CREATE INDEX Temp2DocNum ON Temp2 (DocNum COLLATE NOCASE)"));
             ReshapeAddresses(user);
             RewriteDueDates(user);
+            check = CheckInvoices(user);
             MergeContacts(user);
             MergeDebts(user);
             Finalise(user, option);
@@ -215,6 +286,8 @@ void frmImportXA::DoXaImport() {
         Step([&] { xa->Close(); });
     if (committed && importing::FastExit())
         Files_And_Stuff::CompactDataFile(core::DatabasePath, false);
+    if (committed)
+        importing::ReportRows(*check);
     importing::SetProgress(0);
     Unload();
     ThreeD::DefaultPointer();

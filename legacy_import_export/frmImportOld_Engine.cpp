@@ -9,6 +9,7 @@
 #include "core/Columns.h"
 #include "core/Debts.h"
 #include "core/Globals.h"
+#include "core/ImportRows.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Recalc.h"
@@ -22,6 +23,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Pointer.h"
 #include <QFileInfo>
+#include <QSet>
 #include <optional>
 #include <sqlite3.h>
 
@@ -45,6 +47,15 @@ QString StagedText(const platform::Value& v) {
     return vb::CStr(v);
 }
 
+// A text as a NOCASE comparison sees it.
+QString Folded(const QString& text) {
+    QString folded = text;
+    for (QChar& c : folded)
+        if (c.unicode() < 128)
+            c = c.toLower();
+    return folded;
+}
+
 } // namespace
 
 class LegacyEngine {
@@ -56,7 +67,8 @@ private:
     struct Entry {
         QString text;
         QString destination;
-        QString column; // the work table's column; "" when the text names no source column
+        QString column;  // the work table's column; "" when the text names no source column
+        int source = -1; // the source field's position, when it names one
     };
 
     void exec(const QString& sql) { database->Execute(sql); }
@@ -72,6 +84,9 @@ private:
     void readEntries(const std::vector<sources::FieldDef>& fields);
     void existingDebtsBefore();
     void stage();
+    void startCheck(const sources::Recordset& rs);
+    bool readRow(const sources::Recordset& rs, long row, std::vector<platform::Value>& values);
+    bool updatesOlderDebt(const QString& number);
     void createWorkTable(const QString& name, int columns);
     void mergeAddresses();
     QString valueOf(const QString& destination);
@@ -89,6 +104,10 @@ private:
     db::Database* database = nullptr; // the user database while the run has it open
     std::vector<Entry> entries;
     std::map<QString, db::FieldType> types;
+    std::map<QString, int> sizes; // of the destination table's text fields
+    int companySize = 255;        // of a new contact's company name
+    std::unique_ptr<importing::RowCheck> check;
+    std::optional<QSet<QString>> olderNumbers; // folded, read when first asked for
     QString sourceName;
 };
 
@@ -170,6 +189,7 @@ void LegacyEngine::Run() {
         Solvanto_Source::RecalculateDatabase();
         if (debts && (w.Option6(1).Value() || w.Option6(3).Value()))
             platform::Step([&] { debtsWithoutMatch(); });
+        importing::ReportRows(*check);
     }
     platform::TrySilently([&] { dropWorkTables(); });
     bar.SetValue(100);
@@ -192,14 +212,71 @@ void LegacyEngine::readEntries(const std::vector<sources::FieldDef>& fields) {
         for (int c = 0; c < w.DBGrid1.ColumnCount() && c < int(fields.size()); ++c)
             if (w.DBGrid1.ColumnCaption(c) == e.text) {
                 e.column = legacy::WorkColumn(c);
+                e.source = c;
                 break;
             }
         entries.push_back(e);
     }
     for (const QString& table : {core::table::Contacts, core::table::Debts})
-        for (const db::FieldDef& f : database->Fields(table))
-            if ((table == core::table::Debts) == debts)
+        for (const db::FieldDef& f : database->Fields(table)) {
+            if ((table == core::table::Debts) == debts) {
                 types[f.name] = f.type;
+                sizes[f.name] = f.size;
+            }
+            if (table == core::table::Contacts && f.name == core::col::CompanyName)
+                companySize = f.size;
+        }
+}
+
+// The check every source row passes before it is staged, over the fields it goes to. A debt's contact
+// field holds the name that finds or makes its contact, so a row of debts without one is skipped unless
+// it updates a debt already there (or the contact page's own fields find the contact).
+void LegacyEngine::startCheck(const sources::Recordset& rs) {
+    std::vector<importing::Target> targets;
+    int invoice = -1, company = -1;
+    const bool byName = !(w.Option4_2.Tag() == u"Use DB" && w.lstContact.ListCount() > 0);
+    for (const Entry& e : entries) {
+        if (e.source < 0 || e.destination.isEmpty())
+            continue;
+        const QString column = rs.Fields()[size_t(e.source)].name;
+        if (e.destination == core::col::ContactID) {
+            if (!debts)
+                continue;
+            company = byName && company < 0 ? e.source : company;
+            targets.push_back({e.destination, column, e.source, db::FieldType::Text, companySize});
+            continue;
+        }
+        if (debts && e.destination == core::col::InvoiceNum && invoice < 0)
+            invoice = e.source;
+        const auto type = types.find(e.destination);
+        targets.push_back({e.destination, column, e.source,
+                           type != types.end() ? type->second : db::FieldType::Text,
+                           sizes.count(e.destination) ? sizes[e.destination] : 255});
+    }
+    check =
+        std::make_unique<importing::RowCheck>(std::move(targets), invoice, company, size_t(rs.RecordCount()));
+    check->SetOlderNumbers([this](const QString& number) { return updatesOlderDebt(number); });
+}
+
+bool LegacyEngine::updatesOlderDebt(const QString& number) {
+    if (!olderNumbers) {
+        olderNumbers.emplace();
+        auto rs = database->OpenRecordset(
+            QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
+        for (; !rs->EOF_(); rs->MoveNext())
+            olderNumbers->insert(Folded(vb::CStr(rs->Field(0))));
+        rs->Close();
+    }
+    return olderNumbers->contains(Folded(number));
+}
+
+// Reads the current source row into `values`: whether the row check takes it, its texts cut to fit.
+bool LegacyEngine::readRow(const sources::Recordset& rs, long row, std::vector<platform::Value>& values) {
+    if (check->Short(row, rs.FieldsInRow(), rs.FieldCount()))
+        return false;
+    for (int c = 0; c < rs.FieldCount(); ++c)
+        values[size_t(c)] = rs.Field(c);
+    return check->Take(row, values, true);
 }
 
 void LegacyEngine::existingDebtsBefore() {
@@ -241,11 +318,12 @@ void LegacyEngine::stage() {
         Fail(e, sourceName);
     }
     readEntries(rs->Fields());
+    startCheck(*rs);
     const int columns = rs->FieldCount();
     createWorkTable(QStringLiteral("Temp"), columns);
-    long skip = long(vb::Val(w.txtStartRow.Text()));
-    while (skip-- > 0 && !rs->EOF_())
-        rs->MoveNext();
+    const long skip = long(vb::Val(w.txtStartRow.Text()));
+    for (long row = 0; row < skip && !rs->EOF_(); ++row, rs->MoveNext())
+        check->Skip(row, importing::Reason::BeforeStart);
     QStringList marks;
     for (int c = 0; c < columns; ++c)
         marks << QStringLiteral("?");
@@ -262,10 +340,15 @@ void LegacyEngine::stage() {
         throw platform::Error(platform::err::SyntaxError,
                               QString::fromUtf8(sqlite3_errmsg(database->handle())));
     QDateTime started = vb::Now();
+    std::vector<platform::Value> values(static_cast<size_t>(columns));
     for (long record = rs->AbsolutePosition() + 1; statement && !rs->EOF_(); ++record) {
+        if (!readRow(*rs, record - 1, values)) {
+            rs->MoveNext();
+            continue;
+        }
         std::vector<QByteArray> held(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) {
-            const platform::Value v = rs->Field(c);
+            const platform::Value& v = values[size_t(c)];
             if (v.isNull()) {
                 sqlite3_bind_null(statement, c + 1);
                 continue;

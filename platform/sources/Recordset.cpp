@@ -66,4 +66,10 @@ Value Recordset::Field(const QString& name) const {
     return Field(FieldIndex(name));
 }
 
+int Recordset::FieldsInRow() const {
+    if (EOF_() || BOF())
+        RaiseNoCurrentRecord();
+    return int(data_->FieldsIn(size_t(pos_)));
+}
+
 } // namespace sources

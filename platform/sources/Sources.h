@@ -29,6 +29,7 @@
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     virtual size_t RowCount() const = 0;
     // The value of a cell; `column` is below the table's field count.
     virtual Value At(size_t row, size_t column) const = 0;
+    // How many fields a row holds: fewer than the table's when its line was cut short.
+    virtual size_t FieldsIn(size_t row) const = 0;
 };
 
 // One table as read: its fields and its rows (one value per field; Null for an empty cell), kept as
@@ -67,6 +70,9 @@ struct TableData {
     size_t RowCount() const { return cells ? cells->RowCount() : rows.size(); }
     Value At(size_t row, size_t column) const {
         return cells ? cells->At(row, column) : column < rows[row].size() ? rows[row][column] : Value();
+    }
+    size_t FieldsIn(size_t row) const {
+        return std::min(fields.size(), cells ? cells->FieldsIn(row) : rows[row].size());
     }
 };
 
@@ -127,6 +133,8 @@ public:
     // The current row's value; 3021 at BOF or EOF, 3265 for an unknown field.
     Value Field(int index) const;
     Value Field(const QString& name) const;
+    // How many fields the current row holds (the missing ones read as Null); 3021 at BOF or EOF.
+    int FieldsInRow() const;
 
 private:
     long count() const { return long(data_->RowCount()); }

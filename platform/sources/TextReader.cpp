@@ -375,6 +375,7 @@ public:
             return typed_[column][row];
         return record[column].empty() ? Value() : Value(Chars<Char>::ToString(record[column]));
     }
+    size_t FieldsIn(size_t row) const override { return records_[row + 1].size(); }
 
     const Records<Char>& records() const { return records_; }
     std::vector<Value>& typed(size_t column) { return typed_[column]; }

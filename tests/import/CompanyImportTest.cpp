@@ -1,5 +1,6 @@
 // The company-file import through the conversion library, with its stand-ins for the accounting
 // program and the exporter.
+#include "core/ImportRows.h"
 #include "import/Xantala.h"
 #include "import/frmImportOptions.h"
 #include "import/frmImportXA.h"
@@ -235,6 +236,88 @@ TEST_F(CompanyImportTest, DebtsAnImportSetsToPaidArePaidInFullToday) {
             Rows("SELECT Paid, PaidAmount, [Amount Due], DatePaid FROM Debts WHERE InvoiceNum = 'INV-9'"),
             QStringList{"True|70|0|14/06/2004"});
     }
+}
+
+// The copied invoices pass the check every import's rows pass: those that cannot go in as they stand
+// are skipped or cut, and one summary tells of them.
+TEST_F(CompanyImportTest, InvoicesThatCannotGoInAsTheyStandAreSkippedAndListed) {
+    struct InvoiceCase {
+        const char* label;
+        QByteArray name, number, amount, due;
+        QStringList stored; // its debt afterwards: company length, amount, date
+        QString note;       // "" for none
+    };
+    const InvoiceCase cases[] = {
+        {"a good invoice", "Acme", "R-1", "10", "6/1/04", {"4|10|01/06/2004"}, ""},
+        {"an amount out of range",
+         "Acme",
+         "R-3",
+         "1e999",
+         "6/1/04",
+         {},
+         "Row 2: \"1e999\" in 'Amount' is not an amount; skipped."},
+        {"an amount that is no number",
+         "Acme",
+         "R-4",
+         "abc",
+         "6/1/04",
+         {},
+         "Row 3: \"abc\" in 'Amount' is not an amount; skipped."},
+        {"a day the month lacks",
+         "Acme",
+         "R-5",
+         "30",
+         "2/31/2024",
+         {},
+         "Row 4: \"31/2/2024\" in 'DueDate' is not a date; skipped."},
+        {"a new debt without a company",
+         "",
+         "R-6",
+         "40",
+         "6/1/04",
+         {},
+         "Row 5: no company name in 'TrnsName' for its debt; skipped."},
+        {"a company no client has",
+         "Nobody Ltd",
+         "R-7",
+         "50",
+         "6/1/04",
+         {},
+         "Row 6: no client is named \"Nobody Ltd\" ('TrnsName') for its debt; skipped."},
+    };
+    QByteArray trns = "!TRNS\tTRNSID\n!SPL\tSPLID\n!ENDTRNS\n";
+    QStringList notes;
+    for (const InvoiceCase& c : cases) {
+        trns += Invoice("Receivable", c.name, c.number, c.amount, c.due);
+        if (!c.note.isEmpty())
+            notes << c.note;
+    }
+    SetList("TRNS", trns);
+    Registry::SaveSetting("ImportOption", "2");
+    RunImport([&](frmImportXA& w) {
+        script.expectMessage("Are you sure you want to continue?", ui::vbYes)
+            .expectMessage("Imported 1 of 6 Rows.\r\n\r\nSkipped 5 Rows:\r\n"
+                           "    1 Without a Company Name\r\n"
+                           "    1 Without a Client of Its Company Name\r\n"
+                           "    2 With a Value that Is Not an Amount\r\n"
+                           "    1 With a Value that Is Not a Date\r\n\r\n"
+                           "The First: " +
+                           notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() +
+                           "'.");
+        w.cmdGo.Press();
+    });
+    script.verify();
+    for (const InvoiceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(
+            Rows(QString("SELECT length(CompanyName), DebtAmount, DebtDate FROM Debts JOIN Contacts USING "
+                         "(ContactID) WHERE InvoiceNum = '%1'")
+                     .arg(c.number)),
+            c.stored);
+    }
+    QFile list(importing::RowListPath());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()), notes.join('\n') + '\n');
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Rows the custom import cannot take as they stand: each is skipped or changed, never in silence; one
 // summary at the end tells how many and why, and the whole list goes to a file beside the log.
-#include "import/RowCheck.h"
+#include "core/ImportRows.h"
 #include "import/frmImportOptions.h"
 #include "tests/import/ImportFixture.h"
 
@@ -61,7 +61,7 @@ TEST_F(ImportTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
          "Short Co",
          "SELECT count(*) FROM Contacts WHERE CompanyName = 'Short Co'",
          {"0"},
-         "Row 7: no invoice number in 'Invoice'; skipped."},
+         "Row 7: the row has only 1 of its 4 fields; skipped."},
         {"an older debt's number without a company",
          ",inv-1,55,02/06/2004",
          "SELECT ContactID, DebtAmount, DebtDate FROM Debts WHERE InvoiceNum = 'inv-1'",
@@ -94,7 +94,7 @@ TEST_F(ImportTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
     EXPECT_EQ(summary.style, ui::vbOKOnly + ui::vbExclamation);
     EXPECT_EQ(summary.text, "Imported 3 of 8 Rows.\r\n\r\n"
                             "Skipped 5 Rows:\r\n"
-                            "    1 Without an Invoice Number\r\n"
+                            "    1 With Fewer Fields than the Columns\r\n"
                             "    1 Without a Company Name\r\n"
                             "    2 With a Value that Is Not an Amount\r\n"
                             "    1 With a Value that Is Not a Date\r\n\r\n"
@@ -103,6 +103,55 @@ TEST_F(ImportTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
                             "The First: " +
                                 notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() +
                                 "'.");
+}
+
+// A row whose line ends before a matched field is skipped as short, whichever field it lacks; one that
+// lacks only fields nobody matched goes in.
+TEST_F(ImportTest, ShortRowsAreReportedAsShortAndSkipped) {
+    struct ShortCase {
+        const char* label;
+        QByteArray line;
+        QString invoice; // looked up afterwards
+        int stored;      // its debts afterwards
+        QString note;    // "" for none
+    };
+    const ShortCase cases[] = {
+        {"every field", "Full Co,S-1,10,x", "S-1", 1, ""},
+        {"short of the amount", "Part Co,S-2", "S-2", 0,
+         "Row 2: the row has only 2 of its 4 fields; skipped."},
+        {"short of an unmatched field only", "Near Co,S-3,30", "S-3", 1, ""},
+        {"only a company", "Lone Co", "", 0, "Row 4: the row has only 1 of its 4 fields; skipped."},
+        {"empty fields, not short", "Empty Co,,,", "", 0, "Row 5: no invoice number in 'Invoice'; skipped."},
+    };
+    QByteArray file = "Company,Invoice,Amount,Other\r\n";
+    QStringList notes;
+    for (const ShortCase& c : cases) {
+        file += c.line + "\r\n";
+        if (!c.note.isEmpty())
+            notes << c.note;
+    }
+    frmImport& w = Open(Write("short.csv", file));
+    Match(w, "CompanyName", "Company");
+    Match(w, "InvoiceNum", "Invoice");
+    Match(w, "DebtAmount", "Amount");
+    script.expectMessage("Imported 2 of 5 Rows.\r\n\r\nSkipped 3 Rows:\r\n"
+                         "    2 With Fewer Fields than the Columns\r\n"
+                         "    1 Without an Invoice Number\r\n\r\n"
+                         "The First: " +
+                         notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() + "'.");
+    w.cmdGo.Press();
+    script.verify();
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!c.invoice.isEmpty()) {
+            EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE InvoiceNum = '" + c.invoice + "'"),
+                      QStringList{QString::number(c.stored)});
+        }
+        EXPECT_EQ(Rows("SELECT count(*) FROM Contacts WHERE CompanyName = '" +
+                       QString(c.line).section(',', 0, 0) + "'"),
+                  QStringList{QString::number(c.stored)});
+    }
+    EXPECT_EQ(ReadList(), notes.join('\n') + '\n');
 }
 
 // Rows the import leaves out by its own rules are counted too; a file whose every row goes in as it

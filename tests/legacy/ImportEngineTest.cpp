@@ -1,4 +1,5 @@
 // The import as the user runs it: a source through the wizard's pages into the user database.
+#include "core/ImportRows.h"
 #include "tests/legacy/LegacyFixture.h"
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,12 +20,16 @@ const QByteArray DebtsCsv = "Cust,Inv,Amount,Paid,Date\r\n"
                             "2,INV-12,70,0,04/06/2004\r\n"
                             ",INV-13,80,0,05/06/2004\r\n";
 
+// What the import says of the source's last row, which names no company for its new debt.
+const QString WithoutCompany = "Imported 5 of 6 Rows.\r\n\r\nSkipped 1 Row:\r\n    1 Without a Company Name";
+
 QString Debts = "SELECT InvoiceNum, ContactID, DebtAmount, PaidAmount, DebtDate, Paid, DatePaid FROM Debts "
                 "ORDER BY InvoiceNum";
 
 TEST_F(LegacyTest, DebtsImportMergesInvoicesAndContacts) {
     frmImportOld& w = OpenSource(write("debts.csv", DebtsCsv));
     ToOptions(w, DebtMatching);
+    script.expectMessage(WithoutCompany);
     press(w.cmdNext0);
     EXPECT_FALSE(ui::IsLoaded<frmImportOld>());
     EXPECT_EQ(Rows("SELECT ContactID, CompanyName, FirstName, LastName FROM Contacts ORDER BY ContactID"),
@@ -80,6 +85,7 @@ TEST_F(LegacyTest, ExistingDebtOptionsAndIgnoredRecords) {
         ToOptions(w, DebtMatching);
         w.Option6(c.existing).SetValue(true);
         w.Option4(c.ignoreRecord ? 1 : 2).SetValue(true);
+        script.expectMessage(WithoutCompany);
         press(w.cmdNext0);
         EXPECT_EQ(Rows(Debts), c.debts);
         EXPECT_EQ(Rows("SELECT DebtID FROM SentWhat"), c.sent);
@@ -212,6 +218,7 @@ TEST_F(LegacyTest, TheImportEndsWithoutItsClip) {
     frmImportOld& w = OpenSource(write("debts.csv", DebtsCsv));
     ToOptions(w, DebtMatching);
     script.expectMessage("wrldCash.avi");
+    script.expectMessage(WithoutCompany);
     QElapsedTimer took;
     took.start();
     press(w.cmdNext0);
@@ -230,10 +237,98 @@ TEST_F(LegacyTest, TheCloseBoxWaitsForTheImport) {
     int refused = 0;
     QTimer::singleShot(0,
                        [&] { refused += ui::IsLoaded<frmImportOld>() && !w.Unload(ui::vbFormControlMenu); });
+    script.expectMessage(WithoutCompany);
     press(w.cmdNext0);
     EXPECT_EQ(refused, 1);
     EXPECT_FALSE(ui::IsLoaded<frmImportOld>());
     EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList({"6"}));
+}
+
+} // namespace
+
+namespace {
+
+// Rows the wizard cannot take as they stand are skipped or cut, each noted; one summary tells of them
+// and the whole list goes beside the log.
+TEST_F(LegacyTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
+    struct RowCase {
+        const char* label;
+        QByteArray line;
+        const char* invoice;
+        QStringList stored; // its debt afterwards: company length, amount, date
+        QString note;       // "" for none
+    };
+    const QByteArray longName(1 << 20, 'L');
+    const RowCase cases[] = {
+        {"a good row", "Good Co,R-1,10,0,01/06/2004", "R-1", {"7|10|01/06/2004"}, ""},
+        {"a name longer than its field",
+         longName + ",R-2,20,0,01/06/2004",
+         "R-2",
+         {"255|20|01/06/2004"},
+         "Row 2: \"" + QString(40, 'L') +
+             "...\" in 'Cust' is longer than its field takes; cut to 255 characters."},
+        {"an amount out of range",
+         "Big Co,R-3,1e999,0,01/06/2004",
+         "R-3",
+         {},
+         "Row 3: \"1e999\" in 'Amount' is not an amount; skipped."},
+        {"an amount that is no number",
+         "Abc Co,R-4,abc,0,01/06/2004",
+         "R-4",
+         {},
+         "Row 4: \"abc\" in 'Amount' is not an amount; skipped."},
+        {"a day the month lacks",
+         "Feb Co,R-5,30,0,31/02/2024",
+         "R-5",
+         {},
+         "Row 5: \"31/02/2024\" in 'Date' is not a date; skipped."},
+        {"a new debt without a company",
+         ",R-6,40,0,01/06/2004",
+         "R-6",
+         {},
+         "Row 6: no company name in 'Cust' for its debt; skipped."},
+        {"a short row", "Short Co,R-7", "R-7", {}, "Row 7: the row has only 2 of its 5 fields; skipped."},
+        {"an older debt's number without a company",
+         ",inv-1,55,0,02/06/2004",
+         "INV-1",
+         {"4|55|02/06/2004"},
+         ""},
+    };
+    QByteArray csv = "Cust,Inv,Amount,Paid,Date\r\n";
+    QStringList notes;
+    for (const RowCase& c : cases) {
+        csv += c.line + "\r\n";
+        if (!c.note.isEmpty())
+            notes << c.note;
+    }
+    frmImportOld& w = OpenSource(write("rows.csv", csv));
+    ToOptions(w, {{"Cust", "ContactID"},
+                  {"Inv", "InvoiceNum"},
+                  {"Amount", "DebtAmount"},
+                  {"Paid", "PaidAmount"},
+                  {"Date", "DebtDate"}});
+    script.expectMessage("Imported 3 of 8 Rows.\r\n\r\nSkipped 5 Rows:\r\n"
+                         "    1 With Fewer Fields than the Columns\r\n"
+                         "    1 Without a Company Name\r\n"
+                         "    2 With a Value that Is Not an Amount\r\n"
+                         "    1 With a Value that Is Not a Date\r\n\r\n"
+                         "Changed 1 Row:\r\n"
+                         "    1 With a Text Cut to Fit Its Field\r\n\r\n"
+                         "The First: " +
+                         notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() + "'.");
+    press(w.cmdNext0);
+    script.verify();
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(
+            Rows(QString("SELECT length(CompanyName), DebtAmount, DebtDate FROM Debts JOIN Contacts USING "
+                         "(ContactID) WHERE InvoiceNum = '%1'")
+                     .arg(c.invoice)),
+            c.stored);
+    }
+    QFile list(importing::RowListPath());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()), notes.join('\n') + '\n');
 }
 
 } // namespace

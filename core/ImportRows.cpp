@@ -1,10 +1,12 @@
-#include "import/RowCheck.h"
+#include "core/ImportRows.h"
 #include "core/Msg.h"
 #include "platform/db/Storage.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Modal.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -22,8 +24,11 @@ struct ReasonText {
 // By Reason.
 constexpr ReasonText Texts[] = {
     {"Before the Start Row", "Row %1: before the start row; skipped."},
+    {"With Fewer Fields than the Columns", "Row %1: the row has only %2 of its %4 fields; skipped."},
     {"Without an Invoice Number", "Row %1: no invoice number in '%3'; skipped."},
     {"Without a Company Name", "Row %1: no company name in '%3' for its debt; skipped."},
+    {"Without a Client of Its Company Name",
+     "Row %1: no client is named \"%2\" ('%3') for its debt; skipped."},
     {"With a Value that Is Not an Amount", "Row %1: \"%2\" in '%3' is not an amount; skipped."},
     {"With a Value that Is Not a Number", "Row %1: \"%2\" in '%3' is not a number; skipped."},
     {"With a Value that Is Not a Date", "Row %1: \"%2\" in '%3' is not a date; skipped."},
@@ -111,6 +116,7 @@ QString Shown(const Value& v) {
 RowCheck::RowCheck(std::vector<Target> targets, int invoice, int company, size_t rows)
     : targets_(std::move(targets)), invoice_(invoice), company_(company), verdicts_(rows, Unknown) {
     for (const Target& t : targets_) {
+        width_ = std::max(width_, t.source + 1);
         invoiceColumn_ = t.source == invoice ? t.column : invoiceColumn_;
         companyColumn_ = t.source == company ? t.column : companyColumn_;
     }
@@ -122,6 +128,17 @@ void RowCheck::Skip(long row, Reason reason) {
         return;
     verdicts_[size_t(row)] = Skipped;
     notes_.push_back({row + 1, reason, reason == Reason::NoInvoice ? invoiceColumn_ : QString(), {}, 0});
+}
+
+bool RowCheck::Short(long row, int fields, int of) {
+    assert(row >= 0 && size_t(row) < verdicts_.size());
+    if (fields >= width_)
+        return false;
+    if (verdicts_[size_t(row)] == Unknown) {
+        verdicts_[size_t(row)] = Skipped;
+        notes_.push_back({row + 1, Reason::Short, QString(), Value(fields), of});
+    }
+    return true;
 }
 
 bool RowCheck::Take(long row, std::vector<Value>& values, bool everyField) {
@@ -147,6 +164,10 @@ void RowCheck::judge(long row, std::vector<Value>& values) {
     else if (company_ >= 0 && Blank(values[size_t(company_)]) &&
              !(invoice_ >= 0 && updatesOlderDebt(values[size_t(invoice_)])))
         note(Reason::NoCompany, companyColumn_, {}, 0);
+    else if (company_ >= 0 && knownCompany_ && !Blank(values[size_t(company_)]) &&
+             !knownCompany_(TextOf(values[size_t(company_)])) &&
+             !(invoice_ >= 0 && updatesOlderDebt(values[size_t(invoice_)])))
+        note(Reason::NoClient, companyColumn_, values[size_t(company_)], 0);
     for (const Target& t : targets_)
         if (const std::optional<Reason> reason = fault(t, values[size_t(t.source)]))
             note(*reason, t.column, values[size_t(t.source)], t.size);
@@ -187,11 +208,7 @@ std::optional<Reason> RowCheck::fault(const Target& t, const Value& v) const {
 }
 
 bool RowCheck::updatesOlderDebt(const Value& number) {
-    if (number.isNull() || !readOlder_)
-        return false;
-    if (!older_)
-        older_ = readOlder_();
-    return older_->find(NumberAsStaged(number)) >= 0;
+    return !number.isNull() && knownOlder_ && knownOlder_(NumberAsStaged(number));
 }
 
 void RowCheck::cut(std::vector<Value>& values) const {
@@ -264,6 +281,14 @@ bool RowCheck::WriteList(const QString& path) const {
     for (const RowNote& n : notes_)
         text += NoteText(n) + QLatin1Char('\n');
     return file.write(text.toUtf8()) >= 0 && file.flush();
+}
+
+void ReportRows(const RowCheck& check) {
+    if (check.AllTaken())
+        return;
+    const QString path = RowListPath();
+    const bool written = check.WriteList(path);
+    msg::ShowMessage(check.Summary(written ? path : QString()), ui::vbOKOnly + ui::vbExclamation);
 }
 
 QString RowListPath() {

@@ -1,11 +1,10 @@
 #pragma once
-// The custom import's look at each source row before it goes in: a value its field cannot hold (an
+// Every import's look at each source row before it goes in: a value its field cannot hold (an
 // amount or a date that does not convert, a number out of range) skips the row, and a text longer than
 // its field is cut to fit; rows that the import leaves out by its own rules (before the start row,
 // without an invoice number, without a company name to give its debt to) are skipped too. Nothing is
 // changed or left out without a note: the notes make the summary the user sees once the import is
 // done and the list written beside the program's log.
-#include "import/StagedKeys.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Value.h"
 #include <QString>
@@ -26,8 +25,10 @@ struct Target {
 
 enum class Reason {
     BeforeStart,
+    Short,
     NoInvoice,
     NoCompany,
+    NoClient,
     NotAmount,
     NotNumber,
     NotDate,
@@ -49,12 +50,18 @@ public:
     // `invoice` and `company` are source positions (-1 when not matched); `rows` the source's count.
     RowCheck(std::vector<Target> targets, int invoice, int company, size_t rows);
 
-    // Where the invoice numbers of the debts already there come from: a row that updates one of them
-    // needs no company. Asked once, when a row without a company first comes.
-    void SetOlderNumbers(std::function<FoldedTexts()> read) { readOlder_ = std::move(read); }
+    // Whether a debt already there has an invoice number (as the import stages it): a row that updates
+    // one of them needs no company. Asked only for a row without a company.
+    void SetOlderNumbers(std::function<bool(const QString&)> known) { knownOlder_ = std::move(known); }
+    // Whether a client has the company name, for an import that gives a debt only to a client already
+    // there: a row naming none is skipped unless it updates a debt already there.
+    void SetKnownCompanies(std::function<bool(const QString&)> known) { knownCompany_ = std::move(known); }
 
     // Notes a row left out by the import's rules (once, at the first pass).
     void Skip(long row, Reason reason);
+    // Whether record `row`, which holds `fields` of the source's `of`, ends before a matched field; such
+    // a row is noted (once) and skipped.
+    bool Short(long row, int fields, int of);
     // Whether record `row` (from 0) goes in; the first pass, which reads every field, judges it and
     // notes why, and every pass cuts the texts read to fit their fields.
     bool Take(long row, std::vector<platform::Value>& values, bool everyField);
@@ -80,14 +87,19 @@ private:
 
     std::vector<Target> targets_;
     int invoice_, company_;
+    int width_ = 0; // the fields a row holds to reach every matched one
     QString invoiceColumn_, companyColumn_;
     std::vector<char> verdicts_; // per record
     std::vector<RowNote> notes_; // in the order of the rows
-    std::function<FoldedTexts()> readOlder_;
-    std::optional<FoldedTexts> older_;
+    std::function<bool(const QString&)> knownOlder_;
+    std::function<bool(const QString&)> knownCompany_;
 };
 
 // Where the list of the last import's notes is kept: beside the program's log.
 QString RowListPath();
+
+// Once an import is done: one summary of the rows that did not go in as they stood, the whole list
+// beside the log; nothing when every row went in.
+void ReportRows(const RowCheck& check);
 
 } // namespace importing
