@@ -6,6 +6,7 @@
 #include "import/frmImportXA.h"
 #include "platform/ui/Twips.h"
 #include "tests/import/ImportFixture.h"
+#include "tests/support/RowNotes.h"
 #include <QDir>
 
 namespace importtest {
@@ -286,12 +287,9 @@ TEST_F(CompanyImportTest, InvoicesThatCannotGoInAsTheyStandAreSkippedAndListed) 
          "Row 6: no client is named \"Nobody Ltd\" ('TrnsName') for its debt; skipped."},
     };
     QByteArray trns = "!TRNS\tTRNSID\n!SPL\tSPLID\n!ENDTRNS\n";
-    QStringList notes;
-    for (const InvoiceCase& c : cases) {
+    for (const InvoiceCase& c : cases)
         trns += Invoice("Receivable", c.name, c.number, c.amount, c.due);
-        if (!c.note.isEmpty())
-            notes << c.note;
-    }
+    const QStringList notes = testsupport::NotesOf(cases);
     SetList("TRNS", trns);
     Registry::SaveSetting("ImportOption", "2");
     RunImport([&](frmImportXA& w) {
@@ -300,10 +298,8 @@ TEST_F(CompanyImportTest, InvoicesThatCannotGoInAsTheyStandAreSkippedAndListed) 
                            "    1 Without a Company Name\r\n"
                            "    1 Without a Client of Its Company Name\r\n"
                            "    2 With a Value that Is Not an Amount\r\n"
-                           "    1 With a Value that Is Not a Date\r\n\r\n"
-                           "The First: " +
-                           notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() +
-                           "'.");
+                           "    1 With a Value that Is Not a Date\r\n\r\n" +
+                           testsupport::SummaryEnd(notes));
         w.cmdGo.Press();
     });
     script.verify();
@@ -315,9 +311,7 @@ TEST_F(CompanyImportTest, InvoicesThatCannotGoInAsTheyStandAreSkippedAndListed) 
                      .arg(c.number)),
             c.stored);
     }
-    QFile list(importing::RowListPath());
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(list.readAll()), notes.join('\n') + '\n');
+    testsupport::ExpectRowList(notes);
 }
 
 } // namespace

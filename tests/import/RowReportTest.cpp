@@ -3,6 +3,7 @@
 #include "core/ImportRows.h"
 #include "import/frmImportOptions.h"
 #include "tests/import/ImportFixture.h"
+#include "tests/support/RowNotes.h"
 
 namespace importtest {
 namespace {
@@ -69,12 +70,9 @@ TEST_F(ImportTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
          ""},
     };
     QByteArray file = "Company,Invoice,Amount,Due\r\n";
-    QStringList notes;
-    for (const RowCase& c : cases) {
+    for (const RowCase& c : cases)
         file += c.line + "\r\n";
-        if (!c.note.isEmpty())
-            notes << c.note;
-    }
+    const QStringList notes = testsupport::NotesOf(cases);
     Registry::SaveSetting("ImportOption", "2");
     frmImport& w = Open(Write("rows.csv", file));
     Match(w, "CompanyName", "Company");
@@ -88,7 +86,7 @@ TEST_F(ImportTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(Rows(c.query), c.stored);
     }
-    EXPECT_EQ(ReadList(), notes.join('\n') + '\n');
+    testsupport::ExpectRowList(notes);
     ASSERT_FALSE(script.asked().empty());
     const testsupport::DialogScript::Question& summary = script.asked().back();
     EXPECT_EQ(summary.style, ui::vbOKOnly + ui::vbExclamation);
@@ -99,10 +97,8 @@ TEST_F(ImportTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
                             "    2 With a Value that Is Not an Amount\r\n"
                             "    1 With a Value that Is Not a Date\r\n\r\n"
                             "Changed 1 Row:\r\n"
-                            "    1 With a Text Cut to Fit Its Field\r\n\r\n"
-                            "The First: " +
-                                notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() +
-                                "'.");
+                            "    1 With a Text Cut to Fit Its Field\r\n\r\n" +
+                                testsupport::SummaryEnd(notes));
 }
 
 // A row whose line ends before a matched field is skipped as short, whichever field it lacks; one that
@@ -124,21 +120,17 @@ TEST_F(ImportTest, ShortRowsAreReportedAsShortAndSkipped) {
         {"empty fields, not short", "Empty Co,,,", "", 0, "Row 5: no invoice number in 'Invoice'; skipped."},
     };
     QByteArray file = "Company,Invoice,Amount,Other\r\n";
-    QStringList notes;
-    for (const ShortCase& c : cases) {
+    for (const ShortCase& c : cases)
         file += c.line + "\r\n";
-        if (!c.note.isEmpty())
-            notes << c.note;
-    }
+    const QStringList notes = testsupport::NotesOf(cases);
     frmImport& w = Open(Write("short.csv", file));
     Match(w, "CompanyName", "Company");
     Match(w, "InvoiceNum", "Invoice");
     Match(w, "DebtAmount", "Amount");
     script.expectMessage("Imported 2 of 5 Rows.\r\n\r\nSkipped 3 Rows:\r\n"
                          "    2 With Fewer Fields than the Columns\r\n"
-                         "    1 Without an Invoice Number\r\n\r\n"
-                         "The First: " +
-                         notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() + "'.");
+                         "    1 Without an Invoice Number\r\n\r\n" +
+                         testsupport::SummaryEnd(notes));
     w.cmdGo.Press();
     script.verify();
     for (const ShortCase& c : cases) {
@@ -151,7 +143,7 @@ TEST_F(ImportTest, ShortRowsAreReportedAsShortAndSkipped) {
                        QString(c.line).section(',', 0, 0) + "'"),
                   QStringList{QString::number(c.stored)});
     }
-    EXPECT_EQ(ReadList(), notes.join('\n') + '\n');
+    testsupport::ExpectRowList(notes);
 }
 
 // Rows the import leaves out by its own rules are counted too; a file whose every row goes in as it

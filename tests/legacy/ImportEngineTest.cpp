@@ -1,6 +1,7 @@
 // The import as the user runs it: a source through the wizard's pages into the user database.
 #include "core/ImportRows.h"
 #include "tests/legacy/LegacyFixture.h"
+#include "tests/support/RowNotes.h"
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -295,12 +296,9 @@ TEST_F(LegacyTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
          ""},
     };
     QByteArray csv = "Cust,Inv,Amount,Paid,Date\r\n";
-    QStringList notes;
-    for (const RowCase& c : cases) {
+    for (const RowCase& c : cases)
         csv += c.line + "\r\n";
-        if (!c.note.isEmpty())
-            notes << c.note;
-    }
+    const QStringList notes = testsupport::NotesOf(cases);
     frmImportOld& w = OpenSource(write("rows.csv", csv));
     ToOptions(w, {{"Cust", "ContactID"},
                   {"Inv", "InvoiceNum"},
@@ -313,9 +311,8 @@ TEST_F(LegacyTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
                          "    2 With a Value that Is Not an Amount\r\n"
                          "    1 With a Value that Is Not a Date\r\n\r\n"
                          "Changed 1 Row:\r\n"
-                         "    1 With a Text Cut to Fit Its Field\r\n\r\n"
-                         "The First: " +
-                         notes.front() + "\r\n\r\nThe Whole List Is in '" + importing::RowListPath() + "'.");
+                         "    1 With a Text Cut to Fit Its Field\r\n\r\n" +
+                         testsupport::SummaryEnd(notes));
     press(w.cmdNext0);
     script.verify();
     for (const RowCase& c : cases) {
@@ -326,9 +323,7 @@ TEST_F(LegacyTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
                      .arg(c.invoice)),
             c.stored);
     }
-    QFile list(importing::RowListPath());
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(list.readAll()), notes.join('\n') + '\n');
+    testsupport::ExpectRowList(notes);
 }
 
 } // namespace
