@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 
@@ -46,6 +47,10 @@ TEST(SecondCopyChild, Run) {
             database);
         if (i % 10 == 0)
             Say("row");
+        // A copy with rows this large stands for a user at work, who leaves moments between commits
+        // in which another copy may read.
+        if (pad > 0)
+            QThread::msleep(3);
     }
     Say("done");
     while (std::fgetc(stdin) != EOF) {
