@@ -7,6 +7,8 @@
 namespace odbc {
 namespace {
 
+constexpr int MaxDriverList = 65535; // the installer's buffer length is a 16-bit count
+
 using NameFetcher = SQLRETURN (*)(SQLHENV, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLCHAR*,
                                   SQLSMALLINT, SQLSMALLINT*);
 
@@ -31,7 +33,7 @@ private:
     SQLHENV env_ = SQL_NULL_HENV;
 };
 
-// Walks SQLDrivers or SQLDataSources; the first column of each row is the name.
+// Walks SQLDataSources (or any list of that shape); the first column of each row is the name.
 bool FetchNames(NameFetcher fetch, QStringList& names) {
     names.clear();
     Environment env;
@@ -107,8 +109,24 @@ bool DsnHelper::CreateDataSource(const QString& dsn, const QString& driver, cons
     return ok;
 }
 
+// The installer's list is read from the configuration in one pass; walking SQLDrivers reads the whole
+// file again for every driver.
 bool DsnHelper::ListDrivers(QStringList& names) {
-    return FetchNames(SQLDrivers, names);
+    names.clear();
+    QByteArray list(MaxDriverList, '\0');
+    WORD used = 0;
+    if (!SQLGetInstalledDrivers(list.data(), WORD(list.size()), &used))
+        return false;
+    // A list that fills the buffer was cut: its last name may be incomplete.
+    const bool cut = used >= list.size() - 1;
+    list.truncate(used);
+    QList<QByteArray> parts = list.split('\0');
+    if (cut && !parts.isEmpty())
+        parts.removeLast();
+    for (const QByteArray& name : parts)
+        if (!name.isEmpty())
+            names << QString::fromUtf8(name);
+    return true;
 }
 
 bool DsnHelper::ListDataSources(QStringList& names) {

@@ -73,6 +73,23 @@ TEST_F(OdbcTest, DriverShortNames) {
         EXPECT_EQ(Registry::DriverShortName(driver), expected) << driver.toStdString();
 }
 
+TEST_F(OdbcTest, DriversAreListedInTheirOrderWithoutTheManagersOwnSection) {
+    writeFile(odbcFolder() + "/odbcinst.ini", "[ODBC]\nTrace=No\n\n[Zeta Driver]\nDriver=z.so\n\n"
+                                              "[Alpha Driver]\nDescription=no driver line\n");
+    QStringList drivers;
+    ASSERT_TRUE(odbc::TheDsnHelper().ListDrivers(drivers));
+    EXPECT_EQ(drivers, (QStringList{"Zeta Driver", "Alpha Driver"}));
+
+    // A list longer than the installer gives at once: every name it gives is whole and in order.
+    QStringList many;
+    for (int i = 0; i < 4000; ++i)
+        many << QString("Microsoft Numbered %1 Driver").arg(i, 4, 10, QChar('0'));
+    installDrivers(many);
+    ASSERT_TRUE(odbc::TheDsnHelper().ListDrivers(drivers));
+    ASSERT_GT(drivers.size(), 1000);
+    EXPECT_EQ(drivers, many.mid(0, drivers.size()));
+}
+
 TEST_F(OdbcTest, RegisterCreatesMissingSourcesOfDesktopDriversOnly) {
     installDrivers({"Other Sample Driver (*.oth)", "Microsoft ODBC Sample Driver (*.odb)",
                     "microsoft Lower Driver (*.low)", "Microsoft Existing Driver (*.ex)", "Microsoft NoName",
