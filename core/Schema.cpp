@@ -41,11 +41,11 @@ const TableColumns kRequired[] = {
     {&table::Graphs, {&col::Graph, &col::Visible}},
 };
 
-QString ReadShippedScript(const QString& scriptName) {
+QByteArray ReadShippedScript(const QString& scriptName) {
     QFile file(QStringLiteral(":/schema/") + scriptName);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Error(platform::err::FileNotFound, QStringLiteral("File not found"));
-    return QString::fromUtf8(file.readAll());
+    return file.readAll();
 }
 
 } // namespace
@@ -69,11 +69,11 @@ QString MissingSchemaPart(db::Database& database) {
 }
 
 void UpgradeToShippedSchema(const QString& path, const QString& scriptName) {
-    const QString script = ReadShippedScript(scriptName);
-    const QByteArray text = script.toUtf8();
+    const QByteArray text = ReadShippedScript(scriptName);
     const int version = shipped::SchemaVersion(text.constData(), size_t(text.size()));
     if (db::DBEngine::SchemaVersion(path) == version)
         return; // already up to the shipped schema
+    const QString script = QString::fromUtf8(text);
     const QString reference = Files_And_Stuff::MakeTempFile();
     if (reference.isEmpty())
         throw platform::Error(platform::err::PathFileAccess, QStringLiteral("Path/File access error"));
