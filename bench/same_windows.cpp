@@ -1,7 +1,8 @@
 // The windows the program shows at its start, made with plain Qt and nothing else: a splash with the same
 // fonts and logo, a maximised frame with its menus, toolbars, MDI area and status bar, the start window's
-// panel of buttons and its picture, then the tip of the day as a modal dialog. It reads no database and
-// keeps no settings: what the program takes beyond this program's time is what its own code adds.
+// panel of buttons and its picture, drawn, then the tip of the day as a modal dialog. It reads no
+// database and keeps no settings: what the program takes beyond this program's time is what its own code
+// adds.
 // Usage: same_windows PROGRAM-FOLDER (for the logo and the start window's picture).
 #include "platform/ui/Look.h"
 #include <QApplication>
@@ -204,6 +205,10 @@ int main(int argc, char** argv) {
 
     delete splash;
     QApplication::restoreOverrideCursor();
+    // The program lets its window events run while the start window opens and as the splash goes, so
+    // its frame and start window are drawn when the tip appears; here too, or the tip would come up
+    // over a frame still to be drawn.
+    QApplication::processEvents();
     ShowTipOfTheDay(&frame);
     return app.exec();
 }
