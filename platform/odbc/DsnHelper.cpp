@@ -9,9 +9,6 @@ namespace {
 
 constexpr int MaxDriverList = 65535; // the installer's buffer length is a 16-bit count
 
-using NameFetcher = SQLRETURN (*)(SQLHENV, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLCHAR*,
-                                  SQLSMALLINT, SQLSMALLINT*);
-
 // An ODBC 3 environment that lives for one call, so every list sees the configuration as it is now.
 class Environment {
 public:
@@ -33,8 +30,8 @@ private:
     SQLHENV env_ = SQL_NULL_HENV;
 };
 
-// Walks SQLDataSources (or any list of that shape); the first column of each row is the name.
-bool FetchNames(NameFetcher fetch, QStringList& names) {
+// Walks SQLDataSources; the first column of each row is the name.
+bool FetchDataSourceNames(QStringList& names) {
     names.clear();
     Environment env;
     if (env.handle() == SQL_NULL_HENV)
@@ -45,8 +42,8 @@ bool FetchNames(NameFetcher fetch, QStringList& names) {
     SQLSMALLINT detailLen = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
     for (;;) {
-        const SQLRETURN rc =
-            fetch(env.handle(), direction, name, sizeof name, &nameLen, detail, sizeof detail, &detailLen);
+        const SQLRETURN rc = SQLDataSources(env.handle(), direction, name, sizeof name, &nameLen, detail,
+                                            sizeof detail, &detailLen);
         if (rc == SQL_NO_DATA)
             return true;
         if (!SQL_SUCCEEDED(rc))
@@ -130,7 +127,7 @@ bool DsnHelper::ListDrivers(QStringList& names) {
 }
 
 bool DsnHelper::ListDataSources(QStringList& names) {
-    return FetchNames(SQLDataSources, names);
+    return FetchDataSourceNames(names);
 }
 
 DsnHelper& TheDsnHelper() {
