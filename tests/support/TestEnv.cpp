@@ -1,5 +1,6 @@
 #include "tests/support/TestEnv.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/shell/Launch.h"
 #include "platform/ui/Form.h"
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,10 @@ void TestEnv::SetUp() {
     QDir().mkpath(dir_.path() + "/scratch");
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     vb::SetClock(FixedNow());
+    // The desktop's file associations are the machine's, not the test's: where an office suite is
+    // installed the desktop names a real program for RTF files. No document has a desktop opener here;
+    // a test that needs one names its own stand-in.
+    shell::SetOpenerLookup([](const QString&) { return QString(); });
 }
 
 void TestEnv::TearDown() {
