@@ -261,8 +261,10 @@ void frmClient::Form_Activate() {
     // Reloading the chosen debt refreshes it after other windows changed it; coming back to the
     // window must not throw away edits that are not saved yet.
     Step([this] {
-        if (lstDebts.Enabled() && Option1(0).Value() && Picture1(0).Visible() && !IsDataChanged())
+        if (lstDebts.Enabled() && Option1(0).Value() && Picture1(0).Visible() && !IsDataChanged()) {
+            assert(cboClient(0).ListIndex() != -1 && "debts listed without their client");
             lstDebts_Click();
+        }
     });
     ui::DoEvents();
     Step([this] {

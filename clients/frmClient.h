@@ -119,8 +119,11 @@ public:
     void cboIdentifier_Change();
     void cboIdentifier_KeyDown(int& KeyCode, int Shift);
     void cboIdentifier_KeyPress(int& KeyAscii);
-    // Refills both client lists for the selected age tab.
+    // Refills both client lists for the age tab; the first client is loaded, or the empty pages.
     void LoadBothClientLists(int16_t AgeTab);
+    // Refills them after rows were removed or rewritten beneath the window: the client chosen before
+    // stays chosen while it is still listed, loaded as it now is.
+    void ReloadClientLists(int16_t AgeTab);
 
     // ---- debt list and debt page ----
     void lstDebts_Click();

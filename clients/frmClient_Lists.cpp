@@ -64,11 +64,27 @@ void frmClient::wireLists() {
     lstTemplates.MouseMove = [this](int, int, float, float) { lstTemplates_MouseMove(); };
 }
 
+// Emptying the lists drops their choice without a Click, and the fill chooses an entry only when there is
+// one: with no client listed the pages would go on showing the client loaded before, rows that may be
+// gone. Loading "no client" shows the empty pages instead.
 void frmClient::LoadBothClientLists(int16_t AgeTab) {
     const core::Frame* frame = core::TheFrame();
     const bool onlyWithDebts = frame && frame->OnlyClientsWithDebts();
     Solvanto_Source::LoadClientList(cboClient(0), onlyWithDebts, PersonFocus(), FrameProgressBar(),
                                     cboClient(1), AgeTab);
+    if (cboClient(0).ListIndex() == -1)
+        cboClient_Click(0);
+}
+
+void frmClient::ReloadClientLists(int16_t AgeTab) {
+    const int chosen = cboClient(0).ListIndex();
+    const int32_t key = chosen == -1 ? 0 : cboClient(0).ItemData(chosen);
+    LoadBothClientLists(AgeTab);
+    if (chosen == -1)
+        return;
+    const int again = Solvanto_Source::FindItemData(cboClient(0), key);
+    if (again != -1)
+        cboClient(0).SetListIndex(again);
 }
 
 void frmClient::TabStrip1_Click() {
@@ -112,9 +128,12 @@ void frmClient::ShowContactDebt(const QString& contactID, const QString& debtID)
 
 void frmClient::cboClient_Click(int Index) {
     if (cboClient(Index).ListIndex() == -1) {
+        // With no client chosen the client page has no row to save or delete either.
         Step([this] {
             ResetControls(false, this, false);
             lstDebts.SetEnabled(false);
+            cmdSaveNew.SetEnabled(false);
+            cmdDelete.SetEnabled(false);
             TabStrip1.SetEnabled(true);
         });
         return;

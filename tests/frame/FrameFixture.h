@@ -56,4 +56,30 @@ protected:
     static QString Chosen(const ui::ComboBox& combo) {
         return combo.ListIndex() < 0 ? QString() : combo.List(combo.ListIndex());
     }
+
+    // The client database's debt page in one line: the chosen client, its debt entries, which of the
+    // debt list and the debt buttons are enabled, and the total.
+    static std::string DebtPage(frmClient& w) {
+        QStringList debts;
+        for (int i = 0; i < w.lstDebts.ListCount(); ++i)
+            debts << w.lstDebts.List(i).trimmed();
+        const auto on = [](const ui::Control& c) { return QString(c.Enabled() ? "on" : "off"); };
+        return QString("%1 | %2 | list %3, New %4, Save %5, Delete %6 | %7")
+            .arg(Chosen(w.cboClient(0)), debts.join(", "), on(w.lstDebts), on(w.cmdPaymentsNew),
+                 on(w.cmdPaymentsSave), on(w.cmdPaymentsDelete), w.lblTotal.Caption())
+            .toStdString();
+    }
+    // The debt page with no client to show.
+    static std::string NoClientDebtPage() {
+        return " |  | list off, New off, Save off, Delete off | Total Amount Owed is £0.00";
+    }
+
+    // Brings the client database to the front again as a user does: another control centre, then it.
+    void ReactivateClient() {
+        Frame().mnuWindowGraphs.DoClick();
+        Settle();
+        Frame().mnuWindowDatabase.DoClick();
+        Settle();
+        ASSERT_EQ(Frame().ActiveChildName(), "frmClient");
+    }
 };

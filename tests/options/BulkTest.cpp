@@ -55,6 +55,20 @@ TEST_F(OptionsTest, SetAllDebtsToPaidRewritesEveryDebtAlsoThePaidOnes) {
               7);
 }
 
+// A client database that lists only the clients who owe has none left once every debt is marked paid:
+// after the dialog it shows no client, and coming back to it reports nothing.
+TEST_F(OptionsTest, SetAllDebtsToPaidLeavesAClientDatabaseOfDebtorsEmpty) {
+    SeedMixedBook();
+    StartWith("frmClient");
+    Frame().mnuViewDebtClients.DoClick();
+    ASSERT_TRUE(Client().lstDebts.Enabled());
+    InOptions([](frmOptions& o) { RunOperation(o, 6); });
+    EXPECT_EQ(Client().cboClient(1).ListCount(), 0);
+    EXPECT_EQ(DebtPage(Client()), NoClientDebtPage());
+    ReactivateClient();
+    EXPECT_EQ(DebtPage(Client()), NoClientDebtPage());
+}
+
 TEST_F(OptionsTest, UnknownWhatRemovesNothing) {
     SeedMixedBook();
     StartWith();
