@@ -121,9 +121,6 @@ public:
     void cboIdentifier_KeyPress(int& KeyAscii);
     // Refills both client lists for the age tab; the first client is loaded, or the empty pages.
     void LoadBothClientLists(int16_t AgeTab);
-    // Refills them after rows were removed or rewritten beneath the window: the client chosen before
-    // stays chosen while it is still listed, loaded as it now is.
-    void ReloadClientLists(int16_t AgeTab);
 
     // ---- debt list and debt page ----
     void lstDebts_Click();

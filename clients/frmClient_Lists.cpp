@@ -76,17 +76,6 @@ void frmClient::LoadBothClientLists(int16_t AgeTab) {
         cboClient_Click(0);
 }
 
-void frmClient::ReloadClientLists(int16_t AgeTab) {
-    const int chosen = cboClient(0).ListIndex();
-    const int32_t key = chosen == -1 ? 0 : cboClient(0).ItemData(chosen);
-    LoadBothClientLists(AgeTab);
-    if (chosen == -1)
-        return;
-    const int again = Solvanto_Source::FindItemData(cboClient(0), key);
-    if (again != -1)
-        cboClient(0).SetListIndex(again);
-}
-
 void frmClient::TabStrip1_Click() {
     Step([this] { ResetControls(false, this, false); });
     int16_t ageTab = 0;

@@ -279,7 +279,7 @@ private:
     void WireCommands();
     void WirePopups();
     void CloseChildrenForImport();
-    void RefreshClientLists(bool afterRemoval);
+    void RefreshClientLists(bool allClients);
     void RefreshExplorerTree();
     void ConfirmRemoval(const QString& firstLine, bool clientsToo);
     void FindDebt(const QString& query);

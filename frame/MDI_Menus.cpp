@@ -291,16 +291,12 @@ void MDI::mnuViewDebtClients_Click() {
     RefreshExplorerTree();
 }
 
-// Refills the client database's lists for its selected age tab; after a removal, for all clients, with
-// the chosen client kept while it is still there.
-void MDI::RefreshClientLists(bool afterRemoval) {
+// Refills the client database's lists for its selected age tab, or for all clients.
+void MDI::RefreshClientLists(bool allClients) {
     frmClient* client = LoadedWindow<frmClient>();
     if (!client || !client->ClientFormActive)
         return;
-    if (afterRemoval)
-        client->ReloadClientLists(0);
-    else
-        client->LoadBothClientLists(SelectedAgeTab(*client));
+    client->LoadBothClientLists(allClients ? int16_t(0) : SelectedAgeTab(*client));
 }
 
 // Only the explorer's debts view follows the client switches.

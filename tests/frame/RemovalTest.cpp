@@ -48,7 +48,8 @@ TEST_F(FrameTest, RemoveClientsLeavesTheOpenClientDatabaseEmptyAndItsNewWorking)
               "Moss Co | D-1 | list on, New on, Save on, Delete on | Total Amount Owed Is £0.00");
 }
 
-TEST_F(FrameTest, RemoveDebtsKeepsTheChosenClientWithAnEmptyDebtPage) {
+// The lists are filled again, so the first client is loaded, as after every fill.
+TEST_F(FrameTest, RemoveDebtsLoadsTheFirstClientWithAnEmptyDebtPage) {
     SeedBook();
     StartWith("frmClient");
     frmClient& w = Client();
@@ -59,18 +60,18 @@ TEST_F(FrameTest, RemoveDebtsKeepsTheChosenClientWithAnEmptyDebtPage) {
     script.expectInput("Removal of All Debts.", "ZapAll OkDelete");
     Frame().mnuOptionsKillAllDebts.DoClick();
     script.verify();
-    const std::string kept = "Zeta Ltd | No Outstanding Debts | list off, New on, Save off, Delete off | "
+    const std::string kept = "Acme | No Outstanding Debts | list off, New on, Save off, Delete off | "
                              "Total Amount Owed Is £0.00";
     EXPECT_EQ(DebtPage(w), kept);
     EXPECT_EQ(Entries(w.cboClient(0)).join(", ").toStdString(), "Acme, Zeta Ltd");
-    EXPECT_EQ(Chosen(w.cboClient(1)).toStdString(), "Zeta Ltd");
+    EXPECT_EQ(Chosen(w.cboClient(1)).toStdString(), "Acme");
 
     ReactivateClient();
     EXPECT_EQ(DebtPage(w), kept);
     script.expectInput("Number", "B-2");
     Frame().mnuFileNewDebt.DoClick();
     script.verify();
-    EXPECT_EQ(Rows("SELECT ContactID, InvoiceNum FROM Debts"), "2|B-2");
+    EXPECT_EQ(Rows("SELECT ContactID, InvoiceNum FROM Debts"), "1|B-2");
 }
 
 } // namespace
