@@ -281,6 +281,7 @@ private:
     void CloseChildrenForImport();
     void RefreshClientLists(bool allClients);
     void RefreshExplorerTree();
+    void RebuildExplorerView();
     void ConfirmRemoval(const QString& firstLine, bool clientsToo);
     void FindDebt(const QString& query);
     void ShowFoundRecord(int32_t contactId, std::optional<int32_t> debtId);

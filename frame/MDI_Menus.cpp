@@ -347,7 +347,14 @@ void MDI::ConfirmRemoval(const QString& firstLine, bool clientsToo) {
     if (clientsToo)
         DoKillAllClients();
     RefreshClientLists(true);
-    RefreshExplorerTree();
+    RebuildExplorerView();
+}
+
+// Every view of the explorer may list rows that a removal took away: the one on show is built again.
+void MDI::RebuildExplorerView() {
+    frmExplorerStyle* explorer = LoadedWindow<frmExplorerStyle>();
+    if (explorer && explorer->ExplorerActive)
+        explorer->Option1_Click(explorer->ChosenView());
 }
 
 void MDI::DoKillAllClients() {

@@ -150,6 +150,9 @@ TEST_F(FrameTest, EditCommandsWorkOnTheWholeTextOfTheFocusedBox) {
     ui::TextBox& box = Client().txtDescription;
     box.SetText("for the roof");
     box.SetFocus();
+    // The Edit entries follow the active window on the frame's timer, which has ticked long before a user
+    // reaches the menu; on a busy machine it may not have ticked yet here.
+    Frame().DoTheToolBar();
     QApplication::clipboard()->setText("old");
     Frame().mnuEditCopy.DoClick();
     EXPECT_EQ(QApplication::clipboard()->text(), "for the roof");

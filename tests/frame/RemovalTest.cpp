@@ -1,8 +1,10 @@
 // The frame's removal commands while the client database is open: the window shows the rows as they now
 // are, also when it comes to the front again, and its New buttons work on them.
 #include "clients/frmClientDetails.h"
+#include "explorer/frmExplorerStyle.h"
 #include "tests/frame/FrameFixture.h"
 #include "tests/support/UserDb.h"
+#include <QTest>
 
 namespace {
 
@@ -72,6 +74,25 @@ TEST_F(FrameTest, RemoveDebtsLoadsTheFirstClientWithAnEmptyDebtPage) {
     Frame().mnuFileNewDebt.DoClick();
     script.verify();
     EXPECT_EQ(Rows("SELECT ContactID, InvoiceNum FROM Debts"), "1|B-2");
+}
+
+// The explorer open behind the client database, on a view other than the debts view, loses the removed
+// clients too, and coming back to it finds no node of them.
+TEST_F(FrameTest, RemoveClientsEmptiesTheExplorerViewOnShow) {
+    SeedBook();
+    Sql(UserDb(), "UPDATE Contacts SET NextDate = '2004-06-21'");
+    StartWith("frmClient");
+    Frame().mnuControlExplorer_Click();
+    frmExplorerStyle& explorer = ui::Get<frmExplorerStyle>();
+    QTest::mouseClick(explorer.Option1(1).widget(), Qt::LeftButton);
+    ASSERT_GT(explorer.ClientTree.Nodes().Count(), 1);
+    Frame().mnuWindowDatabase_Click();
+
+    script.expectInput("Removal of All Clients and Their Debts.", "ZapAll OkDelete");
+    Frame().mnuOptionsKillAll.DoClick();
+    script.verify();
+    EXPECT_TRUE(explorer.Option1(1).Value());
+    EXPECT_EQ(explorer.ClientTree.Nodes().Count(), 1) << "only the root is left";
 }
 
 } // namespace
