@@ -1,5 +1,8 @@
 #pragma once
-// The frame: a captioned border that holds other controls (construct them on container()).
+// The frame: a captioned border that holds other controls (construct them on container()). They are
+// placed from the frame's outer top-left corner, as the old frame placed them: its caption stands at the
+// very top and its border's top line runs through the middle of the caption, so a first row placed a
+// caption's height down sits below both.
 #include "platform/ui/Control.h"
 
 class QGroupBox;

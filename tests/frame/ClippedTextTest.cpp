@@ -28,7 +28,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
@@ -82,20 +81,9 @@ struct Window {
 
 TEST_F(FrameTest, NoWindowClipsItsTexts) {
     SeedBook();
-    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
-                  "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
+    SeedAction();
     StartWith("frmMain");
-    // The two imports ask about a backup; the company-file import then offers its file dialog.
-    Registry::SaveSetting("Sample", "False");
-    const QString source = scratch("clients.csv");
-    QFile csv(source);
-    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write("CompanyName,Phone\r\nAcme,555 0101\r\n");
-    csv.close();
-    script.expectMessage("Backup Database?", ui::vbNo)
-        .expectOpenFile(source)
-        .expectMessage("Backup Database?", ui::vbNo)
-        .expectOpenFile(source);
+    ExpectImportOpening(2); // the two imports
     const Window windows[] = {
         {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
         {"frmClient", []() -> ui::Form& { return ui::Get<frmClient>(); }},

@@ -5,6 +5,7 @@
 #include "platform/ui/Pointer.h"
 #include "tests/startup/ProgramFixture.h"
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 // Lets the window system catch up, as it does between a user's keys (a real display maps, maximises and
@@ -36,10 +37,30 @@ protected:
             "(20, 2, 500, 0, 500, '2004-05-20', 'B-1', 0), (30, 3, 900, 900, 0, '2004-01-01', 'C-1', 1)");
     }
 
+    // An open-ended action with its template file, so that the template set-up window opens on it.
+    void SeedAction() {
+        Sql(UserDb(),
+            "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
+            "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
+    }
+
     // Starts the program with this start window and no question on the way.
     void StartWith(const QString& startWindow = QString()) {
         Registry::SaveSetting("StartWindow", startWindow);
         ASSERT_FALSE(Start());
+    }
+
+    // Scripts the opening of an import `times` times: no sample data to offer removing, No to the backup,
+    // and a small source of clients chosen in the file dialog.
+    void ExpectImportOpening(int times = 1) {
+        Registry::SaveSetting("Sample", "False");
+        const QString source = scratch("clients.csv");
+        QFile csv(source);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("CompanyName,Phone\r\nAcme,555 0101\r\n");
+        csv.close();
+        for (int i = 0; i < times; ++i)
+            script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(source);
     }
 
     frmClient& Client() { return ui::Get<frmClient>(); }

@@ -6,7 +6,6 @@
 #include "tests/frame/FrameFixture.h"
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 
 namespace {
 
@@ -39,8 +38,7 @@ TEST_F(FrameTest, MenuEntriesCarryTheirCaptionsAndShortcuts) {
 }
 
 TEST_F(FrameTest, ModalCommandsShowTheirWindows) {
-    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
-                  "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
+    SeedAction();
     StartWith();
     MDI& f = Frame();
     const std::pair<ui::Menu*, const char*> cases[] = {
@@ -86,14 +84,7 @@ TEST_F(FrameTest, ControlCentresOpenAsChildWindowsAndCloseCloses) {
         {&f.mnuWindowTracker, "frmSelectTemplates"},
         {&f.mnuFileImport[1], "frmImport"},
     };
-    Registry::SaveSetting("Sample", "False");
-    // The import asks about a backup and offers its file dialog.
-    const QString source = scratch("clients.csv");
-    QFile csv(source);
-    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write("CompanyName\r\nAcme\r\n");
-    csv.close();
-    script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(source);
+    ExpectImportOpening();
     for (const auto& [entry, window] : cases) {
         entry->DoClick();
         EXPECT_EQ(f.ActiveChildName(), window);

@@ -166,8 +166,7 @@ namespace {
 
 TEST_F(OptionsTest, TheSpecialPageOpensItsDialogs) {
     // An open-ended action with a file, so that the template set-up window closes when asked.
-    Sql(UserDb(), "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
-                  "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
+    SeedAction();
     StartWith();
     InOptions([&](frmOptions& o) {
         const std::pair<std::function<void()>, const char*> cases[] = {
