@@ -60,6 +60,7 @@ Frame::Frame(QWidget* parent, const QString& caption)
     : Control(new FrameBox, parent, vbButtonText, vbButtonFace, true) {
     SetCaption(caption);
 }
+
 QGroupBox* Frame::box() const {
     return static_cast<QGroupBox*>(widget());
 }
