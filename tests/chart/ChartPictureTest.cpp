@@ -1,12 +1,14 @@
 // What the chart draws: each series in its own colour, sized as its cells say; the clipboard.
 #include "platform/chart/MSChart.h"
 #include "platform/runtime/Error.h"
+#include "tests/chart/ChartScene.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsView>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using chart::MSChart;
@@ -86,6 +88,45 @@ TEST_F(ChartPictureTest, EverySeriesShowsInItsColourAsLargeAsItsCells) {
     }
 }
 
+TEST_F(ChartPictureTest, TheValueAxisReadsAsTheProgramWritesNumbers) {
+    struct Case {
+        const char* what;
+        int type;
+        QString cells;      // one row
+        QStringList labels; // from the bottom up
+    };
+    const std::vector<Case> cases{
+        {"amounts owed",
+         chart::VtChChartType2dArea,
+         "182000\t95000",
+         {"0", "50,000", "100,000", "150,000", "200,000"}},
+        {"as bars",
+         chart::VtChChartType2dBar,
+         "182000\t95000",
+         {"0", "50,000", "100,000", "150,000", "200,000"}},
+        {"a 3D type drawn flat",
+         chart::VtChChartType3dBar,
+         "182000\t95000",
+         {"0", "50,000", "100,000", "150,000", "200,000"}},
+        {"an average", chart::VtChChartType2dStep, "14250.5\t3000", {"0", "5,000", "10,000", "15,000"}},
+        {"millions", chart::VtChChartType2dLine, "1234567\t1", {"0", "500,000", "1,000,000", "1,500,000"}},
+        {"up to 2.5", chart::VtChChartType2dLine, "2.5\t1", {"0", "1", "2", "3"}},
+        {"below one", chart::VtChChartType2dArea, "0.45\t0.1", {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5"}},
+        {"negative", chart::VtChChartType2dBar, "-30\t45", {"-40", "-20", "0", "20", "40", "60"}},
+        {"negative below one",
+         chart::VtChChartType3dLine,
+         "-0.3\t0.6",
+         {"-0.4", "-0.2", "0.0", "0.2", "0.4", "0.6"}},
+        {"nothing owed", chart::VtChChartType2dBar, "0\t0", {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chart.SetGridText("\tOne\tTwo\r\nX\t" + c.cells + "\r\n");
+        chart.SetChartType(c.type);
+        EXPECT_EQ(chartscene::ValueAxisLabels(chart), c.labels);
+    }
+}
+
 TEST_F(ChartPictureTest, CopyGivesAPngOfTheChartAndTheGridAsTextWhichPastesBack) {
     chart.SetGridText("\tOne\tTwo\r\nX\t1\t2\r\n");
     chart.SetChartType(chart::VtChChartType2dBar);
@@ -149,14 +190,16 @@ TEST_F(ChartPictureTest, PicksRaiseTheirEventsWithTheSeries) {
 }
 
 // Run under a virtual display (ctest's Chart3DUnderXvfb); skipped where no OpenGL context can be made.
-TEST(Chart3DTest, ThreeDTypesDrawAsBarsOfTheirSeriesColours) {
-    if (!chart::OpenGLAvailable())
-        GTEST_SKIP() << "no OpenGL context on this display";
-    QWidget host;
-    host.resize(420, 320);
-    MSChart chart(&host);
-    chart.Move(0, 0, 6000, 4500);
-    host.show();
+class Chart3DTest : public ChartPictureTest {
+protected:
+    void SetUp() override {
+        if (!chart::OpenGLAvailable())
+            GTEST_SKIP() << "no OpenGL context on this display";
+        ChartPictureTest::SetUp();
+    }
+};
+
+TEST_F(Chart3DTest, ThreeDTypesDrawAsBarsOfTheirSeriesColours) {
     chart.SetGridText("\tOne\tTwo\r\nX\t10\t30\r\nY\t20\t5\r\n");
     for (int type : {0, 2, 4, 6}) {
         SCOPED_TRACE(type);
@@ -177,4 +220,19 @@ TEST(Chart3DTest, ThreeDTypesDrawAsBarsOfTheirSeriesColours) {
         EXPECT_GT(red, 50);
         EXPECT_GT(blue, 50);
     }
+}
+
+// The 3D view's value axis is labelled as the flat one.
+TEST_F(Chart3DTest, TheValueAxisReadsAsTheProgramWritesNumbers) {
+    chart.SetGridText("\tOne\tTwo\r\nX\t182000\t95000\r\n");
+    chart.SetChartType(chart::VtChChartType3dBar);
+    chart.Picture();
+    ASSERT_TRUE(chart.Showing3D());
+    QObject* axis = nullptr;
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (window->inherits("Q3DBars"))
+            axis = window->property("valueAxis").value<QObject*>();
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->property("labels").toStringList(),
+              QStringList({"0", "50,000", "100,000", "150,000", "200,000"}));
 }

@@ -1,5 +1,6 @@
 // The Graphs window around the chart: chart types, settings, legend, keys, picks and popup menus.
 #include "core/Registry.h"
+#include "tests/chart/ChartScene.h"
 #include "tests/graphs/GraphsFixture.h"
 #include <QGraphicsView>
 #include <QListWidget>
@@ -89,6 +90,18 @@ TEST_F(GraphsTest, TheLegendIsTallerForMoreThanFiveColumns) {
     EXPECT_EQ(w.MSChart1.ColumnCount(), 6);
     EXPECT_EQ(w.MSChart1.legend().rect.height(), 1000);
     EXPECT_EQ(w.MSChart1.legend().rect.width(), int(w.MSChart1.Width()));
+}
+
+TEST_F(GraphsTest, TheValueAxisWritesAmountsAsTheProgramDoesIn2DAnd3D) {
+    Sql("INSERT INTO Debts (ContactID, DebtAmount, PaidAmount, [Amount Due], Paid, DebtDate) VALUES "
+        "(1, 182000, 0, 182000, 0, '2004-06-10')");
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    const QStringList labels{"0", "50,000", "100,000", "150,000", "200,000"};
+    EXPECT_EQ(chartscene::ValueAxisLabels(w.MSChart1), labels);
+    QTest::mouseClick(w.Option1(1).widget(), Qt::LeftButton, {}, QPoint(5, 5)); // 3D, drawn flat here
+    ASSERT_TRUE(chart::Is3D(w.MSChart1.ChartType()));
+    EXPECT_EQ(chartscene::ValueAxisLabels(w.MSChart1), labels);
 }
 
 TEST_F(GraphsTest, TheTitleIsTheGraphNameAndCanBeEditedWhileShown) {

@@ -4,6 +4,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
@@ -11,7 +12,6 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QValueAxis>
 #include <algorithm>
 
 namespace chart {
@@ -19,19 +19,6 @@ namespace chart {
 namespace {
 constexpr double twipsPerPixel = 15.0;
 constexpr int legendMargin = 20;
-
-// The value range the axis must show: always 0, and every cell.
-std::pair<double, double> valueRange(const ChartData& data) {
-    double low = 0, high = 0;
-    for (const std::vector<double>& series : data.values)
-        for (double value : series) {
-            low = std::min(low, value);
-            high = std::max(high, value);
-        }
-    if (high == low)
-        high = low + 1;
-    return {low, high};
-}
 
 // The points of one series: a line through the categories; a step holds each value across the width
 // of its category (every point doubled); an area of a single category spans that category too.
@@ -166,10 +153,15 @@ void Flat2D::addAxes(const ChartData& data) {
     auto* categories = new QBarCategoryAxis;
     for (int r = 1; r <= int(data.rows.size()); ++r)
         categories->append(data.rows[r - 1].isEmpty() ? QString(r, QChar(' ')) : data.rows[r - 1]);
-    auto* values = new QValueAxis;
-    const auto [low, high] = valueRange(data);
-    values->setRange(low, high);
-    values->applyNiceNumbers();
+    // The axis writes its labels as given: one band below the range ends at its lowest tick and so
+    // labels it, and each band above ends at the next.
+    const ValueAxis& axis = data.valueAxis;
+    auto* values = new QCategoryAxis;
+    values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    values->setStartValue(2 * axis.ticks[0] - axis.ticks[1]);
+    for (size_t i = 0; i < axis.ticks.size(); ++i)
+        values->append(axis.labels[qsizetype(i)], axis.ticks[i]);
+    values->setRange(axis.low, axis.high);
     chart_->addAxis(categories, Qt::AlignBottom);
     chart_->addAxis(values, Qt::AlignLeft);
     for (QAbstractSeries* series : chart_->series()) {
