@@ -127,6 +127,47 @@ TEST_F(ChartPictureTest, TheValueAxisReadsAsTheProgramWritesNumbers) {
     }
 }
 
+// However many entries, however long their names and however narrow the chart, every legend entry
+// shows whole above the plot; the window places the legend across the chart as wide as it was then.
+TEST_F(ChartPictureTest, EveryLegendEntryShowsWholeAboveThePlot) {
+    struct Case {
+        const char* what;
+        QStringList names;
+        int width;    // twips
+        int placedAt; // the chart's width when the legend was placed
+    };
+    const QStringList actions{"Friendly Reminder", "Overdue Notice", "Second Notice", "Final Notice",
+                              "Collection Warning"};
+    QStringList bands;
+    for (int from = 0; from < 360; from += 30)
+        bands << QString("%1 - %2").arg(from).arg(from + 29);
+    const std::vector<Case> cases{
+        {"five actions", actions, 6000, 6000},
+        {"five actions, narrowed after", actions, 3000, 6000},
+        {"five actions, widened after", actions, 6000, 2250},
+        {"twelve bands", bands, 6000, 6000},
+        {"twelve bands, narrow", bands, 2700, 2700},
+        {"a name wider than the chart",
+         {"Final Demand Before Proceedings In The County Court", "Paid"},
+         2250,
+         2250},
+    };
+    chart.SetShowLegend(true);
+    chart.legend().locationType = chart::VtChLocationTypeCustom;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString grid, cells;
+        for (const QString& name : c.names)
+            grid += "\t" + name, cells += "\t10";
+        chart.SetGridText(grid + "\r\nX" + cells + "\r\n");
+        chart.SetChartType(chart::VtChChartType2dBar);
+        chart.Move(0, 0, c.placedAt, 4500);
+        chart.SetLegendRect(QRect(0, 0, c.placedAt, c.names.size() > 5 ? 1000 : 500));
+        chart.Move(0, 0, c.width, 4500);
+        EXPECT_EQ(chartscene::EntriesNotShownWhole(chart, c.names), QStringList());
+    }
+}
+
 TEST_F(ChartPictureTest, CopyGivesAPngOfTheChartAndTheGridAsTextWhichPastesBack) {
     chart.SetGridText("\tOne\tTwo\r\nX\t1\t2\r\n");
     chart.SetChartType(chart::VtChChartType2dBar);
@@ -156,13 +197,14 @@ QPoint SpotOf(const QImage& image, int series) {
     return {-1, -1};
 }
 
-TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesAndTheMarginPicksTheChart) {
+TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesTheLegendItselfAndTheMarginTheChart) {
     chart.SetGridText("\tOne\tTwo\r\nX\t10\t30\r\n");
     chart.SetChartType(chart::VtChChartType2dBar);
-    int point = 0, plot = 0, background = 0;
+    int point = 0, plot = 0, background = 0, legend = 0;
     chart.PointPicked = [&](int s) { point = s; };
     chart.PlotPicked = [&] { ++plot; };
     chart.ChartPicked = [&] { ++background; };
+    chart.LegendPicked = [&] { ++legend; };
     const QPoint bar = SpotOf(chart.Picture().toImage(), 2);
     ASSERT_GE(bar.x(), 0);
     QWidget* viewport = chart.widget()->findChild<QGraphicsView*>()->viewport();
@@ -173,6 +215,13 @@ TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesAndTheMarginPicksTheChart) {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 2));
     QCoreApplication::processEvents();
     EXPECT_EQ(background, 1);
+    chart.SetShowLegend(true);
+    const QPoint box = SpotOf(chart.Picture().toImage(), 2); // the legend stands above the bars
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(chart.widget(), box));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(legend, 1);
+    EXPECT_EQ(plot, 0);
+    EXPECT_EQ(background, 1); // the legend claimed the click
 }
 
 TEST_F(ChartPictureTest, PicksRaiseTheirEventsWithTheSeries) {
