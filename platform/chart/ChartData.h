@@ -8,6 +8,18 @@
 
 namespace chart {
 
+// The value axis of both drawings: round steps from the step at or below the lowest cell (and 0) to the
+// step at or above the highest, each tick labelled as the program writes numbers: thousands grouped, as
+// many decimals as the step needs and no more.
+struct ValueAxis {
+    double low = 0;
+    double high = 1;
+    std::vector<double> ticks; // from low to high, evenly spaced
+    QStringList labels;        // one per tick
+};
+
+ValueAxis ValueAxisOf(const std::vector<std::vector<double>>& values);
+
 struct ChartData {
     QString title;
     int type = VtChChartType2dBar;           // the model's chart type code
@@ -15,6 +27,7 @@ struct ChartData {
     QStringList columns;                     // series
     std::vector<QColor> colours;             // one per series
     std::vector<std::vector<double>> values; // [series][category]
+    ValueAxis valueAxis;
     bool showLegend = false;
     Legend legend;
 };

@@ -1,12 +1,14 @@
 // What the chart draws: each series in its own colour, sized as its cells say; the clipboard.
 #include "platform/chart/MSChart.h"
 #include "platform/runtime/Error.h"
+#include "tests/chart/ChartScene.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsView>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using chart::MSChart;
@@ -86,6 +88,86 @@ TEST_F(ChartPictureTest, EverySeriesShowsInItsColourAsLargeAsItsCells) {
     }
 }
 
+TEST_F(ChartPictureTest, TheValueAxisReadsAsTheProgramWritesNumbers) {
+    struct Case {
+        const char* what;
+        int type;
+        QString cells;      // one row
+        QStringList labels; // from the bottom up
+    };
+    const std::vector<Case> cases{
+        {"amounts owed",
+         chart::VtChChartType2dArea,
+         "182000\t95000",
+         {"0", "50,000", "100,000", "150,000", "200,000"}},
+        {"as bars",
+         chart::VtChChartType2dBar,
+         "182000\t95000",
+         {"0", "50,000", "100,000", "150,000", "200,000"}},
+        {"a 3D type drawn flat",
+         chart::VtChChartType3dBar,
+         "182000\t95000",
+         {"0", "50,000", "100,000", "150,000", "200,000"}},
+        {"an average", chart::VtChChartType2dStep, "14250.5\t3000", {"0", "5,000", "10,000", "15,000"}},
+        {"millions", chart::VtChChartType2dLine, "1234567\t1", {"0", "500,000", "1,000,000", "1,500,000"}},
+        {"up to 2.5", chart::VtChChartType2dLine, "2.5\t1", {"0", "1", "2", "3"}},
+        {"below one", chart::VtChChartType2dArea, "0.45\t0.1", {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5"}},
+        {"negative", chart::VtChChartType2dBar, "-30\t45", {"-40", "-20", "0", "20", "40", "60"}},
+        {"negative below one",
+         chart::VtChChartType3dLine,
+         "-0.3\t0.6",
+         {"-0.4", "-0.2", "0.0", "0.2", "0.4", "0.6"}},
+        {"nothing owed", chart::VtChChartType2dBar, "0\t0", {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chart.SetGridText("\tOne\tTwo\r\nX\t" + c.cells + "\r\n");
+        chart.SetChartType(c.type);
+        EXPECT_EQ(chartscene::ValueAxisLabels(chart), c.labels);
+    }
+}
+
+// However many entries, however long their names and however narrow the chart, every legend entry
+// shows whole above the plot; the window places the legend across the chart as wide as it was then.
+TEST_F(ChartPictureTest, EveryLegendEntryShowsWholeAboveThePlot) {
+    struct Case {
+        const char* what;
+        QStringList names;
+        int width;    // twips
+        int placedAt; // the chart's width when the legend was placed
+    };
+    const QStringList actions{"Friendly Reminder", "Overdue Notice", "Second Notice", "Final Notice",
+                              "Collection Warning"};
+    QStringList bands;
+    for (int from = 0; from < 360; from += 30)
+        bands << QString("%1 - %2").arg(from).arg(from + 29);
+    const std::vector<Case> cases{
+        {"five actions", actions, 6000, 6000},
+        {"five actions, narrowed after", actions, 3000, 6000},
+        {"five actions, widened after", actions, 6000, 2250},
+        {"twelve bands", bands, 6000, 6000},
+        {"twelve bands, narrow", bands, 2700, 2700},
+        {"a name wider than the chart",
+         {"Final Demand Before Proceedings In The County Court", "Paid"},
+         2250,
+         2250},
+    };
+    chart.SetShowLegend(true);
+    chart.legend().locationType = chart::VtChLocationTypeCustom;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString grid, cells;
+        for (const QString& name : c.names)
+            grid += "\t" + name, cells += "\t10";
+        chart.SetGridText(grid + "\r\nX" + cells + "\r\n");
+        chart.SetChartType(chart::VtChChartType2dBar);
+        chart.Move(0, 0, c.placedAt, 4500);
+        chart.SetLegendRect(QRect(0, 0, c.placedAt, c.names.size() > 5 ? 1000 : 500));
+        chart.Move(0, 0, c.width, 4500);
+        EXPECT_EQ(chartscene::EntriesNotShownWhole(chart, c.names), QStringList());
+    }
+}
+
 TEST_F(ChartPictureTest, CopyGivesAPngOfTheChartAndTheGridAsTextWhichPastesBack) {
     chart.SetGridText("\tOne\tTwo\r\nX\t1\t2\r\n");
     chart.SetChartType(chart::VtChChartType2dBar);
@@ -115,13 +197,14 @@ QPoint SpotOf(const QImage& image, int series) {
     return {-1, -1};
 }
 
-TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesAndTheMarginPicksTheChart) {
+TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesTheLegendItselfAndTheMarginTheChart) {
     chart.SetGridText("\tOne\tTwo\r\nX\t10\t30\r\n");
     chart.SetChartType(chart::VtChChartType2dBar);
-    int point = 0, plot = 0, background = 0;
+    int point = 0, plot = 0, background = 0, legend = 0;
     chart.PointPicked = [&](int s) { point = s; };
     chart.PlotPicked = [&] { ++plot; };
     chart.ChartPicked = [&] { ++background; };
+    chart.LegendPicked = [&] { ++legend; };
     const QPoint bar = SpotOf(chart.Picture().toImage(), 2);
     ASSERT_GE(bar.x(), 0);
     QWidget* viewport = chart.widget()->findChild<QGraphicsView*>()->viewport();
@@ -132,6 +215,13 @@ TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesAndTheMarginPicksTheChart) {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 2));
     QCoreApplication::processEvents();
     EXPECT_EQ(background, 1);
+    chart.SetShowLegend(true);
+    const QPoint box = SpotOf(chart.Picture().toImage(), 2); // the legend stands above the bars
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(chart.widget(), box));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(legend, 1);
+    EXPECT_EQ(plot, 0);
+    EXPECT_EQ(background, 1); // the legend claimed the click
 }
 
 TEST_F(ChartPictureTest, PicksRaiseTheirEventsWithTheSeries) {
@@ -149,14 +239,16 @@ TEST_F(ChartPictureTest, PicksRaiseTheirEventsWithTheSeries) {
 }
 
 // Run under a virtual display (ctest's Chart3DUnderXvfb); skipped where no OpenGL context can be made.
-TEST(Chart3DTest, ThreeDTypesDrawAsBarsOfTheirSeriesColours) {
-    if (!chart::OpenGLAvailable())
-        GTEST_SKIP() << "no OpenGL context on this display";
-    QWidget host;
-    host.resize(420, 320);
-    MSChart chart(&host);
-    chart.Move(0, 0, 6000, 4500);
-    host.show();
+class Chart3DTest : public ChartPictureTest {
+protected:
+    void SetUp() override {
+        if (!chart::OpenGLAvailable())
+            GTEST_SKIP() << "no OpenGL context on this display";
+        ChartPictureTest::SetUp();
+    }
+};
+
+TEST_F(Chart3DTest, ThreeDTypesDrawAsBarsOfTheirSeriesColours) {
     chart.SetGridText("\tOne\tTwo\r\nX\t10\t30\r\nY\t20\t5\r\n");
     for (int type : {0, 2, 4, 6}) {
         SCOPED_TRACE(type);
@@ -177,4 +269,19 @@ TEST(Chart3DTest, ThreeDTypesDrawAsBarsOfTheirSeriesColours) {
         EXPECT_GT(red, 50);
         EXPECT_GT(blue, 50);
     }
+}
+
+// The 3D view's value axis is labelled as the flat one.
+TEST_F(Chart3DTest, TheValueAxisReadsAsTheProgramWritesNumbers) {
+    chart.SetGridText("\tOne\tTwo\r\nX\t182000\t95000\r\n");
+    chart.SetChartType(chart::VtChChartType3dBar);
+    chart.Picture();
+    ASSERT_TRUE(chart.Showing3D());
+    QObject* axis = nullptr;
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (window->inherits("Q3DBars"))
+            axis = window->property("valueAxis").value<QObject*>();
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->property("labels").toStringList(),
+              QStringList({"0", "50,000", "100,000", "150,000", "200,000"}));
 }

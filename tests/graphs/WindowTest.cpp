@@ -1,5 +1,6 @@
 // The Graphs window around the chart: chart types, settings, legend, keys, picks and popup menus.
 #include "core/Registry.h"
+#include "tests/chart/ChartScene.h"
 #include "tests/graphs/GraphsFixture.h"
 #include <QGraphicsView>
 #include <QListWidget>
@@ -89,6 +90,33 @@ TEST_F(GraphsTest, TheLegendIsTallerForMoreThanFiveColumns) {
     EXPECT_EQ(w.MSChart1.ColumnCount(), 6);
     EXPECT_EQ(w.MSChart1.legend().rect.height(), 1000);
     EXPECT_EQ(w.MSChart1.legend().rect.width(), int(w.MSChart1.Width()));
+}
+
+// The legend is placed across the chart when it is switched on; as the window narrows after that, it
+// still shows every band whole above the plot.
+TEST_F(GraphsTest, TheLegendShowsEveryBandWholeAsTheWindowNarrows) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    QTest::mouseClick(w.chkLegend.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(w.MSChart1.ShowLegend());
+    w.SetWindowState(ui::vbNormal);
+    for (const double width : {w.Width(), 6000.0, 4500.0}) {
+        SCOPED_TRACE(width);
+        w.SetWidth(width);
+        EXPECT_EQ(chartscene::EntriesNotShownWhole(w.MSChart1, ColumnLabels(w.MSChart1)), QStringList());
+    }
+}
+
+TEST_F(GraphsTest, TheValueAxisWritesAmountsAsTheProgramDoesIn2DAnd3D) {
+    Sql("INSERT INTO Debts (ContactID, DebtAmount, PaidAmount, [Amount Due], Paid, DebtDate) VALUES "
+        "(1, 182000, 0, 182000, 0, '2004-06-10')");
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    const QStringList labels{"0", "50,000", "100,000", "150,000", "200,000"};
+    EXPECT_EQ(chartscene::ValueAxisLabels(w.MSChart1), labels);
+    QTest::mouseClick(w.Option1(1).widget(), Qt::LeftButton, {}, QPoint(5, 5)); // 3D, drawn flat here
+    ASSERT_TRUE(chart::Is3D(w.MSChart1.ChartType()));
+    EXPECT_EQ(chartscene::ValueAxisLabels(w.MSChart1), labels);
 }
 
 TEST_F(GraphsTest, TheTitleIsTheGraphNameAndCanBeEditedWhileShown) {

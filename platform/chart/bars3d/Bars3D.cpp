@@ -8,6 +8,9 @@
 #include <QtDataVisualization/QBar3DSeries>
 #include <QtDataVisualization/QCategory3DAxis>
 #include <QtDataVisualization/QValue3DAxis>
+#include <QtDataVisualization/QValue3DAxisFormatter>
+#include <algorithm>
+#include <cmath>
 
 namespace chart {
 namespace {
@@ -24,6 +27,25 @@ QAbstract3DSeries::Mesh meshOf(int type) {
         return QAbstract3DSeries::MeshBar;
     }
 }
+
+// Labels each tick of the value axis with the chart data's text for it.
+class TickLabels : public QValue3DAxisFormatter {
+public:
+    explicit TickLabels(const ValueAxis& axis) : axis_(axis) {}
+
+protected:
+    QValue3DAxisFormatter* createNewInstance() const override { return new TickLabels(axis_); }
+    QString stringForValue(qreal value, const QString&) const override {
+        const auto nearest =
+            std::min_element(axis_.ticks.begin(), axis_.ticks.end(), [value](double a, double b) {
+                return std::abs(a - value) < std::abs(b - value);
+            });
+        return axis_.labels.value(nearest - axis_.ticks.begin());
+    }
+
+private:
+    ValueAxis axis_;
+};
 
 class Bars3D : public Chart3D {
 public:
@@ -52,6 +74,12 @@ protected:
         bars_->rowAxis()->setLabels(data.rows);
         bars_->columnAxis()->setLabels(columns);
         bars_->setTitle(data.title);
+        const ValueAxis& axis = data.valueAxis;
+        QValue3DAxis* values = bars_->valueAxis();
+        values->setRange(float(axis.low), float(axis.high));
+        values->setSegmentCount(int(axis.ticks.size()) - 1);
+        values->setSubSegmentCount(1);
+        values->setFormatter(new TickLabels(axis));
         for (size_t c = 0; c < data.values.size(); ++c) {
             auto* series = new QBar3DSeries;
             auto* array = new QBarDataArray;

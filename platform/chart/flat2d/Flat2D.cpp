@@ -4,14 +4,19 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QValueAxis>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace chart {
@@ -20,18 +25,81 @@ namespace {
 constexpr double twipsPerPixel = 15.0;
 constexpr int legendMargin = 20;
 
-// The value range the axis must show: always 0, and every cell.
-std::pair<double, double> valueRange(const ChartData& data) {
-    double low = 0, high = 0;
-    for (const std::vector<double>& series : data.values)
-        for (double value : series) {
-            low = std::min(low, value);
-            high = std::max(high, value);
+// The legend: a box of each series' colour and its name, in rows across the chart. It is laid out here
+// rather than by Qt Charts' own legend, which clips the rows that do not fit its rectangle and lets an
+// entry run past its right edge: this one grows to hold every row, and breaks a name wider than itself
+// over lines of its own, so that every entry shows whole.
+class LegendBox : public QGraphicsWidget {
+public:
+    explicit LegendBox(QGraphicsItem* parent) : QGraphicsWidget(parent) {
+        setAcceptedMouseButtons(Qt::LeftButton);
+        setZValue(10);
+    }
+
+    void setEntries(const QStringList& names, const std::vector<QColor>& colours, const QFont& font,
+                    const QColor& textColour) {
+        qDeleteAll(childItems());
+        entries_.clear();
+        font_ = font;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            auto* box = new QGraphicsRectItem(this);
+            box->setBrush(colours[size_t(i)]);
+            box->setPen(QPen(colours[size_t(i)].darker(), 0));
+            box->setAcceptedMouseButtons(Qt::NoButton);
+            auto* name = new QGraphicsTextItem(names[i], this);
+            name->setFont(font);
+            name->setDefaultTextColor(textColour);
+            name->setAcceptedMouseButtons(Qt::NoButton);
+            name->document()->setDocumentMargin(0);
+            QTextOption wrap = name->document()->defaultTextOption();
+            wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            name->document()->setDefaultTextOption(wrap);
+            entries_.push_back({box, name});
         }
-    if (high == low)
-        high = low + 1;
-    return {low, high};
-}
+    }
+
+    // Lays the entries out in rows within `width` and returns the height they take.
+    qreal layOut(qreal width) {
+        const QFontMetricsF metrics(font_);
+        const qreal pad = 4, gap = 4, spacing = 12, side = std::round(metrics.height() * 0.6);
+        const qreal room = std::max(width - 2 * pad - side - gap, metrics.maxWidth());
+        qreal x = pad, y = pad, rowHeight = 0;
+        for (const Entry& e : entries_) {
+            e.name->setTextWidth(-1);
+            if (e.name->boundingRect().width() > room)
+                e.name->setTextWidth(room);
+            const QSizeF text = e.name->boundingRect().size();
+            const qreal entryWidth = side + gap + text.width();
+            if (x > pad && x + entryWidth > width - pad) {
+                x = pad;
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            e.box->setRect(x, y + (metrics.height() - side) / 2, side, side);
+            e.name->setPos(x + side + gap, y);
+            x += entryWidth + spacing;
+            rowHeight = std::max(rowHeight, text.height());
+        }
+        return y + rowHeight + pad;
+    }
+
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* e) override {
+        e->accept();
+        if (clicked)
+            clicked();
+    }
+
+private:
+    struct Entry {
+        QGraphicsRectItem* box;
+        QGraphicsTextItem* name;
+    };
+    std::vector<Entry> entries_;
+    QFont font_;
+};
 
 // The points of one series: a line through the categories; a step holds each value across the width
 // of its category (every point doubled); an area of a single category spans that category too.
@@ -55,6 +123,14 @@ public:
         chart_->setBackgroundRoundness(0);
         view_->setChart(chart_);
         view_->setRenderHint(QPainter::Antialiasing, false);
+        chart_->legend()->setVisible(false);
+        legend_ = new LegendBox(chart_);
+        legend_->clicked = [this] {
+            if (legendClicked)
+                legendClicked();
+        };
+        // The legend runs to the chart's right edge: its rows follow the chart's width.
+        QObject::connect(chart_, &QGraphicsWidget::geometryChanged, view_, [this] { placeLegend(); });
     }
     QGraphicsView* view() const override { return view_; }
     bool inPlotArea(const QPointF& at) const override { return chart_->plotArea().contains(at); }
@@ -67,10 +143,15 @@ private:
     void addLines(const ChartData& data, int type);
     void addPies(const ChartData& data);
     void addAxes(const ChartData& data);
-    void placeLegend(const ChartData& data);
+    void setLegend(const ChartData& data);
+    void placeLegend();
 
     QChartView* view_;
     QChart* chart_;
+    LegendBox* legend_;
+    bool showLegend_ = false;
+    QPointF legendCorner_; // in pixels
+    qreal legendHeight_ = 0;
 };
 
 void Flat2D::drawData(const ChartData& data, int type) {
@@ -86,7 +167,7 @@ void Flat2D::drawData(const ChartData& data, int type) {
         addLines(data, type);
     if (type != VtChChartType2dPie)
         addAxes(data);
-    placeLegend(data);
+    setLegend(data);
 }
 
 void Flat2D::addBars(const ChartData& data) {
@@ -155,10 +236,6 @@ void Flat2D::addPies(const ChartData& data) {
         const double width = std::max(1, view_->width()), height = std::max(1, view_->height());
         pie->setPieSize(std::min(0.9, 0.9 * (width / rows) / std::min(width, height)));
         chart_->addSeries(pie);
-        // The slices of every pie are the same columns: the legend names them once.
-        if (r > 1)
-            for (QLegendMarker* marker : chart_->legend()->markers(pie))
-                marker->setVisible(false);
     }
 }
 
@@ -166,10 +243,15 @@ void Flat2D::addAxes(const ChartData& data) {
     auto* categories = new QBarCategoryAxis;
     for (int r = 1; r <= int(data.rows.size()); ++r)
         categories->append(data.rows[r - 1].isEmpty() ? QString(r, QChar(' ')) : data.rows[r - 1]);
-    auto* values = new QValueAxis;
-    const auto [low, high] = valueRange(data);
-    values->setRange(low, high);
-    values->applyNiceNumbers();
+    // The axis writes its labels as given: one band below the range ends at its lowest tick and so
+    // labels it, and each band above ends at the next.
+    const ValueAxis& axis = data.valueAxis;
+    auto* values = new QCategoryAxis;
+    values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    values->setStartValue(2 * axis.ticks[0] - axis.ticks[1]);
+    for (size_t i = 0; i < axis.ticks.size(); ++i)
+        values->append(axis.labels[qsizetype(i)], axis.ticks[i]);
+    values->setRange(axis.low, axis.high);
     chart_->addAxis(categories, Qt::AlignBottom);
     chart_->addAxis(values, Qt::AlignLeft);
     for (QAbstractSeries* series : chart_->series()) {
@@ -178,36 +260,39 @@ void Flat2D::addAxes(const ChartData& data) {
     }
 }
 
-void Flat2D::placeLegend(const ChartData& data) {
-    QLegend* legend = chart_->legend();
-    if (data.type == VtChChartType2dPie)
-        legend->setMarkerShape(QLegend::MarkerShapeRectangle);
-    for (QLegendMarker* marker : legend->markers())
-        QObject::connect(marker, &QLegendMarker::clicked, view_, [this] {
-            if (legendClicked)
-                legendClicked();
-        });
-    const Legend& place = data.legend;
-    // A legend placed by its own rectangle keeps the plot below it.
+// A legend placed by its own rectangle starts at its corner (else at the chart's) and is at least as
+// tall as the rectangle; it runs to the chart's right edge, which the rectangle spans when the window
+// places it, as the chart grows and shrinks with the window after that. The plot stays below it.
+void Flat2D::placeLegend() {
     QMargins margins = chart_->margins();
     margins.setTop(legendMargin);
-    if (place.locationType == VtChLocationTypeCustom && !place.rect.isNull() && data.showLegend)
-        margins.setTop(legendMargin + int(place.rect.bottom() / twipsPerPixel));
-    chart_->setMargins(margins);
-    if (place.locationType == VtChLocationTypeCustom && !place.rect.isNull() && data.showLegend) {
-        // A legend lays out its markers only while it is shown: one placed while hidden would show
-        // empty until it was placed again.
-        legend->setVisible(true);
-        legend->detachFromChart();
-        const QRectF r = place.rect;
-        legend->setGeometry(QRectF(r.left() / twipsPerPixel, r.top() / twipsPerPixel,
-                                   r.width() / twipsPerPixel, r.height() / twipsPerPixel));
-        legend->setAlignment(Qt::AlignTop);
-    } else if (!legend->isAttachedToChart()) {
-        legend->attachToChart();
+    legend_->setVisible(showLegend_);
+    if (showLegend_) {
+        // The chart's margins, and so the legend's corner, count from its background's edge.
+        qreal left = 0, top = 0, right = 0, bottom = 0;
+        chart_->layout()->getContentsMargins(&left, &top, &right, &bottom);
+        const QPointF corner = legendCorner_ + QPointF(left, top);
+        const qreal width = std::max(1.0, chart_->size().width() - right - corner.x());
+        const qreal height = std::max(legendHeight_, legend_->layOut(width));
+        legend_->setGeometry(QRectF(corner, QSizeF(width, height)));
+        margins.setTop(legendMargin + int(std::ceil(legendCorner_.y() + height)));
     }
-    // A hidden legend stays attached: a detached one keeps drawing its markers where it was placed.
-    legend->setVisible(data.showLegend);
+    if (margins != chart_->margins()) {
+        // Set as the chart changes its size, new margins alone would wait for another change.
+        chart_->setMargins(margins);
+        chart_->layout()->invalidate();
+        chart_->layout()->activate();
+    }
+}
+
+void Flat2D::setLegend(const ChartData& data) {
+    const Legend& place = data.legend;
+    const bool custom = place.locationType == VtChLocationTypeCustom && !place.rect.isNull();
+    legendCorner_ = custom ? QPointF(place.rect.left(), place.rect.top()) / twipsPerPixel : QPointF();
+    legendHeight_ = custom ? place.rect.height() / twipsPerPixel : 0;
+    showLegend_ = data.showLegend;
+    legend_->setEntries(data.columns, data.colours, chart_->legend()->font(), chart_->legend()->labelColor());
+    placeLegend();
 }
 
 } // namespace
