@@ -160,16 +160,9 @@ void frmClient::StoreSentTemplates(db::Database& database, int32_t debt) {
             rows->Delete();
     }
     rows.reset();
-    auto sent = database.OpenRecordset(core::table::SentWhat);
-    for (int i = 0; i < lstTemplates.ListCount(); ++i) {
-        if (!lstTemplates.Selected(i) || recorded.count(lstTemplates.ItemData(i)))
-            continue;
-        sent->AddNew();
-        sent->SetField(core::col::DebtID, debt);
-        sent->SetField(core::col::TemplateID, lstTemplates.ItemData(i));
-        sent->SetField(core::col::Date, core::TodayText());
-        sent->Update();
-    }
+    for (int i = 0; i < lstTemplates.ListCount(); ++i)
+        if (lstTemplates.Selected(i) && !recorded.count(lstTemplates.ItemData(i)))
+            core::RecordLetterSent(database, debt, lstTemplates.ItemData(i));
 }
 
 void frmClient::StoreContactOfDebt(db::Database& database, int32_t who) {

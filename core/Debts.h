@@ -1,6 +1,7 @@
 #pragma once
 // The rules of a debt and its money, in one place for every window and engine that stores a debt: what
-// makes it paid, the date it was paid, the sound on payment, and how a new one starts.
+// makes it paid, the date it was paid, the sound on payment, how a new one starts, and the record of
+// the letters sent for it.
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <cstdint>
@@ -42,6 +43,10 @@ void AddUnpaidDebt(db::Recordset& debts, const platform::Value& contactID, const
 // The assignments of an UPDATE of Debts that mark its rows paid in full today, for operations on
 // many debts at once.
 QString MarkPaidAssignments();
+
+// Records that the letter of `templateID` (an action's or a default template's ID) went out for the debt
+// `debtID` today: the pair's one letters-sent row takes today's date, or is added when there is none.
+void RecordLetterSent(db::Database& database, int32_t debtID, int32_t templateID);
 
 // Writes `value` into `field` of the debt row being edited, as the user corrects one detail of a debt
 // in place: nothing else follows from it, so a corrected paid amount leaves Paid and DatePaid as they
