@@ -10,6 +10,20 @@ using platform::Value;
 
 namespace core {
 
+platform::Currency AmountDue(const platform::Currency& amount, const platform::Currency& paid) {
+    return amount - paid;
+}
+
+platform::Currency AmountDue(const Value& amount, const Value& paid) {
+    const auto money = [](const Value& v) { return v.isNull() ? platform::Currency{} : v.toCurrency(); };
+    return AmountDue(money(amount), money(paid));
+}
+
+QString AmountDueExpression(const QString& amount, const QString& paid) {
+    return QStringLiteral("round(round(coalesce(%1, 0), 4) - round(coalesce(%2, 0), 4), 4)")
+        .arg(amount, paid);
+}
+
 bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid) {
     return !(amount > paid);
 }

@@ -21,6 +21,14 @@ struct DebtMoney {
     platform::Value date;      // the debt's date; null when it has none
 };
 
+// What is left to pay of a debt: what it is owed less what has been paid, in whole ten-thousandths.
+platform::Currency AmountDue(const platform::Currency& amount, const platform::Currency& paid);
+// The same of amounts as they are stored or imported: each is first taken as money, and one without a
+// value counts as 0.
+platform::Currency AmountDue(const platform::Value& amount, const platform::Value& paid);
+// The same rule in SQL, over two expressions of a statement that writes many debts at once.
+QString AmountDueExpression(const QString& amount, const QString& paid);
+
 // A debt is paid once what has been paid covers what it is owed.
 bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid);
 

@@ -1,4 +1,5 @@
-// The record of a debt kept apart from its row: the letters sent for it.
+// The rules of a debt that more than one window or engine keeps: its balance, and the letters sent for
+// it.
 #include "core/Debts.h"
 #include "core/UserDatabase.h"
 #include "tests/core_data/CoreDataEnv.h"
@@ -38,6 +39,37 @@ TEST_F(DebtRecordsTest, RecordingALetterKeepsOneRowPerDebtAndTemplateDatedToday)
         SCOPED_TRACE(QString("%1 / %2").arg(c.debt).arg(c.templateID).toStdString());
         core::RecordLetterSent(*core::UserDb(), c.debt, c.templateID);
         EXPECT_EQ(Sent(), c.sent);
+    }
+}
+
+// The balance as the client window shows it and an import writes it, one debt at a time or as SQL
+// over many: the same for every pair of amounts, each taken to whole ten-thousandths first.
+TEST_F(DebtRecordsTest, AmountDueIsTheSameInCodeAndInSql) {
+    using platform::Value;
+    struct Case {
+        Value amount, paid;
+        double due;
+    };
+    const Case cases[] = {
+        {Value(100.0), Value(40.0), 60},
+        {Value(40), Value(100), -60},
+        {Value(80.0), Value::null(), 80},
+        {Value::null(), Value(5.0), -5},
+        {Value::null(), Value::null(), 0},
+        {Value(0.3), Value(0.1), 0.2},
+        {Value(10.123456), Value(0.000049), 10.1235},
+        {Value(platform::Currency::fromDouble(1234.56)), Value(0.01), 1234.55},
+    };
+    const auto sql = [](const Value& v) {
+        return v.isNull() ? QString("NULL") : QString::number(v.toDouble(), 'g', 17);
+    };
+    const core::UserDb database;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((sql(c.amount) + " - " + sql(c.paid)).toStdString());
+        const platform::Currency due = platform::Currency::fromDouble(c.due);
+        EXPECT_EQ(core::AmountDue(c.amount, c.paid), due);
+        auto row = database->OpenRecordset("SELECT " + core::AmountDueExpression(sql(c.amount), sql(c.paid)));
+        EXPECT_EQ(row->Field(0).toDouble(), due.toDouble());
     }
 }
 
