@@ -1,19 +1,11 @@
 #include "clients/ClientCommon.h"
-#include "core/Columns.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/Registry.h"
-#include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 
 QString CurrencyText(platform::Currency amount) {
     return vb::Format(platform::Value(amount), QStringLiteral("Currency"));
-}
-
-QString DayRangeCaption(const db::Recordset& row) {
-    const QString from = vb::CStr(row.Field(core::col::DayRangeFrom));
-    const int32_t to = vb::CLng(row.Field(core::col::DayRangeTo));
-    return to == 99999999 ? from + QStringLiteral("+") : from + QStringLiteral(" - ") + QString::number(to);
 }
 
 int RequireChoice(int index) {

@@ -31,8 +31,6 @@ using core::FrameProgressBar;
 using core::PersonFocus;
 using Registry::SettingIsTrue;
 QString CurrencyText(platform::Currency amount);
-// "90+" for an open-ended range, else "30 - 59".
-QString DayRangeCaption(const db::Recordset& row);
 // The index itself; raises 381 for "no entry chosen".
 int RequireChoice(int index);
 // The entry text of a client in the client lists for the current focus.

@@ -10,6 +10,7 @@
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "core/Registry.h"
+#include "core/TemplateRules.h"
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
@@ -455,7 +456,7 @@ void frmClient::BuildAgeTabs() {
         auto rows = database->QueryDefs(QStringLiteral("qGetDefaultTemplates"))->OpenRecordset();
         for (; !rows->EOF_(); rows->MoveNext())
             TabStrip1.Tabs().Add(QStringLiteral("A") + QString::number(vb::CLng(rows->Field(core::col::ID))),
-                                 DayRangeCaption(*rows));
+                                 TemplateRules::DayRangeText(*rows));
     });
 }
 

@@ -8,8 +8,8 @@
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
+#include "core/Removal.h"
 #include "core/ThreeD.h"
-#include "core/Transaction.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
@@ -135,29 +135,11 @@ void frmClient::cmdDelete_Click() {
     ThreeD::DefaultPointer();
 }
 
-// The letters sent go first, while the debts still tell whose they are; then the debts, then the
-// contact itself.
 void frmClient::DeleteClientRows(int32_t who, const QString& name) {
-    std::optional<core::UserDb> database;
-    if (!Step([&] { database.emplace(); }))
-        return;
-    const auto deleteAll = [&](const QString& query) {
-        Step([&] {
-            auto rows = core::OpenQuery(**database, query, {{QStringLiteral("Who"), who}});
-            for (; !rows->EOF_(); rows->MoveNext())
-                rows->Delete();
-        });
-    };
-    Solvanto_Source::InOneTransaction(**database, [&] {
-        deleteAll(QStringLiteral("qGetSentWhatPerson"));
-        deleteAll(QStringLiteral("qGetAllDebts"));
-        Step([&] {
-            auto row = core::OpenContact(**database, who);
-            if (row->EOF_())
-                msg::ShowMessage(QStringLiteral("Unable to Find '") + name + QStringLiteral("'!"),
-                                 ui::vbCritical, core::AppTitle);
-            else
-                row->Delete();
-        });
+    Step([&] {
+        const core::UserDb database;
+        if (core::RemoveClient(*database, who) == core::Removal::NotFound)
+            msg::ShowMessage(QStringLiteral("Unable to Find '") + name + QStringLiteral("'!"), ui::vbCritical,
+                             core::AppTitle);
     });
 }

@@ -2,6 +2,7 @@
 // notes box.
 #include "clients/ClientCommon.h"
 #include "clients/frmClient.h"
+#include "core/Debts.h"
 #include "core/Msg.h"
 #include "core/Registry.h"
 #include "platform/runtime/Runtime.h"
@@ -102,7 +103,8 @@ void frmClient::ShowNegativeInRed(ui::TextBox& Box) {
 
 void frmClient::txtPaid_Change() {
     if (ValidateMoneyText(txtPaid))
-        txtDue.SetText(CurrencyText(MoneyValue(txtDebtAmount.Text()) - MoneyValue(txtPaid.Text())));
+        txtDue.SetText(
+            CurrencyText(core::AmountDue(MoneyValue(txtDebtAmount.Text()), MoneyValue(txtPaid.Text()))));
     ShowNegativeInRed(txtPaid);
 }
 

@@ -9,6 +9,7 @@
 #include "core/ListRecord.h"
 #include "core/Msg.h"
 #include "core/Registry.h"
+#include "core/Removal.h"
 #include "core/ThreeD.h"
 #include "core/Transaction.h"
 #include "platform/db/Db.h"
@@ -160,16 +161,9 @@ void frmClient::StoreSentTemplates(db::Database& database, int32_t debt) {
             rows->Delete();
     }
     rows.reset();
-    auto sent = database.OpenRecordset(core::table::SentWhat);
-    for (int i = 0; i < lstTemplates.ListCount(); ++i) {
-        if (!lstTemplates.Selected(i) || recorded.count(lstTemplates.ItemData(i)))
-            continue;
-        sent->AddNew();
-        sent->SetField(core::col::DebtID, debt);
-        sent->SetField(core::col::TemplateID, lstTemplates.ItemData(i));
-        sent->SetField(core::col::Date, core::TodayText());
-        sent->Update();
-    }
+    for (int i = 0; i < lstTemplates.ListCount(); ++i)
+        if (lstTemplates.Selected(i) && !recorded.count(lstTemplates.ItemData(i)))
+            core::RecordLetterSent(database, debt, lstTemplates.ItemData(i));
 }
 
 void frmClient::StoreContactOfDebt(db::Database& database, int32_t who) {
@@ -208,26 +202,11 @@ void frmClient::cmdPaymentsDelete_Click() {
     }
     ThreeD::BusyPointer();
     Step([&] {
-        core::UserDb database;
-        const int32_t debt = lstDebts.ItemData(chosen);
-        Solvanto_Source::InOneTransaction(*database, [&] {
-            Step([&] {
-                auto row = core::OpenQuery(
-                    *database, QStringLiteral("qGetOneDebt"),
-                    {{QStringLiteral("Who"), ClientKey(page)}, {QStringLiteral("Which"), debt}});
-                if (row->EOF_())
-                    msg::ShowMessage(QStringLiteral("Unable to Find '") + entry + QStringLiteral("'!"),
-                                     ui::vbCritical, core::AppTitle);
-                else
-                    row->Delete();
-            });
-            Step([&] {
-                auto sent = core::OpenQuery(*database, QStringLiteral("qGetSentWhatDebt"),
-                                            {{QStringLiteral("TheDebt"), debt}});
-                for (; !sent->EOF_(); sent->MoveNext())
-                    sent->Delete();
-            });
-        });
+        const core::UserDb database;
+        if (core::RemoveDebt(*database, ClientKey(page), lstDebts.ItemData(chosen)) ==
+            core::Removal::NotFound)
+            msg::ShowMessage(QStringLiteral("Unable to Find '") + entry + QStringLiteral("'!"),
+                             ui::vbCritical, core::AppTitle);
     });
     Step([&] { cboClient_Click(page); });
     ThreeD::DefaultPointer();

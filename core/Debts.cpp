@@ -1,6 +1,7 @@
 #include "core/Debts.h"
 #include "core/Columns.h"
 #include "core/Files.h"
+#include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include <cassert>
@@ -8,6 +9,20 @@
 using platform::Value;
 
 namespace core {
+
+platform::Currency AmountDue(const platform::Currency& amount, const platform::Currency& paid) {
+    return amount - paid;
+}
+
+platform::Currency AmountDue(const Value& amount, const Value& paid) {
+    const auto money = [](const Value& v) { return v.isNull() ? platform::Currency{} : v.toCurrency(); };
+    return AmountDue(money(amount), money(paid));
+}
+
+QString AmountDueExpression(const QString& amount, const QString& paid) {
+    return QStringLiteral("round(round(coalesce(%1, 0), 4) - round(coalesce(%2, 0), 4), 4)")
+        .arg(amount, paid);
+}
 
 bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid) {
     return !(amount > paid);
@@ -55,6 +70,20 @@ void AddUnpaidDebt(db::Recordset& debts, const Value& contactID, const Value& da
 
 QString MarkPaidAssignments() {
     return QStringLiteral("Paid = 1, [Amount Due] = 0, PaidAmount = DebtAmount, DatePaid = date(Today())");
+}
+
+void RecordLetterSent(db::Database& database, int32_t debtID, int32_t templateID) {
+    auto row = OpenQuery(database, QStringLiteral("qGetSentWhat"),
+                         {{QStringLiteral("Debt"), debtID}, {QStringLiteral("Template"), templateID}});
+    if (row->EOF_())
+        row->AddNew();
+    else
+        row->Edit();
+    row->SetField(col::DebtID, debtID);
+    row->SetField(col::TemplateID, templateID);
+    // The day in the stored form, whatever the regional order.
+    row->SetField(col::Date, TodayText());
+    row->Update();
 }
 
 void CorrectDebtDetail(db::Recordset& debt, const QString& field, const Value& value) {

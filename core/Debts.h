@@ -1,6 +1,7 @@
 #pragma once
 // The rules of a debt and its money, in one place for every window and engine that stores a debt: what
-// makes it paid, the date it was paid, the sound on payment, and how a new one starts.
+// makes it paid, the date it was paid, the sound on payment, how a new one starts, and the record of
+// the letters sent for it.
 #include "platform/runtime/Value.h"
 #include <QString>
 #include <cstdint>
@@ -19,6 +20,14 @@ struct DebtMoney {
     platform::Currency due;    // left to pay
     platform::Value date;      // the debt's date; null when it has none
 };
+
+// What is left to pay of a debt: what it is owed less what has been paid, in whole ten-thousandths.
+platform::Currency AmountDue(const platform::Currency& amount, const platform::Currency& paid);
+// The same of amounts as they are stored or imported: each is first taken as money, and one without a
+// value counts as 0.
+platform::Currency AmountDue(const platform::Value& amount, const platform::Value& paid);
+// The same rule in SQL, over two expressions of a statement that writes many debts at once.
+QString AmountDueExpression(const QString& amount, const QString& paid);
 
 // A debt is paid once what has been paid covers what it is owed.
 bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid);
@@ -42,6 +51,10 @@ void AddUnpaidDebt(db::Recordset& debts, const platform::Value& contactID, const
 // The assignments of an UPDATE of Debts that mark its rows paid in full today, for operations on
 // many debts at once.
 QString MarkPaidAssignments();
+
+// Records that the letter of `templateID` (an action's or a default template's ID) went out for the debt
+// `debtID` today: the pair's one letters-sent row takes today's date, or is added when there is none.
+void RecordLetterSent(db::Database& database, int32_t debtID, int32_t templateID);
 
 // Writes `value` into `field` of the debt row being edited, as the user corrects one detail of a debt
 // in place: nothing else follows from it, so a corrected paid amount leaves Paid and DatePaid as they

@@ -71,25 +71,38 @@ bool IsGeneral(const platform::Value& identifiers) {
     return IsGeneral(textOf(identifiers));
 }
 
+QString DayRangeText(const DayRangeParts& range) {
+    if (range.openEnded)
+        return range.from + QLatin1Char('+');
+    return range.from + kRangeSeparator + range.to;
+}
+
 QString DayRangeText(long from, long to) {
-    if (to == OpenEndedDayRange)
-        return QString::number(from) + QLatin1Char('+');
-    return QString::number(from) + kRangeSeparator + QString::number(to);
+    return DayRangeText({QString::number(from), QString::number(to), to == OpenEndedDayRange});
+}
+
+QString DayRangeText(const db::Recordset& row) {
+    return DayRangeText(row.Field(core::col::DayRangeFrom).toLong(),
+                        row.Field(core::col::DayRangeTo).toLong());
+}
+
+std::optional<DayRangeParts> SplitDayRange(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.endsWith(QLatin1Char('+')))
+        return DayRangeParts{trimmed.chopped(1).trimmed(), QString(), true};
+    const qsizetype at = trimmed.indexOf(kRangeSeparator);
+    if (at < 0)
+        return std::nullopt;
+    return DayRangeParts{trimmed.left(at).trimmed(), trimmed.mid(at + kRangeSeparator.size()).trimmed(),
+                         false};
 }
 
 bool ParseDayRange(const QString& text, long& from, long& to) {
+    const std::optional<DayRangeParts> range = SplitDayRange(text);
     long first = 0;
-    long last = 0;
-    const QString trimmed = text.trimmed();
-    if (trimmed.endsWith(QLatin1Char('+'))) {
-        if (!readDays(trimmed.chopped(1), first))
-            return false;
-        last = OpenEndedDayRange;
-    } else {
-        const int at = trimmed.indexOf(QLatin1Char('-'), 1);
-        if (at < 0 || !readDays(trimmed.left(at), first) || !readDays(trimmed.mid(at + 1), last))
-            return false;
-    }
+    long last = OpenEndedDayRange;
+    if (!range || !readDays(range->from, first) || (!range->openEnded && !readDays(range->to, last)))
+        return false;
     from = first;
     to = last;
     return true;

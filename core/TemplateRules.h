@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -33,8 +34,24 @@ bool IsGeneral(const QVariant& identifiers);
 bool IsGeneral(const platform::Value& identifiers);
 bool IsGeneral(const QString& identifiers);
 
+// A day-range text taken apart as it is written: the start and, unless the range is open-ended, the
+// end, each without the blanks around it.
+struct DayRangeParts {
+    QString from;
+    QString to;
+    bool openEnded = false;
+};
+
 // "91+" for an open-ended range, else "31 - 60".
 QString DayRangeText(long from, long to);
+// The same text of a start and an end as they are written (the day boxes' texts, kept as typed).
+QString DayRangeText(const DayRangeParts& range);
+// The text of the range of a Templates or DefaultTemplates row.
+QString DayRangeText(const db::Recordset& row);
+// Takes a day-range text apart: a text that ends in "+" is open-ended and starts with what stands
+// before the "+"; any other text starts before its first " - " and ends after it. Nothing when the
+// text is neither; the parts are not checked to be numbers.
+std::optional<DayRangeParts> SplitDayRange(const QString& text);
 // Reads a day-range text back: "120+" gives 120 and OpenEndedDayRange, "0 - 100" 0 and 100. Blanks
 // around the numbers do not matter; false (and nothing changed) when a number is missing.
 bool ParseDayRange(const QString& text, long& from, long& to);

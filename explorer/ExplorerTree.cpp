@@ -324,10 +324,8 @@ void frmExplorerStyle::LoadTemplateTree(ui::TreeView& Tree, ui::ProgressBar* bar
     };
     if (data.open(list, templates) && !build.walk(*templates, [&] {
             const QString id = TrimNull(templates->Field(core::col::ID));
-            const QString text =
-                actions ? TrimNull(templates->Field(core::col::TemplateName))
-                        : TemplateRules::DayRangeText(templates->Field(core::col::DayRangeFrom).toLong(),
-                                                      templates->Field(core::col::DayRangeTo).toLong());
+            const QString text = actions ? TrimNull(templates->Field(core::col::TemplateName))
+                                         : TemplateRules::DayRangeText(*templates);
             build.add(Root, TemplateKey(id), text, TemplatePicture, TemplatePicture, MissingParent::Report);
             std::unique_ptr<db::Recordset> debts;
             if (platform::Step([&] {

@@ -9,6 +9,7 @@
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Registry.h"
+#include "core/Removal.h"
 #include "core/Startup.h"
 #include "core/ThreeD.h"
 #include "core/UserDatabase.h"
@@ -110,22 +111,11 @@ bool DebtPageChosen(frmClient& client) {
     return client.Option1(0).Value();
 }
 
-void ExecuteOnUserDatabase(const QStringList& statements) {
-    core::UserDb database;
-    db::Transaction transaction(*database);
-    for (const QString& sql : statements)
-        database->Execute(sql);
-    transaction.Commit();
-}
-
-void RunRemoval(const QString& status, const QStringList& tables) {
+void RunRemoval(const QString& status, const std::function<void(db::Database&)>& remove) {
     SetStatusText(status);
     ThreeD::BusyPointer();
     ui::DoEvents();
-    QStringList statements;
-    for (const QString& table : tables)
-        statements << QStringLiteral("DELETE FROM ") + table;
-    Step([&] { ExecuteOnUserDatabase(statements); });
+    Step([&] { remove(*core::UserDb()); });
     ThreeD::DefaultPointer();
     SetStatusText(QString());
 }
@@ -358,11 +348,13 @@ void MDI::RebuildExplorerView() {
 }
 
 void MDI::DoKillAllClients() {
-    RunRemoval(QStringLiteral("Removing Clients"), {core::table::Contacts});
+    RunRemoval(QStringLiteral("Removing Clients"), [](db::Database& database) {
+        database.Execute(QStringLiteral("DELETE FROM ") + core::table::Contacts);
+    });
 }
 
 void MDI::DoKillAllDebts() {
-    RunRemoval(QStringLiteral("Removing Debts"), {core::table::Debts, core::table::SentWhat});
+    RunRemoval(QStringLiteral("Removing Debts"), core::RemoveAllDebts);
 }
 
 void MDI::mnuOptionsNameFields_Click() {

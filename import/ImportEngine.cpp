@@ -11,6 +11,7 @@
 // and looking up 100,000 rows in SQL costs several times as much. Then Temp may hold only the rows that
 // meet older data, and the finalising looks the numbers up in that pass's own list.
 #include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/Files.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
@@ -435,8 +436,8 @@ void ImportRun::insertDebts(bool ownersStaged) {
     const auto amount = [&](const QString& field) {
         for (const Match& m : debtRows)
             if (m.field == field)
-                return "coalesce(" + Converted("Staged." + Column(m.source), m) + ", 0)";
-        return QStringLiteral("0");
+                return Converted("Staged." + Column(m.source), m);
+        return QStringLiteral("NULL");
     };
     QStringList sources; // the columns the debts take
     for (const Match& m : debtRows)
@@ -456,8 +457,8 @@ void ImportRun::insertDebts(bool ownersStaged) {
          list(debtRows, [](const Match& m) { return "[" + m.field + "]"; }) +
          ", [Amount Due]) SELECT Owner, " +
          list(debtRows, [](const Match& m) { return Converted("Staged." + Column(m.source), m); }) + ", " +
-         amount(core::col::DebtAmount) + " - " + amount(core::col::PaidAmount) + " FROM (SELECT " + owner +
-         " AS Owner, " + sources.join(", ") + " FROM Temp WHERE " + NotMarked +
+         core::AmountDueExpression(amount(core::col::DebtAmount), amount(core::col::PaidAmount)) +
+         " FROM (SELECT " + owner + " AS Owner, " + sources.join(", ") + " FROM Temp WHERE " + NotMarked +
          (ownersStaged ? QString() : QStringLiteral(" LIMIT -1 OFFSET 0")) +
          ") AS Staged WHERE Owner IS NOT NULL");
     if (!ownerIndex.isEmpty())

@@ -1,5 +1,6 @@
 // The custom import's merge by keys: see ImportEngine.cpp.
 #include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/Globals.h"
 #include "core/Placement.h"
 #include "core/Recalc.h"
@@ -116,7 +117,7 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
         db::RowWriter writer(*database, core::table::Debts, columns);
         std::vector<Value> values(size_t(columns.size()));
         const auto amount = [&](const std::vector<Value>& row, int source) {
-            return source < 0 || row[size_t(source)].isNull() ? 0.0 : row[size_t(source)].toDouble();
+            return source < 0 ? Value::null() : row[size_t(source)];
         };
         size_t at = 0;
         eachRow(
@@ -126,7 +127,7 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
                     return;
                 for (size_t i = 0; i < debtRows.size(); ++i)
                     values[i + 1] = row[size_t(debtRows[i].source)];
-                values.back() = Value(amount(row, debt) - amount(row, paid));
+                values.back() = Value(core::AmountDue(amount(row, debt), amount(row, paid)));
                 writer.Add(std::move(values)); // each value is set again for the next debt
             },
             false, read);

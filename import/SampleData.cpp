@@ -1,15 +1,18 @@
 #include "import/SampleData.h"
 #include "core/Backup.h"
+#include "core/Columns.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Registry.h"
+#include "core/Removal.h"
 #include "core/ThreeD.h"
 #include "core/Transaction.h"
 #include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Modal.h"
 #include <optional>
+#include <vector>
 
 namespace Solvanto_Source {
 
@@ -23,14 +26,15 @@ void RemoveSampleClients() {
     SetStatusText(QStringLiteral("Removing Clients"));
     std::optional<core::UserDb> database;
     if (Step([&] { database.emplace(); })) {
-        const QString samples = QStringLiteral("(SELECT ContactID FROM qSampleContacts)");
         InOneTransaction(**database, [&] {
-            for (const QString& sql :
-                 {"DELETE FROM SentWhat WHERE DebtID IN (SELECT ID FROM Debts WHERE ContactID IN " + samples +
-                      ")",
-                  "DELETE FROM Debts WHERE ContactID IN " + samples,
-                  "DELETE FROM Contacts WHERE ContactID IN " + samples})
-                Step([&] { (*database)->Execute(sql); });
+            std::vector<int32_t> samples;
+            Step([&] {
+                auto rows = (*database)->OpenRecordset(QStringLiteral("qSampleContacts"));
+                for (; !rows->EOF_(); rows->MoveNext())
+                    samples.push_back(rows->Field(core::col::ContactID).toLong());
+            });
+            for (const int32_t who : samples)
+                core::RemoveClient(**database, who);
         });
     }
     ThreeD::DefaultPointer();

@@ -13,6 +13,7 @@
 #include "core/Msg.h"
 #include "core/Placement.h"
 #include "core/Recalc.h"
+#include "core/Removal.h"
 #include "core/ThreeD.h"
 #include "core/Transaction.h"
 #include "core/UserDatabase.h"
@@ -283,8 +284,7 @@ void LegacyEngine::existingDebtsBefore() {
     if (w.Option6(2).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Removing Existing Debts..."));
-        exec(QStringLiteral("DELETE FROM Debts"));
-        exec(QStringLiteral("DELETE FROM SentWhat"));
+        core::RemoveAllDebts(*database);
     } else if (w.Option6(0).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Setting Existing Debts to Paid..."));

@@ -251,8 +251,7 @@ void frmTemplateSetup::addActionItem(db::Recordset& row) {
     const QString key = QStringLiteral("a") + row.Field(core::col::ID).toString();
     ui::ListItem& item =
         lstTemplatesView.ListItems().Add(key, Solvanto_Source::TrimNull(row.Field(core::col::TemplateName)));
-    item.SetSubItems(1, TemplateRules::DayRangeText(row.Field(core::col::DayRangeFrom).toLong(),
-                                                    row.Field(core::col::DayRangeTo).toLong()));
+    item.SetSubItems(1, TemplateRules::DayRangeText(row));
     item.SetSubItems(2, Solvanto_Source::TrimNull(row.Field(core::col::LocationAndName)));
 }
 
@@ -306,9 +305,9 @@ void frmTemplateSetup::fillEditorsFrom(ui::ListItem& item) {
     txtFilename.SetText(TemplateRules::IsProgramRelative(file) ? TemplateRules::ResolveTemplateFile(file)
                                                                : file);
     cmdSave.SetEnabled(true);
-    const QString range = item.SubItems(1);
+    const QString text = item.SubItems(1);
     long from = 0, to = 0;
-    rangeShown_ = TemplateRules::ParseDayRange(range, from, to) && inside(from, SliderDayFrom) &&
+    rangeShown_ = TemplateRules::ParseDayRange(text, from, to) && inside(from, SliderDayFrom) &&
                   (to == TemplateRules::OpenEndedDayRange || inside(to, SliderDayTo));
     endBoundedAtTop_ = to == SliderDayTo.Max();
     if (!rangeShown_) {
@@ -316,13 +315,13 @@ void frmTemplateSetup::fillEditorsFrom(ui::ListItem& item) {
         txtDayTo.SetText(to == TemplateRules::OpenEndedDayRange ? QStringLiteral("+") : QString::number(to));
         throw platform::Error(platform::err::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     }
-    const qsizetype separator = range.indexOf(QLatin1String(" - "));
-    if (separator < 0) {
+    const TemplateRules::DayRangeParts range = *TemplateRules::SplitDayRange(text);
+    if (range.openEnded) {
         SliderDayFrom.SetValue(int(from));
         SliderDayTo.SetValue(SliderDayTo.Max());
     } else {
-        txtDayFrom.SetText(range.left(separator + 1));
-        txtDayTo.SetText(range.mid(range.indexOf(QLatin1String("- ")) + 2));
+        txtDayFrom.SetText(range.from);
+        txtDayTo.SetText(range.to);
     }
 }
 

@@ -138,6 +138,7 @@ private:
     void writeDayRange();
     bool dayToOpenEnded() const;
     int dayFromMaximum() const;
+    QString openEndText() const;
     bool saveChecksPass();
     void saveEntry(db::Database& database, ui::ListItem& item);
     bool deleteEntry(db::Database& database, ui::ListItem& item, bool wholeList);

@@ -29,22 +29,21 @@ const QString kNoTemplates =
 
 } // namespace
 
+// The range differs unless it is of the row's kind with the row's numbers; a "+" in a bounded range or
+// a "-" in an open-ended one (a sign typed with a number, as in "+5 - 30") counts as a difference too.
 bool frmTemplateSetup::differsFromRow(ui::ListItem& item, db::Recordset& row) const {
     if (item.Text() != row.Field(core::col::TemplateName).toString())
         return true;
     if (item.SubItems(2) != row.Field(core::col::LocationAndName).toString())
         return true;
-    const QString range = item.SubItems(1);
-    const platform::Value from = row.Field(core::col::DayRangeFrom);
-    if (row.Field(core::col::DayRangeTo).toLong() != TemplateRules::OpenEndedDayRange) {
-        const qsizetype dash = range.indexOf(QLatin1String(" -"));
-        const qsizetype after = range.indexOf(QLatin1String("- "));
-        return range.contains(QLatin1Char('+')) || dash < 0 || after < 0 ||
-               !sameNumber(range.left(dash), from) ||
-               !sameNumber(range.mid(after + 2), row.Field(core::col::DayRangeTo));
-    }
-    const qsizetype plus = range.indexOf(QLatin1Char('+'));
-    return range.contains(QLatin1Char('-')) || plus < 0 || !sameNumber(range.left(plus), from);
+    const QString text = item.SubItems(1);
+    const bool openEnded = row.Field(core::col::DayRangeTo).toLong() == TemplateRules::OpenEndedDayRange;
+    const std::optional<TemplateRules::DayRangeParts> range = TemplateRules::SplitDayRange(text);
+    if (!range || range->openEnded != openEnded ||
+        text.contains(openEnded ? QLatin1Char('-') : QLatin1Char('+')))
+        return true;
+    return !sameNumber(range->from, row.Field(core::col::DayRangeFrom)) ||
+           (!openEnded && !sameNumber(range->to, row.Field(core::col::DayRangeTo)));
 }
 
 void frmTemplateSetup::CheckUnsavedActions(bool OfferCancel, int& Cancel) {
@@ -125,7 +124,7 @@ bool frmTemplateSetup::validateActions(db::Database& database) {
         msg::ShowMessage(
             QStringLiteral("No Template Terminates the Search!, Please Ensure that One Template Has a "
                            "'Day End Template' Set To ") +
-            QString::number(SliderDayTo.Max() - 1) + QLatin1Char('+'));
+            openEndText());
         cboIdentifiers.SetListIndex(TemplateRules::AllGroup);
         lstTemplatesView.SetSelectedItem(lstTemplatesView.ListItems().Find(firstKey));
         return false;

@@ -70,8 +70,7 @@ void frmTemplateSetup::addCatalogueRow(db::Recordset& row) {
         row.Update();
         stored = absolute;
     });
-    entry.SetSubItems(1, TemplateRules::DayRangeText(row.Field(core::col::DayRangeFrom).toLong(),
-                                                     row.Field(core::col::DayRangeTo).toLong()));
+    entry.SetSubItems(1, TemplateRules::DayRangeText(row));
     entry.SetSubItems(2, WINDOWS::GetFileTitleExt(stored));
 }
 

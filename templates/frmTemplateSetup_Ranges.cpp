@@ -55,7 +55,7 @@ void frmTemplateSetup::DoGetTheSettings() {
             const double maximum = settings->Field(core::col::TemplateDayMax).toDouble();
             SliderDayTo.SetMax(rounded(maximum));
             SliderDayFrom.SetMax(rounded(maximum - 1));
-            lblNumber(2).SetCaption(QString::number(SliderDayTo.Max() - 1) + QLatin1Char('+'));
+            lblNumber(2).SetCaption(openEndText());
             lblNumber(3).SetCaption(QString::number(SliderDayFrom.Max() - 1));
         });
         Step([&] {
@@ -71,6 +71,12 @@ void frmTemplateSetup::DoGetTheSettings() {
         if (settings)
             settings->Close();
     });
+}
+
+// The open end as the boxes, the label under Day End and the closing check name it: the day before the
+// slider's top, followed by "+".
+QString frmTemplateSetup::openEndText() const {
+    return TemplateRules::DayRangeText(SliderDayTo.Max() - 1, TemplateRules::OpenEndedDayRange);
 }
 
 int frmTemplateSetup::dayFromMaximum() const {
@@ -91,8 +97,7 @@ void frmTemplateSetup::SliderDayTo_Change() {
     const int value = SliderDayTo.Value();
     if (value != SliderDayTo.Max())
         endBoundedAtTop_ = false;
-    txtDayTo.SetText(dayToOpenEnded() ? QString::number(value - 1) + QLatin1Char('+')
-                                      : QString::number(value));
+    txtDayTo.SetText(dayToOpenEnded() ? openEndText() : QString::number(value));
 }
 
 // The range text of the boxes into the selected action's entry, the numbers without the blanks the
@@ -101,9 +106,8 @@ void frmTemplateSetup::writeDayRange() {
     ui::ListItem* item = lstTemplatesView.SelectedItem();
     if (!item)
         return;
-    const QString from = txtDayFrom.Text().trimmed();
-    item->SetSubItems(1, dayToOpenEnded() ? from + QLatin1Char('+')
-                                          : from + QStringLiteral(" - ") + txtDayTo.Text().trimmed());
+    item->SetSubItems(1, TemplateRules::DayRangeText(
+                             {txtDayFrom.Text().trimmed(), txtDayTo.Text().trimmed(), dayToOpenEnded()}));
 }
 
 void frmTemplateSetup::txtDayFrom_Change() {

@@ -46,8 +46,7 @@ void frmDebtors::BuildTabs() {
         for (; !rows->EOF_(); rows->MoveNext()) {
             const Value id = rows->Field(core::col::ID);
             const QString name = Solvanto_Source::TrimNull(rows->Field(core::col::TemplateName));
-            const QString range = TemplateRules::DayRangeText(rows->Field(core::col::DayRangeFrom).toLong(),
-                                                              rows->Field(core::col::DayRangeTo).toLong());
+            const QString range = TemplateRules::DayRangeText(*rows);
             if (action) {
                 const int entry = Solvanto_Source::FindItemData(chosen, id);
                 if (entry < 0 || !chosen.Selected(entry))

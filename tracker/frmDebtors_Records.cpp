@@ -15,7 +15,6 @@
 #include "tracker/frmDebtors.h"
 
 using platform::Step;
-using platform::Value;
 
 namespace {
 
@@ -50,24 +49,10 @@ void frmDebtors::RecordSent(db::Database& database, db::Recordset& records, int1
         records.MoveFirst();
     });
     progress(0, 100);
-    auto query = database.QueryDefs(QStringLiteral("qGetSentWhat"));
     Solvanto_Source::InOneTransaction(database, [&] {
         for (; !records.EOF_(); records.MoveNext()) {
-            Step([&] {
-                const Value debt = records.Field(core::col::ID);
-                query->SetParameter(QStringLiteral("Debt"), debt);
-                query->SetParameter(QStringLiteral("Template"), Value(int(TemplateID)));
-                auto row = query->OpenRecordset();
-                if (row->EOF_())
-                    row->AddNew();
-                else
-                    row->Edit();
-                row->SetField(core::col::DebtID, debt);
-                row->SetField(core::col::TemplateID, Value(int(TemplateID)));
-                // The day a letter is recorded, in the stored form whatever the regional order.
-                row->SetField(core::col::Date, core::TodayText());
-                row->Update();
-            });
+            Step(
+                [&] { core::RecordLetterSent(database, records.Field(core::col::ID).toLong(), TemplateID); });
             progress(records.PercentPosition(), 100);
         }
     });

@@ -70,6 +70,18 @@ TEST_F(DayRangesTest, TypedDaysMoveTheSlidersAndTheEntry) {
     EXPECT_EQ(Range(), "5 - 120");
 }
 
+// A first day typed with an exponent ("1e-1", a tenth) stays in the entry as typed; Save reads it as the
+// closing check does, as day 0, instead of refusing the entry for the minus sign inside its number.
+TEST_F(DayRangesTest, AnEntryWithASignInsideItsFirstDaySavesAsTheClosingCheckReadsIt) {
+    frmTemplateSetup& w = Window();
+    Click(1); // 0 - 30
+    Type(w, w.txtDayFrom, "1e-1");
+    ASSERT_EQ(Range(), "1e-1 - 30");
+    w.cmdSave.SetValue(true);
+    EXPECT_EQ(Column("SELECT DayRangeFrom || ' ' || DayRangeTo FROM Templates WHERE ID = 1000"),
+              QStringList({"0 30"}));
+}
+
 // Day 200 is both the slider's top and a real last day: looking at such an action leaves it bounded,
 // and only the user's move of its end to the top makes it open-ended.
 TEST_F(DayRangesTest, AnActionEndingAtTheSlidersTopStaysBoundedUntilTheUserMovesItsEnd) {

@@ -66,20 +66,58 @@ TEST(TemplateRules, DayRangeTextBothWays) {
         const char* text;
         long from, to;
     };
-    for (const Typed& t :
-         {Typed{"0  - 100", 0, 100}, Typed{"12.5 - 40", 12, 40}, Typed{" 199+", 199, OpenEndedDayRange}}) {
+    for (const Typed& t : {Typed{"0  - 100", 0, 100}, Typed{"12.5 - 40", 12, 40},
+                           Typed{" 199+", 199, OpenEndedDayRange}, Typed{"1e-1 - 30", 0, 30}}) {
         SCOPED_TRACE(t.text);
         long from = -1, to = -1;
         ASSERT_TRUE(TemplateRules::ParseDayRange(t.text, from, to));
         EXPECT_EQ(from, t.from);
         EXPECT_EQ(to, t.to);
     }
-    for (const char* bad : {"", "abc", "+", "5 -", "- 5", "x - 5"}) {
+    for (const char* bad :
+         {"", "abc", "+", "5 -", "- 5", "x - 5", "5-10", "5 - abc", "5 - abc+", "5 - 10+"}) {
         SCOPED_TRACE(bad);
         long from = 7, to = 8;
         EXPECT_FALSE(TemplateRules::ParseDayRange(bad, from, to));
         EXPECT_EQ(from, 7);
         EXPECT_EQ(to, 8);
+    }
+}
+
+// The list entries hold what the day boxes held, as typed; taking an entry apart gives those texts
+// back, and putting them together again gives the entry.
+TEST(TemplateRules, DayRangeTextTakenApartAndPutTogether) {
+    struct Case {
+        const char* text;
+        bool splits;
+        const char* from;
+        const char* to;
+        bool openEnded;
+        const char* joined; // the text put together again
+    };
+    const Case cases[] = {
+        {"31 - 60", true, "31", "60", false, "31 - 60"},
+        {"91+", true, "91", "", true, "91+"},
+        {" 12.5  - 40 ", true, "12.5", "40", false, "12.5 - 40"},
+        {"1e-1 - 30", true, "1e-1", "30", false, "1e-1 - 30"},
+        {"-5 - -10", true, "-5", "-10", false, "-5 - -10"},
+        {"5 - abc", true, "5", "abc", false, "5 - abc"},
+        {"5 - ", false, "", "", false, ""},
+        {"5 - abc+", true, "5 - abc", "", true, "5 - abc+"},
+        {"+", true, "", "", true, "+"},
+        {"5-10", false, "", "", false, ""},
+        {"", false, "", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto range = TemplateRules::SplitDayRange(c.text);
+        ASSERT_EQ(range.has_value(), c.splits);
+        if (!range)
+            continue;
+        EXPECT_EQ(range->from, c.from);
+        EXPECT_EQ(range->to, c.to);
+        EXPECT_EQ(range->openEnded, c.openEnded);
+        EXPECT_EQ(TemplateRules::DayRangeText(*range), c.joined);
     }
 }
 
