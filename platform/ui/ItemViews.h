@@ -15,10 +15,18 @@ class HookedTree : public QTreeWidget {
 public:
     std::function<void(QMouseEvent*)> afterRelease;
     std::function<void(QMouseEvent*)> afterDoubleClick;
+    // Runs once Qt has handled a key press, with whatever it changed of the choice complete.
+    std::function<void()> afterKeyPress;
+    // Whether Qt is handling a key press.
+    bool inKeyPress() const { return inKeyPress_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool inKeyPress_ = false;
 };
 
 class LabelEditDelegate : public QStyledItemDelegate {

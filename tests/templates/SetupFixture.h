@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QStringList>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <ostream>
@@ -105,6 +106,20 @@ protected:
     void Click(int position) {
         Select(Window().lstTemplatesView, {position});
         Window().lstTemplatesView_ItemClick(Window().lstTemplatesView.ListItems()(position));
+    }
+    // Presses the left button on the action at `from`, moves over the ones up to `to` and lets go there.
+    void DragOver(int from, int to) {
+        QTreeWidget* tree = Window().lstTemplatesView.tree();
+        const auto at = [&](int position) {
+            const QRect row = tree->visualItemRect(Window().lstTemplatesView.ListItems()(position).item());
+            return row.intersected(tree->viewport()->rect()).center(); // the name, in view
+        };
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at(from));
+        for (int p = from; p != to;) {
+            p += to > from ? 1 : -1;
+            QTest::mouseMove(tree->viewport(), at(p));
+        }
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at(to));
     }
     void ChooseGroup(const QString& group) {
         ui::ComboBox& combo = Window().cboIdentifiers;
