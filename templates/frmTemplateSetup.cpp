@@ -303,8 +303,7 @@ bool inside(long day, const ui::Slider& slider) {
 void frmTemplateSetup::fillEditorsFrom(ui::ListItem& item) {
     txtTemplateName.SetText(item.Text());
     const QString file = item.SubItems(2);
-    txtFilename.SetText(TemplateRules::IsProgramRelative(file) ? TemplateRules::ResolveTemplateFile(file)
-                                                               : file);
+    showFile(TemplateRules::IsProgramRelative(file) ? TemplateRules::ResolveTemplateFile(file) : file);
     cmdSave.SetEnabled(true);
     const QString range = item.SubItems(1);
     long from = 0, to = 0;

@@ -135,6 +135,8 @@ private:
     bool showFirstNamed(const QString& name, bool exactCase);
     void fillEditorsFrom(ui::ListItem& item);
     void blankEditors(int selected);
+    // Puts a path into the file box, which shows the path's end.
+    void showFile(const QString& path);
     void writeDayRange();
     bool dayToOpenEnded() const;
     int dayFromMaximum() const;

@@ -13,6 +13,7 @@
 #include "tests/support/UserDb.h"
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QStringList>
 #include <QTest>
@@ -129,6 +130,16 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no group " << group.toStdString();
+    }
+
+    // The part of a one-line box's text that is in view, as the box draws it.
+    static QString ShownText(ui::TextBox& box) {
+        QLineEdit* edit = box.lineEdit();
+        edit->grab(); // draws the box, which scrolls its text into place
+        const QRect inside = edit->contentsRect().adjusted(4, 0, -4, 0);
+        const int first = edit->cursorPositionAt(QPoint(inside.left(), inside.center().y()));
+        const int last = edit->cursorPositionAt(QPoint(inside.right(), inside.center().y()));
+        return edit->text().mid(first, last - first);
     }
 
     // Drops the data on a part of the control (the list's viewport, the box itself) as the desktop does.
