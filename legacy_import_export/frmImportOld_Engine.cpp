@@ -107,6 +107,7 @@ private:
     std::map<QString, int> sizes; // of the destination table's text fields
     int companySize = 255;        // of a new contact's company name
     std::unique_ptr<importing::RowCheck> check;
+    importing::OlderDebts older;               // what the choice for existing debts did to them
     std::optional<QSet<QString>> olderNumbers; // folded, read when first asked for
     QString sourceName;
 };
@@ -189,7 +190,7 @@ void LegacyEngine::Run() {
         Solvanto_Source::RecalculateDatabase();
         if (debts && (w.Option6(1).Value() || w.Option6(3).Value()))
             platform::Step([&] { debtsWithoutMatch(); });
-        importing::ReportRows(*check);
+        importing::ReportRows(*check, older);
     }
     platform::TrySilently([&] { dropWorkTables(); });
     bar.SetValue(100);
@@ -283,12 +284,14 @@ void LegacyEngine::existingDebtsBefore() {
     if (w.Option6(2).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Removing Existing Debts..."));
-        exec(QStringLiteral("DELETE FROM Debts"));
+        older = {importing::OlderDebtsPolicy::RemoveBefore,
+                 database->Execute(QStringLiteral("DELETE FROM Debts"))};
         exec(QStringLiteral("DELETE FROM SentWhat"));
     } else if (w.Option6(0).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Setting Existing Debts to Paid..."));
-        exec("UPDATE Debts SET " + core::MarkPaidAssignments());
+        older = {importing::OlderDebtsPolicy::PayBefore,
+                 database->Execute("UPDATE Debts SET " + core::MarkPaidAssignments())};
     }
     w.Progress().SetValue(0);
 }
@@ -643,10 +646,12 @@ void LegacyEngine::debtsWithoutMatch() {
     Solvanto_Source::InOneTransaction(*database, [&] {
         platform::Step([&] {
             if (w.Option6(1).Value())
-                exec("UPDATE Debts SET " + core::MarkPaidAssignments() + " WHERE Debts.Paid = 0 AND " +
-                     unmatched);
+                older = {importing::OlderDebtsPolicy::PayNotImported,
+                         database->Execute("UPDATE Debts SET " + core::MarkPaidAssignments() +
+                                           " WHERE Debts.Paid = 0 AND " + unmatched)};
             else
-                exec(QStringLiteral("DELETE FROM Debts WHERE ") + unmatched);
+                older = {importing::OlderDebtsPolicy::RemoveNotImported,
+                         database->Execute(QStringLiteral("DELETE FROM Debts WHERE ") + unmatched)};
         });
     });
     progressTo(100);
