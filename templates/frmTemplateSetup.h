@@ -133,6 +133,8 @@ private:
     void addCatalogueRow(db::Recordset& row);
     void addLooseFiles();
     bool showFirstNamed(const QString& name, bool exactCase);
+    ui::ListItem* firstSelected() const;
+    ui::ListItem& theSelectedAction(ui::ListItem& given);
     void fillEditorsFrom(ui::ListItem& item);
     void blankEditors(int selected);
     // Puts a path into the file box, which shows the path's end.

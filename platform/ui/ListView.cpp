@@ -189,9 +189,9 @@ void ListItem::SetSelected(bool selected) {
     if (!selected)
         item_->setSelected(false);
     else if (!view_.MultiSelect())
-        t->setCurrentItem(item_, 0, QItemSelectionModel::ClearAndSelect);
+        t->setCurrentItem(item_, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else if (!t->currentItem())
-        t->setCurrentItem(item_, 0, QItemSelectionModel::Select);
+        t->setCurrentItem(item_, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     else
         item_->setSelected(true);
 }
@@ -412,7 +412,8 @@ ListItem* ListView::SelectedItem() const {
 void ListView::SetSelectedItem(ListItem* item) {
     QScopedValueRollback byCode(byCode_, true);
     if (item) {
-        tree()->setCurrentItem(item->item(), 0, QItemSelectionModel::ClearAndSelect);
+        tree()->setCurrentItem(item->item(), 0,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;
     }
     tree()->clearSelection();

@@ -108,19 +108,20 @@ protected:
         Select(Window().lstTemplatesView, {position});
         Window().lstTemplatesView_ItemClick(Window().lstTemplatesView.ListItems()(position));
     }
-    // Presses the left button on the action at `from`, moves over the ones up to `to` and lets go there.
-    void DragOver(int from, int to) {
+    // Presses the left button on the action at `from`, moves over the ones up to `to` and lets go there;
+    // with keys held, as the modifiers say.
+    void DragOver(int from, int to, Qt::KeyboardModifiers keys = {}) {
         QTreeWidget* tree = Window().lstTemplatesView.tree();
         const auto at = [&](int position) {
             const QRect row = tree->visualItemRect(Window().lstTemplatesView.ListItems()(position).item());
             return row.intersected(tree->viewport()->rect()).center(); // the name, in view
         };
-        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at(from));
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, keys, at(from));
         for (int p = from; p != to;) {
             p += to > from ? 1 : -1;
             QTest::mouseMove(tree->viewport(), at(p));
         }
-        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at(to));
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, keys, at(to));
     }
     void ChooseGroup(const QString& group) {
         ui::ComboBox& combo = Window().cboIdentifiers;

@@ -123,6 +123,23 @@ TEST_F(SetupTest, ADragOverSeveralActionsShowsTheMultipleSelectionState) {
     w.CheckUnsavedActions(false, cancel); // nothing changed: no question
 }
 
+// A Ctrl-click that leaves one action selected shows that action, whichever action was clicked, and the
+// editors then change that action.
+TEST_F(SetupTest, TheOneActionLeftSelectedIsTheOneTheEditorsShowAndChange) {
+    frmTemplateSetup& w = Window();
+    ui::ListView& list = w.lstTemplatesView;
+    ChooseGroup("All"); // First Letter, For A, Last Letter
+    DragOver(3, 3, Qt::ControlModifier);
+    ASSERT_EQ(w.txtTemplateName.Text(), "Multiple Actions Selected!");
+    DragOver(1, 1, Qt::ControlModifier); // First Letter unselected: Last Letter alone is left
+    EXPECT_EQ(WINDOWS::CountSelected(list), 1);
+    EXPECT_EQ(w.txtTemplateName.Text(), "Last Letter");
+    EXPECT_EQ(w.txtDayFrom.Text() + "|" + w.txtDayTo.Text(), "31|199+");
+    EXPECT_TRUE(w.cmdSave.Enabled());
+    w.txtTemplateName.SetText("Last Letter Sent");
+    EXPECT_EQ(Names(list), QStringList({"First Letter", "For A", "Last Letter Sent"}));
+}
+
 TEST_F(SetupTest, AProgramRelativeFileShowsUnderTheProgramFolderAndItsColumnKeepsTheStoredText) {
     Sql("UPDATE Templates SET [Location&Name] = 'templates\\Reminder.rtf' WHERE ID = 1000");
     frmTemplateSetup& w = Window();

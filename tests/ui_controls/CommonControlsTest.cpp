@@ -344,6 +344,24 @@ TEST_F(CommonControlsTest, ListViewSelectionAndClicks) {
     EXPECT_EQ(log.size(), 4);
 }
 
+// Code that chooses an item the user has selected leaves it selected: the user selects whole rows, and
+// code chooses the whole row too.
+TEST_F(CommonControlsTest, ListViewCodeChoosesTheRowTheUserSelected) {
+    ui::ListView view(&window);
+    view.Move(0, 0, 6000, 4000);
+    view.SetMultiSelect(true);
+    view.ColumnHeaders().Add("NAME", "Name");
+    view.ColumnHeaders().Add("RANGE", "Range");
+    ui::ListItem& a = view.ListItems().Add("a", "a");
+    ui::ListItem& b = view.ListItems().Add("b", "b");
+    clickItem(view.tree(), a.item());
+    clickItem(view.tree(), b.item(), Qt::LeftButton, Qt::ControlModifier);
+    view.SetSelectedItem(&a);
+    EXPECT_TRUE(a.Selected());
+    EXPECT_FALSE(b.Selected());
+    EXPECT_EQ(view.tree()->selectedItems(), QList<QTreeWidgetItem*>({a.item()}));
+}
+
 // Every change of the selection the user makes reaches ItemClick once it is complete, with the item that
 // has the focus: a drag over several items, keys that extend the selection, a press beside the items.
 TEST_F(CommonControlsTest, ListViewItemClickSeesEverySelectionTheUserMakes) {
