@@ -1,7 +1,7 @@
 #pragma once
-// What the tree view and the list view share: a tree widget that reports its mouse events after
-// Qt has handled them, a delegate that asks before and after an in-place edit of an entry's text, and
-// the icons of the entries made from an image list.
+// What the tree view and the list view share: a tree widget that reports its mouse events and key
+// presses after Qt has handled them, a delegate that asks before and after an in-place edit of an entry's
+// text, and the icons of the entries made from an image list.
 #include "platform/ui/ImageList.h"
 #include <QStyledItemDelegate>
 #include <QTreeWidget>

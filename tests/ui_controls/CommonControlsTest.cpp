@@ -411,19 +411,19 @@ TEST_F(CommonControlsTest, ListViewItemClickSeesEverySelectionTheUserMakes) {
         view.SetSelectedItem(&view.ListItems()(1));
         view.widget()->show();
         focus(view.widget());
+        const auto selected = [&] {
+            QStringList keys;
+            for (int k = 1; k <= view.ListItems().Count(); ++k)
+                if (view.ListItems()(k).Selected())
+                    keys << view.ListItems()(k).Key();
+            return keys;
+        };
         QStringList calls;
         view.ItemClick = [&](ui::ListItem& i) {
-            int n = 0;
-            for (int k = 1; k <= view.ListItems().Count(); ++k)
-                n += view.ListItems()(k).Selected() ? 1 : 0;
-            calls << i.Key() + ":" + QString::number(n);
+            calls << i.Key() + ":" + QString::number(selected().size());
         };
         c.gesture(view.tree());
         EXPECT_EQ(calls, c.calls);
-        QStringList selected;
-        for (int k = 1; k <= view.ListItems().Count(); ++k)
-            if (view.ListItems()(k).Selected())
-                selected << view.ListItems()(k).Key();
-        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(selected(), c.selected);
     }
 }
