@@ -280,18 +280,21 @@ bool LegacyEngine::readRow(const sources::Recordset& rs, long row, std::vector<p
     return check->Take(row, values, true);
 }
 
+// Both choices before the import act on every debt there, which the summary counts first.
 void LegacyEngine::existingDebtsBefore() {
+    if (w.Option6(2).Value() || w.Option6(0).Value())
+        older = {w.Option6(2).Value() ? importing::OlderDebtsPolicy::RemoveBefore
+                                      : importing::OlderDebtsPolicy::PayBefore,
+                 long(scalar(QStringLiteral("SELECT count(*) FROM Debts")))};
     if (w.Option6(2).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Removing Existing Debts..."));
-        older = {importing::OlderDebtsPolicy::RemoveBefore,
-                 database->Execute(QStringLiteral("DELETE FROM Debts"))};
+        exec(QStringLiteral("DELETE FROM Debts"));
         exec(QStringLiteral("DELETE FROM SentWhat"));
     } else if (w.Option6(0).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Setting Existing Debts to Paid..."));
-        older = {importing::OlderDebtsPolicy::PayBefore,
-                 database->Execute("UPDATE Debts SET " + core::MarkPaidAssignments())};
+        exec("UPDATE Debts SET " + core::MarkPaidAssignments());
     }
     w.Progress().SetValue(0);
 }
