@@ -39,6 +39,20 @@ constexpr ReasonText Texts[] = {
      "Row %1: \"%2\" in '%3' is longer than its field takes; cut to %4 characters."},
 };
 
+// The line of the summary on the debts already there, by OlderDebtsPolicy; %1 the count, %2 "Debt" or
+// "Debts".
+constexpr const char* OlderDebtsTexts[] = {
+    "", "%1 Existing %2 Removed Before the Import.", "%1 Existing %2 Set to Paid Before the Import.",
+    "%1 Existing %2 Not in the File Set to Paid.", "%1 Existing %2 Not in the File Removed."};
+
+QString OlderDebtsLine(const OlderDebts& older) {
+    if (older.count == 0 || older.policy == OlderDebtsPolicy::Ignore)
+        return QString();
+    return QString::fromLatin1(OlderDebtsTexts[size_t(older.policy)])
+        .arg(older.count)
+        .arg(older.count == 1 ? QLatin1String("Debt") : QLatin1String("Debts"));
+}
+
 const ReasonText& TextOf(Reason reason) {
     return Texts[size_t(reason)];
 }
@@ -241,7 +255,7 @@ QString RowCheck::NoteText(const RowNote& n) {
     return text;
 }
 
-QString RowCheck::Summary(const QString& listPath) const {
+QString RowCheck::Summary(const QString& listPath, const OlderDebts& older) const {
     long changed = 0, last = 0;
     long byReason[std::size(Texts)] = {};
     for (const RowNote& n : notes_) {
@@ -265,6 +279,8 @@ QString RowCheck::Summary(const QString& listPath) const {
     };
     part(skipped, "Skipped", false);
     part(changed, "Changed", true);
+    if (const QString line = OlderDebtsLine(older); !line.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + line;
     if (!notes_.empty())
         text += QStringLiteral("\r\n\r\nThe First: ") + NoteText(notes_.front());
     if (!listPath.isEmpty())
@@ -283,12 +299,14 @@ bool RowCheck::WriteList(const QString& path) const {
     return file.write(text.toUtf8()) >= 0 && file.flush();
 }
 
-void ReportRows(const RowCheck& check) {
-    if (check.AllTaken())
+void ReportRows(const RowCheck& check, const OlderDebts& older) {
+    if (check.AllTaken() && OlderDebtsLine(older).isEmpty())
         return;
-    const QString path = RowListPath();
-    const bool written = check.WriteList(path);
-    msg::ShowMessage(check.Summary(written ? path : QString()), ui::vbOKOnly + ui::vbExclamation);
+    QString path;
+    if (!check.AllTaken() && check.WriteList(RowListPath()))
+        path = RowListPath();
+    msg::ShowMessage(check.Summary(path, older),
+                     ui::vbOKOnly + (check.AllTaken() ? ui::vbInformation : ui::vbExclamation));
 }
 
 QString RowListPath() {

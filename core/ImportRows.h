@@ -37,6 +37,16 @@ enum class Reason {
     Cut
 };
 
+// What an import does to the debts already there, besides updating those whose invoice numbers it
+// brings (the user's choice among the import's options).
+enum class OlderDebtsPolicy { Ignore, RemoveBefore, PayBefore, PayNotImported, RemoveNotImported };
+
+// What the policy did: how many debts already there it changed or removed.
+struct OlderDebts {
+    OlderDebtsPolicy policy = OlderDebtsPolicy::Ignore;
+    long count = 0;
+};
+
 struct RowNote {
     long row = 0; // from 1, as the options' preview numbers them
     Reason reason = Reason::BeforeStart;
@@ -68,9 +78,9 @@ public:
 
     // Nothing to tell: every row went in as it stood.
     bool AllTaken() const { return notes_.empty(); }
-    // The summary shown at the end; `listPath` is where the whole list went ("" when it could not be
-    // written).
-    QString Summary(const QString& listPath) const;
+    // The summary shown at the end, with what the policy did to the debts already there; `listPath` is
+    // where the whole list went ("" when it could not be written, or there is none).
+    QString Summary(const QString& listPath, const OlderDebts& older = {}) const;
     // Writes every note to `path`, replacing the file; false when it cannot be written.
     bool WriteList(const QString& path) const;
 
@@ -99,7 +109,8 @@ private:
 QString RowListPath();
 
 // Once an import is done: one summary of the rows that did not go in as they stood, the whole list
-// beside the log; nothing when every row went in.
-void ReportRows(const RowCheck& check);
+// beside the log, and of the debts already there that the policy changed or removed; nothing when every
+// row went in and no such debt changed.
+void ReportRows(const RowCheck& check, const OlderDebts& older = {});
 
 } // namespace importing

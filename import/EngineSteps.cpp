@@ -26,6 +26,21 @@ int ImportOption() {
     return option;
 }
 
+OlderDebtsPolicy PolicyOf(int option) {
+    switch (option) {
+    case 0:
+        return OlderDebtsPolicy::RemoveBefore;
+    case 1:
+        return OlderDebtsPolicy::PayBefore;
+    case 3:
+        return OlderDebtsPolicy::PayNotImported;
+    case 4:
+        return OlderDebtsPolicy::RemoveNotImported;
+    default:
+        return OlderDebtsPolicy::Ignore;
+    }
+}
+
 bool FastExit() {
     bool fast = false;
     platform::TrySilently(

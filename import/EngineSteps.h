@@ -1,6 +1,7 @@
 #pragma once
 // What the two import engines share: the run of steps in one transaction, the frame's progress bar,
 // the settings they read, the pause between steps, and the work tables.
+#include "core/ImportRows.h"
 #include "import/StagedKeys.h"
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ void Must(const std::function<void()>& step);
 // The existing-debt policy ("ImportOption", default "3") and whether the user database is compacted
 // after an import ("FastExit" = -1).
 int ImportOption();
+// The policy an option stands for.
+OlderDebtsPolicy PolicyOf(int option);
 bool FastExit();
 
 // The frame's progress bar, when there is a frame.

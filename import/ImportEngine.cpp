@@ -153,10 +153,11 @@ FoldedTexts ImportRun::olderNumbers() {
     return OlderNumbers(*database);
 }
 
-// One summary of the rows that did not go in as they stood, the whole list beside the log.
+// One summary of the rows that did not go in as they stood, the whole list beside the log, and of the
+// debts there before that the policy changed.
 void ImportRun::reportRows() {
     if (check)
-        ReportRows(*check);
+        ReportRows(*check, older);
 }
 
 void ImportRun::Run() {
@@ -177,6 +178,7 @@ void ImportRun::Run() {
         importing::ShowProgress();
         readMatching();
         option = importing::ImportOption();
+        older.policy = importing::PolicyOf(option);
         committed = importing::InOneMerge(*database, [this] {
             preStep();
             if (cancelled)
@@ -228,7 +230,7 @@ void ImportRun::preStep() {
             return;
     }
     ui::DoEvents();
-    exec(importing::UnpaidDebtsBefore(option));
+    Must([&] { older.count = database->Execute(importing::UnpaidDebtsBefore(option)); });
 }
 
 // The work table Temp gets every row to import; with a plan, each row's mark and owner too.
@@ -512,9 +514,8 @@ void ImportRun::finalise() {
     exec("CREATE INDEX TempInvoice ON Temp (" + Column(invoice) + " COLLATE NOCASE)");
     const QString notImported = old + " AND NOT EXISTS (SELECT 1 FROM Temp WHERE Temp." + Column(invoice) +
                                 " = Debts.InvoiceNum COLLATE NOCASE)";
-    int changed = 0;
-    Must([&] { changed = database->Execute(importing::DebtsNotImported(option, notImported)); });
-    if (changed > 0)
+    Must([&] { older.count = database->Execute(importing::DebtsNotImported(option, notImported)); });
+    if (older.count > 0)
         Solvanto_Source::RecalculateDatabase();
 }
 

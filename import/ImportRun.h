@@ -100,6 +100,7 @@ private:
     std::vector<db::FieldType> staged; // each source position's staged type
     int invoice = -1, company = -1;    // source positions
     int option = 3;
+    OlderDebts older; // what the policy did to the debts there before
     bool cancelled = false;
     long long lastOldDebt = 0;   // the highest debt key before the merge
     std::unique_ptr<Plan> keyed; // the merge by keys' plan, when it ran

@@ -162,10 +162,9 @@ void ImportRun::finaliseByKeys() {
         writer.Flush();
     });
     const QString chosen = QStringLiteral("ID IN (SELECT ID FROM Temp2)");
-    int changed = 0;
-    Must([&] { changed = database->Execute(importing::DebtsNotImported(option, chosen)); });
+    Must([&] { older.count = database->Execute(importing::DebtsNotImported(option, chosen)); });
     importing::DropTables(*database, {QStringLiteral("Temp2")});
-    if (changed > 0)
+    if (older.count > 0)
         Solvanto_Source::RecalculateDatabase();
 }
 

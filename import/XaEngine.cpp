@@ -24,8 +24,11 @@ namespace {
 
 const QStringList WorkTables = {"Temp", "Temp2", "TempCust"};
 
-void Exec(db::Database& database, const QString& sql) {
-    Must([&] { database.Execute(sql); });
+// Runs a statement of the engine's own; the rows it changed.
+long Exec(db::Database& database, const QString& sql) {
+    long changed = 0;
+    Must([&] { changed = database.Execute(sql); });
+    return changed;
 }
 
 // Only open invoices of receivable accounts stay: a file without such an account keeps no transaction.
@@ -216,22 +219,23 @@ void MergeDebts(db::Database& user) {
              "WHERE Owner IS NOT NULL"));
 }
 
-void PreStep(db::Database& user, int option) {
+// Options 0 and 1: the unpaid debts are deleted or marked paid. The debts changed.
+long PreStep(db::Database& user, int option) {
     if (option >= 2)
-        return;
+        return 0;
     SetStatusText(QStringLiteral("Preparing Database for Import..."));
-    Exec(user, importing::UnpaidDebtsBefore(option));
+    return Exec(user, importing::UnpaidDebtsBefore(option));
 }
 
 // Options 3 and 4: debts whose number this import did not bring are marked paid (those already paid
-// keep their payment) or deleted.
-void Finalise(db::Database& user, int option) {
+// keep their payment) or deleted. The debts changed.
+long Finalise(db::Database& user, int option) {
     if (option <= 2)
-        return;
+        return 0;
     SetStatusText(QStringLiteral("Finalising Settings..."));
     const QString notImported = QStringLiteral(
         "NOT EXISTS (SELECT 1 FROM Temp2 WHERE Temp2.DocNum = Debts.InvoiceNum COLLATE NOCASE)");
-    Exec(user, importing::DebtsNotImported(option, notImported));
+    return Exec(user, importing::DebtsNotImported(option, notImported));
 }
 
 } // namespace
@@ -252,13 +256,14 @@ void frmImportXA::DoXaImport() {
     std::unique_ptr<db::Database> xa;
     std::optional<core::UserDb> database;
     std::unique_ptr<importing::RowCheck> check;
+    importing::OlderDebts older{importing::PolicyOf(option)};
     bool committed = false;
     if (Step([&] { xa = db::DBEngine::OpenDatabase(core::AppPath + QStringLiteral("XAData.mdb")); }) &&
         Step([&] { database.emplace(); })) {
         db::Database& user = **database;
         DropTempTables(user);
         committed = importing::InOneMerge(user, [&] {
-            PreStep(user, option);
+            older.count = PreStep(user, option);
             if (!importing::InOneRun(*xa, [&] { NarrowToOpenInvoices(*xa); }))
                 throw importing::Abandoned{};
             SetStatusText(QStringLiteral("Copying Information to Database"));
@@ -271,7 +276,7 @@ void frmImportXA::DoXaImport() {
             check = CheckInvoices(user);
             MergeContacts(user);
             MergeDebts(user);
-            Finalise(user, option);
+            older.count += Finalise(user, option);
             importing::SetProgressMax(100);
             importing::ShowProgress();
             importing::SetProgress(100);
@@ -287,7 +292,7 @@ void frmImportXA::DoXaImport() {
     if (committed && importing::FastExit())
         Files_And_Stuff::CompactDataFile(core::DatabasePath, false);
     if (committed)
-        importing::ReportRows(*check);
+        importing::ReportRows(*check, older);
     importing::SetProgress(0);
     Unload();
     ThreeD::DefaultPointer();

@@ -108,6 +108,7 @@ private:
     std::map<QString, int> sizes; // of the destination table's text fields
     int companySize = 255;        // of a new contact's company name
     std::unique_ptr<importing::RowCheck> check;
+    importing::OlderDebts older;               // what the choice for existing debts did to them
     std::optional<QSet<QString>> olderNumbers; // folded, read when first asked for
     QString sourceName;
 };
@@ -190,7 +191,7 @@ void LegacyEngine::Run() {
         Solvanto_Source::RecalculateDatabase();
         if (debts && (w.Option6(1).Value() || w.Option6(3).Value()))
             platform::Step([&] { debtsWithoutMatch(); });
-        importing::ReportRows(*check);
+        importing::ReportRows(*check, older);
     }
     platform::TrySilently([&] { dropWorkTables(); });
     bar.SetValue(100);
@@ -280,7 +281,12 @@ bool LegacyEngine::readRow(const sources::Recordset& rs, long row, std::vector<p
     return check->Take(row, values, true);
 }
 
+// Both choices before the import act on every debt there, which the summary counts first.
 void LegacyEngine::existingDebtsBefore() {
+    if (w.Option6(2).Value() || w.Option6(0).Value())
+        older = {w.Option6(2).Value() ? importing::OlderDebtsPolicy::RemoveBefore
+                                      : importing::OlderDebtsPolicy::PayBefore,
+                 long(scalar(QStringLiteral("SELECT count(*) FROM Debts")))};
     if (w.Option6(2).Value()) {
         ThreeD::BusyPointer();
         setStatus(QStringLiteral("Removing Existing Debts..."));
@@ -643,10 +649,12 @@ void LegacyEngine::debtsWithoutMatch() {
     Solvanto_Source::InOneTransaction(*database, [&] {
         platform::Step([&] {
             if (w.Option6(1).Value())
-                exec("UPDATE Debts SET " + core::MarkPaidAssignments() + " WHERE Debts.Paid = 0 AND " +
-                     unmatched);
+                older = {importing::OlderDebtsPolicy::PayNotImported,
+                         database->Execute("UPDATE Debts SET " + core::MarkPaidAssignments() +
+                                           " WHERE Debts.Paid = 0 AND " + unmatched)};
             else
-                exec(QStringLiteral("DELETE FROM Debts WHERE ") + unmatched);
+                older = {importing::OlderDebtsPolicy::RemoveNotImported,
+                         database->Execute(QStringLiteral("DELETE FROM Debts WHERE ") + unmatched)};
         });
     });
     progressTo(100);

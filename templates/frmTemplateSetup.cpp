@@ -302,8 +302,7 @@ bool inside(long day, const ui::Slider& slider) {
 void frmTemplateSetup::fillEditorsFrom(ui::ListItem& item) {
     txtTemplateName.SetText(item.Text());
     const QString file = item.SubItems(2);
-    txtFilename.SetText(TemplateRules::IsProgramRelative(file) ? TemplateRules::ResolveTemplateFile(file)
-                                                               : file);
+    showFile(TemplateRules::IsProgramRelative(file) ? TemplateRules::ResolveTemplateFile(file) : file);
     cmdSave.SetEnabled(true);
     const QString text = item.SubItems(1);
     long from = 0, to = 0;
@@ -334,6 +333,27 @@ void frmTemplateSetup::blankEditors(int selected) {
     txtFilename.SetText(QString());
 }
 
+// The first selected action, in list order; nullptr when none is.
+ui::ListItem* frmTemplateSetup::firstSelected() const {
+    const ui::ListItemCollection& items = lstTemplatesView.ListItems();
+    for (int i = 1; i <= items.Count(); ++i)
+        if (items(i).Selected())
+            return &items(i);
+    return nullptr;
+}
+
+// The one action selected. A Ctrl-click that unselects an action, or a key that moves the focus alone,
+// gives an item that is not the selected one; the selected one then takes the focus, so that the editors
+// show and change the action the list shows selected.
+ui::ListItem& frmTemplateSetup::theSelectedAction(ui::ListItem& given) {
+    if (given.Selected())
+        return given;
+    ui::ListItem* selected = firstSelected();
+    assert(selected); // asked only while one action is selected
+    lstTemplatesView.SetSelectedItem(selected);
+    return *selected;
+}
+
 void frmTemplateSetup::ShowSelectedAction(ui::ListItem* Item) {
     if (!Item)
         return;
@@ -342,7 +362,7 @@ void frmTemplateSetup::ShowSelectedAction(ui::ListItem* Item) {
     endBoundedAtTop_ = false;
     const int selected = WINDOWS::CountSelected(lstTemplatesView);
     if (selected == 1)
-        Step([&] { fillEditorsFrom(*Item); });
+        Step([&] { fillEditorsFrom(theSelectedAction(*Item)); });
     else
         blankEditors(selected);
     EnableEditors(cmdSave.Enabled());
@@ -371,10 +391,7 @@ void frmTemplateSetup::txtTemplateName_Change() {
     cmdSave.SetEnabled(!txtTemplateName.Text().trimmed().isEmpty());
     ui::ListItemCollection& items = lstTemplatesView.ListItems();
     if (!lstTemplatesView.SelectedItem()) {
-        ui::ListItem* first = nullptr;
-        for (int i = 1; i <= items.Count() && !first; ++i)
-            if (items(i).Selected())
-                first = &items(i);
+        ui::ListItem* first = firstSelected();
         if (!first && items.Count() == 0)
             return;
         lstTemplatesView.SetSelectedItem(first ? first : &items(1));

@@ -133,8 +133,12 @@ private:
     void addCatalogueRow(db::Recordset& row);
     void addLooseFiles();
     bool showFirstNamed(const QString& name, bool exactCase);
+    ui::ListItem* firstSelected() const;
+    ui::ListItem& theSelectedAction(ui::ListItem& given);
     void fillEditorsFrom(ui::ListItem& item);
     void blankEditors(int selected);
+    // Puts a path into the file box, which shows the path's end.
+    void showFile(const QString& path);
     void writeDayRange();
     bool dayToOpenEnded() const;
     int dayFromMaximum() const;

@@ -90,7 +90,14 @@ void frmTemplateSetup::cmdBrowse_Click() {
     bool chosen = false;
     Step([&] { chosen = showUntilNamed(dialog, false); });
     if (chosen)
-        txtFilename.SetText(dialog.FileName);
+        showFile(dialog.FileName);
+}
+
+// The box is narrower than most full paths: with the caret at the end it shows the end of the path, the
+// file's name, and the folders before it as far as they fit. The tool tip shows the whole path.
+void frmTemplateSetup::showFile(const QString& path) {
+    txtFilename.SetText(path);
+    txtFilename.SetSelStart(int(path.size()));
 }
 
 void frmTemplateSetup::txtFilename_Change() {
@@ -173,7 +180,7 @@ void frmTemplateSetup::cmdEdit_Click() {
             }
             row->Close();
         });
-        txtFilename.SetText(target);
+        showFile(target);
     }
     Step([this] {
         WINDOWS::OpenInWordProcessor(TemplateRules::ResolveTemplateFile(txtFilename.Text()), this);
@@ -209,12 +216,12 @@ void frmTemplateSetup::lstTemplatesView_OLEDragDrop(const QStringList& Files) {
 
 void frmTemplateSetup::txtFilename_OLEDragDrop(const QStringList& Files) {
     if (!Files.isEmpty())
-        txtFilename.SetText(Files.first());
+        showFile(Files.first());
 }
 
 void frmTemplateSetup::txtFilename_DragDrop(ui::Control& Source, float, float) {
     if (&Source != &ListView1)
         return;
     if (ui::ListItem* entry = ListView1.SelectedItem())
-        txtFilename.SetText(core::AppPath + QStringLiteral("Templates/") + entry->SubItems(2));
+        showFile(core::AppPath + QStringLiteral("Templates/") + entry->SubItems(2));
 }

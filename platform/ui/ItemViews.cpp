@@ -2,6 +2,7 @@
 #include "platform/ui/Twips.h"
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace ui {
 
@@ -15,6 +16,15 @@ void HookedTree::mouseDoubleClickEvent(QMouseEvent* e) {
     QTreeWidget::mouseDoubleClickEvent(e);
     if (afterDoubleClick)
         afterDoubleClick(e);
+}
+
+void HookedTree::keyPressEvent(QKeyEvent* e) {
+    {
+        QScopedValueRollback pressing(inKeyPress_, true);
+        QTreeWidget::keyPressEvent(e);
+    }
+    if (afterKeyPress)
+        afterKeyPress();
 }
 
 QWidget* LabelEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -1,7 +1,7 @@
 #pragma once
-// What the tree view and the list view share: a tree widget that reports its mouse events after
-// Qt has handled them, a delegate that asks before and after an in-place edit of an entry's text, and
-// the icons of the entries made from an image list.
+// What the tree view and the list view share: a tree widget that reports its mouse events and key
+// presses after Qt has handled them, a delegate that asks before and after an in-place edit of an entry's
+// text, and the icons of the entries made from an image list.
 #include "platform/ui/ImageList.h"
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -15,10 +15,18 @@ class HookedTree : public QTreeWidget {
 public:
     std::function<void(QMouseEvent*)> afterRelease;
     std::function<void(QMouseEvent*)> afterDoubleClick;
+    // Runs once Qt has handled a key press, with whatever it changed of the choice complete.
+    std::function<void()> afterKeyPress;
+    // Whether Qt is handling a key press.
+    bool inKeyPress() const { return inKeyPress_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool inKeyPress_ = false;
 };
 
 class LabelEditDelegate : public QStyledItemDelegate {

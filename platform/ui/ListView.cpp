@@ -9,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -188,9 +189,9 @@ void ListItem::SetSelected(bool selected) {
     if (!selected)
         item_->setSelected(false);
     else if (!view_.MultiSelect())
-        t->setCurrentItem(item_, 0, QItemSelectionModel::ClearAndSelect);
+        t->setCurrentItem(item_, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else if (!t->currentItem())
-        t->setCurrentItem(item_, 0, QItemSelectionModel::Select);
+        t->setCurrentItem(item_, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     else
         item_->setSelected(true);
 }
@@ -324,20 +325,21 @@ ListView::~ListView() = default;
 
 void ListView::setupEvents() {
     auto* t = static_cast<HookedTree*>(tree());
-    connect(t, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (ListItem* i = itemOf(current); i && !byCode_ && !mouseDown_ && ItemClick)
-            userEvent([&] { ItemClick(*i); });
-    });
+    connect(t, &QTreeWidget::currentItemChanged, this, [this] { userMovedChoice(); });
+    connect(t, &QTreeWidget::itemSelectionChanged, this, [this] { userMovedChoice(); });
     connect(t, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        choiceMoved_ = false; // the click tells of it
         if (ListItem* i = itemOf(item); i && ItemClick)
             userEvent([&] { ItemClick(*i); });
     });
+    t->afterKeyPress = [this] { choiceSettled(); };
     connect(t->header(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section < columns_.Count() && ColumnClick)
             userEvent([&] { ColumnClick(columns_(section + 1)); });
     });
     t->afterRelease = [this](QMouseEvent* e) {
         mouseDown_ = false;
+        choiceSettled();
         if (e->button() == Qt::LeftButton && Click)
             userEvent(Click);
     };
@@ -358,6 +360,24 @@ void ListView::setupEvents() {
             userEvent([&] { AfterLabelEdit(cancel, text); });
         return cancel == 0;
     };
+}
+
+// A change of the choice by the user is told once the press of a key or the mouse that makes it is over,
+// and so complete: a drag over several items, or Shift with an arrow key, changes the items selected
+// and the focus one step at a time.
+void ListView::userMovedChoice() {
+    if (byCode_)
+        return;
+    choiceMoved_ = true;
+    if (!mouseDown_ && !static_cast<HookedTree*>(tree())->inKeyPress())
+        choiceSettled();
+}
+
+void ListView::choiceSettled() {
+    if (!std::exchange(choiceMoved_, false))
+        return;
+    if (ListItem* i = SelectedItem(); i && ItemClick)
+        userEvent([&] { ItemClick(*i); });
 }
 
 QTreeWidget* ListView::tree() const {
@@ -392,7 +412,8 @@ ListItem* ListView::SelectedItem() const {
 void ListView::SetSelectedItem(ListItem* item) {
     QScopedValueRollback byCode(byCode_, true);
     if (item) {
-        tree()->setCurrentItem(item->item(), 0, QItemSelectionModel::ClearAndSelect);
+        tree()->setCurrentItem(item->item(), 0,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;
     }
     tree()->clearSelection();

@@ -3,8 +3,9 @@
 // sub-items and icons from image lists, single or multiple selection, SelectedItem (the entry with the
 // focus, which need not be selected), sorting by one column's text without regard to case that stays
 // in force while Sorted is on, in-place editing of an item's text.
-// ItemClick runs when the user clicks an item or moves to one with the keys; ColumnClick when the user
-// clicks a column header.
+// ItemClick runs when the user clicks an item, and after every other change the user makes of the
+// selected items or of the item with the focus (with the keys, a drag over items, a press beside them),
+// with the item that has the focus; ColumnClick when the user clicks a column header.
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ItemViews.h"
@@ -211,6 +212,8 @@ private:
     void sortAll();
     void showColumns();
     void setupEvents();
+    void userMovedChoice();
+    void choiceSettled();
 
     ColumnHeaderCollection columns_;
     ListItemCollection items_;
@@ -224,6 +227,7 @@ private:
     int labelEdit_ = lvwAutomatic;
     bool byCode_ = false;
     bool mouseDown_ = false;
+    bool choiceMoved_ = false; // by the user, not yet told to ItemClick
     mutable SharedIcon shownIcon_;
 };
 

@@ -25,8 +25,8 @@ protected:
         Match(w, "InvoiceNum", "Invoice");
         Match(w, "DebtAmount", "Amount");
         Match(w, "DebtDate", "Due");
-        if (!failure.isEmpty())
-            script.expectMessage(failure);
+        // A whole import tells of the one older debt it did not bring, which it set to paid.
+        script.expectMessage(failure.isEmpty() ? "1 Existing Debt Not in the File Set to Paid." : failure);
         w.cmdGo.Press();
         script.verify();
         EXPECT_FALSE(ui::IsLoaded<frmImport>());

@@ -77,7 +77,8 @@ TEST_F(CompanyImportTest, CustomersAndOpenInvoicesOfReceivableAccountsComeIn) {
     Registry::SaveSetting("ImportOption", "3");
     Sql("INSERT INTO Contacts (ContactID, CompanyName) VALUES (5, 'New Co'), (6, 'New Co')");
     RunImport([&](frmImportXA& w) {
-        script.expectMessage("Are you sure you want to continue?", ui::vbYes);
+        script.expectMessage("Are you sure you want to continue?", ui::vbYes)
+            .expectMessage("Imported 2 of 2 Rows.\r\n\r\n1 Existing Debt Not in the File Set to Paid.");
         w.cmdGo.Press();
         EXPECT_FALSE(w.IsLoaded());
     });
@@ -206,14 +207,18 @@ TEST_F(CompanyImportTest, OptionsShowOnlyTheirChoicesAndButtons) {
 }
 
 // Both engines mark the unpaid debt the file did not bring paid in full on today's date alone, whether
-// before the merge (option 1) or after it (option 3).
+// before the merge (option 1) or after it (option 3), and say alike how many debts they set to paid.
 TEST_F(CompanyImportTest, DebtsAnImportSetsToPaidArePaidInFullToday) {
     const QString csv = Write("invoices.csv", "Company,Invoice,Amount\r\nAcme,inv-1,150\r\n");
     struct Case {
         bool companyFile;
         int option;
+        const char* summary;
     };
-    for (const Case& c : {Case{false, 1}, Case{false, 3}, Case{true, 1}, Case{true, 3}}) {
+    const char* before = "2 Existing Debts Set to Paid Before the Import.";
+    const char* after = "1 Existing Debt Not in the File Set to Paid.";
+    for (const Case& c :
+         {Case{false, 1, before}, Case{false, 3, after}, Case{true, 1, before}, Case{true, 3, after}}) {
         SCOPED_TRACE((c.companyFile ? "company file, option " : "custom, option ") +
                      std::to_string(c.option));
         Sql("DELETE FROM Debts");
@@ -222,7 +227,8 @@ TEST_F(CompanyImportTest, DebtsAnImportSetsToPaidArePaidInFullToday) {
         Registry::SaveSetting("ImportOption", QString::number(c.option));
         if (c.companyFile) {
             RunImport([&](frmImportXA& w) {
-                script.expectMessage("Are you sure you want to continue?", ui::vbYes);
+                script.expectMessage("Are you sure you want to continue?", ui::vbYes)
+                    .expectMessage(c.summary);
                 w.cmdGo.Press();
             });
         } else {
@@ -230,6 +236,7 @@ TEST_F(CompanyImportTest, DebtsAnImportSetsToPaidArePaidInFullToday) {
             Match(w, "CompanyName", "Company");
             Match(w, "InvoiceNum", "Invoice");
             Match(w, "DebtAmount", "Amount");
+            script.expectMessage(c.summary);
             w.cmdGo.Press();
         }
         script.verify();

@@ -22,16 +22,19 @@ struct OptionCase {
     int option;
     QStringList inv9;  // Paid|PaidAmount of the debt the import did not bring
     QStringList paidP; // DatePaid of the debt paid before
+    QString summary;   // what the summary says of the debts there before; "" for no summary
 };
 
+// Every policy merges the invoices the same way, and the summary tells how many of the debts there before
+// the policy changed or removed (of the two unpaid and one paid debt of the book).
 TEST_F(ImportTest, EveryExistingDebtPolicyMergesInvoicesByNumberInAnyCase) {
     const QString csv = Write("invoices.csv", Invoices);
     const OptionCase cases[] = {
-        {0, {}, {"01/02/2004"}},
-        {1, {"True|70"}, {"01/02/2004"}},
-        {2, {"False|0"}, {"01/02/2004"}},
-        {3, {"True|70"}, {"01/02/2004"}},
-        {4, {}, {}},
+        {0, {}, {"01/02/2004"}, "2 Existing Debts Removed Before the Import."},
+        {1, {"True|70"}, {"01/02/2004"}, "2 Existing Debts Set to Paid Before the Import."},
+        {2, {"False|0"}, {"01/02/2004"}, ""},
+        {3, {"True|70"}, {"01/02/2004"}, "1 Existing Debt Not in the File Set to Paid."},
+        {4, {}, {}, "2 Existing Debts Not in the File Removed."},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.option);
@@ -42,8 +45,13 @@ TEST_F(ImportTest, EveryExistingDebtPolicyMergesInvoicesByNumberInAnyCase) {
         frmImport& w = Open(csv);
         MatchInvoices(w);
         EXPECT_TRUE(w.cmdGo.Enabled());
+        if (!c.summary.isEmpty())
+            script.expectMessage("Imported 2 of 2 Rows.\r\n\r\n" + c.summary);
         w.cmdGo.Press();
         script.verify();
+        if (!c.summary.isEmpty()) {
+            EXPECT_TRUE(script.asked().back().text.endsWith(c.summary)) << "nothing else to tell";
+        }
         EXPECT_FALSE(ui::IsLoaded<frmImport>());
         // Acme's debt took the imported amount, whatever the case of its number; NewCo is new.
         EXPECT_EQ(Rows("SELECT ContactID, InvoiceNum, DebtAmount FROM Debts WHERE InvoiceNum = 'INV-1'"),
@@ -92,6 +100,7 @@ TEST_F(ImportTest, TheRecalculationAfterTheFinalisingRemovesTheDebtsItEmptied) {
     Registry::SaveSetting("ImportOption", "3");
     frmImport& w = Open(csv);
     MatchInvoices(w);
+    script.expectMessage("2 Existing Debts Not in the File Set to Paid.");
     w.cmdGo.Press();
     EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE ID = 40"), QStringList{"0"});
     EXPECT_EQ(Rows("SELECT Paid FROM Debts WHERE InvoiceNum = 'INV-9'"), QStringList{"True"});
@@ -119,6 +128,7 @@ TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
         SCOPED_TRACE(option);
         Registry::SaveSetting("ImportOption", QString::number(option));
         QStringList books[2];
+        QString summaries[2];
         for (const bool inSql : {false, true}) {
             SCOPED_TRACE(inSql);
             Sql("DELETE FROM Debts");
@@ -137,11 +147,16 @@ TEST_F(ImportTest, TheMergeGivesTheSameBookWhoeverCompares) {
                 Match(w, "NextDate", "Next");
             script.expectMessage("Row 6: no company name in 'Company' for its debt; skipped.");
             w.cmdGo.Press();
+            summaries[inSql] = script.asked().back().text;
             books[inSql] = Rows("SELECT ContactID, CompanyName, WorkPhone FROM Contacts ORDER BY ContactID") +
                            Rows("SELECT ID, ContactID, InvoiceNum, DebtAmount, [Amount Due], Paid FROM Debts "
                                 "ORDER BY ID");
         }
         EXPECT_EQ(books[1], books[0]);
+        EXPECT_EQ(summaries[1], summaries[0]);
+        const char* told[] = {"Existing", "1 Existing Debt Not in the File Set to Paid.",
+                              "2 Existing Debts Not in the File Removed."};
+        EXPECT_EQ(summaries[0].contains(told[option - 2]), option != 2) << summaries[0].toStdString();
         // A client numbered 0 and Acme take their rows in other case; Bravo in two cases is one client, with
         // another number a second one, whose debt goes to the first; a row without a name is skipped;
         // "inv-1" updates INV-1 (its number too) and adds no client; the names with an accent in two cases
@@ -173,6 +188,7 @@ TEST_F(ImportTest, ClientValuesThatSqlConvertsStillGroupAsNumbers) {
     Match(w, "CompanyName", "Company");
     Match(w, "InvoiceNum", "Invoice");
     Match(w, "WorkPhone", "Phone");
+    script.expectMessage("2 Existing Debts Not in the File Set to Paid."); // the default policy
     w.cmdGo.Press();
     EXPECT_EQ(
         Rows("SELECT ContactID, CompanyName, WorkPhone FROM Contacts WHERE ContactID > 2 ORDER BY ContactID"),
@@ -263,11 +279,20 @@ TEST_F(ImportTest, AClientsOnlyImportAsksBeforeItRemovesOrPaysDebts) {
         int answer;
         QStringList debts;
         bool imported;
+        QString summary; // "" for none
     } cases[] = {
-        {0, ui::vbCancel, {"INV-1|False", "INV-9|False", "INV-P|True"}, false},
-        {0, ui::vbNo, {"INV-1|False", "INV-9|False", "INV-P|True"}, true},
-        {0, ui::vbYes, {"INV-P|True"}, true},
-        {1, ui::vbYes, {"INV-1|True", "INV-9|True", "INV-P|True"}, true},
+        {0, ui::vbCancel, {"INV-1|False", "INV-9|False", "INV-P|True"}, false, ""},
+        {0, ui::vbNo, {"INV-1|False", "INV-9|False", "INV-P|True"}, true, ""},
+        {0,
+         ui::vbYes,
+         {"INV-P|True"},
+         true,
+         "Imported 1 of 1 Row.\r\n\r\n2 Existing Debts Removed Before the Import."},
+        {1,
+         ui::vbYes,
+         {"INV-1|True", "INV-9|True", "INV-P|True"},
+         true,
+         "Imported 1 of 1 Row.\r\n\r\n2 Existing Debts Set to Paid Before the Import."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option * 10 + c.answer);
@@ -279,6 +304,8 @@ TEST_F(ImportTest, AClientsOnlyImportAsksBeforeItRemovesOrPaysDebts) {
         Match(w, "CompanyName", "Company");
         script.expectMessage(
             c.option == 0 ? "Remove all your Non-Paid Debts?" : "Set all your Debts To Paid?", c.answer);
+        if (!c.summary.isEmpty())
+            script.expectMessage(c.summary);
         if (c.imported)
             script.expectModal("frmCorrectNameFields", [](ui::Form& f) { f.Unload(); });
         w.cmdGo.Press();

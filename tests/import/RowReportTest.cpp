@@ -123,6 +123,7 @@ TEST_F(ImportTest, ShortRowsAreReportedAsShortAndSkipped) {
     for (const ShortCase& c : cases)
         file += c.line + "\r\n";
     const QStringList notes = testsupport::NotesOf(cases);
+    Registry::SaveSetting("ImportOption", "2"); // the debts there before stay as they are
     frmImport& w = Open(Write("short.csv", file));
     Match(w, "CompanyName", "Company");
     Match(w, "InvoiceNum", "Invoice");
@@ -146,8 +147,9 @@ TEST_F(ImportTest, ShortRowsAreReportedAsShortAndSkipped) {
     testsupport::ExpectRowList(notes);
 }
 
-// Rows the import leaves out by its own rules are counted too; a file whose every row goes in as it
-// stands ends without a word.
+// Rows the import leaves out by its own rules are counted too, beside the debts there before that the
+// file left out and the import set to paid; a file whose every row goes in as it stands, and that leaves
+// out no unpaid debt, ends without a word.
 TEST_F(ImportTest, RowsLeftOutByTheRulesAreCountedAndAGoodFileEndsQuietly) {
     const QString csv = Write("rules.csv", "Company,Invoice,Amount\r\nFirst Co,F-1,5\r\nNo Number Co,,6\r\n"
                                            "Blank Co,\" \",7\r\nLast Co,L-1,8\r\n");
@@ -162,8 +164,8 @@ TEST_F(ImportTest, RowsLeftOutByTheRulesAreCountedAndAGoodFileEndsQuietly) {
     Match(w, "InvoiceNum", "Invoice");
     Match(w, "DebtAmount", "Amount");
     script.expectMessage("Imported 1 of 4 Rows.\r\n\r\nSkipped 3 Rows:\r\n    1 Before the Start Row\r\n"
-                         "    2 Without an Invoice Number\r\n\r\nThe First: Row 1: before the start row; "
-                         "skipped.");
+                         "    2 Without an Invoice Number\r\n\r\n2 Existing Debts Not in the File Set to "
+                         "Paid.\r\n\r\nThe First: Row 1: before the start row; skipped.");
     w.cmdGo.Press();
     script.verify();
     EXPECT_EQ(ReadList(), "Row 1: before the start row; skipped.\n"
@@ -172,7 +174,8 @@ TEST_F(ImportTest, RowsLeftOutByTheRulesAreCountedAndAGoodFileEndsQuietly) {
     EXPECT_EQ(Rows("SELECT InvoiceNum FROM Debts WHERE ID > 20"), QStringList{"L-1"});
 
     // Nothing to tell: no message (an unscripted one would fail the test).
-    frmImport& again = Open(Write("good.csv", "Company,Invoice,Amount\r\nGood Co,G-1,5\r\n"));
+    frmImport& again =
+        Open(Write("good.csv", "Company,Invoice,Amount\r\nGood Co,G-1,5\r\nLast Co,L-1,8\r\n"));
     Match(again, "CompanyName", "Company");
     Match(again, "InvoiceNum", "Invoice");
     again.cmdGo.Press();

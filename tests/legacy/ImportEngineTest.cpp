@@ -57,6 +57,7 @@ TEST_F(LegacyTest, ExistingDebtOptionsAndIgnoredRecords) {
         bool ignoreRecord; // Option4(1)
         QStringList debts;
         QStringList sent;
+        QString older; // what the summary says of the debts there before
     };
     const std::vector<Case> cases{
         {"remove debts without a match, ignore unknown companies",
@@ -64,20 +65,23 @@ TEST_F(LegacyTest, ExistingDebtOptionsAndIgnoredRecords) {
          true,
          {"INV-1|1|120|20|01/06/2004|False|~", "INV-12|2|70|0|04/06/2004|False|~",
           "INV-9|2|300|0|02/06/2004|False|~"},
-         {"10"}},
+         {"10"},
+         "1 Existing Debt Not in the File Removed."},
         {"remove all debts first",
          2,
          false,
          {"inv-1|1|120|20|01/06/2004|False|~", "INV-10|3|50|0|03/06/2004|False|~",
           "INV-11|3|60|0|03/06/2004|False|~", "INV-12|2|70|0|04/06/2004|False|~",
           "INV-9|2|300|0|02/06/2004|False|~"},
-         {}},
+         {},
+         "2 Existing Debts Removed Before the Import."},
         {"set all paid first",
          0,
          true,
          {"INV-1|1|120|20|01/06/2004|False|14/06/2004", "INV-12|2|70|0|04/06/2004|False|~",
           "INV-2|1|50|50|10/06/2004|True|14/06/2004", "INV-9|2|300|0|02/06/2004|False|~"},
-         {"10"}},
+         {"10"},
+         "2 Existing Debts Set to Paid Before the Import."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +92,7 @@ TEST_F(LegacyTest, ExistingDebtOptionsAndIgnoredRecords) {
         w.Option4(c.ignoreRecord ? 1 : 2).SetValue(true);
         script.expectMessage(WithoutCompany);
         press(w.cmdNext0);
+        EXPECT_TRUE(script.asked().back().text.contains(c.older)) << script.asked().back().text.toStdString();
         EXPECT_EQ(Rows(Debts), c.debts);
         EXPECT_EQ(Rows("SELECT DebtID FROM SentWhat"), c.sent);
         EXPECT_EQ(Rows("SELECT count(*) FROM Contacts"), QStringList({c.ignoreRecord ? "2" : "3"}));
@@ -311,7 +316,8 @@ TEST_F(LegacyTest, RowsThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
                          "    2 With a Value that Is Not an Amount\r\n"
                          "    1 With a Value that Is Not a Date\r\n\r\n"
                          "Changed 1 Row:\r\n"
-                         "    1 With a Text Cut to Fit Its Field\r\n\r\n" +
+                         "    1 With a Text Cut to Fit Its Field\r\n\r\n"
+                         "1 Existing Debt Not in the File Set to Paid.\r\n\r\n" +
                          testsupport::SummaryEnd(notes));
     press(w.cmdNext0);
     script.verify();

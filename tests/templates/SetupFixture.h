@@ -13,8 +13,10 @@
 #include "tests/support/UserDb.h"
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QStringList>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <ostream>
@@ -106,6 +108,21 @@ protected:
         Select(Window().lstTemplatesView, {position});
         Window().lstTemplatesView_ItemClick(Window().lstTemplatesView.ListItems()(position));
     }
+    // Presses the left button on the action at `from`, moves over the ones up to `to` and lets go there;
+    // with keys held, as the modifiers say.
+    void DragOver(int from, int to, Qt::KeyboardModifiers keys = {}) {
+        QTreeWidget* tree = Window().lstTemplatesView.tree();
+        const auto at = [&](int position) {
+            const QRect row = tree->visualItemRect(Window().lstTemplatesView.ListItems()(position).item());
+            return row.intersected(tree->viewport()->rect()).center(); // the name, in view
+        };
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, keys, at(from));
+        for (int p = from; p != to;) {
+            p += to > from ? 1 : -1;
+            QTest::mouseMove(tree->viewport(), at(p));
+        }
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, keys, at(to));
+    }
     void ChooseGroup(const QString& group) {
         ui::ComboBox& combo = Window().cboIdentifiers;
         for (int i = 0; i < combo.ListCount(); ++i)
@@ -114,6 +131,16 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no group " << group.toStdString();
+    }
+
+    // The part of a one-line box's text that is in view, as the box draws it.
+    static QString ShownText(ui::TextBox& box) {
+        QLineEdit* edit = box.lineEdit();
+        edit->grab(); // draws the box, which scrolls its text into place
+        const QRect inside = edit->contentsRect().adjusted(4, 0, -4, 0);
+        const int first = edit->cursorPositionAt(QPoint(inside.left(), inside.center().y()));
+        const int last = edit->cursorPositionAt(QPoint(inside.right(), inside.center().y()));
+        return edit->text().mid(first, last - first);
     }
 
     // Drops the data on a part of the control (the list's viewport, the box itself) as the desktop does.

@@ -87,6 +87,59 @@ TEST_F(SetupTest, SelectionStatesFillOrBlankTheEditors) {
     EXPECT_EQ(w.SliderDayFrom.Value(), 0);
 }
 
+// A drag with the left button over several actions selects them all; the editors then show the state
+// of several selected, and a click on another action brings its editors back.
+TEST_F(SetupTest, ADragOverSeveralActionsShowsTheMultipleSelectionState) {
+    frmTemplateSetup& w = Window();
+    ui::ListView& list = w.lstTemplatesView;
+    struct Case {
+        const char* group;
+        int from, to; // positions in the list
+    };
+    for (const Case& c : {Case{"All", 1, 3}, Case{"General", 1, 2}, Case{"All", 3, 2}}) {
+        SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.from) + "-" + std::to_string(c.to));
+        ChooseGroup(c.group);
+        const QStringList names = Names(list);
+        DragOver(c.from, c.to);
+        EXPECT_EQ(WINDOWS::CountSelected(list), std::abs(c.to - c.from) + 1);
+        EXPECT_EQ(w.txtTemplateName.Text(), "Multiple Actions Selected!");
+        EXPECT_EQ(w.txtFilename.Text(), "");
+        EXPECT_EQ(w.SliderDayFrom.Value(), 0);
+        EXPECT_EQ(w.SliderDayTo.Value(), 0);
+        for (ui::Control* off : std::initializer_list<ui::Control*>{
+                 &w.txtTemplateName, &w.txtFilename, &w.cmdSave, &w.cmdEdit, &w.cmdBrowse, &w.cboIdentifiers})
+            EXPECT_FALSE(off->Enabled()) << off->Name().toStdString();
+        for (ui::Control* on : std::initializer_list<ui::Control*>{&w.cmdNew, &w.cmdDelete, &w.cmdCancel})
+            EXPECT_TRUE(on->Enabled()) << on->Name().toStdString();
+        EXPECT_EQ(Names(list), names) << "no action renamed";
+    }
+    DragOver(1, 1); // a click on the one action left out
+    EXPECT_EQ(w.txtTemplateName.Text(), "First Letter");
+    EXPECT_EQ(w.txtDayTo.Text(), "30");
+    for (ui::Control* on :
+         std::initializer_list<ui::Control*>{&w.txtTemplateName, &w.cmdSave, &w.cboIdentifiers})
+        EXPECT_TRUE(on->Enabled()) << on->Name().toStdString();
+    int cancel = 0;
+    w.CheckUnsavedActions(false, cancel); // nothing changed: no question
+}
+
+// A Ctrl-click that leaves one action selected shows that action, whichever action was clicked, and the
+// editors then change that action.
+TEST_F(SetupTest, TheOneActionLeftSelectedIsTheOneTheEditorsShowAndChange) {
+    frmTemplateSetup& w = Window();
+    ui::ListView& list = w.lstTemplatesView;
+    ChooseGroup("All"); // First Letter, For A, Last Letter
+    DragOver(3, 3, Qt::ControlModifier);
+    ASSERT_EQ(w.txtTemplateName.Text(), "Multiple Actions Selected!");
+    DragOver(1, 1, Qt::ControlModifier); // First Letter unselected: Last Letter alone is left
+    EXPECT_EQ(WINDOWS::CountSelected(list), 1);
+    EXPECT_EQ(w.txtTemplateName.Text(), "Last Letter");
+    EXPECT_EQ(w.txtDayFrom.Text() + "|" + w.txtDayTo.Text(), "31|199+");
+    EXPECT_TRUE(w.cmdSave.Enabled());
+    w.txtTemplateName.SetText("Last Letter Sent");
+    EXPECT_EQ(Names(list), QStringList({"First Letter", "For A", "Last Letter Sent"}));
+}
+
 TEST_F(SetupTest, AProgramRelativeFileShowsUnderTheProgramFolderAndItsColumnKeepsTheStoredText) {
     Sql("UPDATE Templates SET [Location&Name] = 'templates\\Reminder.rtf' WHERE ID = 1000");
     frmTemplateSetup& w = Window();

@@ -118,4 +118,43 @@ TEST_F(SetupTest, DroppedFilesBecomeActionsOrTheActionsFile) {
     EXPECT_EQ(w.lstTemplatesView.ListItems()(1).SubItems(2), files[2]);
 }
 
+// A path longer than the file box shows its end, the file's name, however it got there; the box and the
+// list keep the whole path.
+TEST_F(SetupTest, TheFileBoxShowsTheNameOfAFileWithALongPath) {
+    const QString folder = scratch("Letters for the clients who owe us money/Second reminders this year");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/Final Demand.rtf";
+    WriteFile(file);
+    Sql("UPDATE Templates SET [Location&Name] = '" + file + "' WHERE ID = 1001");
+    frmTemplateSetup& w = Window();
+    ASSERT_GT(w.txtFilename.lineEdit()->fontMetrics().horizontalAdvance(file),
+              w.txtFilename.lineEdit()->width());
+    const struct {
+        const char* how;
+        std::function<void()> put;
+    } ways[] = {
+        {"a click on its action", [&] { Click(2); }},
+        {"Browse",
+         [&] {
+             Click(1);
+             script.expectOpenFile(file);
+             w.cmdBrowse.SetValue(true);
+         }},
+        {"a drop on the box",
+         [&] {
+             Click(1);
+             Drop(w.txtFilename, w.txtFilename.widget(), Files({file}));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        w.RefreshActions(); // the first action, with its shorter path, in the box
+        way.put();
+        EXPECT_EQ(w.txtFilename.Text(), file);
+        EXPECT_EQ(w.lstTemplatesView.SelectedItem()->SubItems(2), file);
+        const QString shown = ShownText(w.txtFilename);
+        EXPECT_TRUE(shown.endsWith("/Final Demand.rtf")) << shown.toStdString();
+    }
+}
+
 } // namespace

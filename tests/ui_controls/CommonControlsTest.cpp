@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <functional>
 
 using ui::Node;
 
@@ -341,4 +342,88 @@ TEST_F(CommonControlsTest, ListViewSelectionAndClicks) {
     view.SetSelectedItem(&a); // code: no ItemClick
     EXPECT_TRUE(a.Selected());
     EXPECT_EQ(log.size(), 4);
+}
+
+// Code that chooses an item the user has selected leaves it selected: the user selects whole rows, and
+// code chooses the whole row too.
+TEST_F(CommonControlsTest, ListViewCodeChoosesTheRowTheUserSelected) {
+    ui::ListView view(&window);
+    view.Move(0, 0, 6000, 4000);
+    view.SetMultiSelect(true);
+    view.ColumnHeaders().Add("NAME", "Name");
+    view.ColumnHeaders().Add("RANGE", "Range");
+    ui::ListItem& a = view.ListItems().Add("a", "a");
+    ui::ListItem& b = view.ListItems().Add("b", "b");
+    clickItem(view.tree(), a.item());
+    clickItem(view.tree(), b.item(), Qt::LeftButton, Qt::ControlModifier);
+    view.SetSelectedItem(&a);
+    EXPECT_TRUE(a.Selected());
+    EXPECT_FALSE(b.Selected());
+    EXPECT_EQ(view.tree()->selectedItems(), QList<QTreeWidgetItem*>({a.item()}));
+}
+
+// Every change of the selection the user makes reaches ItemClick once it is complete, with the item that
+// has the focus: a drag over several items, keys that extend the selection, a press beside the items.
+TEST_F(CommonControlsTest, ListViewItemClickSeesEverySelectionTheUserMakes) {
+    struct Case {
+        const char* label;
+        bool multiSelect;
+        std::function<void(QTreeWidget*)> gesture;
+        QStringList calls; // key of the item given : items selected when it ran
+        QStringList selected;
+    };
+    const auto centre = [](QTreeWidget* t, int row) {
+        return t->visualItemRect(t->topLevelItem(row)).center();
+    };
+    const auto drag = [=](int from, int to) {
+        return [=](QTreeWidget* t) {
+            QTest::mousePress(t->viewport(), Qt::LeftButton, {}, centre(t, from));
+            for (int row = from + 1; row <= to; ++row)
+                QTest::mouseMove(t->viewport(), centre(t, row));
+            QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, centre(t, to));
+        };
+    };
+    const Case cases[] = {
+        {"a drag over three items", true, drag(0, 2), {"c:3"}, {"a", "b", "c"}},
+        {"a drag over two items", true, drag(1, 2), {"c:2"}, {"b", "c"}},
+        {"a drag in a single-selection list", false, drag(0, 2), {"c:1"}, {"c"}},
+        {"Shift+Down",
+         true,
+         [](QTreeWidget* t) { QTest::keyClick(t, Qt::Key_Down, Qt::ShiftModifier); },
+         {"b:2"},
+         {"a", "b"}},
+        {"a press below the items",
+         true,
+         [](QTreeWidget* t) {
+             QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(5, t->viewport()->height() - 5));
+         },
+         {"a:0"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui::ListView view(&window);
+        view.Move(0, 0, 6000, 4000);
+        view.SetMultiSelect(c.multiSelect);
+        view.ColumnHeaders().Add("NAME", "Name");
+        for (const char* key : {"a", "b", "c"})
+            view.ListItems().Add(key, key);
+        view.SetSelectedItem(&view.ListItems()(1));
+        view.widget()->show();
+        focus(view.widget());
+        const auto selected = [&] {
+            QStringList keys;
+            for (int k = 1; k <= view.ListItems().Count(); ++k)
+                if (view.ListItems()(k).Selected())
+                    keys << view.ListItems()(k).Key();
+            return keys;
+        };
+        QStringList calls;
+        view.ItemClick = [&](ui::ListItem& i) {
+            calls << i.Key() + ":" + QString::number(selected().size());
+        };
+        c.gesture(view.tree());
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(selected(), c.selected);
+    }
 }
