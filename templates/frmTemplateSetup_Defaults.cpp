@@ -113,6 +113,9 @@ void frmTemplateSetup::LoadDefaultTemplates() {
             rows->Close();
     });
     Step([this] { addLooseFiles(); });
+    // The designed width of the day ranges shows neither the header nor a range such as "120+" whole; the
+    // list scrolls sideways for what no longer fits.
+    Step([this] { ListView1.ColumnHeaders()(QStringLiteral("DATERANGE")).WidenToContents(); });
     ThreeD::DefaultPointer();
 }
 

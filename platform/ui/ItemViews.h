@@ -19,6 +19,8 @@ public:
     std::function<void()> afterKeyPress;
     // Whether Qt is handling a key press.
     bool inKeyPress() const { return inKeyPress_; }
+    // The width a column needs to show every item's text in it whole.
+    int contentWidth(int column) const { return sizeHintForColumn(column); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -67,6 +67,14 @@ void ColumnHeader::SetWidth(double twips) {
     view_.tree()->header()->resizeSection(Index() - 1, std::max(0, toPx(twips)));
 }
 
+void ColumnHeader::WidenToContents() {
+    auto* t = static_cast<HookedTree*>(view_.tree());
+    const int column = Index() - 1;
+    const int needed = std::max(t->header()->sectionSizeHint(column), t->contentWidth(column));
+    if (needed > t->header()->sectionSize(column))
+        t->header()->resizeSection(column, needed);
+}
+
 void ColumnHeader::SetAlignment(int alignment) {
     const Qt::Alignment a = columnAlignment(alignment);
     alignment_ = alignment;

@@ -40,6 +40,8 @@ public:
     void SetText(const QString& text);
     double Width() const;
     void SetWidth(double twips);
+    // Widens the column, never narrows it, so that its header and every entry's text in it show whole.
+    void WidenToContents();
     int Alignment() const { return alignment_; }
     void SetAlignment(int alignment);
     // 1-based position; the column shows sub-item Index() - 1 (0 is the item's own text).

@@ -1,6 +1,7 @@
 #include "core/ListHelpers.h"
 #include "core/Registry.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Twips.h"
 #include "tests/templates/SetupFixture.h"
 #include "tracker/frmWP.h"
 #include <QTest>
@@ -50,6 +51,16 @@ TEST_F(CatalogueTest, ListsTheRowsAndTheLooseFilesAndMakesShippedPathsAbsolute) 
     EXPECT_EQ(Names(list).first(), "Collection Warning");
     Window().LoadDefaultTemplates();
     EXPECT_EQ(Names(list).first(), "Collection Warning") << "the sort stays after a refill";
+}
+
+// The day-range column shows its header and every range whole, however narrow its designed width.
+TEST_F(CatalogueTest, TheDayRangeColumnShowsItsHeaderAndRangesWhole) {
+    ui::ColumnHeader& ranges = Catalogue().ColumnHeaders()(QStringLiteral("DATERANGE"));
+    const QFontMetrics metrics(Catalogue().widget()->font());
+    int widest = metrics.horizontalAdvance(ranges.Text());
+    for (int i = 1; i <= Catalogue().ListItems().Count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(Catalogue().ListItems()(i).SubItems(1)));
+    EXPECT_GT(ui::toPx(ranges.Width()), widest);
 }
 
 TEST_F(CatalogueTest, ButtonsAndPopupFollowTheSelection) {
