@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -260,6 +261,7 @@ void TreeView::setupEvents() {
         t, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { currentChanged(current, previous); });
     connect(t, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        choiceMoved_ = false; // the click tells of it
         if (Node* n = nodeOf(item); n && NodeClick)
             userEvent([&] { NodeClick(*n); });
     });
@@ -273,6 +275,9 @@ void TreeView::setupEvents() {
     });
     t->afterRelease = [this](QMouseEvent* e) {
         mouseDown_ = false;
+        // A drag ends on another node than it began on, which no click reports.
+        if (Node* n = SelectedItem(); std::exchange(choiceMoved_, false) && n && NodeClick)
+            userEvent([&] { NodeClick(*n); });
         if (e->button() == Qt::LeftButton && Click)
             userEvent(Click);
     };
@@ -312,7 +317,7 @@ void TreeView::SetSelectedItem(Node* node) {
     tree()->setCurrentItem(node ? node->item() : nullptr);
 }
 
-// Keys moving the choice raise NodeClick; a mouse click raises it through itemClicked.
+// Keys moving the choice raise NodeClick; a mouse click raises it through itemClicked, a drag on release.
 void TreeView::currentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
     if (Node* p = nodeOf(previous))
         p->showIcon();
@@ -320,7 +325,11 @@ void TreeView::currentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previou
     if (!c)
         return;
     c->showIcon();
-    if (!byCode_ && !mouseDown_ && NodeClick)
+    if (byCode_)
+        return;
+    if (mouseDown_)
+        choiceMoved_ = true;
+    else if (NodeClick)
         userEvent([&] { NodeClick(*c); });
 }
 

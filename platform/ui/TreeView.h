@@ -151,6 +151,8 @@ private:
     int labelEdit_ = tvwAutomatic;
     bool byCode_ = false;
     bool mouseDown_ = false;
+    // The user moved the choice while the button was down, and no click on one node has told of it yet.
+    bool choiceMoved_ = false;
     mutable SharedIcon shownIcon_;
 };
 

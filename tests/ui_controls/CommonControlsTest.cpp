@@ -226,6 +226,26 @@ TEST_F(CommonControlsTest, NodeClickOnlyForTheUser) {
     EXPECT_EQ(tree.SelectedItem(), &b);
 }
 
+// A drag from one node to another chooses the node it ends on, and NodeClick tells of that node once.
+TEST_F(CommonControlsTest, NodeClickTellsOfTheNodeADragEndsOn) {
+    ui::TreeView tree(&window);
+    tree.Move(0, 0, 4000, 4000);
+    for (const char* key : {"a", "b", "c"})
+        tree.Nodes().Add("", ui::tvwLast, key, key);
+    tree.SetSelectedItem(&tree.Nodes()("a"));
+    tree.widget()->show();
+    QStringList log;
+    tree.NodeClick = [&](Node& n) { log << n.Key(); };
+    QTreeWidget* t = tree.tree();
+    const auto centre = [&](const char* key) { return t->visualItemRect(tree.Nodes()(key).item()).center(); };
+    QTest::mousePress(t->viewport(), Qt::LeftButton, {}, centre("a"));
+    QTest::mouseMove(t->viewport(), centre("b"));
+    QTest::mouseMove(t->viewport(), centre("c"));
+    QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, centre("c"));
+    EXPECT_EQ(tree.SelectedItem(), &tree.Nodes()("c"));
+    EXPECT_EQ(log, QStringList({"c"}));
+}
+
 TEST_F(CommonControlsTest, LabelEditCanBeRefused) {
     ui::TreeView tree(&window);
     tree.Move(0, 0, 4000, 4000);
