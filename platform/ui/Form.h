@@ -39,9 +39,8 @@ inline constexpr int AlreadyShown = platform::err::FormAlreadyShown;
 using platform::err::NotInNormalState;
 } // namespace formerr
 
-class Form;
-// The width a window needs to show its whole title in a window manager's title bar.
-int TitleWidth(const Form& window);
+// The width a window (a form, a dialog) needs to show its whole title in a window manager's title bar.
+int TitleWidth(const QWidget& window);
 
 class Form : public QWidget {
     Q_OBJECT
@@ -137,6 +136,10 @@ private:
     void onHidden();
     void destroy();
     QRect outerRect() const;
+    QMargins windowFrame() const;
+    QSize outerSize() const;
+    QSize heldSize() const;
+    void setOuterSize(const QSize& px);
 
     QString name_;
     Kind kind_;
