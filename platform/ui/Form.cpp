@@ -184,10 +184,10 @@ double Form::Height() const {
     return toTwips(outerSize().height());
 }
 double Form::ScaleWidth() const {
-    return toTwips(width());
+    return toTwips(innerSize().width());
 }
 double Form::ScaleHeight() const {
-    return toTwips(height());
+    return toTwips(innerSize().height());
 }
 
 // The title bar and borders that a window manager draws around a window of its own. Until it has
@@ -204,6 +204,11 @@ QMargins Form::windowFrame() const {
         return told;
     const int border = outer_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, outer_);
     return QMargins(border, titleBarHeight(*outer_), border, border);
+}
+
+// A sub-window lays its child out only when it shows; until then its inside is what the child gets.
+QSize Form::innerSize() const {
+    return MDIChild() && outer_->isHidden() ? outer_->contentsRect().size() : size();
 }
 
 QSize Form::outerSize() const {
@@ -249,7 +254,16 @@ int Form::WindowState() const {
         return pendingState_;
     if (outer_->isMinimized())
         return vbMinimized;
-    return outer_->isMaximized() ? vbMaximized : vbNormal;
+    return outer_->isMaximized() || maximisedWithActiveChild() ? vbMaximized : vbNormal;
+}
+
+// The children of the frame share the maximised state: the work area shows only the active child
+// maximised and lays the others out in their normal size behind it, yet each of them is maximised and
+// comes back so.
+bool Form::maximisedWithActiveChild() const {
+    const MdiFrame* frame = MDIChild() ? MainFrame() : nullptr;
+    const Form* active = frame ? frame->ActiveChild() : nullptr;
+    return active && active != this && active->Visible() && active->outer_->isMaximized();
 }
 
 // A hidden window keeps the state until it is shown: a hidden MDI sub-window would show itself.
@@ -286,6 +300,12 @@ QSize Form::heldSize() const {
     return held.isEmpty() ? QSize(0, 0) : held.size() + 2 * QSize(ContentMargin, ContentMargin);
 }
 
+// Arranging the frame's children (Cascade) gives each child the size it hints.
+QSize Form::sizeHint() const {
+    const QSize hint = QWidget::sizeHint();
+    return MDIChild() ? hint.expandedTo(heldSize()) : hint;
+}
+
 // The title is drawn in the style's title-bar font, which is the window's in bold, and a window manager's
 // own font may be half as wide again; beside it stand an icon and three buttons, each as wide as the
 // title bar is high.
@@ -312,7 +332,7 @@ void Form::fitToContents() {
         need.setWidth(0);
     if (ownHeight_)
         need.setHeight(0);
-    const QSize inner = size();
+    const QSize inner = innerSize();
     if (inner.width() >= need.width() && inner.height() >= need.height())
         return;
     const QSize grown = inner.expandedTo(need);

@@ -91,6 +91,8 @@ public:
     bool Unload(int mode = vbFormCode);
     // Brings the window to the front and makes it the active one.
     void ZOrder();
+    // A child of the frame hints at least what it holds, with a margin around it.
+    QSize sizeHint() const override;
 
     // The window's menu bar; the frame's is its main window's.
     virtual QMenuBar* MenuBar();
@@ -137,9 +139,11 @@ private:
     void destroy();
     QRect outerRect() const;
     QMargins windowFrame() const;
+    QSize innerSize() const;
     QSize outerSize() const;
     QSize heldSize() const;
     void setOuterSize(const QSize& px);
+    bool maximisedWithActiveChild() const;
 
     QString name_;
     Kind kind_;
