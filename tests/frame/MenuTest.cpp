@@ -150,6 +150,7 @@ TEST_F(FrameTest, EditCommandsWorkOnTheWholeTextOfTheFocusedBox) {
     ui::TextBox& box = Client().txtDescription;
     box.SetText("for the roof");
     box.SetFocus();
+    Frame().DoTheToolBar(); // the frame's timer enables the Edit entries for the active window
     QApplication::clipboard()->setText("old");
     Frame().mnuEditCopy.DoClick();
     EXPECT_EQ(QApplication::clipboard()->text(), "for the roof");
