@@ -11,6 +11,7 @@ using platform::Step;
 using Solvanto_Source::SetStatusText;
 
 constexpr uint32_t PanelColour = 0x00C0C000; // red 0, green 192, blue 192
+constexpr double PanelMargin = 120;          // around the panel in the normal size, as inside it
 
 struct Place {
     ui::CommandButton* button;
@@ -35,6 +36,12 @@ frmMain::frmMain()
     SetWindowState(ui::vbMaximized);
     PlaceControls();
     WireButtons();
+    // The work area lays the window out in its normal size whenever another child is maximised in front
+    // of it, and the user may restore it: that size shows the whole panel.
+    SetWidth(Picture2.Width() + 2 * PanelMargin + Width() - ScaleWidth());
+    SetHeight(Picture2.Height() + 2 * PanelMargin + Height() - ScaleHeight());
+    // The background clears the status text as the mouse merely passes over it.
+    setMouseTracking(true);
 }
 
 void frmMain::PlaceControls() {

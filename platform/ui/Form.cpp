@@ -11,6 +11,9 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -114,6 +117,16 @@ void followWindowSystem() {
     });
 }
 
+constexpr int ContentMargin = 8; // around what a window holds
+
+// The height of the title bar the style draws for the window (a tool window's is lower).
+int titleBarHeight(const QWidget& window) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&window);
+    bar.titleBarFlags = window.windowFlags();
+    return window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window);
+}
+
 } // namespace
 
 QWidget* Form::makeOuter(Form* form, Kind kind) {
@@ -165,16 +178,46 @@ double Form::Top() const {
     return toTwips(outerRect().y());
 }
 double Form::Width() const {
-    return toTwips(outerRect().width());
+    return toTwips(outerSize().width());
 }
 double Form::Height() const {
-    return toTwips(outerRect().height());
+    return toTwips(outerSize().height());
 }
 double Form::ScaleWidth() const {
-    return toTwips(width());
+    return toTwips(innerSize().width());
 }
 double Form::ScaleHeight() const {
-    return toTwips(height());
+    return toTwips(innerSize().height());
+}
+
+// The title bar and borders that a window manager draws around a window of its own. Until it has
+// framed the window, and where none frames it (offscreen), they are the ones the style draws for a
+// window: a title bar of its height, which takes in the top border as a sub-window's does, and borders
+// of its frame width. So a size set in twips means the same before and after the first show, and in
+// tests as on a desktop.
+QMargins Form::windowFrame() const {
+    const QRect framed = outer_->frameGeometry();
+    const QRect inner = outer_->geometry();
+    const QMargins told(inner.left() - framed.left(), inner.top() - framed.top(),
+                        framed.right() - inner.right(), framed.bottom() - inner.bottom());
+    if (told.top() > told.bottom() || (outer_->windowFlags() & Qt::FramelessWindowHint))
+        return told;
+    const int border = outer_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, outer_);
+    return QMargins(border, titleBarHeight(*outer_), border, border);
+}
+
+// A sub-window lays its child out only when it shows; until then its inside is what the child gets.
+QSize Form::innerSize() const {
+    return MDIChild() && outer_->isHidden() ? outer_->contentsRect().size() : size();
+}
+
+QSize Form::outerSize() const {
+    return outer_->isWindow() ? outer_->size().grownBy(windowFrame()) : outer_->size();
+}
+
+void Form::setOuterSize(const QSize& px) {
+    const QSize inside = outer_->isWindow() ? px.shrunkBy(windowFrame()) : px;
+    outer_->resize(inside.expandedTo(QSize(0, 0)));
 }
 
 void Form::requireNormalState() const {
@@ -196,15 +239,13 @@ void Form::SetTop(double twips) {
 // Width and Height are outer sizes; the frame around a top-level window is not the widget's own.
 void Form::SetWidth(double twips) {
     requireNormalState();
-    const int frame = outerRect().width() - outer_->width();
-    outer_->resize(std::max(0, toPx(twips) - frame), outer_->height());
+    setOuterSize(QSize(toPx(twips), outerSize().height()));
     ownWidth_ = ownWidth_ || built_;
 }
 
 void Form::SetHeight(double twips) {
     requireNormalState();
-    const int frame = outerRect().height() - outer_->height();
-    outer_->resize(outer_->width(), std::max(0, toPx(twips) - frame));
+    setOuterSize(QSize(outerSize().width(), toPx(twips)));
     ownHeight_ = ownHeight_ || built_;
 }
 
@@ -213,7 +254,16 @@ int Form::WindowState() const {
         return pendingState_;
     if (outer_->isMinimized())
         return vbMinimized;
-    return outer_->isMaximized() ? vbMaximized : vbNormal;
+    return outer_->isMaximized() || maximisedWithActiveChild() ? vbMaximized : vbNormal;
+}
+
+// The children of the frame share the maximised state: the work area shows only the active child
+// maximised and lays the others out in their normal size behind it, yet each of them is maximised and
+// comes back so.
+bool Form::maximisedWithActiveChild() const {
+    const MdiFrame* frame = MDIChild() ? MainFrame() : nullptr;
+    const Form* active = frame ? frame->ActiveChild() : nullptr;
+    return active && active != this && active->Visible() && active->outer_->isMaximized();
 }
 
 // A hidden window keeps the state until it is shown: a hidden MDI sub-window would show itself.
@@ -245,22 +295,35 @@ void Form::requireLoaded() const {
         throw platform::Error(formerr::Unloaded, QStringLiteral("Object was unloaded"));
 }
 
+QSize Form::heldSize() const {
+    const QRect held = childrenRect();
+    return held.isEmpty() ? QSize(0, 0) : held.size() + 2 * QSize(ContentMargin, ContentMargin);
+}
+
+// Arranging the frame's children (Cascade) gives each child the size it hints.
+QSize Form::sizeHint() const {
+    const QSize hint = QWidget::sizeHint();
+    return MDIChild() ? hint.expandedTo(heldSize()) : hint;
+}
+
+// The title is drawn in the style's title-bar font, which is the window's in bold, and a window manager's
+// own font may be half as wide again; beside it stand an icon and three buttons, each as wide as the
+// title bar is high.
+int TitleWidth(const QWidget& window) {
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) * 3 / 2 + 4 * titleBarHeight(window);
+}
+
 // A window gets the size of what it holds, so that it is never a bare title bar, also when it is restored
 // from maximised; a width or height that its code set once it stood (showing only part of what it
 // holds) stays as set.
-int TitleWidth(const Form& window) {
-    QFont bold = window.font();
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) * 3 / 2 + 4 * 24;
-}
-
 void Form::fitToContents() {
     // A window that centres its content may have moved it partly out of sight: its size counts too.
     const QRect held = childrenRect();
-    const int margin = 8;
-    QSize need = held.isEmpty() ? QSize(0, 0)
-                                : QSize(std::max(held.right(), held.width() + margin) + margin,
-                                        std::max(held.bottom(), held.height() + margin) + margin);
+    QSize need = heldSize();
+    if (!held.isEmpty())
+        need = need.expandedTo(QSize(held.right(), held.bottom()) + QSize(ContentMargin, ContentMargin));
     // A title bar of its own shows the whole title beside an icon and three buttons, as window
     // managers draw them, in a font of their own that may be half as wide again as ours.
     if (outer_ == this && isWindow() && !(windowFlags() & Qt::FramelessWindowHint))
@@ -269,14 +332,23 @@ void Form::fitToContents() {
         need.setWidth(0);
     if (ownHeight_)
         need.setHeight(0);
-    if (width() >= need.width() && height() >= need.height())
+    const QSize inner = innerSize();
+    if (inner.width() >= need.width() && inner.height() >= need.height())
         return;
-    const QSize frame = outer_->size() - size();
-    const QSize inner = size().expandedTo(need);
-    if (outer_ == this)
-        resize(inner);
-    else
-        outer_->resize(inner + frame.expandedTo(QSize(0, 0)));
+    const QSize grown = inner.expandedTo(need);
+    if (outer_ != this) {
+        outer_->resize(grown + (outer_->size() - inner).expandedTo(QSize(0, 0)));
+        return;
+    }
+    // A window that its load placed, mostly centred on the screen or on the frame, grows about its middle
+    // as far as the screen's corner lets it.
+    if (isHidden() && testAttribute(Qt::WA_Moved)) {
+        const QPoint corner = screen() ? screen()->geometry().topLeft() : QPoint();
+        const QPoint middle =
+            pos() - QPoint(grown.width() - inner.width(), grown.height() - inner.height()) / 2;
+        move(QPoint(std::max(middle.x(), corner.x()), std::max(middle.y(), corner.y())));
+    }
+    resize(grown);
 }
 
 void Form::SetFixedDialog() {

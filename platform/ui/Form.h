@@ -39,9 +39,8 @@ inline constexpr int AlreadyShown = platform::err::FormAlreadyShown;
 using platform::err::NotInNormalState;
 } // namespace formerr
 
-class Form;
-// The width a window needs to show its whole title in a window manager's title bar.
-int TitleWidth(const Form& window);
+// The width a window (a form, a dialog) needs to show its whole title in a window manager's title bar.
+int TitleWidth(const QWidget& window);
 
 class Form : public QWidget {
     Q_OBJECT
@@ -92,6 +91,8 @@ public:
     bool Unload(int mode = vbFormCode);
     // Brings the window to the front and makes it the active one.
     void ZOrder();
+    // A child of the frame hints at least what it holds, with a margin around it.
+    QSize sizeHint() const override;
 
     // The window's menu bar; the frame's is its main window's.
     virtual QMenuBar* MenuBar();
@@ -137,6 +138,12 @@ private:
     void onHidden();
     void destroy();
     QRect outerRect() const;
+    QMargins windowFrame() const;
+    QSize innerSize() const;
+    QSize outerSize() const;
+    QSize heldSize() const;
+    void setOuterSize(const QSize& px);
+    bool maximisedWithActiveChild() const;
 
     QString name_;
     Kind kind_;

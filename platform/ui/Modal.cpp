@@ -115,10 +115,13 @@ public:
     }
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText) override {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, forDisplay(prompt),
-                                                   QLineEdit::Normal, defaultText, &ok);
-        return ok ? text : QString();
+        QInputDialog box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setLabelText(forDisplay(prompt));
+        box.setTextValue(defaultText);
+        // A window manager cuts a title that is wider than its box.
+        box.resize(std::max(box.sizeHint().width(), TitleWidth(box)), box.sizeHint().height());
+        return box.exec() == QDialog::Accepted ? box.textValue() : QString();
     }
 
     std::optional<QString> File(const FileRequest& r) override {
@@ -245,16 +248,20 @@ ModalHandler*& installed() {
 }
 
 ModalHandler& programHandler() {
-    static QtModal real;
     static Headless headless;
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return headless;
-    return real;
+    return ProgramDialogs();
 }
 
 const QString InvalidNameCharacters = QStringLiteral("<>\"|*?");
 
 } // namespace
+
+ModalHandler& ProgramDialogs() {
+    static QtModal real;
+    return real;
+}
 
 std::vector<int> AnswersOf(int style) {
     switch (style & ButtonGroupMask) {

@@ -102,6 +102,9 @@ public:
     virtual Menu* Popup(Menu& menu, Menu* defaultEntry) = 0;
 };
 
+// The program's own dialogs, on whatever platform: a test that looks at a dialog as the user meets it
+// puts them in place offscreen, where the program would answer nothing.
+ModalHandler& ProgramDialogs();
 // Puts a handler in place (nullptr: the program's own) and returns the one it replaces.
 ModalHandler* SetModalHandler(ModalHandler* handler);
 ModalHandler& Modal();

@@ -1,5 +1,10 @@
 #include "clients/frmClientDetails.h"
 #include "tests/clients/ClientFixture.h"
+#include <QApplication>
+#include <QInputDialog>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTimer>
 
 namespace {
 
@@ -137,6 +142,37 @@ TEST_F(ClientTest, NewDebtIsStoredAndChosen) {
     script.expectInput("Please Enter the Invoice Number", "");
     w.cmdPaymentsNew.Press();
     EXPECT_EQ(Scalar("SELECT count(*) FROM Debts"), "3");
+}
+
+// The box that asks for the new debt's number is wide enough for a window manager to show its whole
+// title, which it draws in the style's bold title-bar font beside an icon and three buttons.
+TEST_F(ClientTest, NewDebtNumberBoxShowsItsWholeTitle) {
+    frmClient& w = Open();
+    ui::ModalHandler* scripted = ui::SetModalHandler(&ui::ProgramDialogs());
+    QString title;
+    int width = 0;
+    int needed = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        width = box->width();
+        QFont bold = box->font();
+        bold.setBold(true);
+        QStyleOptionTitleBar bar;
+        bar.initFrom(box);
+        const int button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, box);
+        needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * button;
+        box->reject();
+    });
+    answer.start(10);
+    w.cmdPaymentsNew.Press();
+    ui::SetModalHandler(scripted);
+    EXPECT_EQ(title, "Invoice Number Required");
+    EXPECT_GE(width, needed);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Debts"), "2") << "cancelled";
 }
 
 // A number longer than the column keeps its first 50 characters rather than failing the new debt.

@@ -1,6 +1,8 @@
 #include "frame/frmMain.h"
 #include "tests/frame/FrameFixture.h"
 #include "tracker/frmSelectTemplates.h"
+#include <QApplication>
+#include <QMouseEvent>
 
 namespace {
 
@@ -60,6 +62,14 @@ TEST_F(FrameTest, StartWindowKeepsItsPanelCentredAndTellsTheButtonTips) {
     main.cmdQuit.MouseMove(0, 0, 0, 0);
     EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "Quit the Program");
     main.Image1.MouseMove(0, 0, 0, 0);
+    EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "");
+    // The mouse moved on, no button held, to the window's background beside the panel.
+    main.cmdQuit.MouseMove(0, 0, 0, 0);
+    const QPoint beside(main.Picture2.widget()->x() / 2, main.Picture2.widget()->y() / 2);
+    ASSERT_FALSE(main.Picture2.widget()->geometry().contains(beside));
+    QMouseEvent move(QEvent::MouseMove, beside, main.mapToGlobal(beside), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&main, &move);
     EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "");
 }
 

@@ -82,3 +82,60 @@ TEST_F(FrameTest, ClosingAMaximisedWindowLeavesTheNextOneMaximisedAndNeverAStub)
 }
 
 } // namespace
+
+namespace {
+
+// The panel lies whole inside what the window shows.
+void ExpectWholePanel(frmMain& start) {
+    EXPECT_GE(start.ScaleWidth(), start.Picture2.Width());
+    EXPECT_GE(start.ScaleHeight(), start.Picture2.Height());
+    EXPECT_TRUE(start.rect().contains(start.Picture2.widget()->geometry()));
+}
+
+// File > Exit with the client database in front: the start window behind it was maximised too, and the
+// next run's Ctrl+M opens it so; restored, it shows its whole panel.
+TEST_F(FrameTest, StartWindowClosedBehindTheClientDatabaseComesBackMaximisedAndWhole) {
+    SeedBook();
+    StartWith("frmMain");
+    Settle();
+    Frame().mnuWindowDatabase.DoClick();
+    Settle();
+    ASSERT_EQ(Frame().ActiveChildName(), "frmClient");
+    EXPECT_THROW(Frame().mnuFileExit.DoClick(), platform::ProgramEnded);
+    EXPECT_EQ(Registry::GetSetting("frmMainWindowState"), "2");
+    Reset();
+
+    StartWith("");
+    Frame().mnuWindowMain.DoClick();
+    Settle();
+    frmMain& start = ui::Get<frmMain>();
+    EXPECT_EQ(start.WindowState(), ui::vbMaximized);
+    // The client database in front again: the work area lays the start window out in its normal size
+    // behind it, and then Window > Cascade gives both windows a size of their own.
+    Frame().mnuWindowDatabase.DoClick();
+    Settle();
+    {
+        SCOPED_TRACE("behind the client database");
+        ExpectWholePanel(start);
+    }
+    Frame().mnuWindowsArrange[ui::vbCascade].DoClick();
+    Settle();
+    SCOPED_TRACE("cascaded");
+    EXPECT_EQ(start.WindowState(), ui::vbNormal);
+    ExpectWholePanel(start);
+}
+
+// A size stored too small for the panel (the sliver an earlier run left) is not taken.
+TEST_F(FrameTest, StartWindowRefusesAStoredSizeTooSmallForItsPanel) {
+    const std::pair<const char*, const char*> stored[] = {
+        {"WindowState", "0"}, {"Top", "0"}, {"Left", "0"}, {"Width", "1800"}, {"Height", "420"}};
+    for (const auto& [key, value] : stored)
+        Registry::SaveSetting(QStringLiteral("frmMain") + key, value);
+    StartWith("frmMain");
+    Settle();
+    frmMain& start = ui::Get<frmMain>();
+    EXPECT_EQ(start.WindowState(), ui::vbNormal);
+    ExpectWholePanel(start);
+}
+
+} // namespace

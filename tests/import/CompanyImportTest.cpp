@@ -185,20 +185,20 @@ TEST_F(CompanyImportTest, AProgramFolderThatCannotBeEnteredRunsNoExporter) {
     EXPECT_FALSE(QFile::exists(appPath() + "XAData.mdb"));
 }
 
-// The options show their five choices, OK and Cancel; the start row and the header box, which do
-// nothing here, stay out of sight.
+// The options show their five choices, OK and Cancel; the start row, the header box and the preview,
+// which do nothing here, stay out of sight.
 TEST_F(CompanyImportTest, OptionsShowOnlyTheirChoicesAndButtons) {
     RunImport([&](frmImportXA& w) {
         script.expectModal("frmImportOptions", [](ui::Form& f) {
             auto& options = static_cast<frmImportOptions&>(f);
-            // The sizes set while it was hidden, before the window system's frame came around it.
-            EXPECT_NEAR(ui::toTwips(options.width()), options.cmdOK.Left() + options.cmdOK.Width() + 300, 15);
-            EXPECT_NEAR(ui::toTwips(options.height()), 2055, 15);
+            // The sizes were set while it was hidden; they hold its title bar and borders all the same.
+            EXPECT_NEAR(options.Width(), options.cmdOK.Left() + options.cmdOK.Width() + 300, 15);
+            EXPECT_NEAR(options.Height(), 2055, 15);
             const QRect shown = options.rect();
             EXPECT_TRUE(shown.contains(options.cmdCancel.widget()->geometry()));
             EXPECT_TRUE(shown.contains(options.Option1(4).widget()->geometry()));
             for (ui::Control* aside :
-                 std::initializer_list<ui::Control*>{&options.txtStartRow, &options.Check1})
+                 std::initializer_list<ui::Control*>{&options.txtStartRow, &options.Check1, &options.F1Book1})
                 EXPECT_FALSE(shown.intersects(aside->widget()->geometry())) << aside->Name().toStdString();
             options.Unload();
         });

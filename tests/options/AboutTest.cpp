@@ -1,4 +1,5 @@
 #include "platform/shell/Launch.h"
+#include "platform/ui/Twips.h"
 #include "tests/options/OptionsFixture.h"
 #include <QApplication>
 #include <QMouseEvent>
@@ -85,7 +86,9 @@ TEST_F(AboutTest, TheLowerLabelsFormABlockCentredBelowTheSeparator) {
     InAbout([](frmAbout1& a) {
         const double y = a.Line1[0]->Top();
         const double block = a.lblDisclaimer.Height() + a.lblEMail.Height() + a.lblInternet.Height();
-        EXPECT_EQ(a.lblDisclaimer.Top(), y + std::lrint(a.ScaleHeight() - y) / 2 - std::lrint(block) / 2);
+        // Placed to the nearest pixel.
+        EXPECT_NEAR(a.lblDisclaimer.Top(), y + std::lrint(a.ScaleHeight() - y) / 2 - std::lrint(block) / 2,
+                    ui::TwipsPerPixel / 2.0);
         EXPECT_EQ(a.lblEMail.Top(), a.lblDisclaimer.Top() + a.lblDisclaimer.Height());
         EXPECT_EQ(a.lblInternet.Top(), a.lblEMail.Top() + a.lblEMail.Height());
         EXPECT_EQ(a.lblEMail.Left(), a.lblDisclaimer.Left());

@@ -4,6 +4,8 @@
 #include "tests/ui_forms/TestWindows.h"
 #include <QApplication>
 #include <QIcon>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -163,20 +165,36 @@ TEST_F(FormTest, WindowClosedOrResizedAsItShowsPaintsWhole) {
         << "the button is painted over the window's background";
 }
 
-TEST_F(FormTest, PlacementIsInTwipsOfTheOuterWindowAndScaleIsTheInnerArea) {
-    auto& form = ui::Get<frmDialog>();
-    form.Show();
-    form.SetLeft(1500);
-    form.SetTop(750);
-    form.SetWidth(6000);
-    form.SetHeight(4500);
-    EXPECT_DOUBLE_EQ(form.Left(), 1500);
-    EXPECT_DOUBLE_EQ(form.Top(), 750);
-    EXPECT_DOUBLE_EQ(form.Width(), 6000);
-    EXPECT_DOUBLE_EQ(form.Height(), 4500);
-    const QRect outer = form.frameGeometry();
-    EXPECT_DOUBLE_EQ(form.ScaleWidth(), 6000 - ui::toTwips(outer.width() - form.width()));
-    EXPECT_DOUBLE_EQ(form.ScaleHeight(), 4500 - ui::toTwips(outer.height() - form.height()));
+// Width and Height take in the title bar and borders also before the window first shows, and where no
+// window manager frames it: then they are the ones the style draws.
+TEST_F(FormTest, PlacementIsInTwipsOfTheOuterWindowWithItsTitleBarAndScaleIsTheInnerArea) {
+    std::vector<double> inner;
+    for (bool shownFirst : {true, false}) {
+        SCOPED_TRACE(shownFirst ? "placed once shown" : "placed before its first show");
+        auto& form = ui::Get<frmDialog>();
+        if (shownFirst)
+            form.Show();
+        form.SetLeft(1500);
+        form.SetTop(750);
+        form.SetWidth(6000);
+        form.SetHeight(4500);
+        form.Show();
+        EXPECT_DOUBLE_EQ(form.Left(), 1500);
+        EXPECT_DOUBLE_EQ(form.Top(), 750);
+        EXPECT_DOUBLE_EQ(form.Width(), 6000);
+        EXPECT_DOUBLE_EQ(form.Height(), 4500);
+        QStyleOptionTitleBar bar;
+        bar.initFrom(&form);
+        EXPECT_GE(form.Height() - form.ScaleHeight(),
+                  ui::toTwips(form.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &form)));
+        EXPECT_GE(form.Width() - form.ScaleWidth(), 0);
+        if (inner.empty())
+            inner = {form.ScaleWidth(), form.ScaleHeight()};
+        else
+            EXPECT_EQ(std::vector<double>({form.ScaleWidth(), form.ScaleHeight()}), inner);
+        ui::Unload<frmDialog>();
+        ui::DeleteUnloadedForms();
+    }
 }
 
 // A window whose code sets its size once it stands, to show only part of what it holds, keeps that size
