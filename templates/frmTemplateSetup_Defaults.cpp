@@ -10,6 +10,7 @@
 #include "core/Placement.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/Transaction.h"
 #include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "platform/db/Db.h"
@@ -47,6 +48,33 @@ ui::ImageList* catalogueImages() {
     return images;
 }
 
+bool isShippedRelative(const QString& stored) {
+    return stored.startsWith(kShippedPrefix);
+}
+
+// The shipped relative paths become absolute for good, with "/", so that they name the files on this
+// system. They change together: a full disk is told once and leaves them all as they were, to be made
+// absolute at the next listing; a row that fails on its own is told and the others go on.
+void makeShippedPathsAbsolute(db::Database& database, const QList<platform::Value>& ids) {
+    Solvanto_Source::InOneTransaction(database, [&] {
+        for (const platform::Value& id : ids)
+            Step([&] {
+                auto row = core::OpenQuery(database, QStringLiteral("qGetOneDefaultDefaultTemplate"),
+                                           {{QStringLiteral("Which"), id}});
+                const QString stored =
+                    row->EOF_() ? QString()
+                                : Solvanto_Source::TrimNull(row->Field(core::col::LocationAndName));
+                if (isShippedRelative(stored)) {
+                    row->Edit();
+                    row->SetField(core::col::LocationAndName, core::AppPath + QStringLiteral("Templates/") +
+                                                                  stored.mid(kShippedPrefix.size()));
+                    row->Update();
+                }
+                row->Close();
+            });
+    });
+}
+
 } // namespace
 
 // Every command takes an entry's file from the Templates folder, whatever folder its row names.
@@ -58,20 +86,9 @@ void frmTemplateSetup::addCatalogueRow(db::Recordset& row) {
     const QString key = QStringLiteral("t") + row.Field(core::col::ID).toString();
     ui::ListItem& entry = ListView1.ListItems().Add(
         key, Solvanto_Source::TrimNull(row.Field(core::col::TemplateName)), kRowImage, kRowImage);
-    QString stored = Solvanto_Source::TrimNull(row.Field(core::col::LocationAndName));
-    Step([&] {
-        if (!stored.startsWith(kShippedPrefix))
-            return;
-        // The absolute form, with "/", so that the stored path names the file on this system.
-        const QString absolute =
-            core::AppPath + QStringLiteral("Templates/") + stored.mid(kShippedPrefix.size());
-        row.Edit();
-        row.SetField(core::col::LocationAndName, absolute);
-        row.Update();
-        stored = absolute;
-    });
     entry.SetSubItems(1, TemplateRules::DayRangeText(row));
-    entry.SetSubItems(2, WINDOWS::GetFileTitleExt(stored));
+    entry.SetSubItems(
+        2, WINDOWS::GetFileTitleExt(Solvanto_Source::TrimNull(row.Field(core::col::LocationAndName))));
 }
 
 // The RTF files of the Templates folder that no entry names yet, in the listing's order.
@@ -106,12 +123,19 @@ void frmTemplateSetup::LoadDefaultTemplates() {
     ListView1.SetIcons(catalogueImages());
     ListView1.SetSmallIcons(catalogueImages());
     ListView1.ListItems().Clear();
+    QList<platform::Value> relative;
     for (; rows && !rows->EOF_(); rows->MoveNext())
-        Step([&] { addCatalogueRow(*rows); });
+        Step([&] {
+            if (isShippedRelative(Solvanto_Source::TrimNull(rows->Field(core::col::LocationAndName))))
+                relative << rows->Field(core::col::ID);
+            addCatalogueRow(*rows);
+        });
     Step([&] {
         if (rows)
             rows->Close();
     });
+    if (!relative.isEmpty())
+        makeShippedPathsAbsolute(**database, relative);
     Step([this] { addLooseFiles(); });
     // The designed width of the day ranges shows neither the header nor a range such as "120+" whole; the
     // list scrolls sideways for what no longer fits.
