@@ -18,26 +18,28 @@ namespace {
 
 struct ReasonText {
     const char* summary; // after a count of rows
-    const char* note;    // %1 the row, %2 the value, %3 the column, %4 the field's size
+    const char* note;    // %0 a row's noun, %1 the row, %2 the value, %3 the column, %4 the field's size
 };
 
 // By Reason.
 constexpr ReasonText Texts[] = {
-    {"Before the Start Row", "Row %1: before the start row; skipped."},
-    {"With Fewer Fields than the Columns", "Row %1: the row has only %2 of its %4 fields; skipped."},
-    {"Without an Invoice Number", "Row %1: no invoice number in '%3'; skipped."},
-    {"Without a Company Name", "Row %1: no company name in '%3' for its debt; skipped."},
+    {"Before the Start Row", "%0 %1: before the start row; skipped."},
+    {"With Fewer Fields than the Columns", "%0 %1: the row has only %2 of its %4 fields; skipped."},
+    {"Without an Invoice Number", "%0 %1: no invoice number in '%3'; skipped."},
+    {"Without a Company Name", "%0 %1: no company name in '%3' for its debt; skipped."},
     {"Without a Client of Its Company Name",
-     "Row %1: no client is named \"%2\" ('%3') for its debt; skipped."},
-    {"With a Value that Is Not an Amount", "Row %1: \"%2\" in '%3' is not an amount; skipped."},
-    {"With a Value that Is Not a Number", "Row %1: \"%2\" in '%3' is not a number; skipped."},
-    {"With a Value that Is Not a Date", "Row %1: \"%2\" in '%3' is not a date; skipped."},
-    {"With a Value that Is Neither Yes nor No", "Row %1: \"%2\" in '%3' is neither yes nor no; skipped."},
+     "%0 %1: no client is named \"%2\" ('%3') for its debt; skipped."},
+    {"Without a Name", "%0 %1: no name in '%3'; skipped."},
+    {"With a Value that Is Not an Amount", "%0 %1: \"%2\" in '%3' is not an amount; skipped."},
+    {"With a Value that Is Not a Number", "%0 %1: \"%2\" in '%3' is not a number; skipped."},
+    {"With a Value that Is Not a Date", "%0 %1: \"%2\" in '%3' is not a date; skipped."},
+    {"With a Value that Is Neither Yes nor No", "%0 %1: \"%2\" in '%3' is neither yes nor no; skipped."},
     {"With a Value Too Long for Its Field",
-     "Row %1: \"%2\" in '%3' is longer than its field takes (%4 characters); skipped."},
+     "%0 %1: \"%2\" in '%3' is longer than its field takes (%4 characters); skipped."},
     {"With a Text Cut to Fit Its Field",
-     "Row %1: \"%2\" in '%3' is longer than its field takes; cut to %4 characters."},
+     "%0 %1: \"%2\" in '%3' is longer than its field takes; cut to %4 characters."},
 };
+static_assert(std::size(Texts) == size_t(Reason::Cut) + 1);
 
 // The line of the summary on the debts already there, by OlderDebtsPolicy; %1 the count, %2 "Debt" or
 // "Debts".
@@ -177,7 +179,7 @@ void RowCheck::judge(long row, std::vector<Value>& values) {
         note(Reason::NoInvoice, invoiceColumn_, {}, 0);
     else if (company_ >= 0 && Blank(values[size_t(company_)]) &&
              !(invoice_ >= 0 && updatesOlderDebt(values[size_t(invoice_)])))
-        note(Reason::NoCompany, companyColumn_, {}, 0);
+        note(clients_ ? Reason::NoName : Reason::NoCompany, companyColumn_, {}, 0);
     else if (company_ >= 0 && knownCompany_ && !Blank(values[size_t(company_)]) &&
              !knownCompany_(TextOf(values[size_t(company_)])) &&
              !(invoice_ >= 0 && updatesOlderDebt(values[size_t(invoice_)])))
@@ -238,13 +240,14 @@ long RowCheck::count(Verdict verdict) const {
     return long(std::count(verdicts_.begin(), verdicts_.end(), verdict));
 }
 
-QString RowCheck::NoteText(const RowNote& n) {
+QString RowCheck::NoteText(const RowNote& n) const {
     // In one pass, so that a value holding "%3" stays as it is.
-    const QString parts[] = {QString::number(n.row), Shown(n.value), n.column, QString::number(n.size)};
+    const QString parts[] = {noun_, QString::number(n.row), Shown(n.value), n.column,
+                             QString::number(n.size)};
     const QLatin1String note(TextOf(n.reason).note);
     QString text;
     for (qsizetype i = 0; i < note.size(); ++i) {
-        const int part = i + 1 < note.size() && note[i] == '%' ? note[i + 1].toLatin1() - '1' : -1;
+        const int part = i + 1 < note.size() && note[i] == '%' ? note[i + 1].toLatin1() - '0' : -1;
         if (part >= 0 && part < int(std::size(parts))) {
             text += parts[part];
             ++i;
@@ -255,7 +258,7 @@ QString RowCheck::NoteText(const RowNote& n) {
     return text;
 }
 
-QString RowCheck::Summary(const QString& listPath, const OlderDebts& older) const {
+QString RowCheck::Counts() const {
     long changed = 0, last = 0;
     long byReason[std::size(Texts)] = {};
     for (const RowNote& n : notes_) {
@@ -265,7 +268,9 @@ QString RowCheck::Summary(const QString& listPath, const OlderDebts& older) cons
         last = n.row;
     }
     const long skipped = count(Skipped);
-    const auto rows = [](long n) { return QStringLiteral("%1 Row%2").arg(n).arg(n == 1 ? "" : "s"); };
+    const auto rows = [this](long n) {
+        return QStringLiteral("%1 %2%3").arg(n).arg(noun_, n == 1 ? "" : "s");
+    };
     QString text = QStringLiteral("Imported %1 of %2.")
                        .arg(long(verdicts_.size()) - skipped)
                        .arg(rows(long(verdicts_.size())));
@@ -279,34 +284,55 @@ QString RowCheck::Summary(const QString& listPath, const OlderDebts& older) cons
     };
     part(skipped, "Skipped", false);
     part(changed, "Changed", true);
+    return text;
+}
+
+namespace {
+
+QString Summary(const std::vector<const RowCheck*>& lists, const QString& listPath, const OlderDebts& older) {
+    assert(!lists.empty());
+    QString text = lists.front()->Counts();
+    QString first;
+    for (const RowCheck* list : lists) {
+        if (list != lists.front() && !list->AllTaken())
+            text += QStringLiteral("\r\n\r\n") + list->Counts();
+        if (first.isEmpty() && !list->AllTaken())
+            first = list->NoteText(list->Notes().front());
+    }
     if (const QString line = OlderDebtsLine(older); !line.isEmpty())
         text += QStringLiteral("\r\n\r\n") + line;
-    if (!notes_.empty())
-        text += QStringLiteral("\r\n\r\nThe First: ") + NoteText(notes_.front());
+    if (!first.isEmpty())
+        text += QStringLiteral("\r\n\r\nThe First: ") + first;
     if (!listPath.isEmpty())
         text += QStringLiteral("\r\n\r\nThe Whole List Is in '%1'.").arg(listPath);
     return text;
 }
 
-bool RowCheck::WriteList(const QString& path) const {
+// Writes every note of the lists to `path`, replacing the file; false when it cannot be written.
+bool WriteList(const std::vector<const RowCheck*>& lists, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
     QString text;
-    for (const RowNote& n : notes_)
-        text += NoteText(n) + QLatin1Char('\n');
+    for (const RowCheck* list : lists)
+        for (const RowNote& n : list->Notes())
+            text += list->NoteText(n) + QLatin1Char('\n');
     return file.write(text.toUtf8()) >= 0 && file.flush();
 }
 
-void ReportRows(const RowCheck& check, const OlderDebts& older) {
-    if (check.AllTaken() && OlderDebtsLine(older).isEmpty())
+} // namespace
+
+void ReportRows(const std::vector<const RowCheck*>& lists, const OlderDebts& older) {
+    const bool allTaken =
+        std::all_of(lists.begin(), lists.end(), [](const RowCheck* list) { return list->AllTaken(); });
+    if (allTaken && OlderDebtsLine(older).isEmpty())
         return;
     QString path;
-    if (!check.AllTaken() && check.WriteList(RowListPath()))
+    if (!allTaken && WriteList(lists, RowListPath()))
         path = RowListPath();
-    msg::ShowMessage(check.Summary(path, older),
-                     ui::vbOKOnly + (check.AllTaken() ? ui::vbInformation : ui::vbExclamation));
+    msg::ShowMessage(Summary(lists, path, older),
+                     ui::vbOKOnly + (allTaken ? ui::vbInformation : ui::vbExclamation));
 }
 
 QString RowListPath() {

@@ -29,6 +29,7 @@ enum class Reason {
     NoInvoice,
     NoCompany,
     NoClient,
+    NoName,
     NotAmount,
     NotNumber,
     NotDate,
@@ -66,6 +67,12 @@ public:
     // Whether a client has the company name, for an import that gives a debt only to a client already
     // there: a row naming none is skipped unless it updates a debt already there.
     void SetKnownCompanies(std::function<bool(const QString&)> known) { knownCompany_ = std::move(known); }
+    // For rows that are clients rather than debts (the company file's customers): the summary and the
+    // notes call a row `noun`, and a row without a company name is skipped as one without a name.
+    void TreatAsClients(const QString& noun) {
+        noun_ = noun;
+        clients_ = true;
+    }
 
     // Notes a row left out by the import's rules (once, at the first pass).
     void Skip(long row, Reason reason);
@@ -78,13 +85,10 @@ public:
 
     // Nothing to tell: every row went in as it stood.
     bool AllTaken() const { return notes_.empty(); }
-    // The summary shown at the end, with what the policy did to the debts already there; `listPath` is
-    // where the whole list went ("" when it could not be written, or there is none).
-    QString Summary(const QString& listPath, const OlderDebts& older = {}) const;
-    // Writes every note to `path`, replacing the file; false when it cannot be written.
-    bool WriteList(const QString& path) const;
-
-    static QString NoteText(const RowNote& note);
+    // How many rows went in, and how many were skipped or changed and why.
+    QString Counts() const;
+    const std::vector<RowNote>& Notes() const { return notes_; }
+    QString NoteText(const RowNote& note) const;
 
 private:
     enum Verdict : char { Unknown, Taken, Skipped };
@@ -103,14 +107,21 @@ private:
     std::vector<RowNote> notes_; // in the order of the rows
     std::function<bool(const QString&)> knownOlder_;
     std::function<bool(const QString&)> knownCompany_;
+    QString noun_ = QStringLiteral("Row");
+    bool clients_ = false;
 };
 
 // Where the list of the last import's notes is kept: beside the program's log.
 QString RowListPath();
 
-// Once an import is done: one summary of the rows that did not go in as they stood, the whole list
-// beside the log, and of the debts already there that the policy changed or removed; nothing when every
-// row went in and no such debt changed.
-void ReportRows(const RowCheck& check, const OlderDebts& older = {});
+// Once an import is done: one summary of the rows that did not go in as they stood, of each list the
+// import read (the company file's invoices, then its customers; the counts of the first list open the
+// summary, a later list's follow when it has something to tell), the whole list of notes beside the
+// log, and of the debts already there that the policy changed or removed; nothing when every row went
+// in and no such debt changed.
+void ReportRows(const std::vector<const RowCheck*>& lists, const OlderDebts& older = {});
+inline void ReportRows(const RowCheck& check, const OlderDebts& older = {}) {
+    ReportRows(std::vector<const RowCheck*>{&check}, older);
+}
 
 } // namespace importing

@@ -111,8 +111,10 @@ int FieldSize(db::Database& user, const QString& table, const QString& field) {
 }
 
 // Whether a contact, or a copied customer that becomes one, has the company name (as the merge compares
-// it, without regard to case).
+// it, without regard to case). The customers' names are already cut to fit the field, and an invoice's
+// is cut the same way before the merge, so a name too long still finds its customer.
 std::function<bool(const QString&)> KnownCompanies(db::Database& user) {
+    const int size = FieldSize(user, core::table::Contacts, core::col::CompanyName);
     importing::FoldedTexts names;
     Must([&] {
         auto rows =
@@ -124,11 +126,55 @@ std::function<bool(const QString&)> KnownCompanies(db::Database& user) {
             names.add(name, importing::FoldedHash(name), name);
         }
     });
-    return [names = std::move(names)](const QString& name) { return names.find(name) >= 0; };
+    return [names = std::move(names), size](const QString& name) { return names.find(name.left(size)) >= 0; };
 }
 
-// Each copied invoice passes the check every import's rows pass: one that cannot go in as it stands
-// leaves the work table, and a text too long for its field is cut to fit there.
+// A work table's rows as the check reads them: the targets' columns in their order, then the row's key.
+std::vector<std::vector<platform::Value>> ReadRows(db::Database& user, const QString& table,
+                                                   const std::vector<importing::Target>& targets) {
+    QStringList columns;
+    for (const importing::Target& t : targets)
+        columns << QLatin1Char('[') + t.column + QLatin1Char(']');
+    std::vector<std::vector<platform::Value>> rows;
+    Must([&] {
+        auto rs = user.OpenRecordset(QStringLiteral("SELECT %1, rowid FROM %2 ORDER BY rowid")
+                                         .arg(columns.join(QStringLiteral(", ")), table));
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            std::vector<platform::Value>& row = rows.emplace_back();
+            for (int i = 0; i <= int(targets.size()); ++i)
+                row.push_back(rs->Field(i));
+        }
+    });
+    return rows;
+}
+
+// Each row of a work table passes the check every import's rows pass: one that cannot go in as it
+// stands leaves the table, and a text too long for its field is cut to fit there.
+void CheckRows(db::Database& user, const QString& table, const std::vector<importing::Target>& targets,
+               const std::vector<std::vector<platform::Value>>& rows, importing::RowCheck& check) {
+    QStringList texts;
+    for (const importing::Target& t : targets)
+        if (t.type == db::FieldType::Text)
+            texts << QStringLiteral("[%1] = :V%2").arg(t.column).arg(t.source);
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :Row").arg(table, texts.join(QStringLiteral(", ")));
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid = :Row").arg(table);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        std::vector<platform::Value> values = rows[row];
+        const bool taken = check.Take(long(row), values, true);
+        if (taken && values == rows[row])
+            continue;
+        Must([&] {
+            auto change = user.CreateQueryDef(QString(), taken ? update : remove);
+            for (const importing::Target& t : targets)
+                if (taken && t.type == db::FieldType::Text)
+                    change->SetParameter(QStringLiteral("V%1").arg(t.source), values[size_t(t.source)]);
+            change->SetParameter(QStringLiteral("Row"), values.back());
+            change->Execute();
+        });
+    }
+}
+
 std::unique_ptr<importing::RowCheck> CheckInvoices(db::Database& user) {
     const std::vector<importing::Target> targets = {
         {core::col::InvoiceNum, QStringLiteral("DocNum"), 0, db::FieldType::Text,
@@ -137,34 +183,11 @@ std::unique_ptr<importing::RowCheck> CheckInvoices(db::Database& user) {
         {core::col::DebtDate, QStringLiteral("DueDate"), 2, db::FieldType::DateTime, 0},
         {core::col::CompanyName, QStringLiteral("TrnsName"), 3, db::FieldType::Text,
          FieldSize(user, core::table::Contacts, core::col::CompanyName)}};
-    std::vector<std::vector<platform::Value>> rows;
-    Must([&] {
-        auto rs = user.OpenRecordset(
-            QStringLiteral("SELECT DocNum, Amount, DueDate, TrnsName, rowid FROM Temp ORDER BY rowid"));
-        for (; !rs->EOF_(); rs->MoveNext())
-            rows.push_back({rs->Field(0), rs->Field(1), rs->Field(2), rs->Field(3), rs->Field(4)});
-    });
+    const auto rows = ReadRows(user, QStringLiteral("Temp"), targets);
     auto check = std::make_unique<importing::RowCheck>(targets, 0, 3, rows.size());
     check->SetOlderNumbers(importing::OlderInvoiceNumbers(user));
     check->SetKnownCompanies(KnownCompanies(user));
-    for (size_t row = 0; row < rows.size(); ++row) {
-        std::vector<platform::Value> values = rows[row];
-        const bool taken = check->Take(long(row), values, true);
-        if (taken && values == rows[row])
-            continue;
-        Must([&] {
-            auto change = user.CreateQueryDef(
-                QString(), taken ? QStringLiteral("UPDATE Temp SET DocNum = :Doc, TrnsName = :Name WHERE "
-                                                  "rowid = :Row")
-                                 : QStringLiteral("DELETE FROM Temp WHERE rowid = :Row"));
-            if (taken) {
-                change->SetParameter(QStringLiteral("Doc"), values[0]);
-                change->SetParameter(QStringLiteral("Name"), values[3]);
-            }
-            change->SetParameter(QStringLiteral("Row"), values[4]);
-            change->Execute();
-        });
-    }
+    CheckRows(user, QStringLiteral("Temp"), targets, rows, *check);
     return check;
 }
 
@@ -181,23 +204,51 @@ void ReshapeAddresses(db::Database& user) {
     Exec(user, QStringLiteral("UPDATE TempCust SET CustBAddr2 = NULL"));
 }
 
-const QString ContactFields = QStringLiteral(
-    "Address = TempCust.CustBAddr1, City = TempCust.CustBAddr3, StateOrProvince = TempCust.CustBAddr4, "
-    "PostalCode = TempCust.CustBAddr5, Identifier = TempCust.CustTerms, WorkPhone = TempCust.CustPhone1, "
-    "MobilePhone = TempCust.CustPhone2, FaxNumber = TempCust.CustFaxNum, FirstName = TempCust.CustFirstName, "
-    "LastName = TempCust.CustLastName, Title = TempCust.CustSalutation");
+// Where a customer's fields go in Contacts, its name first: the key by which it matches a client.
+const std::pair<QString, QString> CustomerFields[] = {
+    {core::col::CompanyName, QStringLiteral("CustName")},
+    {core::col::Address, QStringLiteral("CustBAddr1")},
+    {core::col::City, QStringLiteral("CustBAddr3")},
+    {core::col::StateOrProvince, QStringLiteral("CustBAddr4")},
+    {core::col::PostalCode, QStringLiteral("CustBAddr5")},
+    {core::col::Identifier, QStringLiteral("CustTerms")},
+    {core::col::WorkPhone, QStringLiteral("CustPhone1")},
+    {core::col::MobilePhone, QStringLiteral("CustPhone2")},
+    {core::col::FaxNumber, QStringLiteral("CustFaxNum")},
+    {core::col::FirstName, QStringLiteral("CustFirstName")},
+    {core::col::LastName, QStringLiteral("CustLastName")},
+    {core::col::Title, QStringLiteral("CustSalutation")}};
+
+// The customers, their address lines joined, pass the check as clients: one without a name leaves the
+// work table rather than become a client without one, and a text too long for its field is cut.
+std::unique_ptr<importing::RowCheck> CheckCustomers(db::Database& user) {
+    std::vector<importing::Target> targets;
+    for (const auto& [field, column] : CustomerFields)
+        targets.push_back({field, column, int(targets.size()), db::FieldType::Text,
+                           FieldSize(user, core::table::Contacts, field)});
+    const auto rows = ReadRows(user, QStringLiteral("TempCust"), targets);
+    auto check = std::make_unique<importing::RowCheck>(targets, -1, 0, rows.size());
+    check->TreatAsClients(QStringLiteral("Customer"));
+    CheckRows(user, QStringLiteral("TempCust"), targets, rows, *check);
+    return check;
+}
 
 void MergeContacts(db::Database& user) {
     SetStatusText(QStringLiteral("Updating and Adding New Contacts..."));
-    Exec(user, "UPDATE Contacts SET " + ContactFields +
+    QStringList sets, fields, columns;
+    for (const auto& [field, column] : CustomerFields) {
+        if (field != core::col::CompanyName)
+            sets << field + QStringLiteral(" = TempCust.") + column;
+        fields << field;
+        columns << column;
+    }
+    Exec(user, "UPDATE Contacts SET " + sets.join(QStringLiteral(", ")) +
                    " FROM TempCust WHERE Contacts.CompanyName = TempCust.CustName COLLATE NOCASE");
     Exec(user,
-         QStringLiteral(
-             "INSERT INTO Contacts (CompanyName, Address, City, StateOrProvince, PostalCode, Identifier, "
-             "WorkPhone, MobilePhone, FaxNumber, FirstName, LastName, Title) SELECT DISTINCT CustName, "
-             "CustBAddr1, CustBAddr3, CustBAddr4, CustBAddr5, CustTerms, CustPhone1, CustPhone2, CustFaxNum, "
-             "CustFirstName, CustLastName, CustSalutation FROM TempCust WHERE NOT EXISTS (SELECT 1 FROM "
-             "Contacts WHERE Contacts.CompanyName = TempCust.CustName COLLATE NOCASE)"));
+         QStringLiteral("INSERT INTO Contacts (%1) SELECT DISTINCT %2 FROM TempCust WHERE NOT EXISTS "
+                        "(SELECT 1 FROM Contacts WHERE Contacts.CompanyName = TempCust.CustName COLLATE "
+                        "NOCASE)")
+             .arg(fields.join(QStringLiteral(", ")), columns.join(QStringLiteral(", "))));
 }
 
 // An invoice updates the debt of its number, or becomes a debt of the contact of its customer's name
@@ -255,7 +306,7 @@ void frmImportXA::DoXaImport() {
     const int option = importing::ImportOption();
     std::unique_ptr<db::Database> xa;
     std::optional<core::UserDb> database;
-    std::unique_ptr<importing::RowCheck> check;
+    std::unique_ptr<importing::RowCheck> customers, invoices;
     importing::OlderDebts older{importing::PolicyOf(option)};
     bool committed = false;
     if (Step([&] { xa = db::DBEngine::OpenDatabase(core::AppPath + QStringLiteral("XAData.mdb")); }) &&
@@ -273,7 +324,8 @@ void frmImportXA::DoXaImport() {
             Exec(user, QStringLiteral("CREATE INDEX Temp2DocNum ON Temp2 (DocNum COLLATE NOCASE)"));
             ReshapeAddresses(user);
             RewriteDueDates(user);
-            check = CheckInvoices(user);
+            customers = CheckCustomers(user);
+            invoices = CheckInvoices(user);
             MergeContacts(user);
             MergeDebts(user);
             older.count += Finalise(user, option);
@@ -292,7 +344,7 @@ void frmImportXA::DoXaImport() {
     if (committed && importing::FastExit())
         Files_And_Stuff::CompactDataFile(core::DatabasePath, false);
     if (committed)
-        importing::ReportRows(*check, older);
+        importing::ReportRows({invoices.get(), customers.get()}, older);
     importing::SetProgress(0);
     Unload();
     ThreeD::DefaultPointer();

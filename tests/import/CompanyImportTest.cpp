@@ -321,5 +321,93 @@ TEST_F(CompanyImportTest, InvoicesThatCannotGoInAsTheyStandAreSkippedAndListed) 
     testsupport::ExpectRowList(notes);
 }
 
+// The customers pass the same check: one without a name is skipped rather than made a client without
+// one, and a text too long for its field (the two billing lines joined into the address) is cut to fit;
+// the one summary tells of them after the invoices.
+TEST_F(CompanyImportTest, CustomersThatCannotGoInAsTheyStandAreSkippedOrCutAndListed) {
+    struct CustomerCase {
+        const char* label;
+        QByteArray name, line1, line2;
+        QStringList stored; // its client afterwards: the name's and the address's lengths, its debts
+        QString note;       // "" for none
+    };
+    const QByteArray longLine1(200, 'a'), longLine2(200, 'b');
+    const CustomerCase cases[] = {
+        {"a good customer", "Good Co", "1 Road", "Suite 2", {"7|15|1"}, ""},
+        {"no name", "", "3 Road", "", {}, "Customer 2: no name in 'CustName'; skipped."},
+        {"a blank name", "   ", "4 Road", "", {}, "Customer 3: no name in 'CustName'; skipped."},
+        {"an address too long once its lines join",
+         "Long Road Ltd",
+         longLine1,
+         longLine2,
+         {"13|255|0"},
+         "Customer 4: \"" + QString(40, 'a') +
+             "...\" in 'CustBAddr1' is longer than its field takes; cut to 255 characters."},
+    };
+    QByteArray cust = "!CUST\tNAME\n";
+    for (const CustomerCase& c : cases)
+        cust += ListLine(
+            "CUST", {{1, c.name}, {4, c.line1}, {5, c.line2}, {6, "Town"}, {7, "State"}, {8, "1234"}}, 54);
+    SetList("CUST", cust);
+    SetList("TRNS", "!TRNS\tTRNSID\n!SPL\tSPLID\n!ENDTRNS\n" + Invoice("Receivable", "Good Co", "G-1", "10"));
+    const QStringList notes = testsupport::NotesOf(cases);
+    Registry::SaveSetting("ImportOption", "2");
+    RunImport([&](frmImportXA& w) {
+        script.expectMessage("Are you sure you want to continue?", ui::vbYes)
+            .expectMessage("Imported 1 of 1 Row.\r\n\r\nImported 2 of 4 Customers.\r\n\r\nSkipped 2 "
+                           "Customers:\r\n    2 Without a Name\r\n\r\nChanged 1 Customer:\r\n    1 With a "
+                           "Text Cut to Fit Its Field\r\n\r\n" +
+                           testsupport::SummaryEnd(notes));
+        w.cmdGo.Press();
+    });
+    script.verify();
+    for (const CustomerCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Rows("SELECT length(CompanyName), length(Address), (SELECT count(*) FROM Debts WHERE "
+                       "Debts.ContactID = Contacts.ContactID) FROM Contacts WHERE CompanyName = substr('" +
+                       c.name + "', 1, 255)"),
+                  c.stored);
+    }
+    EXPECT_EQ(Rows("SELECT count(*) FROM Contacts WHERE trim(ifnull(CompanyName, '')) = ''"),
+              QStringList{"0"});
+    testsupport::ExpectRowList(notes);
+}
+
+// A user database whose company names are narrower than the company file's: the customer's name is cut
+// to fit before the invoices are looked at, and an invoice of that name, cut alike, still finds it.
+TEST_F(CompanyImportTest, AnInvoiceFindsItsCustomerWhoseNameWasCutToFit) {
+    const QString columns =
+        Rows("SELECT group_concat(name, ', ') FROM pragma_table_info('Contacts')").front();
+    Sql("ALTER TABLE Contacts RENAME TO WideContacts");
+    Sql(Rows("SELECT replace(sql, 'CompanyName TEXT(255)', 'CompanyName TEXT(10)') FROM sqlite_master WHERE "
+             "name = 'WideContacts'")
+            .front()
+            .replace("WideContacts", "Contacts"));
+    Sql("INSERT INTO Contacts (" + columns + ") SELECT " + columns + " FROM WideContacts");
+    Sql("DROP TABLE WideContacts");
+    SetList("CUST", "!CUST\tNAME\n" + ListLine("CUST", {{1, "Northwind Traders"}, {4, "1 Road"}}, 54));
+    SetList("TRNS", "!TRNS\tTRNSID\n!SPL\tSPLID\n!ENDTRNS\n" +
+                        Invoice("Receivable", "Northwind Traders", "N-1", "10"));
+    const QStringList notes = {
+        "Row 1: \"Northwind Traders\" in 'TrnsName' is longer than its field takes; cut to 10 characters.",
+        "Customer 1: \"Northwind Traders\" in 'CustName' is longer than its field takes; cut to 10 "
+        "characters."};
+    Registry::SaveSetting("ImportOption", "2");
+    RunImport([&](frmImportXA& w) {
+        script.expectMessage("Are you sure you want to continue?", ui::vbYes)
+            .expectMessage(
+                "Imported 1 of 1 Row.\r\n\r\nChanged 1 Row:\r\n    1 With a Text Cut to Fit Its "
+                "Field\r\n\r\nImported 1 of 1 Customer.\r\n\r\nChanged 1 Customer:\r\n    1 With a "
+                "Text Cut to Fit Its Field\r\n\r\n" +
+                testsupport::SummaryEnd(notes));
+        w.cmdGo.Press();
+    });
+    script.verify();
+    EXPECT_EQ(Rows("SELECT CompanyName, DebtAmount FROM Debts JOIN Contacts USING (ContactID) WHERE "
+                   "InvoiceNum = 'N-1'"),
+              QStringList{"Northwind |10"});
+    testsupport::ExpectRowList(notes);
+}
+
 } // namespace
 } // namespace importtest
