@@ -51,7 +51,9 @@ bool OfferSampleRemovalAndBackup() {
             return false;
         if (core::MsgResult == ui::vbYes)
             RemoveSampleClients();
-        Registry::SaveSetting(QStringLiteral("Sample"), QStringLiteral("False"));
+        // Only the answer is not kept when the settings cannot be written (a full disk): the user is told,
+        // as of every failing step, and the import goes on; the question comes again next time.
+        Step([] { Registry::SaveSetting(QStringLiteral("Sample"), QStringLiteral("False")); });
     }
     msg::ShowMessage(QStringLiteral("Backup Database?"), ui::vbYesNoCancel + ui::vbQuestion, QString());
     if (core::MsgResult == ui::vbCancel)

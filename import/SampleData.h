@@ -5,7 +5,8 @@ namespace Solvanto_Source {
 
 // Asks "Remove Sample Data?" while the setting "Sample" reads True: Yes removes the clients the first
 // run added (found by the shipped sample rows) with their debts and letters sent, in one transaction;
-// Yes and No store "Sample" = "False". Then asks "Backup Database?" and makes the backup on Yes.
+// Yes and No store "Sample" = "False" (a store that cannot be written is reported, and the import goes
+// on). Then asks "Backup Database?" and makes the backup on Yes.
 // False when the user cancelled either question.
 bool OfferSampleRemovalAndBackup();
 

@@ -2,7 +2,10 @@
 #include "clients/frmCorrectNameFields.h"
 #include "import/StagedKeys.h"
 #include "import/frmImportOptions.h"
+#include "platform/settings/Settings.h"
 #include "tests/import/ImportFixture.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace importtest {
 namespace {
@@ -427,6 +430,50 @@ TEST_F(ImportTest, YesToRemoveSampleDataRemovesOnlyTheSampleClients) {
     EXPECT_EQ(Rows("SELECT ContactID FROM Contacts"), QStringList{"100"});
     EXPECT_EQ(Rows("SELECT InvoiceNum FROM Debts"), QStringList{"S-100"});
     EXPECT_EQ(Registry::GetSetting("Sample"), "False");
+}
+
+// On a full disk the settings cannot be written, and the answer to "Remove Sample Data?" is not kept: the
+// user is told so, as of every failing step, and either import from the menu goes on to its window.
+TEST_F(ImportTest, AnAnswerToRemoveSampleDataThatCannotBeKeptIsToldAndTheImportGoesOn) {
+    const QString csv = Write("invoices.csv", Invoices);
+    const QString store = settings::UserStorePath("Kavo");
+    // Even the owner of every file cannot write a store whose folder is a file; what it holds reads as
+    // nothing, so "Sample" reads as its default, True.
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QDir().rmdir(QFileInfo(store).absolutePath()));
+    QFile folder(QFileInfo(store).absolutePath());
+    ASSERT_TRUE(folder.open(QIODevice::WriteOnly));
+    folder.close();
+    struct MenuCase {
+        const char* label;
+        ui::Menu& entry;
+        bool modal; // the window runs within the click, rather than staying open after it
+    };
+    const MenuCase cases[] = {
+        {"custom import", ui::Get<MDI>().mnuFileImport[0], false},
+        {"company-file import", ui::Get<MDI>().mnuFileImportXA, true},
+    };
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool opened = false;
+        script.expectMessage("Remove Sample Data?", ui::vbNo)
+            .expectMessage("5 Cannot write the settings file " + store)
+            .expectMessage("Backup Database?", ui::vbNo)
+            .expectOpenFile(csv);
+        if (c.modal)
+            script.expectModal("frmImportXA", [&](ui::Form& f) {
+                opened = true;
+                f.Unload();
+            });
+        c.entry.DoClick();
+        script.verify();
+        if (!c.modal) {
+            opened = ui::IsLoaded<frmImport>();
+            ui::Get<frmImport>().cmdCancel.Press();
+        }
+        EXPECT_TRUE(opened);
+    }
+    EXPECT_EQ(Rows("SELECT count(*) FROM Contacts"), QStringList{"2"}); // No removed nothing
 }
 
 TEST_F(ImportTest, ZQWAsTheFirstKeysOpenTheStepByStepWizard) {
