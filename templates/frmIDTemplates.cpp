@@ -3,6 +3,7 @@
 #include "core/ListRecord.h"
 #include "core/TemplateRules.h"
 #include "core/ThreeD.h"
+#include "core/Transaction.h"
 #include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Twips.h"
@@ -120,27 +121,30 @@ void frmIDTemplates::cmdOK_Click() {
     Unload();
 }
 
-// Every template is written, changed or not; the database is closed again before the window goes.
+// Every template is written, changed or not, in one transaction: on a full disk none changes and the
+// user is told once, rather than once for each template. The database is closed again before the window
+// goes.
 void frmIDTemplates::storeTicks(const QString& chosen) {
     std::optional<core::UserDb> database;
-    std::unique_ptr<db::Recordset> rows;
-    platform::Step([&] {
-        database.emplace();
-        rows = (*database)->OpenRecordset(QStringLiteral("qGetTemplates"));
-    });
-    for (; rows && !rows->EOF_(); rows->MoveNext())
+    if (!platform::Step([&] { database.emplace(); }))
+        return;
+    Solvanto_Source::InOneTransaction(**database, [&] {
+        std::unique_ptr<db::Recordset> rows;
+        platform::Step([&] { rows = (*database)->OpenRecordset(QStringLiteral("qGetTemplates")); });
+        for (; rows && !rows->EOF_(); rows->MoveNext())
+            platform::Step([&] {
+                rows->Edit();
+                const QString list = Solvanto_Source::TrimNull(rows->Field(core::col::Identifiers));
+                const int at = Solvanto_Source::FindItemData(List1, rows->Field(core::col::ID));
+                const bool ticked = at >= 0 && List1.Selected(at);
+                rows->SetField(core::col::Identifiers,
+                               ticked ? AddIdentifier(list, chosen) : RemoveIdentifier(list, chosen));
+                rows->Update();
+            });
         platform::Step([&] {
-            rows->Edit();
-            const QString list = Solvanto_Source::TrimNull(rows->Field(core::col::Identifiers));
-            const int at = Solvanto_Source::FindItemData(List1, rows->Field(core::col::ID));
-            const bool ticked = at >= 0 && List1.Selected(at);
-            rows->SetField(core::col::Identifiers,
-                           ticked ? AddIdentifier(list, chosen) : RemoveIdentifier(list, chosen));
-            rows->Update();
+            if (rows)
+                rows->Close();
         });
-    platform::Step([&] {
-        if (rows)
-            rows->Close();
     });
 }
 

@@ -1,6 +1,7 @@
 // Template Setup under a disk that fills up or fails: the first listing of the default templates, which
-// makes their shipped paths absolute, and the save of the actions each go in whole or not at all, and
-// each tells the user once.
+// makes their shipped paths absolute, the save of the actions and the ticks of an identifier's templates
+// each go in whole or not at all, and each tells the user once.
+#include "templates/frmIDTemplates.h"
 #include "tests/fulldisk/Faults.h"
 #include "tests/templates/SetupFixture.h"
 
@@ -52,6 +53,22 @@ protected:
         ASSERT_TRUE(ui::Unload<frmTemplateSetup>());
     }
 
+    // Takes the first template from the identifiers of the group B in the dialog of its templates, and
+    // closes it with OK, which writes the ticks into every template.
+    void TickTemplates(const QString& failure) {
+        frmTemplateSetup& w = Window();
+        ChooseGroup("B");
+        script.expectModal("frmIDTemplates", [&](ui::Form& form) {
+            auto& d = static_cast<frmIDTemplates&>(form);
+            d.List1.SetSelected(0, false);
+            Expect(script, failure);
+            d.cmdOK.SetValue(true);
+        });
+        w.cmdChange.SetValue(true);
+        script.verify();
+        ASSERT_TRUE(ui::Unload<frmTemplateSetup>());
+    }
+
     fulldisk::FaultVfs vfs;
 };
 
@@ -65,6 +82,12 @@ TEST_F(TemplateFaultTest, TheSaveGoesInWholeOrNotAtAllAndSaysSoOnce) {
     fulldisk::CheckUnderFaults(
         vfs, scratch("listed.mdb"), core::DatabasePath, [this] { return Book(); },
         [this](const QString& failure) { Save(failure); });
+}
+
+TEST_F(TemplateFaultTest, TheTicksOfAnIdentifiersTemplatesGoInWholeOrNotAtAllAndSaySoOnce) {
+    fulldisk::CheckUnderFaults(
+        vfs, scratch("listed.mdb"), core::DatabasePath, [this] { return Book(); },
+        [this](const QString& failure) { TickTemplates(failure); });
 }
 
 } // namespace
