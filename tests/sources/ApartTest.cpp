@@ -134,8 +134,9 @@ TEST_F(ApartTest, GigabyteSparseFilesAreRefusedOrReadInLittleMemory) {
             EXPECT_LT(clock.elapsed(), 10000);
         }
     EXPECT_LT(PeakMegabytes() - peak, 100);
-    if (childPeak < 200)
+    if (childPeak < 200) {
         EXPECT_LT(PeakChildMegabytes(), 200);
+    }
 }
 
 } // namespace
