@@ -56,6 +56,19 @@ TEST_F(AccessSourceTest, OwnDatabaseListsTablesInFileOrderAndReadsTablesAndQueri
     EXPECT_EQ(failure([&] { read(path, "Missing", "Access"); }).first, 3078);
 }
 
+// The file is opened by a name SQLite reads as an address, so the marks such an address gives a meaning
+// to must stay part of the file's name.
+TEST_F(AccessSourceTest, NamesWithAddressMarksAreReadAsTheyAre) {
+    const QString made = makeMdb();
+    for (const char* name : {"a#b.mdb", "why?immutable=0.mdb", "100%20.mdb", "\xc3\x84rger & co.mdb"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder() + QString::fromUtf8(name);
+        ASSERT_TRUE(QFile::copy(made, path));
+        EXPECT_EQ(Rows(read(path, "Zeta", "Access")).size(), 2);
+        EXPECT_EQ(Rows(read(path, "qNames", "Access")).first(), "Ann|25");
+    }
+}
+
 // A file to import from is data, not the program's database: its queries and computed columns get
 // SQLite's own functions and collations, never the program's (whose InStr ignores case and, on long
 // text, takes time that grows with the square of its length).
