@@ -3,6 +3,7 @@
 #include "platform/db/SqlFunctions.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <cassert>
 #include <sqlite3.h>
@@ -58,9 +59,25 @@ FileStamp CheckFile(const QString& path) {
     return StampOf(st);
 }
 
+// A file opened only to read is one to import from: data, never the program's database. It is read as it
+// stands on the disk (no locks, nothing written beside it, not even a write-ahead log's index, and a log
+// left by a writer that never finished is not read), and none of the program's functions or collation
+// are put on it: a query of the file runs only what SQLite itself offers.
+bool IsSource(int flags) {
+    return (flags & SQLITE_OPEN_READONLY) != 0;
+}
+
+QByteArray NameToOpen(const QString& path, int flags) {
+    if (!IsSource(flags))
+        return path.toUtf8();
+    return "file:" + QUrl::toPercentEncoding(FileKey(path), "/") + "?immutable=1";
+}
+
 sqlite3* OpenHandle(const QString& path, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(NameToOpen(path, flags).constData(), &db,
+                        flags | SQLITE_OPEN_NOMUTEX | (IsSource(flags) ? SQLITE_OPEN_URI : 0), nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         RaiseSqlite(nullptr, SQLITE_CANTOPEN, path);
@@ -76,7 +93,8 @@ sqlite3* OpenHandle(const QString& path, int flags) {
     // memory too; the pages are taken only as they are needed.
     sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-    RegisterOverrides(db);
+    if (!IsSource(flags))
+        RegisterOverrides(db);
     return db;
 }
 
@@ -193,6 +211,7 @@ std::shared_ptr<Connection> Connection::OpenChecked(const QString& path, bool sh
     const bool hasSaved = LoadSchema(db, path);
     std::shared_ptr<Connection> conn(new Connection(db, path, stamp));
     conn->hasSavedQueries_ = hasSaved;
+    conn->functionsRegistered_ = IsSource(flags); // none to be registered later either
     conn->Register(key, shared);
     return conn;
 }

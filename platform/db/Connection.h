@@ -46,7 +46,8 @@ public:
     static std::shared_ptr<Connection> Shared(const QString& path);
     // A connection of its own (repair, compaction), with the same checks and functions.
     static std::shared_ptr<Connection> Private(const QString& path);
-    // A connection of its own that only reads (a file to import from), with the same checks and functions.
+    // A connection of its own that only reads a file to import from, with the same checks; the file is
+    // data, never the program's database: it gets SQLite's own functions and collations only.
     static std::shared_ptr<Connection> ReadOnly(const QString& path);
     // Creates the file; 3204 when it exists.
     static std::shared_ptr<Connection> Create(const QString& path);

@@ -42,8 +42,10 @@ public:
     // missing, 3044 when its folder is.
     static std::unique_ptr<Database> OpenDatabase(const QString& path);
     // Opens an existing database file only to read it (a file to import from), on a connection of its
-    // own: the file stays as it was, and the program's own connections to it are not touched. Raises as
-    // OpenDatabase does.
+    // own: the file is read as it stands, without locks or any file written beside it (a write-ahead log
+    // left beside it is not read), and the program's own connections to it are not touched. Its queries
+    // get SQLite's own functions and collations only, none of the program's (InStr, Nz, Today, the NOCASE
+    // that folds letters beyond ASCII): a file to import from is data. Raises as OpenDatabase does.
     static std::unique_ptr<Database> OpenReadOnly(const QString& path);
     // Creates an empty database file (with the table of saved queries); 3204 when the file exists.
     static std::unique_ptr<Database> CreateDatabase(const QString& path);

@@ -1,6 +1,6 @@
-// Access databases: the program's own .mdb files are SQLite databases read through the database layer;
-// files of the old engine (Jet) go to the Jet reader in the reader program. The file's first bytes tell
-// which.
+// Access databases, read in the reader program: the program's own .mdb files are SQLite databases, read
+// through the database layer on a connection that knows none of the program's functions; files of the
+// old engine (Jet) go to the Jet reader. The file's first bytes tell which.
 #include "platform/db/Db.h"
 #include "platform/sources/Apart.h"
 #include "platform/sources/CompoundFile.h"
@@ -53,19 +53,24 @@ constexpr SourceLimit SourceLimits[] = {
 // Virtual machine steps between two looks at the clock.
 constexpr int ProgressSteps = 10000;
 
-// A database file opened to import from: read-only, on a connection of its own, within the limits
-// above and the time limit of reading a source.
+// The reader's own deadline comes before the program's, which stops the reader, so that a query that
+// runs long is refused with what is wrong rather than as a file that cannot be read. A single call that
+// runs past both is stopped by the program.
+std::chrono::steady_clock::time_point Deadline() {
+    return std::chrono::steady_clock::now() + ReadingTimeLimit() * 4 / 5;
+}
+
+// A database file opened to import from: read-only, on a connection of its own without the program's
+// functions, within the limits above and the time limit of reading a source. Its sorts and work tables
+// stay in memory, where the reader's limit on SQLite's memory holds them.
 class SqliteSource {
 public:
     explicit SqliteSource(const QString& path)
-        : path_(path), database_(db::DBEngine::OpenReadOnly(path)),
-          deadline_(std::chrono::steady_clock::now() + ReadingTimeLimit()) {
+        : path_(path), database_(db::DBEngine::OpenReadOnly(path)), deadline_(Deadline()) {
         sqlite3* h = database_->handle();
         for (const SourceLimit& limit : SourceLimits)
             sqlite3_limit(h, limit.id, limit.value);
         sqlite3_progress_handler(h, ProgressSteps, &SqliteSource::pastDeadline, this);
-        // Sorts and work tables of a hostile query go to a file rather than taking the memory.
-        sqlite3_exec(h, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     }
 
     db::Database& database() { return *database_; }
@@ -78,8 +83,13 @@ public:
             if (timedOut_)
                 RaiseWrongFormat(path_, QStringLiteral("takes longer to read than any source the program "
                                                        "imports"));
-            if (sqlite3_errcode(database_->handle()) == SQLITE_TOOBIG)
+            switch (sqlite3_errcode(database_->handle())) {
+            case SQLITE_TOOBIG:
                 RaiseWrongFormat(path_, QStringLiteral("holds a value larger than any the program imports"));
+            case SQLITE_NOMEM:
+                RaiseWrongFormat(path_, QStringLiteral("needs more memory to read than any source the "
+                                                       "program imports"));
+            }
             throw;
         }
     }
@@ -190,21 +200,38 @@ FieldType TypeOfValues(const std::vector<Row>& rows, size_t column) {
     return FieldType::Text;
 }
 
-std::unique_ptr<Database> OpenAccess(const QString& path) {
-    CheckFile(path);
+namespace {
+
+QByteArray HeadOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         RaiseCannotOpen(path);
-    const QByteArray head = file.read(4096);
-    if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return std::make_unique<SqliteMdb>(path);
-    if (IsJetHeader(head))
+    return file.read(4096);
+}
+
+bool IsSqliteHeader(const QByteArray& head) {
+    return head.startsWith(QByteArrayLiteral("SQLite format 3\0"));
+}
+
+} // namespace
+
+std::unique_ptr<Database> OpenAccess(const QString& path) {
+    CheckFile(path);
+    const QByteArray head = HeadOf(path);
+    if (IsSqliteHeader(head) || IsJetHeader(head))
         return OpenApart(Kind::Access, path);
     // Database files are opened without a connect text to list their tables; a workbook among them is
     // known by its signature.
     if (HasCompoundSignature(head))
         return OpenApart(Kind::Excel, path);
     RaiseWrongFormat(path, QStringLiteral("is not an Access database"));
+}
+
+std::unique_ptr<Database> OpenAccessHere(const QString& path) {
+    CheckFile(path);
+    if (IsSqliteHeader(HeadOf(path)))
+        return std::make_unique<SqliteMdb>(path);
+    return OpenJetHere(path);
 }
 
 } // namespace sources::detail

@@ -1,9 +1,9 @@
 #pragma once
-// The readers whose files go to an outside library or are binary (Jet, Excel, dBASE, FoxPro, Lotus,
-// Paradox) run in a reader program of our own, `solvanto_reader`, started afresh (with exec, never a
-// fork of the program) for each request and heard over a pipe. A fault of a library on a damaged file
-// ends that process, not the program; the process has limits on its time, memory and output, and a
-// request it does not finish refuses the file. An Error it raises is raised again here.
+// The readers whose files go to an outside library or are binary (Access of either engine, Excel,
+// dBASE, FoxPro, Lotus, Paradox) run in a reader program of our own, `solvanto_reader`, started afresh
+// (with exec, never a fork of the program) for each request and heard over a pipe. A fault of a library
+// on a damaged file ends that process, not the program; the process has limits on its time, memory and
+// output, and a request it does not finish refuses the file. An Error it raises is raised again here.
 #include "platform/sources/Sources.h"
 #include <QByteArray>
 #include <QStringList>

@@ -78,9 +78,11 @@ TableData ReadDbf(const QString& path, const QByteArray& bytes);
 TableData ReadLotus(const QString& path, const QByteArray& bytes);
 TableData ReadParadox(const QString& path, const QByteArray& bytes);
 
-// Databases of one file holding many tables. The workbook's is read in the reader program; in the
-// reader program itself, OpenExcelHere reads it.
+// Databases of one file holding many tables. An Access database's (of either engine) and the
+// workbook's are read in the reader program; in the reader program itself, OpenAccessHere and
+// OpenExcelHere read them.
 std::unique_ptr<Database> OpenAccess(const QString& path);
+std::unique_ptr<Database> OpenAccessHere(const QString& path);
 std::unique_ptr<Database> OpenExcel(const QString& path);
 std::unique_ptr<Database> OpenExcelHere(const QString& path);
 std::unique_ptr<Database> OpenOdbc(const OdbcTarget& target);

@@ -1,9 +1,9 @@
 // The reader program's side of a request: its limits, and the readers' own code for each kind.
 #include "platform/runtime/Descriptor.h"
 #include "platform/sources/Apart.h"
-#include "platform/sources/Jet.h"
 #include "platform/sources/Readers.h"
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -25,6 +25,9 @@ namespace {
 
 // Far more than reading the largest table the program imports takes, with the libraries' own needs.
 constexpr rlim_t MaxReaderMemory = rlim_t(1) << 30;
+// What SQLite may hold of it while it reads a database file (its pages, a query's sorts and values): past
+// that a query fails as out of memory, and the file is refused, before the reader itself runs out.
+constexpr sqlite3_int64 MaxSqliteMemory = sqlite3_int64(1) << 28;
 
 void Limit(int resource, rlim_t value) {
     const rlimit limit{value, value};
@@ -37,6 +40,7 @@ void Limit(int resource, rlim_t value) {
 // and private mappings; a file it maps to read does not count), at any file it would write, and when
 // the program that started it goes. A crash leaves no core behind.
 void PutOnLimits() {
+    sqlite3_hard_heap_limit64(MaxSqliteMemory);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     Limit(RLIMIT_CORE, 0);
     Limit(RLIMIT_FSIZE, 0);
@@ -69,7 +73,7 @@ QByteArray ReadMapped(const QString& path, TableData (*reader)(const QString&, c
 QByteArray Do(const Request& request) {
     switch (request.kind) {
     case Kind::Access:
-        return Do(*OpenJetHere(request.path), request);
+        return Do(*OpenAccessHere(request.path), request);
     case Kind::Excel:
         return Do(*OpenExcelHere(request.path), request);
     case Kind::DBase:

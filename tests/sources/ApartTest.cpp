@@ -112,6 +112,9 @@ TEST_F(ApartTest, AReaderThatFailsOrRunsAwayRefusesTheFile) {
 // is read as far as its header points, or refused; never read whole, by the program or the reader.
 TEST_F(ApartTest, GigabyteSparseFilesAreRefusedOrReadInLittleMemory) {
     const long peak = PeakMegabytes();
+    // The peak of the children is the largest of any so far: it tells of these readers only when no
+    // reader of an earlier test in this process took more (as each test runs apart under ctest).
+    const long childPeak = PeakChildMegabytes();
     for (const Seed& s : BinarySeeds)
         for (const bool hole : {false, true}) {
             SCOPED_TRACE(std::string(s.seed) + (hole ? ", only a hole" : ", a hole after it"));
@@ -131,7 +134,9 @@ TEST_F(ApartTest, GigabyteSparseFilesAreRefusedOrReadInLittleMemory) {
             EXPECT_LT(clock.elapsed(), 10000);
         }
     EXPECT_LT(PeakMegabytes() - peak, 100);
-    EXPECT_LT(PeakChildMegabytes(), 200);
+    if (childPeak < 200) {
+        EXPECT_LT(PeakChildMegabytes(), 200);
+    }
 }
 
 } // namespace
