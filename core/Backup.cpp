@@ -147,17 +147,12 @@ std::optional<QString> BackupTarget(const QString& chosen) {
 }
 
 // Written under a temporary name in the target folder, flushed, then renamed: a crash leaves the old
-// backup of that name, or the new one, never a cut-short file. The copy is made inside a read of the
-// database, which holds off a commit of another copy of the program until it ends, so that the backup
-// holds whole commits only.
+// backup of that name, or the new one, never a cut-short file. The copy holds whole commits only, and
+// another copy of the program goes on committing while it is made.
 void WriteBackup(const QString& target) {
     if (shell::FolderExists(target))
         throw platform::Error(shell::err::PathFileAccess, QStringLiteral("Path/File access error"));
-    core::UserDb database;
-    database->BeginTrans();
-    database->OpenRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    db::CopyOver(core::DatabasePath, target);
-    database->Rollback();
+    db::DBEngine::CopyDatabase(core::DatabasePath, target);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
+#include "platform/db/Db.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/Files.h"
 #include "platform/db/SqlFunctions.h"
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +15,8 @@ namespace db::detail {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// How long a statement waits for another copy's lock before it gives up.
+int busyLimitMs = 2000;
 // A connection that runs many different statements (an import builds one per row) keeps only so many
 // of them prepared, and remembers only so many lookups.
 constexpr int kMaxIdleStatements = 64;
@@ -82,7 +85,7 @@ sqlite3* OpenHandle(const QString& path, int flags) {
         sqlite3_close_v2(db);
         RaiseSqlite(nullptr, SQLITE_CANTOPEN, path);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyLimitMs);
     // A rollback journal, flushed at every commit: what was committed survives a crash or a power cut,
     // and the file alone is the whole database once it is closed (backup and restore copy just it).
     // Operations that write many rows run in one transaction, so they wait for the disk once.
@@ -171,6 +174,16 @@ QString QuoteName(const QString& name) {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+sqlite3* OpenNewFile(const QString& path) {
+    WriteNewFile(path, QByteArray());
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) == SQLITE_OK)
+        return db;
+    sqlite3_close_v2(db);
+    RaiseSqlite(nullptr, SQLITE_CANTOPEN, path);
 }
 
 Connection::Connection(sqlite3* db, const QString& path, const FileStamp& stamp)
@@ -495,3 +508,16 @@ void Session::Close() {
 }
 
 } // namespace db::detail
+
+namespace db {
+
+int DBEngine::BusyLimit() {
+    return detail::busyLimitMs;
+}
+
+void DBEngine::SetBusyLimit(int milliseconds) {
+    assert(milliseconds > 0);
+    detail::busyLimitMs = milliseconds;
+}
+
+} // namespace db

@@ -150,4 +150,9 @@ private:
 
 QString QuoteName(const QString& name);
 
+// Makes a new empty file at `path` and opens it to be written by SQLite: a name already there (a file
+// left by a crash, a link planted to lead elsewhere) gives way as a name and is never written through.
+// Raises 75 or 3051 when that fails.
+sqlite3* OpenNewFile(const QString& path);
+
 } // namespace db::detail

@@ -55,6 +55,18 @@ public:
     static bool RepairDatabase(const QString& path);
     // Writes a compacted copy of `from` to `to` (VACUUM INTO); `to` must not exist (3204).
     static void CompactDatabase(const QString& from, const QString& to);
+    // Copies the database at `from` over `to` while other copies of the program go on working on it.
+    // The copy is made a few pages at a time, each step holding the database for a small part of the
+    // busy limit, so that another copy's commit never waits longer than that; a commit between two
+    // steps starts the copy over, so that it holds whole commits only. It is written beside `to`,
+    // flushed and renamed over it: `to` is the old file or the whole copy, never part of one. Raises 75
+    // when a file cannot be written, 3260 when the other copies commit so often that the copy has to
+    // start over more than a few times.
+    static void CopyDatabase(const QString& from, const QString& to);
+    // How long an operation waits for another copy of the program to let go of the database before it
+    // raises 3260 (2 s). Tests shorten it; connections opened from then on wait that long.
+    static int BusyLimit();
+    static void SetBusyLimit(int milliseconds);
     // Whether every page of the file reads as SQLite expects: `quick` skips the comparison of indexes
     // with their tables. Raises as OpenDatabase does for a file that cannot be opened at all.
     static bool IsSound(const QString& path, bool quick = false);

@@ -45,11 +45,7 @@ private:
 class Rebuild {
 public:
     // The target is made new first, so that a link planted under its name is never written through.
-    Rebuild(sqlite3* damaged, const QString& target) : from_(damaged) {
-        WriteNewFile(target, QByteArray());
-        if (sqlite3_open_v2(target.toUtf8().constData(), &to_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                            nullptr) != SQLITE_OK)
-            RaiseSqlite(to_, SQLITE_CANTOPEN, target);
+    Rebuild(sqlite3* damaged, const QString& target) : from_(damaged), to_(OpenNewFile(target)) {
         RegisterFunctions(to_);
         RegisterOverrides(to_);
     }
@@ -110,7 +106,7 @@ public:
 
 private:
     sqlite3* from_;
-    sqlite3* to_ = nullptr;
+    sqlite3* to_;
 };
 
 void RebuildInto(sqlite3* damaged, const QString& path, const QString& target) {

@@ -4,16 +4,19 @@
 #include "core/Files.h"
 #include "core/Startup.h"
 #include "platform/db/FileLock.h"
+#include "platform/db/Files.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UserDb.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -21,7 +24,9 @@ namespace {
 
 const QString ChildDatabase = QStringLiteral("KAVO_SECOND_COPY_DB");
 const QString ChildRows = QStringLiteral("KAVO_SECOND_COPY_ROWS");
-const QString ChildPad = QStringLiteral("KAVO_SECOND_COPY_PAD"); // bytes of notes in each row
+const QString ChildPad = QStringLiteral("KAVO_SECOND_COPY_PAD");   // bytes of notes in each row
+const QString ChildGap = QStringLiteral("KAVO_SECOND_COPY_GAP");   // ms between two commits
+const QString ChildBusy = QStringLiteral("KAVO_SECOND_COPY_BUSY"); // its busy limit in ms
 const QString InUse = QStringLiteral("The database is in use by another copy of Kavo Solvanto.");
 
 void Say(const QByteArray& line) {
@@ -30,27 +35,36 @@ void Say(const QByteArray& line) {
 }
 
 // The second copy: holds the database for its session as a started program does, commits the rows it
-// is asked for one by one (telling every tenth), and ends when the test closes its input.
+// is asked for one by one (telling every tenth, and every commit that failed), and ends when the test
+// closes its input.
 TEST(SecondCopyChild, Run) {
     const QString database = qEnvironmentVariable(qPrintable(ChildDatabase));
     if (database.isEmpty())
         GTEST_SKIP() << "runs only as the child of a second-copy test";
+    if (const int busy = qEnvironmentVariableIntValue(qPrintable(ChildBusy)); busy > 0)
+        db::DBEngine::SetBusyLimit(busy);
     db::HoldForSession(database);
     Say("held");
     const int rows = qEnvironmentVariableIntValue(qPrintable(ChildRows));
     const int pad = qEnvironmentVariableIntValue(qPrintable(ChildPad));
+    const int gap = qEnvironmentVariableIntValue(qPrintable(ChildGap));
     for (int i = 1; i <= rows; ++i) {
-        testsupport::Sql(
-            QStringLiteral("INSERT INTO Contacts (FirstName, Notes) VALUES ('Copy %1', hex(randomblob(%2)))")
-                .arg(i)
-                .arg(pad),
-            database);
+        try {
+            testsupport::Sql(
+                QStringLiteral(
+                    "INSERT INTO Contacts (FirstName, Notes) VALUES ('Copy %1', hex(randomblob(%2)))")
+                    .arg(i)
+                    .arg(pad),
+                database);
+        } catch (const platform::Error& e) {
+            Say("failed " + QByteArray::number(i) + ": " + e.description.toUtf8());
+        }
         if (i % 10 == 0)
             Say("row");
         // A copy with rows this large stands for a user at work, who leaves moments between commits
         // in which another copy may read.
-        if (pad > 0)
-            QThread::msleep(3);
+        if (gap > 0 || pad > 0)
+            QThread::msleep(gap > 0 ? gap : 3);
     }
     Say("done");
     while (std::fgetc(stdin) != EOF) {
@@ -66,17 +80,20 @@ protected:
     }
     void TearDown() override {
         EndSecondCopy();
+        db::DBEngine::SetBusyLimit(busyLimit);
         platform::SetEndAction({});
         TestEnv::TearDown();
     }
 
     QString db() const { return appPath() + "user.mdb"; }
 
-    void StartSecondCopy(int rows = 0, int pad = 0) {
+    void StartSecondCopy(int rows = 0, int pad = 0, int gap = 0) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(ChildDatabase, db());
         env.insert(ChildRows, QString::number(rows));
         env.insert(ChildPad, QString::number(pad));
+        env.insert(ChildGap, QString::number(gap));
+        env.insert(ChildBusy, QString::number(db::DBEngine::BusyLimit()));
         second.setProcessEnvironment(env);
         second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondCopyChild.Run"});
         ASSERT_EQ(WaitFor("held"), "held");
@@ -90,12 +107,29 @@ protected:
             }
             if (!second.canReadLine())
                 break;
-            const QByteArray said = second.readLine().trimmed();
+            const QByteArray said = Heard(second.readLine());
             if (said == word || said == "done")
                 return said;
         }
         ADD_FAILURE() << "the second copy never said " << word.constData();
         return QByteArray();
+    }
+
+    // Whether the second copy is still committing, from what it said since it was last asked.
+    bool StillCommitting() {
+        second.waitForReadyRead(0);
+        while (second.canReadLine())
+            if (Heard(second.readLine()) == "done")
+                return false;
+        return second.state() != QProcess::NotRunning;
+    }
+
+    // A line of the second copy; a commit of it that failed fails the test.
+    static QByteArray Heard(const QByteArray& line) {
+        const QByteArray said = line.trimmed();
+        if (said.startsWith("failed"))
+            ADD_FAILURE() << "a commit of the second copy " << said.constData();
+        return said;
     }
 
     void EndSecondCopy() {
@@ -117,6 +151,7 @@ protected:
     }
 
     QProcess second;
+    const int busyLimit = db::DBEngine::BusyLimit();
 };
 
 // The three operations that put a new file in place of the database, as the user starts them: the
@@ -203,6 +238,19 @@ TEST_F(SecondCopyTest, CompactingWhileAnotherCopyCommitsLosesNoRow) {
               std::to_string(rows));
 }
 
+// Rows numbered from 1 without a gap, as the second copy commits them, in the backup at `path`.
+void ExpectWholeCommits(const QString& path) {
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_TRUE(db::DBEngine::IsSound(path));
+    const QStringList counts = testsupport::Rows(
+        "SELECT count(*) || ' ' || coalesce(max(CAST(substr(FirstName, 6) AS INTEGER)), 0) FROM Contacts "
+        "WHERE FirstName LIKE 'Copy %'",
+        path);
+    ASSERT_EQ(counts.size(), 1);
+    const QStringList parts = counts[0].split(' ');
+    EXPECT_EQ(parts[0], parts[1]);
+}
+
 // Every backup made while the other copy commits rows of many pages each is a sound database that
 // holds whole commits: its rows are numbered from 1 without a gap.
 TEST_F(SecondCopyTest, BackingUpWhileAnotherCopyCommitsCopiesWholeCommits) {
@@ -218,17 +266,45 @@ TEST_F(SecondCopyTest, BackingUpWhileAnotherCopyCommitsCopiesWholeCommits) {
     script.verify();
     EndSecondCopy();
     ASSERT_FALSE(backups.isEmpty());
-    for (const QString& backup : backups) {
-        SCOPED_TRACE(backup.toStdString());
-        ASSERT_TRUE(db::DBEngine::IsSound(backup));
-        const QStringList counts = testsupport::Rows(
-            "SELECT count(*) || ' ' || coalesce(max(CAST(substr(FirstName, 6) AS INTEGER)), 0) FROM Contacts "
-            "WHERE FirstName LIKE 'Copy %'",
-            backup);
-        ASSERT_EQ(counts.size(), 1);
-        const QStringList parts = counts[0].split(' ');
-        EXPECT_EQ(parts[0], parts[1]);
+    for (const QString& backup : backups)
+        ExpectWholeCommits(backup);
+}
+
+// A database so large that copying its file takes several busy limits: backups made one after another
+// while the other copy commits now and then never keep a commit of it waiting until it fails, and each
+// is a sound database of whole commits.
+TEST_F(SecondCopyTest, BackingUpNeverMakesACommitOfTheOtherCopyFail) {
+    testsupport::Sql("CREATE TABLE Bulk (Text LONGTEXT)");
+    testsupport::Sql("INSERT INTO Bulk SELECT hex(randomblob(500000))");
+    qint64 wholeCopyMs = 0;
+    while (wholeCopyMs < 150 && QFileInfo(db()).size() < (qint64(96) << 20)) {
+        testsupport::Sql("INSERT INTO Bulk SELECT Text FROM Bulk");
+        QElapsedTimer timer;
+        timer.start();
+        db::CopyOver(db(), scratch("whole.mdb"));
+        wholeCopyMs = timer.elapsed();
     }
+    const int busy = int(std::clamp<qint64>(wholeCopyMs / 3, 50, 100));
+    ASSERT_GT(wholeCopyMs, 2 * busy) << "a copy of the whole file takes too little time to show anything";
+    db::DBEngine::SetBusyLimit(busy);
+    // Between two commits the other copy leaves time enough for a whole copy, as a user at work does.
+    const int rows = 5;
+    StartSecondCopy(rows, 0, int(3 * wholeCopyMs));
+    QDir().mkpath(appPath() + "Backup");
+    testsupport::DialogScript script;
+    QStringList backups;
+    while (StillCommitting()) {
+        backups << appPath() + QStringLiteral("Backup/b%1.mdb").arg(backups.size());
+        script.expectSaveFile(backups.back());
+        Solvanto_Source::BackupDatabase();
+    }
+    script.verify();
+    EndSecondCopy();
+    ASSERT_FALSE(backups.isEmpty());
+    for (const QString& backup : backups)
+        ExpectWholeCommits(backup);
+    EXPECT_EQ(testsupport::Rows("SELECT count(*) FROM Contacts WHERE FirstName LIKE 'Copy %'"),
+              QStringList({QString::number(rows)}));
 }
 
 } // namespace
