@@ -25,15 +25,19 @@ QString WriteCsv(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
+    // Written a piece at a time, so that the file's text never counts in the import's memory.
     QByteArray text = "Company,Invoice,Amount,Due,Phone\r\n";
-    text.reserve(qsizetype(Rows) * 48);
     for (int i = 1; i <= Rows; ++i) {
         const QByteArray company = QByteArray::number(i % Companies);
         text += "Company " + company + ",INV" + QByteArray::number(i) + "," +
                 QByteArray::number(10 + i % 990) + ".50," + QByteArray::number(1 + i % 28) + "/0" +
                 QByteArray::number(1 + i % 9) + "/2004,555 " + company + "\r\n";
+        if (text.size() >= (1 << 16) || i == Rows) {
+            if (f.write(text) != text.size())
+                throw std::runtime_error("cannot write " + path.toStdString());
+            text.clear();
+        }
     }
-    f.write(text);
     return path;
 }
 
