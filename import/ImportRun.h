@@ -127,6 +127,7 @@ struct ImportRun::Plan {
     FoldedTexts companies;                 // the company names, by company
     FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
 
+    void ForgetClients();
     // The client values of a set, in the order of the client fields matched.
     const Value* ClientValues(int set) const { return clients.data() + size_t(set) * width; }
     int Sets() const { return width == 0 ? 0 : int(clients.size() / width); }

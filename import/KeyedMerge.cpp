@@ -7,6 +7,9 @@
 #include "import/ImportRun.h"
 #include "import/StagedKeys.h"
 #include <cassert>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace importing {
 
@@ -33,6 +36,7 @@ bool ImportRun::mergeByKeys() {
     if (!keyed->updatesClients)
         exec(QStringLiteral("DROP INDEX ImportContactsCompany"));
     addNewContacts(*keyed, before);
+    keyed->ForgetClients();
     stage(keyed.get());
     existingDebts(false);
     if (keyed->updatesClients)
@@ -289,6 +293,18 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
         p.addedCompany.push_back(c);
     }
     return true;
+}
+
+// The client values and names, once the new clients are in, go back to the system before the debts
+// go in: the rest of the merge needs only each row's mark and owner.
+void ImportRun::Plan::ForgetClients() {
+    clients = {};
+    companies = {};
+    added = {};
+    addedCompany = {};
+#ifdef __GLIBC__
+    malloc_trim(0); // the many small texts freed lie between pages still in use
+#endif
 }
 
 // Adds the new clients in the plan's order and gives each company without a client before the import
