@@ -491,13 +491,26 @@ private:
         if (!kept_[0] || kept_[0]->first != b * RowsPerBlock) {
             std::swap(kept_[0], kept_[1]);
             if (!kept_[0] || kept_[0]->first != b * RowsPerBlock)
-                kept_[0] = load(b);
+                kept_[0] = load(b, std::move(kept_[0]));
         }
         return *kept_[0];
     }
-    std::unique_ptr<Block<Unit>> load(size_t b) const {
+    // The block's rows, read into the storage of the block it replaces (when there is one), so that
+    // reading a file through allocates nothing block after block.
+    std::unique_ptr<Block<Unit>> load(size_t b, std::unique_ptr<Block<Unit>> reuse) const {
         RecordReader<Unit> in(l_.path, l_.start.form, l_.blocks[b], true, &l_.stamp);
-        auto block = std::make_unique<Block<Unit>>();
+        std::unique_ptr<Block<Unit>> block = reuse ? std::move(reuse) : std::make_unique<Block<Unit>>();
+        block->starts.clear();
+        block->values.clear();
+        if (block->texts) {
+            in.texts().units.swap(block->texts->units);
+            in.texts().units.clear();
+            in.texts().kept.swap(block->texts->kept);
+            in.texts().kept.clear();
+        } else {
+            block->texts = std::make_unique<Texts<Unit>>(l_.start.form);
+        }
+        block->values.reserve(RowsPerBlock * l_.fields.size());
         block->first = b * RowsPerBlock;
         for (size_t r = block->first; r < std::min(l_.rows, block->first + RowsPerBlock); ++r) {
             if (!in.next(true))
@@ -505,10 +518,8 @@ private:
             block->starts.push_back(block->values.size());
             block->values.insert(block->values.end(), in.values().begin(), in.values().end());
         }
-        // The units and kept values move; the decoder, which cannot, is made afresh.
-        block->texts = std::make_unique<Texts<Unit>>(l_.start.form);
-        block->texts->units = std::move(in.texts().units);
-        block->texts->kept = std::move(in.texts().kept);
+        block->texts->units.swap(in.texts().units);
+        block->texts->kept.swap(in.texts().kept);
         return block;
     }
 
