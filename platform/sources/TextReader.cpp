@@ -180,8 +180,8 @@ public:
             return d ? std::optional<Value>(Value(*d)) : std::nullopt;
         }
         default: {
-            const QDate d = dateOf(v);
-            return d.isValid() ? std::optional<Value>(Value(d)) : std::nullopt;
+            const auto& slot = known(v);
+            return slot.date.isValid() ? std::optional<Value>(slot.value) : std::nullopt;
         }
         }
     }
@@ -193,19 +193,22 @@ private:
     }
     static std::optional<double> decimalOf(View v) { return LooksDecimal(v) ? DecimalOf(v) : std::nullopt; }
 
-    QDate dateOf(View v) {
+    QDate dateOf(View v) { return known(v).date; }
+    // The slot of a text that writes a date, filled when the text is new to it.
+    const auto& known(View v) {
         // A slot per hash of the text; a text meeting another in its slot takes the slot over.
         if (dates_.empty())
             dates_.resize(4096);
         Known& slot = dates_[size_t(HashOf(v)) % dates_.size()];
         if (slot.text == v && !v.empty())
-            return slot.date;
+            return slot;
         const QString text = TextOf(v);
         QDate d = vb::ParseShortDate(text);
         if (!d.isValid())
             d = QDate::fromString(text, Qt::ISODate);
-        slot = {std::basic_string<Char>(v), d};
-        return d;
+        // The value is kept made too: a column of dates repeats it row after row.
+        slot = {std::basic_string<Char>(v), d, d.isValid() ? Value(d) : Value()};
+        return slot;
     }
 
     static QString TextOf(View v) {
@@ -225,6 +228,7 @@ private:
     struct Known {
         std::basic_string<Char> text;
         QDate date;
+        Value value; // the date's
     };
     std::vector<Known> dates_; // made at the first date
 };
