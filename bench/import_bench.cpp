@@ -1,9 +1,11 @@
 // Times the custom import of a generated 100,000-row delimited text file (20,000 companies, one
 // invoice a row) through the import window's engine, its pauses left out, against the sqlite3 shell's
 // ".import" of the same file into an empty table. Both sides are warmed, then run in turns, each time
-// into a fresh database; prints the times of each side and the ratio of their medians.
+// into a fresh database; prints the times of each side and the ratio of their medians against its goal
+// (judged from 9 rounds or more), then the peak memory (resident set) of the program's side, which
+// runs in this process while the shell runs in its own, against its goal.
 // Usage: import_bench [path of the shipped user.mdb] [rows] [rounds] (default: the shipped one the
-// build makes, 100,000 rows, 5 rounds).
+// build makes, 100,000 rows, 9 rounds).
 #include "BenchSupport.h"
 #include "Offscreen.h"
 #include "core/Globals.h"
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <cstdio>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace {
 
@@ -25,15 +28,19 @@ QString WriteCsv(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
+    // Written a piece at a time, so that the file's text never counts in the import's memory.
     QByteArray text = "Company,Invoice,Amount,Due,Phone\r\n";
-    text.reserve(qsizetype(Rows) * 48);
     for (int i = 1; i <= Rows; ++i) {
         const QByteArray company = QByteArray::number(i % Companies);
         text += "Company " + company + ",INV" + QByteArray::number(i) + "," +
                 QByteArray::number(10 + i % 990) + ".50," + QByteArray::number(1 + i % 28) + "/0" +
                 QByteArray::number(1 + i % 9) + "/2004,555 " + company + "\r\n";
+        if (text.size() >= (1 << 16) || i == Rows) {
+            if (f.write(text) != text.size())
+                throw std::runtime_error("cannot write " + path.toStdString());
+            text.clear();
+        }
     }
-    f.write(text);
     return path;
 }
 
@@ -138,7 +145,7 @@ int main(int argc, char** argv) {
         Rows = std::max(1, atoi(argv[2]));
         Companies = std::max(1, Rows / 5);
     }
-    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 9;
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)); // the dates are day first
     try {
         const QString shipped = QFileInfo(argc > 1 && *argv[1] ? QString::fromLocal8Bit(argv[1])
@@ -156,7 +163,19 @@ int main(int argc, char** argv) {
         const auto times = bench::Interleaved(
             rounds, [&] { return EngineImport(shipped, folder, csv); },
             [&] { return SqliteImport(shellDatabase, csv, settings); });
-        bench::Compare("whole import", "through the engine", times.first, "sqlite3 .import", times.second, 2);
+        // Fewer rounds than this say too little of a busy machine to judge the speed by.
+        constexpr int RoundsToJudge = 9;
+        bench::Compare("whole import", "through the engine", times.first, "sqlite3 .import", times.second,
+                       rounds >= RoundsToJudge ? 2 : 0);
+        if (rounds < RoundsToJudge)
+            std::printf("    (speed not judged: fewer than %d rounds)\n", RoundsToJudge);
+        // The import's memory stays the same whatever the file's size; the goal is for a million rows.
+        constexpr long GoalKiB = 128 * 1024;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("  peak memory of the program's side: %.1f MB (goal at most %ld MB): %s\n",
+                    double(usage.ru_maxrss) / 1024, GoalKiB / 1024,
+                    usage.ru_maxrss <= GoalKiB ? "met" : "NOT met");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

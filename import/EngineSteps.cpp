@@ -109,9 +109,58 @@ bool InOneRun(db::Database& database, const std::function<void()>& steps) {
     }
 }
 
+namespace {
+
+// The connection's settings for the length of a merge. Its sorts (the debts' index built again after
+// they go in) spill to a file past the cache's size, rather than holding every key in memory as they
+// do with temporary storage in memory, and its pages take a quarter of the usual cache: a file of a
+// million rows costs the memory of one of a few thousand. The settings can change only outside a
+// transaction.
+class MergeSettings {
+public:
+    explicit MergeSettings(db::Database& database) : database_(database) {
+        cacheSize_ = setting("cache_size");
+        tempStore_ = setting("temp_store");
+        if (cacheSize_.isEmpty() || tempStore_.isEmpty())
+            return;
+        set("temp_store", QStringLiteral("FILE"));
+        set("cache_size", QStringLiteral("-16384"));
+    }
+    ~MergeSettings() {
+        if (cacheSize_.isEmpty() || tempStore_.isEmpty())
+            return;
+        set("temp_store", tempStore_);
+        set("cache_size", cacheSize_);
+    }
+    MergeSettings(const MergeSettings&) = delete;
+    MergeSettings& operator=(const MergeSettings&) = delete;
+
+private:
+    QString setting(const char* name) {
+        QString value;
+        platform::TrySilently([&] {
+            auto rows =
+                database_.OpenRecordset(QStringLiteral("SELECT * FROM pragma_%1").arg(QLatin1String(name)));
+            if (!rows->EOF_())
+                value = rows->Field(0).toString();
+        });
+        return value;
+    }
+    void set(const char* name, const QString& value) {
+        platform::TrySilently(
+            [&] { database_.Execute(QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(name), value)); });
+    }
+
+    db::Database& database_;
+    QString cacheSize_, tempStore_;
+};
+
+} // namespace
+
 bool InOneMerge(db::Database& database, const std::function<void()>& steps) {
     const QStringList indexes = {"CREATE INDEX ImportContactsCompany ON Contacts (CompanyName)",
                                  "CREATE INDEX ImportDebtsInvoice ON Debts (InvoiceNum)"};
+    const MergeSettings settings(database);
     return InOneRun(database, [&] {
         for (const QString& sql : indexes)
             Must([&] { database.Execute(sql); });

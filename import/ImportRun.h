@@ -116,8 +116,9 @@ struct ImportRun::Plan {
     std::vector<int> company;              // per staged row: its company's number, -1 for none
     std::vector<std::optional<int>> owner; // per company: the ContactID its debts go to, once known
     std::vector<char> existing;            // per company: a client of that name was there before
-    std::vector<std::vector<Value>> rows;  // the first row of each set of client values
-    std::vector<int> added;                // those of them that make new clients
+    std::vector<Value> clients;            // the client values of each set's first row, set by set
+    size_t width = 0;                      // client values a set
+    std::vector<int> added;                // the sets that make new clients
     std::vector<int> addedCompany;         // the company of each
     long long newDebts = 0;                // rows that become debts
     bool debtValuesKeepKind = true;        // each debt value has the kind its staged column gives
@@ -125,6 +126,11 @@ struct ImportRun::Plan {
     bool meetsOlderData = false;           // a row updates a debt or client that was there before
     FoldedTexts companies;                 // the company names, by company
     FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
+
+    void ForgetClients();
+    // The client values of a set, in the order of the client fields matched.
+    const Value* ClientValues(int set) const { return clients.data() + size_t(set) * width; }
+    int Sets() const { return width == 0 ? 0 : int(clients.size() / width); }
 
     Value OwnerOf(size_t row) const {
         const int c = company[row];

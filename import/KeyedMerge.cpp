@@ -7,6 +7,9 @@
 #include "import/ImportRun.h"
 #include "import/StagedKeys.h"
 #include <cassert>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace importing {
 
@@ -33,6 +36,7 @@ bool ImportRun::mergeByKeys() {
     if (!keyed->updatesClients)
         exec(QStringLiteral("DROP INDEX ImportContactsCompany"));
     addNewContacts(*keyed, before);
+    keyed->ForgetClients();
     stage(keyed.get());
     existingDebts(false);
     if (keyed->updatesClients)
@@ -191,6 +195,7 @@ struct ImportRun::PlanPass {
 // One pass over the rows: nothing when a value has no hash.
 std::optional<ImportRun::Plan> ImportRun::plan() {
     Plan p;
+    p.width = contactRows.size();
     PlanPass pass;
     readOlderData(p, pass);
     // The finalising looks up the import's numbers only when there are older debts.
@@ -267,22 +272,39 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
     // Whether the values of a debt to be may go in straight from the source.
     for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
         p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
-    const int next = int(p.rows.size());
+    const int next = p.Sets();
     const int group = pass.groups.findOrAdd(hash, next, [&](int e) {
-        return std::all_of(contactRows.begin(), contactRows.end(), [&](const Match& m) {
-            const size_t f = size_t(m.source);
-            return SameStaged(p.rows[size_t(e)][f], v[f], staged[f]);
-        });
+        const Value* first = p.ClientValues(e);
+        for (size_t i = 0; i < contactRows.size(); ++i) {
+            const size_t f = size_t(contactRows[i].source);
+            if (!SameStaged(first[i], v[f], staged[f]))
+                return false;
+        }
+        return true;
     });
     if (group != next)
         return true;
-    p.rows.push_back(v);
+    // Only the client values are kept: a large file's sets cost no more than they need.
+    for (const Match& m : contactRows)
+        p.clients.push_back(v[size_t(m.source)]);
     // A client of the company name that was there before takes the rows' debts instead.
     if (c < 0 || !p.existing[size_t(c)]) {
         p.added.push_back(next);
         p.addedCompany.push_back(c);
     }
     return true;
+}
+
+// The client values and names, once the new clients are in, go back to the system before the debts
+// go in: the rest of the merge needs only each row's mark and owner.
+void ImportRun::Plan::ForgetClients() {
+    clients = {};
+    companies = {};
+    added = {};
+    addedCompany = {};
+#ifdef __GLIBC__
+    malloc_trim(0); // the many small texts freed lie between pages still in use
+#endif
 }
 
 // Adds the new clients in the plan's order and gives each company without a client before the import
@@ -297,9 +319,10 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
                 columns << m.field;
             db::RowWriter writer(*database, core::table::Contacts, columns);
             std::vector<Value> values(contactRows.size());
-            for (const int row : p.added) {
+            for (const int set : p.added) {
+                const Value* client = p.ClientValues(set);
                 for (size_t i = 0; i < contactRows.size(); ++i)
-                    values[i] = p.rows[size_t(row)][size_t(contactRows[i].source)];
+                    values[i] = client[i];
                 writer.Add(std::move(values)); // each value is set again for the next client
             }
             writer.Flush();
@@ -326,12 +349,24 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
 void ImportRun::addNewContactsInSql(const Plan& p) {
     Must([&] { database->CreateTable(QStringLiteral("Temp2"), WorkColumns(w.Data1.Recordset())); });
     Must([&] {
+        // The client columns only (a source column matched twice is written once); the others stay Null.
         QStringList columns;
-        for (size_t f = 0; f < p.rows.front().size(); ++f)
-            columns << Column(int(f)).mid(1).chopped(1);
+        std::vector<size_t> from; // each column's place among a set's client values
+        for (size_t i = 0; i < contactRows.size(); ++i) {
+            const QString column = Column(contactRows[i].source).mid(1).chopped(1);
+            if (columns.contains(column))
+                continue;
+            columns << column;
+            from.push_back(i);
+        }
         db::RowWriter writer(*database, QStringLiteral("Temp2"), columns);
-        for (const int row : p.added)
-            writer.Add(p.rows[size_t(row)]);
+        std::vector<Value> values(from.size());
+        for (const int set : p.added) {
+            const Value* client = p.ClientValues(set);
+            for (size_t c = 0; c < from.size(); ++c)
+                values[c] = client[from[c]];
+            writer.Add(std::move(values)); // each value is set again for the next client
+        }
         writer.Flush();
     });
     exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +

@@ -9,10 +9,18 @@
 
 namespace ui {
 
+namespace {
+QString CellText(const platform::Value& v) {
+    return v.isNull() ? QString() : vb::CStr(v);
+}
+} // namespace
+
+// The rows of a recordset as the grid shows them: each cell read from the recordset when the view asks
+// for it, so that a source of a million rows costs the grid only the rows in view.
 class GridModel : public QAbstractTableModel {
 public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : int(rows.size());
+        return parent.isValid() || !rows ? 0 : int(rows->RecordCount());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : int(captions.size());
@@ -20,7 +28,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
-        return rows[size_t(index.row())].value(index.column());
+        return text(index.row(), index.column());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (role != Qt::DisplayRole)
@@ -32,7 +40,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
-    void reset(QStringList newCaptions, std::vector<QStringList> newRows) {
+    void reset(QStringList newCaptions, std::unique_ptr<sources::Recordset> newRows) {
         beginResetModel();
         captions = std::move(newCaptions);
         rows = std::move(newRows);
@@ -42,17 +50,22 @@ public:
         captions[column] = caption;
         emit headerDataChanged(Qt::Horizontal, column, column);
     }
+    // A cell's text; "" when it cannot be read (its file changed since it was opened), as the view
+    // cannot take an error while it paints.
+    QString text(int row, int column) const {
+        if (!rows || column < 0 || column >= rows->FieldCount())
+            return QString();
+        QString t;
+        platform::TrySilently([&] { t = CellText(rows->ValueAt(row, column)); });
+        return t;
+    }
 
     QStringList captions;
-    std::vector<QStringList> rows;
+    std::unique_ptr<sources::Recordset> rows;
 };
 
 namespace {
 constexpr int InvalidRowNumber = platform::err::GridInvalidRow;
-
-QString CellText(const platform::Value& v) {
-    return v.isNull() ? QString() : vb::CStr(v);
-}
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent)
@@ -95,21 +108,15 @@ void DBGrid::SetDataSource(DataControl* data) {
 
 void DBGrid::Refresh() {
     QStringList captions;
-    std::vector<QStringList> rows;
+    std::unique_ptr<sources::Recordset> rows;
     if (data_ && data_->Recordset()) {
-        const std::unique_ptr<sources::Recordset> rs = data_->Recordset()->Clone();
-        for (const sources::FieldDef& f : rs->Fields())
+        rows = data_->Recordset()->Clone();
+        for (const sources::FieldDef& f : rows->Fields())
             captions << f.name;
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            QStringList row;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                row << CellText(rs->Field(i));
-            rows.push_back(std::move(row));
-        }
     }
     model_->reset(std::move(captions), std::move(rows));
     firstRow_ = 0;
-    currentRow_ = model_->rows.empty() ? -1 : 0;
+    currentRow_ = RowCount() == 0 ? -1 : 0;
     currentCol_ = model_->captions.isEmpty() ? -1 : 0;
     view()->scrollToTop();
 }
@@ -141,7 +148,7 @@ void DBGrid::SetColumnCaption(int column, const QString& caption) {
 }
 
 long DBGrid::RowCount() const {
-    return long(model_->rows.size());
+    return model_->rowCount();
 }
 
 int DBGrid::Col() const {
@@ -181,7 +188,7 @@ int DBGrid::VisibleRows() const {
 QString DBGrid::Text() const {
     if (currentRow_ < 0 || currentCol_ < 0 || currentRow_ >= RowCount())
         return QString();
-    return model_->rows[size_t(currentRow_)].value(currentCol_);
+    return model_->text(int(currentRow_), currentCol_);
 }
 
 void DBGrid::setCurrent(long row, int column) {

@@ -24,7 +24,8 @@ public:
 
     // Binds the grid to a data control and reads its recordset.
     void SetDataSource(DataControl* data);
-    // Reads the bound recordset again: columns (captions as the field names) and rows.
+    // Binds the grid to the bound recordset again: columns (captions as the field names) and rows, each
+    // row read from the recordset only while it is in view.
     void Refresh();
     // Drops every column and row until the next Refresh.
     void ClearFields();

@@ -1,12 +1,21 @@
 #include "platform/runtime/Value.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Runtime.h"
+#include <cmath>
 
 namespace platform {
 
 using detail::Decimal;
 
 Currency Currency::fromDouble(double d) {
+    // A double that is the nearest one to a whole number of ten-thousandths of fewer than 15 digits is
+    // written with those digits at 15 significant digits (a double keeps 15 of them through a round
+    // trip), so its units are that number: most amounts take this way, without the decimal text.
+    if (std::fabs(d) < 1e11) {
+        const double units = std::nearbyint(d * 10000.0);
+        if (units / 10000.0 == d)
+            return fromUnits(int64_t(units));
+    }
     return fromUnits(detail::currencyUnits(detail::decimalOf(d)));
 }
 

@@ -132,8 +132,7 @@ std::unique_ptr<Database> OpenDatabase(const QString& databaseName, const QStrin
     const auto apart = [kind](const QString& path) { return ReadApart(kind, path); };
     switch (kind) {
     case Kind::Text:
-        return OpenFolder(databaseName, TextExtensions,
-                          [](const QString& path) { return ReadText(path, ReadWholeFile(path)); });
+        return OpenFolder(databaseName, TextExtensions, [](const QString& path) { return ReadText(path); });
     case Kind::Access:
         return OpenAccess(WithSlashes(databaseName));
     case Kind::DBase:

@@ -73,7 +73,7 @@ TableData TableOfCells(std::vector<Row> cells);
 
 // The readers of one file each, by kind: `bytes` is the file's content, `path` names it in messages.
 // The binary kinds are read in the reader program only.
-TableData ReadText(const QString& path, const QByteArray& bytes);
+TableData ReadText(const QString& path); // read from the file as it is asked for
 TableData ReadDbf(const QString& path, const QByteArray& bytes);
 TableData ReadLotus(const QString& path, const QByteArray& bytes);
 TableData ReadParadox(const QString& path, const QByteArray& bytes);

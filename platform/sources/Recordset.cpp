@@ -62,6 +62,15 @@ Value Recordset::Field(int index) const {
     return data_->At(size_t(pos_), size_t(index));
 }
 
+Value Recordset::ValueAt(long row, int index) const {
+    if (index < 0 || index >= FieldCount())
+        throw platform::Error(platform::err::ItemNotFound,
+                              QStringLiteral("Item not found in this collection."));
+    if (row < 0 || row >= count())
+        RaiseNoCurrentRecord();
+    return data_->At(size_t(row), size_t(index));
+}
+
 Value Recordset::Field(const QString& name) const {
     return Field(FieldIndex(name));
 }

@@ -11,8 +11,11 @@
 //                 "Excel;", "Lotus;", "Paradox;", or "ODBC;DSN=...". A word without a reader of its own
 //                 is read through the ODBC data source of that name when one exists.
 //
-// Each table is read whole when it is opened and the file is closed again at once, so a bound source
-// never keeps its file open (the program rewrites or replaces files while they are bound).
+// Each table is read when it is opened and the file is closed again at once, so a bound source never
+// keeps its file open (the program rewrites or replaces files while they are bound). Delimited text is
+// read through once then, for its fields, types and row count, and its rows are read from the file again
+// a block at a time as they are asked for, so that a file of any size costs the memory of a block; a
+// text file changed since its table was opened is refused (3274) rather than read as another table.
 //
 // An empty Connect reads a database file by its signature: the program's own .mdb (SQLite), an old
 // engine's .mdb (Jet), or a workbook. Tables are listed with the system ones, in the file's order.
@@ -133,6 +136,9 @@ public:
     // The current row's value; 3021 at BOF or EOF, 3265 for an unknown field.
     Value Field(int index) const;
     Value Field(const QString& name) const;
+    // The value of a field of any row (from 0), without moving; 3021 outside the rows, 3265 for an
+    // unknown field.
+    Value ValueAt(long row, int index) const;
     // How many fields the current row holds (the missing ones read as Null); 3021 at BOF or EOF.
     int FieldsInRow() const;
 

@@ -1,4 +1,6 @@
 #include "Regional.h"
+#include "platform/runtime/Numbers.h"
+#include <iomanip>
 
 using namespace runtimetest;
 using platform::Currency;
@@ -160,6 +162,21 @@ TEST(CurrencyType, FromDoubleRoundsHalfAwayFromZeroOnFourDecimals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(Currency::fromDouble(c.d).units, c.units) << c.d;
+    }
+}
+
+// Amounts take a shorter way to money than through their decimal text; both give the same units.
+TEST(CurrencyType, FromDoubleGivesTheUnitsOfTheDoublesFifteenDigits) {
+    std::vector<double> values = {0.1 + 0.2, 1.0 / 3, -2.675, 1e11 - 0.0001, 99999999999.9999,
+                                  0.00015,   -0.0,    5e-5,   123456.78905,  1e-300};
+    for (int cents = -200000; cents <= 200000; cents += 7)
+        values.push_back(cents / 100.0);
+    for (int k = 1; k < 3000; ++k)
+        values.push_back(k * 0.00013 - 0.17);
+    for (const double d : values) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << d);
+        EXPECT_EQ(Currency::fromDouble(d).units,
+                  platform::detail::currencyUnits(platform::detail::decimalOf(d)));
     }
 }
 

@@ -2,6 +2,9 @@
 #include "tests/sources/SourcesFixture.h"
 #include <QFile>
 #include <QStringEncoder>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace sourcestest {
 namespace {
@@ -149,6 +152,66 @@ TEST_F(SourcesTest, BadSourcesRaiseClearErrors) {
         EXPECT_EQ(number, c.number);
         EXPECT_TRUE(text.contains(c.inText)) << text.toStdString();
     }
+}
+
+// A file of `rows` invoices, the invoice number quoted around a comma.
+QByteArray Invoices(int rows) {
+    QByteArray text = "Company,Invoice,Amount,Due\r\n";
+    text.reserve(qsizetype(rows) * 48);
+    for (int i = 1; i <= rows; ++i)
+        text += "Company " + QByteArray::number(i % 997) + ",\"INV, " + QByteArray::number(i) + "\"," +
+                QByteArray::number(i % 1000) + ".25," + QByteArray::number(1 + i % 28) + "/02/2004\r\n";
+    return text;
+}
+
+#ifdef __GLIBC__
+// The heap this process holds, in bytes.
+long long HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long long>(m.uordblks + m.hblkhd);
+}
+#endif
+
+// A table of delimited text holds none of the file's text: the rows are read again from the file a
+// block at a time, wherever they are asked for, so that a large file costs no more than a small one.
+TEST_F(SourcesTest, ALargeTextFileIsReadWhereItIsAskedForNotKeptWhole) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "the heap in use is known only to the GNU C library";
+#else
+    constexpr int rows = 300000;
+    qsizetype size = 0;
+    {
+        const QByteArray text = Invoices(rows);
+        size = text.size();
+        write("big.csv", text);
+    }
+    const long long before = HeapInUse();
+    const sources::TableData t = read(folder(), "big#csv", "Text;");
+    ASSERT_EQ(t.RowCount(), size_t(rows));
+    EXPECT_EQ(Header(t), (QStringList{"Company:Text", "Invoice:Text", "Amount:Double", "Due:Date"}));
+    // The last row, the first, then back and forth in the middle.
+    for (const int row : {rows - 1, 0, rows / 2, rows / 2 - 1, rows / 2 + 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(t.At(size_t(row), 1).toString(), QStringLiteral("INV, %1").arg(row + 1));
+        EXPECT_DOUBLE_EQ(t.At(size_t(row), 2).toDouble(), (row + 1) % 1000 + 0.25);
+    }
+    EXPECT_LT(HeapInUse() - before, size / 8)
+        << "the table holds " << (HeapInUse() - before) << " bytes of a file of " << size;
+#endif
+}
+
+// The rows are read from the file as they are asked for: a file rewritten since its table was opened
+// is refused, never read as though it were the table that was opened.
+TEST_F(SourcesTest, ATextFileChangedSinceItWasOpenedIsRefused) {
+    write("c.csv", Invoices(5000));
+    const sources::TableData t = read(folder(), "c#csv", "Text;");
+    EXPECT_EQ(t.At(0, 1).toString(), "INV, 1");
+    write("c.csv", Invoices(4000));
+    const auto [number, message] = failure([&] { t.At(4500, 1); });
+    EXPECT_EQ(number, 3274);
+    EXPECT_TRUE(message.contains("c.csv")) << message.toStdString();
+    // Opened again, it is the new file.
+    EXPECT_EQ(read(folder(), "c#csv", "Text;").RowCount(), 4000u);
 }
 
 TEST_F(SourcesTest, FolderTablesAreNamedAfterTheirFiles) {
