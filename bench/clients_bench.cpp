@@ -14,7 +14,6 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include <QApplication>
-#include <QCollator>
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -65,9 +64,7 @@ QString ColumnText(sqlite3_stmt* stmt, int column) {
 class Reference {
 public:
     Reference(QString path, std::vector<std::string> settings)
-        : path_(std::move(path)), settings_(std::move(settings)) {
-        collator_.setCaseSensitivity(Qt::CaseInsensitive);
-    }
+        : path_(std::move(path)), settings_(std::move(settings)) {}
 
     void FillLists() {
         Sqlite db(path_, settings_);
@@ -131,7 +128,7 @@ private:
             entries.push_back({(ColumnText(stmt, first) + ' ' + ColumnText(stmt, last)).trimmed(),
                                sqlite3_column_int(stmt, key)});
         sqlite3_finalize(stmt);
-        Sort(entries);
+        bench::SortAsLists(entries, &Entry::text);
         return entries;
     }
 
@@ -141,7 +138,7 @@ private:
         while (sqlite3_step(stmt) == SQLITE_ROW)
             entries.push_back({ColumnText(stmt, 0).trimmed(), 0});
         sqlite3_finalize(stmt);
-        Sort(entries);
+        bench::SortAsLists(entries, &Entry::text);
         return entries;
     }
 
@@ -150,24 +147,6 @@ private:
             if (qstricmp(sqlite3_column_name(stmt, c), name) == 0)
                 return c;
         throw std::runtime_error(std::string("no column ") + name);
-    }
-
-    void Sort(std::vector<Entry>& entries) const {
-        std::vector<std::pair<QCollatorSortKey, size_t>> keys;
-        keys.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i)
-            keys.emplace_back(collator_.sortKey(entries[i].text), i);
-        std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-            const int byLocale = a.first.compare(b.first);
-            return (byLocale != 0 ? byLocale
-                                  : QString::compare(entries[a.second].text, entries[b.second].text,
-                                                     Qt::CaseInsensitive)) < 0;
-        });
-        std::vector<Entry> sorted;
-        sorted.reserve(entries.size());
-        for (const auto& k : keys)
-            sorted.push_back(std::move(entries[k.second]));
-        entries = std::move(sorted);
     }
 
     static void Put(const std::vector<Entry>& entries, const std::vector<QComboBox*>& boxes) {
@@ -187,7 +166,6 @@ private:
 
     QString path_;
     std::vector<std::string> settings_;
-    QCollator collator_;
     QComboBox first_, second_, identifiers_;
     std::vector<QComboBox*> clients_{&first_, &second_};
 };
