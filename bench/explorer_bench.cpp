@@ -30,7 +30,7 @@
 
 namespace {
 
-const int Rounds = qEnvironmentVariableIsSet("ROUNDS") ? qEnvironmentVariableIntValue("ROUNDS") : 9;
+constexpr int Rounds = 9;
 
 using bench::Sqlite;
 using bench::Times;
