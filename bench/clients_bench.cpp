@@ -1,8 +1,13 @@
 // Times the client database window on large user databases against a reference doing the same
 // visible work straight on SQLite and plain Qt combo boxes: filling both client lists, opening the
-// window, choosing a client. Each comparison is warmed, repeated with the sides taking turns, and
-// printed as min / median / max with the ratio of the medians; the list fill is run at several sizes
-// to show how it grows.
+// window, choosing a client. Each comparison is warmed, repeated nine times with the sides taking
+// turns, and printed as min / median / max with the ratio of the medians and whether its goal is met;
+// the list fill is run at several sizes to show how it grows.
+// Where the window's opening spends its time beyond the reference's (2,000 contacts, about 23 ms
+// against 13.5): some 4.5 ms building its controls, tabs and column limits (the reference's combo
+// boxes exist beforehand, and it shows no window), 2.5 ms more in the recalculation's statements
+// through the database layer, 1.5 ms in the activation (its layout, and the chosen debt read again),
+// and 1 ms more in the identifier list; the two client lists and the first client cost the same.
 // Usage: clients_bench [path of the shipped user.mdb] [contacts ...]
 // (defaults: the shipped user.mdb; 2000 20000 200000 contacts, five debts each).
 #include "BenchSupport.h"
@@ -223,7 +228,7 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
         bench::CopyAndFill(argc, argv, dir, [contacts](const QString& path) { Fill(path, contacts); });
     core::DatabasePath = copies.ours;
     core::AppPath = dir.path() + "/";
-    const int rounds = contacts >= 100000 ? 3 : 7;
+    constexpr int rounds = 9;
     Reference reference(copies.raw, bench::LayerSettings(copies.raw));
     std::printf("\n%d contacts, %d debts\n", contacts, contacts * DebtsPerContact);
 
