@@ -1,25 +1,19 @@
 #pragma once
 // How a recordset keeps the rows it fetched.
 #include "platform/db/Storage.h"
-#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
 namespace db::detail {
 
 // The fetched rows, packed: each value a tag byte and its bytes, text kept as SQLite gave it and made
-// a QString only when it is read. Most columns of a wide row are never read, and packed rows cost no
+// a QString only when it is read. Most columns of a wide row are never read, and one buffer costs no
 // allocation per value.
-//
-// The rows are kept in blocks of their own rather than in one buffer that grows: a growing buffer
-// copies all it holds at each doubling, and once it is large the C library maps it fresh from the
-// system, so that every long list read pays a page fault for each page again. Blocks smaller than that
-// come from the heap and are used again by the next read.
 class RowStore {
 public:
     void Add(sqlite3_stmt* stmt, int width) {
+        starts_.push_back(bytes_.size());
         for (int c = 0; c < width; ++c) {
             switch (sqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER:
@@ -29,7 +23,7 @@ public:
                 PutNumber(Tag::Real, sqlite3_column_double(stmt, c));
                 break;
             case SQLITE_NULL:
-                row_.push_back(char(Tag::Null));
+                bytes_.push_back(char(Tag::Null));
                 break;
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
@@ -37,17 +31,16 @@ public:
             }
             }
         }
-        starts_.push_back(Keep());
     }
 
     template <typename It> void Add(It first, int width) {
+        starts_.push_back(bytes_.size());
         for (int c = 0; c < width; ++c, ++first)
             Put(*first);
-        starts_.push_back(Keep());
     }
 
     Cell Get(long row, int column) const {
-        const char* at = starts_[size_t(row)];
+        size_t at = starts_[size_t(row)];
         for (int c = 0; c < column; ++c)
             at = Skip(at);
         return Decode(at);
@@ -56,39 +49,36 @@ public:
     std::vector<Cell> Row(long row, int width) const {
         std::vector<Cell> cells;
         cells.reserve(size_t(width));
-        for (const char* at = starts_[size_t(row)]; int(cells.size()) < width; at = Skip(at))
+        for (size_t at = starts_[size_t(row)]; int(cells.size()) < width; at = Skip(at))
             cells.push_back(Decode(at));
         return cells;
     }
 
     // The row's new values go to the end; its old bytes stay unused, as rows change seldom.
     void Replace(long row, const std::vector<Cell>& cells) {
+        const size_t start = bytes_.size();
         for (const Cell& cell : cells)
             Put(cell);
-        starts_[size_t(row)] = Keep();
+        starts_[size_t(row)] = start;
     }
 
     void Clear() {
-        blocks_.clear();
+        bytes_.clear();
         starts_.clear();
-        used_ = size_ = 0;
     }
 
 private:
     enum class Tag : char { Null, Integer, Real, Utf8, Utf16 };
 
-    // Below the size from which the C library maps memory of its own (128 KiB at first).
-    static constexpr size_t BlockSize = 64 * 1024;
-
     template <typename T> void PutNumber(Tag tag, T value) {
-        row_.push_back(char(tag));
+        bytes_.push_back(char(tag));
         const auto* raw = reinterpret_cast<const char*>(&value);
-        row_.insert(row_.end(), raw, raw + sizeof value);
+        bytes_.insert(bytes_.end(), raw, raw + sizeof value);
     }
 
     void PutText(Tag tag, const char* text, uint32_t size) {
         PutNumber(tag, size);
-        row_.insert(row_.end(), text, text + size);
+        bytes_.insert(bytes_.end(), text, text + size);
     }
 
     // Text given by the program is kept as it is, so that it reads back the same.
@@ -101,34 +91,17 @@ private:
             PutText(Tag::Utf16, reinterpret_cast<const char*>(text->utf16()),
                     uint32_t(text->size() * sizeof(char16_t)));
         else
-            row_.push_back(char(Tag::Null));
+            bytes_.push_back(char(Tag::Null));
     }
 
-    // Moves the row just written into the last block, or a new one when it does not fit (a row larger
-    // than a block gets a block of its size); where it now starts.
-    const char* Keep() {
-        const size_t size = row_.size();
-        if (blocks_.empty() || size_ - used_ < size) {
-            size_ = std::max(BlockSize, size);
-            blocks_.emplace_back(new char[size_]);
-            used_ = 0;
-        }
-        char* at = blocks_.back().get() + used_;
-        if (size)
-            std::memcpy(at, row_.data(), size);
-        used_ += size;
-        row_.clear();
-        return at;
-    }
-
-    template <typename T> static T Number(const char* at) {
+    template <typename T> T Number(size_t at) const {
         T value;
-        std::memcpy(&value, at, sizeof value);
+        std::memcpy(&value, bytes_.data() + at, sizeof value);
         return value;
     }
 
-    static const char* Skip(const char* at) {
-        switch (Tag(*at)) {
+    size_t Skip(size_t at) const {
+        switch (Tag(bytes_[at])) {
         case Tag::Null:
             return at + 1;
         case Tag::Integer:
@@ -139,9 +112,9 @@ private:
         }
     }
 
-    static Cell Decode(const char* at) {
-        const char* text = at + 1 + sizeof(uint32_t);
-        switch (Tag(*at)) {
+    Cell Decode(size_t at) const {
+        const char* text = bytes_.data() + at + 1 + sizeof(uint32_t);
+        switch (Tag(bytes_[at])) {
         case Tag::Null:
             return {};
         case Tag::Integer:
@@ -156,10 +129,8 @@ private:
         return {};
     }
 
-    std::vector<char> row_; // the row being written; its room is kept for the next
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    size_t used_ = 0, size_ = 0;      // of the last block
-    std::vector<const char*> starts_; // where each row begins
+    std::vector<char> bytes_;
+    std::vector<size_t> starts_; // where each row begins in bytes_
 };
 
 } // namespace db::detail
