@@ -1,13 +1,11 @@
 // The program: the application object, the start, then the window events.
 #include "core/Startup.h"
 #include "frame/MDI.h"
-#include "platform/shell/Memory.h"
 #include "platform/shell/SessionBus.h"
 #include "platform/ui/Look.h"
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    shell::KeepFreedMemory();
     shell::NoteMissingSessionBus(); // before any thread reads the environment
     QApplication app(argc, argv);
     ui::ConnectSessionBusAside();

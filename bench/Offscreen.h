@@ -1,9 +1,8 @@
 #pragma once
-// A bench's program around the windows: freed memory kept as the program keeps it, the offscreen
-// platform, a scratch folder whose settings and temporary files are its own, and nobody at the keyboard.
+// A bench's program around the windows: the offscreen platform, a scratch folder whose settings and
+// temporary files are its own, and nobody at the keyboard.
 #include "core/Msg.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/shell/Memory.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Modal.h"
 #include <QApplication>
@@ -21,7 +20,6 @@ public:
 
 private:
     static bool prepare(const QTemporaryDir& dir) {
-        shell::KeepFreedMemory(); // as the program's start does
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         qputenv("TMPDIR", dir.path().toLocal8Bit());
