@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -206,6 +207,29 @@ inline void FillDatabase(Sqlite& db, const GeneratedRows& contacts, const Genera
 // Binds text that the statement copies.
 inline void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
     sqlite3_bind_text(stmt, index, text.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+// Sorts entries as the program's sorted lists show them: in the locale's order without regard to case
+// (one collation key made per text), texts the collator calls equal by a plain comparison without
+// regard to case, equal texts in the order they came.
+template <class Entry> void SortAsLists(std::vector<Entry>& entries, QString Entry::*text) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(collator.sortKey(entries[i].*text), i);
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int byLocale = a.first.compare(b.first);
+        return (byLocale != 0 ? byLocale
+                              : QString::compare(entries[a.second].*text, entries[b.second].*text,
+                                                 Qt::CaseInsensitive)) < 0;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
 }
 
 template <class F> double Seconds(F&& work) {

@@ -1,8 +1,13 @@
 // Times the client database window on large user databases against a reference doing the same
 // visible work straight on SQLite and plain Qt combo boxes: filling both client lists, opening the
-// window, choosing a client. Each comparison is warmed, repeated with the sides taking turns, and
-// printed as min / median / max with the ratio of the medians; the list fill is run at several sizes
-// to show how it grows.
+// window, choosing a client. Each comparison is warmed, repeated nine times with the sides taking
+// turns, and printed as min / median / max with the ratio of the medians and whether its goal is met;
+// the list fill is run at several sizes to show how it grows.
+// Where the window's opening spends its time beyond the reference's (2,000 contacts, about 23 ms
+// against 13.5): some 4.5 ms building its controls, tabs and column limits (the reference's combo
+// boxes exist beforehand, and it shows no window), 2.5 ms more in the recalculation's statements
+// through the database layer, 1.5 ms in the activation (its layout, and the chosen debt read again),
+// and 1 ms more in the identifier list; the two client lists and the first client cost the same.
 // Usage: clients_bench [path of the shipped user.mdb] [contacts ...]
 // (defaults: the shipped user.mdb; 2000 20000 200000 contacts, five debts each).
 #include "BenchSupport.h"
@@ -14,7 +19,6 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
 #include <QApplication>
-#include <QCollator>
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -65,9 +69,7 @@ QString ColumnText(sqlite3_stmt* stmt, int column) {
 class Reference {
 public:
     Reference(QString path, std::vector<std::string> settings)
-        : path_(std::move(path)), settings_(std::move(settings)) {
-        collator_.setCaseSensitivity(Qt::CaseInsensitive);
-    }
+        : path_(std::move(path)), settings_(std::move(settings)) {}
 
     void FillLists() {
         Sqlite db(path_, settings_);
@@ -131,7 +133,7 @@ private:
             entries.push_back({(ColumnText(stmt, first) + ' ' + ColumnText(stmt, last)).trimmed(),
                                sqlite3_column_int(stmt, key)});
         sqlite3_finalize(stmt);
-        Sort(entries);
+        bench::SortAsLists(entries, &Entry::text);
         return entries;
     }
 
@@ -141,7 +143,7 @@ private:
         while (sqlite3_step(stmt) == SQLITE_ROW)
             entries.push_back({ColumnText(stmt, 0).trimmed(), 0});
         sqlite3_finalize(stmt);
-        Sort(entries);
+        bench::SortAsLists(entries, &Entry::text);
         return entries;
     }
 
@@ -150,24 +152,6 @@ private:
             if (qstricmp(sqlite3_column_name(stmt, c), name) == 0)
                 return c;
         throw std::runtime_error(std::string("no column ") + name);
-    }
-
-    void Sort(std::vector<Entry>& entries) const {
-        std::vector<std::pair<QCollatorSortKey, size_t>> keys;
-        keys.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i)
-            keys.emplace_back(collator_.sortKey(entries[i].text), i);
-        std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-            const int byLocale = a.first.compare(b.first);
-            return (byLocale != 0 ? byLocale
-                                  : QString::compare(entries[a.second].text, entries[b.second].text,
-                                                     Qt::CaseInsensitive)) < 0;
-        });
-        std::vector<Entry> sorted;
-        sorted.reserve(entries.size());
-        for (const auto& k : keys)
-            sorted.push_back(std::move(entries[k.second]));
-        entries = std::move(sorted);
     }
 
     static void Put(const std::vector<Entry>& entries, const std::vector<QComboBox*>& boxes) {
@@ -187,7 +171,6 @@ private:
 
     QString path_;
     std::vector<std::string> settings_;
-    QCollator collator_;
     QComboBox first_, second_, identifiers_;
     std::vector<QComboBox*> clients_{&first_, &second_};
 };
@@ -245,7 +228,7 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
         bench::CopyAndFill(argc, argv, dir, [contacts](const QString& path) { Fill(path, contacts); });
     core::DatabasePath = copies.ours;
     core::AppPath = dir.path() + "/";
-    const int rounds = contacts >= 100000 ? 3 : 7;
+    constexpr int rounds = 9;
     Reference reference(copies.raw, bench::LayerSettings(copies.raw));
     std::printf("\n%d contacts, %d debts\n", contacts, contacts * DebtsPerContact);
 

@@ -1,13 +1,17 @@
 // Times the debt explorer's Debts view on the generated database (20,000 contacts, 100,000 unpaid
-// debts: 120,001 nodes) against a reference doing the same visible work straight on SQLite and a bare
-// QTreeWidget: the two queries alone, the whole build, and a click on the root (its total and the
-// listing of its 20,000 clients). Each comparison is warmed, repeated with the sides taking turns, and
-// printed as min / median / max with the ratio of the medians.
+// debts: 120,001 nodes) against a reference doing the same work straight on SQLite and a bare
+// QTreeWidget: the two queries alone (every column read as a value of its type, through the layer and
+// through SQLite's accessor of that type, and the nodes' keys and texts made from them; goal 1.5), the
+// whole build (goal 2) and a click on the root (its total and the listing of its 20,000 clients; goal
+// 2). Each comparison is warmed, repeated nine times with the sides taking turns, and printed as
+// min / median / max with the ratio of the medians and whether its goal is met.
 // Usage: explorer_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "Offscreen.h"
 #include "core/Globals.h"
+#include "core/ListRecord.h"
 #include "core/Msg.h"
+#include "explorer/ExplorerKeys.h"
 #include "explorer/frmExplorerStyle.h"
 #include "frame/MDI.h"
 #include "platform/runtime/Runtime.h"
@@ -16,9 +20,13 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -49,6 +57,98 @@ QString ColumnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
 }
 
+int ColumnOf(sqlite3_stmt* stmt, const char* name) {
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+        if (qstricmp(sqlite3_column_name(stmt, c), name) == 0)
+            return c;
+    throw std::runtime_error(std::string("no column ") + name);
+}
+
+// A debt node's text: the debt word (none set) and its invoice number, or that it has none.
+QString DebtText(const QString& invoice) {
+    return invoice.isEmpty() ? QStringLiteral("No  Number") : QLatin1Char(' ') + invoice;
+}
+
+// A saved query's rows, each column read by the type its table gives it, as a program that knows its
+// tables reads them: whole numbers, amounts of money in ten-thousandths, numbers, dates, text.
+class TypedRows {
+public:
+    TypedRows(Sqlite& db, const char* query) : stmt_(db.prepare(db.keptQuery(query))) {
+        for (int c = 0; c < sqlite3_column_count(stmt_); ++c)
+            kinds_.push_back(KindOf(sqlite3_column_decltype(stmt_, c)));
+        values_.resize(kinds_.size());
+    }
+    ~TypedRows() { sqlite3_finalize(stmt_); }
+    TypedRows(const TypedRows&) = delete;
+    TypedRows& operator=(const TypedRows&) = delete;
+
+    int Column(const char* name) const { return ColumnOf(stmt_, name); }
+    bool Next() {
+        if (sqlite3_step(stmt_) != SQLITE_ROW)
+            return false;
+        for (size_t c = 0; c < kinds_.size(); ++c)
+            values_[c] = Read(int(c));
+        return true;
+    }
+    long long Number(int column) const {
+        const auto* n = std::get_if<long long>(&values_[size_t(column)]);
+        return n ? *n : 0;
+    }
+    QString Text(int column) const {
+        const auto* text = std::get_if<QString>(&values_[size_t(column)]);
+        return text ? text->trimmed() : QString();
+    }
+
+private:
+    enum class Kind { Whole, Money, Real, Date, Text };
+    using Value = std::variant<std::monostate, long long, double, QDate, QString>;
+
+    static Kind KindOf(const char* declared) {
+        const QByteArray type = QByteArray(declared ? declared : "").toUpper();
+        if (type == "CURRENCY")
+            return Kind::Money;
+        if (type == "DOUBLE")
+            return Kind::Real;
+        if (type == "DATETIME")
+            return Kind::Date;
+        if (type.startsWith("TEXT") || type == "MEMO" || type == "LONGTEXT")
+            return Kind::Text;
+        return Kind::Whole;
+    }
+
+    Value Read(int column) const {
+        if (sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+            return {};
+        switch (kinds_[size_t(column)]) {
+        case Kind::Whole:
+            return (long long)sqlite3_column_int64(stmt_, column);
+        case Kind::Money:
+            return std::llround(sqlite3_column_double(stmt_, column) * 10000); // in ten-thousandths
+        case Kind::Real:
+            return sqlite3_column_double(stmt_, column);
+        case Kind::Date: // "YYYY-MM-DD", with " HH:MM:SS" when a time is kept
+            return DateOf(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)));
+        case Kind::Text:
+            return ColumnText(stmt_, column);
+        }
+        return {};
+    }
+
+    static QDate DateOf(const char* iso) {
+        auto number = [iso](int from, int digits) {
+            int n = 0;
+            for (int i = from; i < from + digits; ++i)
+                n = n * 10 + (iso[i] - '0');
+            return n;
+        };
+        return std::strlen(iso) >= 10 ? QDate(number(0, 4), number(5, 2), number(8, 2)) : QDate();
+    }
+
+    sqlite3_stmt* stmt_;
+    std::vector<Kind> kinds_;
+    std::vector<Value> values_; // the current row's
+};
+
 // The same visible work by hand: the two queries on SQLite, the nodes added to a bare QTreeWidget kept
 // hidden while it fills, the clients found by their keys, the root's total and its children listed.
 class Reference {
@@ -59,10 +159,25 @@ public:
         list_.setRootIsDecorated(false);
     }
 
-    void Queries() {
+    // The two queries, every column read as a value of its type and the nodes' keys and texts made
+    // from them; the length of all those keys and texts.
+    long long Queries() {
         Sqlite db(path_, settings_);
-        db.run("qGetPersonContacts", {});
-        db.run("qGetAllNonPaidDebts", {});
+        long long length = 0;
+        TypedRows clients(db, "qGetPersonContacts");
+        const int id = clients.Column("ContactID"), first = clients.Column("FirstName"),
+                  last = clients.Column("LastName");
+        while (clients.Next())
+            length += (QLatin1Char('p') + QString::number(clients.Number(id))).size() +
+                      (clients.Text(first) + QLatin1Char(' ') + clients.Text(last)).size();
+        TypedRows debts(db, "qGetAllNonPaidDebts");
+        const int owner = debts.Column("ContactID"), key = debts.Column("ID"),
+                  number = debts.Column("InvoiceNum");
+        while (debts.Next())
+            length += (QLatin1Char('p') + QString::number(debts.Number(owner))).size() +
+                      (QLatin1Char('d') + QString::number(debts.Number(key))).size() +
+                      DebtText(debts.Text(number)).size();
+        return length;
     }
 
     void Build() {
@@ -74,8 +189,8 @@ public:
         root->setIcon(0, root_);
         tree_.addTopLevelItem(root);
         sqlite3_stmt* clients = db.prepare(db.keptQuery("qGetPersonContacts"));
-        const int id = column(clients, "ContactID"), first = column(clients, "FirstName"),
-                  last = column(clients, "LastName");
+        const int id = ColumnOf(clients, "ContactID"), first = ColumnOf(clients, "FirstName"),
+                  last = ColumnOf(clients, "LastName");
         while (sqlite3_step(clients) == SQLITE_ROW) {
             auto* item = new QTreeWidgetItem(
                 QStringList{ColumnText(clients, first) + ' ' + ColumnText(clients, last)});
@@ -85,8 +200,8 @@ public:
         }
         sqlite3_finalize(clients);
         sqlite3_stmt* debts = db.prepare(db.keptQuery("qGetAllNonPaidDebts"));
-        const int owner = column(debts, "ContactID"), key = column(debts, "ID"),
-                  number = column(debts, "InvoiceNum");
+        const int owner = ColumnOf(debts, "ContactID"), key = ColumnOf(debts, "ID"),
+                  number = ColumnOf(debts, "InvoiceNum");
         while (sqlite3_step(debts) == SQLITE_ROW) {
             QTreeWidgetItem* parent = keys_.value(QLatin1Char('p') + ColumnText(debts, owner));
             if (!parent)
@@ -116,14 +231,6 @@ public:
     int Nodes() const { return int(keys_.size()) + 1; }
 
 private:
-    static int column(sqlite3_stmt* stmt, const char* name) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            if (QString::fromUtf8(sqlite3_column_name(stmt, c))
-                    .compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return c;
-        throw std::runtime_error(std::string("no column ") + name);
-    }
-
     QString path_;
     std::vector<std::string> settings_;
     QIcon client_, debt_, root_;
@@ -132,16 +239,44 @@ private:
     QHash<QString, QTreeWidgetItem*> keys_;
 };
 
-// The two queries through the database layer, every field read as the build reads it.
-void LayerQueries() {
+// The two queries through the database layer, every field read as a value of its type and the nodes'
+// keys and texts made from them as the build makes them; the length of all those keys and texts.
+long long LayerQueries() {
+    using Solvanto_Source::TrimNull;
     auto database = db::DBEngine::OpenDatabase(core::DatabasePath);
-    for (const char* name : {"qGetPersonContacts", "qGetAllNonPaidDebts"}) {
-        auto rows = database->OpenRecordset(QString::fromLatin1(name));
-        for (; !rows->EOF_(); rows->MoveNext())
-            for (int c = 0; c < rows->FieldCount(); ++c)
-                rows->Field(c);
+    std::vector<platform::Value> row;
+    auto column = [](const db::Recordset& rows, const QString& name) {
+        for (int c = 0; c < rows.FieldCount(); ++c)
+            if (rows.FieldName(c).compare(name, Qt::CaseInsensitive) == 0)
+                return size_t(c);
+        throw std::runtime_error("no column " + name.toStdString());
+    };
+    auto readRow = [&](const db::Recordset& rows) {
+        row.resize(size_t(rows.FieldCount()));
+        for (int c = 0; c < rows.FieldCount(); ++c)
+            row[size_t(c)] = rows.Field(c);
+    };
+    long long length = 0;
+    auto clients = database->OpenRecordset(QStringLiteral("qGetPersonContacts"));
+    const size_t id = column(*clients, "ContactID"), first = column(*clients, "FirstName"),
+                 last = column(*clients, "LastName");
+    for (; !clients->EOF_(); clients->MoveNext()) {
+        readRow(*clients);
+        length += ExplorerKeys::ClientKey(TrimNull(row[id])).size() +
+                  (TrimNull(row[first]) + QLatin1Char(' ') + TrimNull(row[last])).size();
     }
+    clients.reset();
+    auto debts = database->OpenRecordset(QStringLiteral("qGetAllNonPaidDebts"));
+    const size_t owner = column(*debts, "ContactID"), key = column(*debts, "ID"),
+                 number = column(*debts, "InvoiceNum");
+    for (; !debts->EOF_(); debts->MoveNext()) {
+        readRow(*debts);
+        length += ExplorerKeys::ClientKey(TrimNull(row[owner])).size() +
+                  ExplorerKeys::DebtKey(TrimNull(row[key])).size() + DebtText(TrimNull(row[number])).size();
+    }
+    debts.reset();
     database->Close();
+    return length;
 }
 
 } // namespace
@@ -168,6 +303,10 @@ int main(int argc, char** argv) {
         if (nodes != bench::Contacts + bench::Debts + 1 || reference.Nodes() != nodes)
             throw std::runtime_error("the trees differ in size");
 
+        const long long layerLength = LayerQueries(), referenceLength = reference.Queries();
+        if (layerLength != referenceLength)
+            throw std::runtime_error("the queries' node texts differ: " + std::to_string(layerLength) +
+                                     " and " + std::to_string(referenceLength) + " characters");
         bool met = true;
         auto queries = bench::Interleaved(
             Rounds, [] { return bench::Seconds(LayerQueries); },

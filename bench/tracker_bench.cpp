@@ -1,6 +1,10 @@
 // Times the debtor window on the generated database (20,000 contacts, 100,000 debts): loading the list
-// of its largest tab and storing that tab's ticks, against the same queries and the same list filling
-// straight on SQLite and a plain Qt list, and prints the ratio of the medians (goals: the load at most 1.5, the store at most 2).
+// of its largest tab and storing that tab's ticks, against a reference doing the same visible work
+// straight on SQLite and plain Qt (for the load: the ageing query, the tab's letters sent and saved
+// ticks, the same lines in the same order with the same ticks, the first line chosen and the total of
+// the listed amounts in its status text; for the store: one delete and one insert per line), checks that
+// both show the same, and prints the ratio of the medians over nine interleaved rounds (goals: the load
+// at most 1.5, the store at most 2).
 // Usage: tracker_bench [path of the shipped user.mdb] (default: the shipped one the build makes).
 #include "BenchSupport.h"
 #include "Offscreen.h"
@@ -10,9 +14,10 @@
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
 #include <QApplication>
-#include <QCollator>
+#include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -66,54 +71,72 @@ std::string ListQuery(bench::Sqlite& db) {
     return "WITH qGetAgedDebts AS (" + aged + ") " + list;
 }
 
-std::string Column(sqlite3_stmt* stmt, int column) {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
+QString Text(sqlite3_stmt* stmt, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
 }
 
-// The same list load straight on SQLite: the ageing query, the tab's letters sent and saved ticks, the line
-// text, a sorted check list, the total.
-double RawLoad(bench::Sqlite& db, QListWidget& list) {
-    return bench::Seconds([&] {
-        sqlite3_stmt* rows = db.prepare(ListQuery(db));
-        sqlite3_bind_int(rows, sqlite3_bind_parameter_index(rows, ":Which"), LargestTemplate);
-        std::unordered_set<int> sentDebts;
-        std::unordered_map<int, bool> savedTicks;
-        sqlite3_stmt* sent = db.prepare(db.keptQuery("qGetSentWhatInfoAll"));
-        sqlite3_bind_int(sent, 1, LargestTemplate);
-        while (sqlite3_step(sent) == SQLITE_ROW)
-            sentDebts.insert(sqlite3_column_int(sent, 0));
-        sqlite3_finalize(sent);
-        sqlite3_stmt* saved = db.prepare(db.keptQuery("qGetAllOneTemplate"));
-        sqlite3_bind_int(saved, 1, LargestTemplate);
-        while (sqlite3_step(saved) == SQLITE_ROW)
-            savedTicks.emplace(sqlite3_column_int(saved, 0), sqlite3_column_int(saved, 1) != 0);
-        sqlite3_finalize(saved);
-        struct Line {
-            QString text;
-            int id;
-            bool ticked;
-        };
-        std::vector<Line> lines;
-        const QLocale locale;
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            const int id = sqlite3_column_int(rows, 0);
-            const auto savedTick = savedTicks.find(id);
-            const bool ticked = savedTick != savedTicks.end() ? savedTick->second : !sentDebts.count(id);
-            const QDate date =
-                QDate::fromString(QString::fromStdString(Column(rows, 8)).left(10), Qt::ISODate);
-            lines.push_back({QString::fromStdString(Column(rows, 2)) + ",  " +
-                                 QString::fromStdString(Column(rows, 7)) + ", " +
-                                 locale.toString(date, QLocale::ShortFormat) + ", " +
-                                 locale.toCurrencyString(sqlite3_column_double(rows, 9)) + ", " +
-                                 QString::fromStdString(Column(rows, 5)),
-                             id, ticked});
-        }
-        sqlite3_finalize(rows);
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(lines.begin(), lines.end(),
-                         [&](const Line& a, const Line& b) { return collator.compare(a.text, b.text) < 0; });
+// The tab's letters sent and its saved ticks: a line is ticked while its letter is not recorded,
+// unless a saved tick says otherwise.
+struct Ticks {
+    std::unordered_set<int> sent;
+    std::unordered_map<int, bool> saved;
+
+    bool Of(int id) const {
+        const auto savedTick = saved.find(id);
+        return savedTick != saved.end() ? savedTick->second : !sent.count(id);
+    }
+};
+
+Ticks ReadTicks(bench::Sqlite& db) {
+    Ticks ticks;
+    sqlite3_stmt* sent = db.prepare(db.keptQuery("qGetSentWhatInfoAll"));
+    sqlite3_bind_int(sent, 1, LargestTemplate);
+    while (sqlite3_step(sent) == SQLITE_ROW)
+        ticks.sent.insert(sqlite3_column_int(sent, 0));
+    sqlite3_finalize(sent);
+    sqlite3_stmt* saved = db.prepare(db.keptQuery("qGetAllOneTemplate"));
+    sqlite3_bind_int(saved, 1, LargestTemplate);
+    while (sqlite3_step(saved) == SQLITE_ROW)
+        ticks.saved.emplace(sqlite3_column_int(saved, 0), sqlite3_column_int(saved, 1) != 0);
+    sqlite3_finalize(saved);
+    return ticks;
+}
+
+struct Line {
+    QString text;
+    int id;
+    bool ticked;
+};
+
+// The lines of the tab's debts as the query gives them; `owedUnits` adds up their amounts due in
+// ten-thousandths, as money is kept.
+std::vector<Line> ReadLines(bench::Sqlite& db, const Ticks& ticks, long long& owedUnits) {
+    sqlite3_stmt* rows = db.prepare(ListQuery(db));
+    sqlite3_bind_int(rows, sqlite3_bind_parameter_index(rows, ":Which"), LargestTemplate);
+    std::vector<Line> lines;
+    const QLocale locale;
+    const QString shortDate = vb::ShortDateFormat(); // the region's, with the year in full
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(rows, 0);
+        const QDate date = QDate::fromString(Text(rows, 8).left(10), Qt::ISODate);
+        const double amount = sqlite3_column_double(rows, 9);
+        owedUnits += std::llround(amount * 10000);
+        // Company, the debt word (none set) and invoice, date, amount due, phone.
+        lines.push_back({Text(rows, 2) + ",  " + Text(rows, 7) + ", " + locale.toString(date, shortDate) +
+                             ", " + locale.toCurrencyString(amount) + ", " + Text(rows, 5),
+                         id, ticks.Of(id)});
+    }
+    sqlite3_finalize(rows);
+    return lines;
+}
+
+// What the reference shows: the check list, and the total owed in its status text.
+struct RawWindow {
+    QListWidget list;
+    QLabel total;
+
+    void Show(const std::vector<Line>& lines, long long owedUnits) {
         list.clear();
         for (const Line& line : lines) {
             auto* item = new QListWidgetItem(line.text);
@@ -122,16 +145,45 @@ double RawLoad(bench::Sqlite& db, QListWidget& list) {
             item->setCheckState(line.ticked ? Qt::Checked : Qt::Unchecked);
             list.addItem(item);
         }
-        std::string total = "WITH qGetAgedDebts AS (" + db.keptQuery("qGetAgedDebts") +
-                            "), qDebtsPerGroupAuto AS (" + db.keptQuery("qDebtsPerGroupAuto") + ") " +
-                            db.keptQuery("qSumDebtsPerGroupAuto");
-        for (size_t at; (at = total.find("Today()")) != std::string::npos;)
-            total.replace(at, 7, "date('now', 'localtime')");
-        sqlite3_stmt* sum = db.prepare(total);
-        sqlite3_bind_int(sum, sqlite3_bind_parameter_index(sum, ":Which"), LargestTemplate);
-        sqlite3_step(sum);
-        sqlite3_finalize(sum);
+        if (list.count() > 0) {
+            list.setCurrentRow(0);
+            list.setToolTip(list.item(0)->text());
+        }
+        total.setText(QLocale().toCurrencyString(double(owedUnits) / 10000) + " Owed");
+    }
+};
+
+// The same list load straight on SQLite and plain Qt, the work the user sees and no more: the ageing
+// query, the tab's letters sent and saved ticks, each line's text and tick, the lines sorted as the
+// program sorts them, a check list filled with the first line chosen, and the total of the listed
+// amounts written as the window writes it.
+double RawLoad(bench::Sqlite& db, RawWindow& window) {
+    return bench::Seconds([&] {
+        const Ticks ticks = ReadTicks(db);
+        long long owedUnits = 0;
+        std::vector<Line> lines = ReadLines(db, ticks, owedUnits);
+        bench::SortAsLists(lines, &Line::text);
+        window.Show(lines, owedUnits);
     });
+}
+
+// Both windows show the same lines with the same ticks and keys in the same order, and the same total.
+void CheckSameLists(frmDebtors& debtors, const RawWindow& raw) {
+    const ui::ListBox& ours = debtors.lstDebtors;
+    if (ours.ListCount() != raw.list.count() || raw.list.count() == 0)
+        throw std::runtime_error("the two lists differ: " + std::to_string(ours.ListCount()) + " and " +
+                                 std::to_string(raw.list.count()) + " entries");
+    for (int i = 0; i < ours.ListCount(); ++i) {
+        const QListWidgetItem* theirs = raw.list.item(i);
+        if (ours.List(i) != theirs->text() || ours.ItemData(i) != theirs->data(Qt::UserRole).toInt() ||
+            ours.Selected(i) != (theirs->checkState() == Qt::Checked))
+            throw std::runtime_error("the lists differ at entry " + std::to_string(i) + ": " +
+                                     ours.List(i).toStdString() + " / " + theirs->text().toStdString());
+    }
+    const QString total = debtors.StatusBar1.Panels(QStringLiteral("AMOUNT")).Text();
+    if (total != raw.total.text())
+        throw std::runtime_error("the totals differ: " + total.toStdString() + " / " +
+                                 raw.total.text().toStdString());
 }
 
 // The same tick store: the tab's saved ticks deleted, one row per entry added, in one transaction.
@@ -166,15 +218,13 @@ int main(int argc, char** argv) {
         frmDebtors& debtors = ui::Get<frmDebtors>();
         ui::Tab& largest = debtors.TabStrip1.Tabs()(LargestTab);
         bench::Sqlite raw(copies.raw, bench::LayerSettings(copies.raw));
-        QListWidget rawList;
+        RawWindow rawWindow;
+        QListWidget& rawList = rawWindow.list;
 
         const auto loads = bench::Interleaved(
             Rounds, [&] { return bench::Seconds([&] { largest.SetSelected(true); }); },
-            [&] { return RawLoad(raw, rawList); });
-        if (debtors.lstDebtors.ListCount() != rawList.count() || rawList.count() == 0)
-            throw std::runtime_error(
-                "the two lists differ: " + std::to_string(debtors.lstDebtors.ListCount()) + " and " +
-                std::to_string(rawList.count()) + " entries");
+            [&] { return RawLoad(raw, rawWindow); });
+        CheckSameLists(debtors, rawWindow);
         const auto stores = bench::Interleaved(
             Rounds, [&] { return bench::Seconds([&] { debtors.StoreTabTicks(); }); },
             [&] { return RawStore(raw, rawList); });

@@ -168,8 +168,8 @@ std::optional<platform::Currency> frmDebtors::fillList(db::Database& database, c
         AmountSum sum;
         bool bareName = false;
         for (int n = 1; !rows->EOF_(); ++n) {
-            entries.push_back(
-                {DebtorLine(*rows, columns, settings, bareName), int32_t(rows->Field(columns.id).toLong())});
+            const auto id = int32_t(rows->Field(columns.id).toLong());
+            entries.push_back({DebtorLine(*rows, columns, settings, bareName), id, ticked(id)});
             sum.Add(rows->Field(columns.amount));
             if (n % RowsPerBreath == 0) {
                 setProgress(rows->PercentPosition());
@@ -180,10 +180,7 @@ std::optional<platform::Currency> frmDebtors::fillList(db::Database& database, c
         const int newspaperColumns = bareName ? 2 : 1; // bare names stand two side by side
         if (lstDebtors.Columns() != newspaperColumns)
             lstDebtors.SetColumns(newspaperColumns);
-        lstDebtors.AddItems(entries);
-        for (int i = 0; i < lstDebtors.ListCount(); ++i)
-            if (ticked(lstDebtors.ItemData(i)))
-                lstDebtors.SetSelected(i, true);
+        lstDebtors.AddItems(entries); // ticked as they go in: the buttons follow once the list is whole
         setProgress(0);
         total = sum.Total();
     });

@@ -39,10 +39,20 @@ public:
             Put(*first);
     }
 
+    // Fields are mostly read in the order of their columns: a read starts from where the last read of
+    // the same row ended rather than from the row's start.
     Cell Get(long row, int column) const {
         size_t at = starts_[size_t(row)];
-        for (int c = 0; c < column; ++c)
+        int c = 0;
+        if (row == lastRow_ && column >= lastColumn_) {
+            at = lastAt_;
+            c = lastColumn_;
+        }
+        for (; c < column; ++c)
             at = Skip(at);
+        lastRow_ = row;
+        lastColumn_ = column;
+        lastAt_ = at;
         return Decode(at);
     }
 
@@ -60,11 +70,13 @@ public:
         for (const Cell& cell : cells)
             Put(cell);
         starts_[size_t(row)] = start;
+        lastRow_ = -1;
     }
 
     void Clear() {
         bytes_.clear();
         starts_.clear();
+        lastRow_ = -1;
     }
 
 private:
@@ -131,6 +143,10 @@ private:
 
     std::vector<char> bytes_;
     std::vector<size_t> starts_; // where each row begins in bytes_
+    // The last field read: its row and column, and where it begins in bytes_.
+    mutable long lastRow_ = -1;
+    mutable int lastColumn_ = 0;
+    mutable size_t lastAt_ = 0;
 };
 
 } // namespace db::detail

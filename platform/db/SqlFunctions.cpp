@@ -133,9 +133,12 @@ struct Function {
 
 constexpr Function kOverrides[] = {{"InStr", 2, true, InStr}, {"InStr", 3, true, InStr}};
 
+// Today and Now are told to SQLite as deterministic: it then reads them once per run of a statement,
+// as it reads its own 'now', so that a query sees one clock throughout and an ageing query over a
+// hundred thousand debts does not ask the clock (and format the date) once per row.
 constexpr Function kFunctions[] = {
-    {"Today", 0, false, Today},
-    {"Now", 0, false, Now},
+    {"Today", 0, true, Today},
+    {"Now", 0, true, Now},
     {"Nz", 1, true, Nz},
     {"Nz", 2, true, Nz},
     {"CDate", 1, true, CDate},

@@ -98,12 +98,12 @@ QListWidgetItem* ListBox::item(int index) const {
     return list()->item(index);
 }
 
-QListWidgetItem* ListBox::makeItem(const QString& text) const {
+QListWidgetItem* ListBox::makeItem(const QString& text, int32_t data, bool ticked) const {
     auto* i = new QListWidgetItem(text);
-    i->setData(Qt::UserRole, int32_t(0));
+    i->setData(Qt::UserRole, data);
     if (checkBoxes()) {
         i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
-        i->setCheckState(Qt::Unchecked);
+        i->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
     return i;
 }
@@ -146,9 +146,8 @@ void ListBox::AddItems(const ListBatch& batch) {
     {
         const QSignalBlocker block(list());
         for (const SortKeys::Placed& p : placed) {
-            QListWidgetItem* i = makeItem(entries[size_t(p.entry)].text);
-            i->setData(Qt::UserRole, entries[size_t(p.entry)].data);
-            list()->insertItem(p.position, i);
+            const ListEntry& e = entries[size_t(p.entry)];
+            list()->insertItem(p.position, makeItem(e.text, e.data, e.ticked));
         }
     }
     index_ = IndexAfter(placed, index_);

@@ -33,7 +33,8 @@ public:
     // Adds an entry at `index`, or (index -1) at the end or at its sorted place; NewIndex tells where.
     void AddItem(const QString& item, int index = -1);
     // Adds the entries as AddItem one by one would (at the end, or at their sorted places) with their
-    // item data; NewIndex tells where the last one went.
+    // item data, and in a check-box list their ticks (set as they go in, so ItemCheck does not run);
+    // NewIndex tells where the last one went.
     void AddItems(const ListBatch& batch);
     void RemoveItem(int index);
     void Clear();
@@ -76,7 +77,7 @@ private:
     bool checkBoxes() const { return style_ == vbListBoxCheckbox; }
     bool multiple() const { return multiSelect_ != vbMultiSelectNone; }
     QListWidgetItem* item(int index) const;
-    QListWidgetItem* makeItem(const QString& text) const;
+    QListWidgetItem* makeItem(const QString& text, int32_t data = 0, bool ticked = false) const;
     void showChoice();
     void userSelected();
     void userTicked(QListWidgetItem* changed);

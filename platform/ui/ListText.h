@@ -10,10 +10,12 @@
 
 namespace ui {
 
-// An entry of a list box or combo box: its text and its item data.
+// An entry of a list box or combo box: its text, its item data and, in a check-box list box, its tick
+// (other lists leave it be).
 struct ListEntry {
     QString text;
     int32_t data = 0;
+    bool ticked = false;
 };
 
 // <0, 0 or >0 as a sorts before, with or after b, without regard to case.

@@ -260,4 +260,46 @@ TEST_F(RecordsetTest, ValuesOfEveryKindReadBackAroundAnEdit) {
     EXPECT_EQ(row(), "Null|Null|ü|Null");
 }
 
+// Fetched rows are kept packed in blocks: rows that fill many blocks, one longer than a block and an
+// edited row read back whole from either direction, and their neighbours stay as they were.
+TEST_F(RecordsetTest, RowsOfEverySizeReadBackWholeAfterManyOthers) {
+    auto database = Open();
+    database->Execute("CREATE TABLE Many (ID COUNTER PRIMARY KEY, N LONG, M MEMO)");
+    database->Execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+                      "INSERT INTO Many (ID, N, M) SELECT i, i * 7, "
+                      "CASE WHEN i = 1500 THEN replace(hex(zeroblob(200000)), '00', 'x') "
+                      "WHEN i % 3 = 0 THEN NULL ELSE replace(hex(zeroblob(i % 97)), '00', 'a') || i END "
+                      "FROM k");
+    const auto expected = [](int id) -> QString {
+        if (id == 1500)
+            return QString(200000, QLatin1Char('x'));
+        if (id % 3 == 0)
+            return QStringLiteral("Null");
+        return QString(id % 97, QLatin1Char('a')) + QString::number(id);
+    };
+    const auto text = [](const Value& v) { return v.isNull() ? QStringLiteral("Null") : v.toString(); };
+    auto rs = database->OpenRecordset("SELECT * FROM Many ORDER BY ID");
+    rs->MoveLast();
+    ASSERT_EQ(rs->RecordCount(), 3000);
+    for (int id = 3000; !rs->BOF(); rs->MovePrevious(), --id) {
+        ASSERT_EQ(rs->Field("ID").toLong(), id);
+        ASSERT_EQ(rs->Field("N").toLong(), id * 7);
+        ASSERT_EQ(text(rs->Field("M")), expected(id)) << id;
+    }
+    rs->MoveFirst();
+    for (int i = 1; i < 1500; ++i)
+        rs->MoveNext();
+    rs->Edit();
+    rs->SetField("M", QStringLiteral("short now"));
+    rs->Update();
+    EXPECT_EQ(text(rs->Field("M")), "short now");
+    EXPECT_EQ(rs->Field("N").toLong(), 1500 * 7);
+    rs->MovePrevious();
+    EXPECT_EQ(text(rs->Field("M")), expected(1499));
+    rs->MoveNext();
+    rs->MoveNext();
+    EXPECT_EQ(text(rs->Field("M")), expected(1501));
+    EXPECT_EQ(rs->Field("ID").toLong(), 1501);
+}
+
 } // namespace

@@ -97,3 +97,21 @@ TEST_F(BatchAddTest, OneBatchForSeveralLists) {
     EXPECT_EQ(entries(unsorted), QStringList({"b=1", "A=2", "a=3"}));
     EXPECT_EQ(entries(fuller), QStringList({"a=0", "A=2", "a=3", "b=1"}));
 }
+
+// A check-box list takes each entry's tick with it to its sorted place, beside the ticks of the entries
+// already there, and ticks set as entries go in run no ItemCheck.
+TEST_F(BatchAddTest, TicksGoWithTheirEntriesIntoACheckBoxList) {
+    ui::ListBox list(&window, ui::vbListBoxCheckbox, true);
+    list.AddItem("m");
+    list.SetSelected(0, true);
+    int checks = 0;
+    list.ItemCheck = [&](int) { ++checks; };
+    list.AddItems(std::vector<ui::ListEntry>{{"z", 1, true}, {"a", 2, false}, {"n", 3, true}, {"b", 4}});
+    EXPECT_EQ(entries(list), QStringList({"a=2", "b=4", "m=0", "n=3", "z=1"}));
+    QList<bool> ticks;
+    for (int i = 0; i < list.ListCount(); ++i)
+        ticks << list.Selected(i);
+    EXPECT_EQ(ticks, QList<bool>({false, false, true, true, true}));
+    EXPECT_EQ(list.SelCount(), 3);
+    EXPECT_EQ(checks, 0);
+}
