@@ -251,23 +251,32 @@ void ExpectWholeCommits(const QString& path) {
     EXPECT_EQ(parts[0], parts[1]);
 }
 
-// Every backup made while the other copy commits rows of many pages each is a sound database that
-// holds whole commits: its rows are numbered from 1 without a gap.
-TEST_F(SecondCopyTest, BackingUpWhileAnotherCopyCommitsCopiesWholeCommits) {
-    StartSecondCopy(1000, 20000);
-    QDir().mkpath(appPath() + "Backup");
+// Backs up through the File menu's procedure, answering its file question, for as long as `more` says,
+// then ends the other copy and checks that every backup holds whole commits.
+void BackUpWhile(const QString& folder, const std::function<bool()>& more, const std::function<void()>& end) {
+    QDir().mkpath(folder);
     testsupport::DialogScript script;
     QStringList backups;
-    for (int i = 0; WaitFor("row") == "row" && i < 60; ++i) {
-        backups << appPath() + QStringLiteral("Backup/b%1.mdb").arg(i);
+    while (more()) {
+        backups << folder + QStringLiteral("/b%1.mdb").arg(backups.size());
         script.expectSaveFile(backups.back());
         Solvanto_Source::BackupDatabase();
     }
     script.verify();
-    EndSecondCopy();
+    end();
     ASSERT_FALSE(backups.isEmpty());
     for (const QString& backup : backups)
         ExpectWholeCommits(backup);
+}
+
+// Every backup made while the other copy commits rows of many pages each is a sound database that
+// holds whole commits: its rows are numbered from 1 without a gap.
+TEST_F(SecondCopyTest, BackingUpWhileAnotherCopyCommitsCopiesWholeCommits) {
+    StartSecondCopy(1000, 20000);
+    int turns = 0;
+    BackUpWhile(
+        appPath() + "Backup", [&] { return WaitFor("row") == "row" && turns++ < 60; },
+        [&] { EndSecondCopy(); });
 }
 
 // A database so large that copying its file takes several busy limits: backups made one after another
@@ -290,19 +299,8 @@ TEST_F(SecondCopyTest, BackingUpNeverMakesACommitOfTheOtherCopyFail) {
     // Between two commits the other copy leaves time enough for a whole copy, as a user at work does.
     const int rows = 5;
     StartSecondCopy(rows, 0, int(3 * wholeCopyMs));
-    QDir().mkpath(appPath() + "Backup");
-    testsupport::DialogScript script;
-    QStringList backups;
-    while (StillCommitting()) {
-        backups << appPath() + QStringLiteral("Backup/b%1.mdb").arg(backups.size());
-        script.expectSaveFile(backups.back());
-        Solvanto_Source::BackupDatabase();
-    }
-    script.verify();
-    EndSecondCopy();
-    ASSERT_FALSE(backups.isEmpty());
-    for (const QString& backup : backups)
-        ExpectWholeCommits(backup);
+    BackUpWhile(
+        appPath() + "Backup", [&] { return StillCommitting(); }, [&] { EndSecondCopy(); });
     EXPECT_EQ(testsupport::Rows("SELECT count(*) FROM Contacts WHERE FirstName LIKE 'Copy %'"),
               QStringList({QString::number(rows)}));
 }
