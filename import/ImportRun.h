@@ -116,7 +116,7 @@ struct ImportRun::Plan {
     std::vector<int> company;              // per staged row: its company's number, -1 for none
     std::vector<std::optional<int>> owner; // per company: the ContactID its debts go to, once known
     std::vector<char> existing;            // per company: a client of that name was there before
-    std::vector<Value> clients;            // the client values of each set's first row, set by set
+    PackedValues clients;                  // the client values of each set's first row, set by set
     size_t width = 0;                      // client values a set
     std::vector<int> added;                // the sets that make new clients
     std::vector<int> addedCompany;         // the company of each
@@ -128,8 +128,8 @@ struct ImportRun::Plan {
     FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
 
     void ForgetClients();
-    // The client values of a set, in the order of the client fields matched.
-    const Value* ClientValues(int set) const { return clients.data() + size_t(set) * width; }
+    // Client value `i` of a set, in the order of the client fields matched.
+    Value ClientValue(int set, size_t i) const { return clients.at(size_t(set) * width + i); }
     int Sets() const { return width == 0 ? 0 : int(clients.size() / width); }
 
     Value OwnerOf(size_t row) const {
@@ -137,8 +137,8 @@ struct ImportRun::Plan {
         return marked[row] || c < 0 || !owner[size_t(c)] ? Value() : Value(*owner[size_t(c)]);
     }
     // The number of a company name, which is added when new.
-    int CompanyOf(QStringView name, uint64_t hash, bool older, const QString& whole = QString()) {
-        const int c = companies.add(name, hash, whole);
+    int CompanyOf(QStringView name, uint64_t hash, bool older) {
+        const int c = companies.add(name, hash);
         if (c == int(owner.size())) {
             owner.emplace_back();
             existing.push_back(older);

@@ -240,7 +240,7 @@ std::optional<bool> ImportRun::marks(Plan& p, PlanPass& pass, const std::vector<
         return std::nullopt;
     const uint64_t hash = FoldedHash(*number);
     if (pass.finalising)
-        p.numbers.add(*number, hash, WholeText(value));
+        p.numbers.add(*number, hash);
     return *number == QLatin1String(" ") || pass.older.find(*number, hash) >= 0;
 }
 
@@ -264,7 +264,7 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
         companyHash = m.source == company ? *part : companyHash;
     }
     const std::optional<QStringView> name = StagedText(v[size_t(company)], db::FieldType::Memo, pass.digits);
-    const int c = name ? p.CompanyOf(*name, companyHash, false, WholeText(v[size_t(company)])) : -1;
+    const int c = name ? p.CompanyOf(*name, companyHash, false) : -1;
     p.company.back() = c;
     p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
     p.meetsOlderData = p.meetsOlderData || p.updatesClients;
@@ -274,10 +274,9 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
         p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
     const int next = p.Sets();
     const int group = pass.groups.findOrAdd(hash, next, [&](int e) {
-        const Value* first = p.ClientValues(e);
         for (size_t i = 0; i < contactRows.size(); ++i) {
             const size_t f = size_t(contactRows[i].source);
-            if (!SameStaged(first[i], v[f], staged[f]))
+            if (!p.clients.same(size_t(e) * p.width + i, v[f], staged[f]))
                 return false;
         }
         return true;
@@ -320,9 +319,8 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
             db::RowWriter writer(*database, core::table::Contacts, columns);
             std::vector<Value> values(contactRows.size());
             for (const int set : p.added) {
-                const Value* client = p.ClientValues(set);
                 for (size_t i = 0; i < contactRows.size(); ++i)
-                    values[i] = client[i];
+                    values[i] = p.ClientValue(set, i);
                 writer.Add(std::move(values)); // each value is set again for the next client
             }
             writer.Flush();
@@ -362,9 +360,8 @@ void ImportRun::addNewContactsInSql(const Plan& p) {
         db::RowWriter writer(*database, QStringLiteral("Temp2"), columns);
         std::vector<Value> values(from.size());
         for (const int set : p.added) {
-            const Value* client = p.ClientValues(set);
             for (size_t c = 0; c < from.size(); ++c)
-                values[c] = client[from[c]];
+                values[c] = p.ClientValue(set, from[c]);
             writer.Add(std::move(values)); // each value is set again for the next client
         }
         writer.Flush();
