@@ -124,7 +124,11 @@ struct ImportRun::Plan {
     bool debtValuesKeepKind = true;        // each debt value has the kind its staged column gives
     bool updatesClients = false;           // a row updates a client that was there before
     bool meetsOlderData = false;           // a row updates a debt or client that was there before
-    FoldedTexts companies;                 // the company names, by company
+    int companyPlace = -1;                 // the company name's place among a set's client values
+    std::vector<int> setCompany;           // per set: its company's number, -1 for none
+    PackedValues olderNames;               // the names of the companies with a client before
+    std::vector<size_t> namedBy;           // per company: its name's place in olderNames or clients
+    FirstOf companies;                     // the companies by name
     FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
 
     void ForgetClients();
@@ -136,12 +140,23 @@ struct ImportRun::Plan {
         const int c = company[row];
         return marked[row] || c < 0 || !owner[size_t(c)] ? Value() : Value(*owner[size_t(c)]);
     }
-    // The number of a company name, which is added when new.
-    int CompanyOf(QStringView name, uint64_t hash, bool older) {
-        const int c = companies.add(name, hash);
-        if (c == int(owner.size())) {
+    // The number of a company name (with its hash as a text), which is added when new: a name of a
+    // client there before (`set` -1) is kept aside, an import's is the name in the client values of
+    // the set that first brings it.
+    int CompanyOf(const Value& name, uint64_t hash, int set) {
+        const int next = int(owner.size());
+        const int c = companies.findOrAdd(hash, next, [&](int e) {
+            return (existing[size_t(e)] ? olderNames : clients)
+                .same(namedBy[size_t(e)], name, db::FieldType::Memo);
+        });
+        if (c == next) {
+            if (set < 0) {
+                namedBy.push_back(olderNames.size());
+                olderNames.push_back(name);
+            } else
+                namedBy.push_back(size_t(set) * width + size_t(companyPlace));
             owner.emplace_back();
-            existing.push_back(older);
+            existing.push_back(set < 0);
         }
         return c;
     }

@@ -196,6 +196,8 @@ struct ImportRun::PlanPass {
 std::optional<ImportRun::Plan> ImportRun::plan() {
     Plan p;
     p.width = contactRows.size();
+    for (size_t i = 0; i < contactRows.size() && p.companyPlace < 0; ++i)
+        p.companyPlace = contactRows[i].source == company ? int(i) : -1;
     PlanPass pass;
     readOlderData(p, pass);
     // The finalising looks up the import's numbers only when there are older debts.
@@ -223,7 +225,7 @@ void ImportRun::readOlderData(Plan& p, PlanPass& pass) {
             "SELECT ContactID, CompanyName FROM Contacts WHERE CompanyName IS NOT NULL ORDER BY ContactID"));
         for (; !rows->EOF_(); rows->MoveNext()) {
             const QString name = rows->Field(1).toString();
-            if (const int c = p.CompanyOf(name, FoldedHash(name), true); !p.owner[size_t(c)])
+            if (const int c = p.CompanyOf(Value(name), FoldedHash(name), -1); !p.owner[size_t(c)])
                 p.owner[size_t(c)] = vb::CLng(rows->Field(0));
         }
     });
@@ -263,15 +265,7 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
         hash = (hash ^ *part) * 1099511628211u + 0x9e3779b97f4a7c15u;
         companyHash = m.source == company ? *part : companyHash;
     }
-    const std::optional<QStringView> name = StagedText(v[size_t(company)], db::FieldType::Memo, pass.digits);
-    const int c = name ? p.CompanyOf(*name, companyHash, false) : -1;
-    p.company.back() = c;
-    p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
-    p.meetsOlderData = p.meetsOlderData || p.updatesClients;
-    p.newDebts += c >= 0 ? 1 : 0;
-    // Whether the values of a debt to be may go in straight from the source.
-    for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
-        p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
+    // The rows of a set share its company: the name is looked up only for a new set.
     const int next = p.Sets();
     const int group = pass.groups.findOrAdd(hash, next, [&](int e) {
         for (size_t i = 0; i < contactRows.size(); ++i) {
@@ -281,16 +275,27 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
         }
         return true;
     });
-    if (group != next)
-        return true;
-    // Only the client values are kept: a large file's sets cost no more than they need.
-    for (const Match& m : contactRows)
-        p.clients.push_back(v[size_t(m.source)]);
-    // A client of the company name that was there before takes the rows' debts instead.
-    if (c < 0 || !p.existing[size_t(c)]) {
-        p.added.push_back(next);
-        p.addedCompany.push_back(c);
+    int c = group == next ? -1 : p.setCompany[size_t(group)];
+    if (group == next) {
+        // Only the client values are kept: a large file's sets cost no more than they need.
+        for (const Match& m : contactRows)
+            p.clients.push_back(v[size_t(m.source)]);
+        const Value& name = v[size_t(company)];
+        c = name.isNull() ? -1 : p.CompanyOf(name, companyHash, next);
+        p.setCompany.push_back(c);
+        // A client of the company name that was there before takes the rows' debts instead.
+        if (c < 0 || !p.existing[size_t(c)]) {
+            p.added.push_back(next);
+            p.addedCompany.push_back(c);
+        }
     }
+    p.company.back() = c;
+    p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
+    p.meetsOlderData = p.meetsOlderData || p.updatesClients;
+    p.newDebts += c >= 0 ? 1 : 0;
+    // Whether the values of a debt to be may go in straight from the source.
+    for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
+        p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
     return true;
 }
 
@@ -298,7 +303,10 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
 // go in: the rest of the merge needs only each row's mark and owner.
 void ImportRun::Plan::ForgetClients() {
     clients = {};
+    olderNames = {};
     companies = {};
+    namedBy = {};
+    setCompany = {};
     added = {};
     addedCompany = {};
 #ifdef __GLIBC__

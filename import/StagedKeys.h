@@ -34,7 +34,7 @@ public:
             const int entry = slots_[i] - 1;
             if (entry < 0)
                 break;
-            if (hashes_[size_t(entry)] == hash && same(entry))
+            if (hashes_[size_t(entry)] == uint32_t(hash) && same(entry))
                 return entry;
         }
         return -1;
@@ -50,10 +50,10 @@ public:
                 slots_[i] = next + 1;
                 if (hashes_.size() <= size_t(next))
                     hashes_.resize(size_t(next) + 1);
-                hashes_[size_t(next)] = hash;
+                hashes_[size_t(next)] = uint32_t(hash);
                 return next;
             }
-            if (hashes_[size_t(entry)] == hash && same(entry))
+            if (hashes_[size_t(entry)] == uint32_t(hash) && same(entry))
                 return entry;
         }
     }
@@ -62,7 +62,7 @@ private:
     void grow();
 
     std::vector<int> slots_;       // an entry's number + 1, 0 for an empty slot
-    std::vector<uint64_t> hashes_; // by entry number
+    std::vector<uint32_t> hashes_; // by entry number: the part of its hash that a table's slots use
 };
 
 // Values kept one after another in one store, each read back as it was given: a text's characters are
