@@ -127,7 +127,7 @@ struct ImportRun::Plan {
     int companyPlace = -1;                 // the company name's place among a set's client values
     std::vector<int> setCompany;           // per set: its company's number, -1 for none
     PackedValues olderNames;               // the names of the companies with a client before
-    std::vector<size_t> namedBy;           // per company: its name's place in olderNames or clients
+    std::vector<uint32_t> namedBy;         // per company: its name's place in olderNames or clients
     FirstOf companies;                     // the companies by name
     FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
 
@@ -151,10 +151,10 @@ struct ImportRun::Plan {
         });
         if (c == next) {
             if (set < 0) {
-                namedBy.push_back(olderNames.size());
+                namedBy.push_back(uint32_t(olderNames.size()));
                 olderNames.push_back(name);
             } else
-                namedBy.push_back(size_t(set) * width + size_t(companyPlace));
+                namedBy.push_back(StoreEnd(size_t(set) * width + size_t(companyPlace)));
             owner.emplace_back();
             existing.push_back(set < 0);
         }

@@ -1,6 +1,8 @@
 #include "import/StagedKeys.h"
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace importing {
 
@@ -118,6 +120,12 @@ template <class T> T Read(QStringView units) {
 
 } // namespace
 
+uint32_t StoreEnd(size_t units) {
+    if (units > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("the import's store of texts is full");
+    return uint32_t(units);
+}
+
 void PackedValues::push_back(const Value& value) {
     Kind kind = value.type();
     switch (kind) {
@@ -139,7 +147,7 @@ void PackedValues::push_back(const Value& value) {
         whole_.push_back(value);
     }
     kinds_.push_back(uint8_t(kind));
-    ends_.push_back(units_.size());
+    ends_.push_back(StoreEnd(units_.size()));
 }
 
 QStringView PackedValues::text(size_t i) const {

@@ -65,6 +65,10 @@ private:
     std::vector<uint32_t> hashes_; // by entry number: the part of its hash that a table's slots use
 };
 
+// Where a store of characters ends, as its index keeps it; a store past the index's reach raises
+// std::length_error rather than losing its place.
+uint32_t StoreEnd(size_t units);
+
 // Values kept one after another in one store, each read back as it was given: a text's characters are
 // kept without a string and an allocation of their own, so that a large file's client values cost
 // little more than their characters.
@@ -80,7 +84,7 @@ private:
     QStringView text(size_t i) const;
 
     std::vector<uint8_t> kinds_;         // each value's Value::Type
-    std::vector<size_t> ends_;           // where each value's units end
+    std::vector<uint32_t> ends_;         // where each value's units end
     std::vector<char16_t> units_;        // a text's characters, a number's bytes
     std::vector<platform::Value> whole_; // the values of the other kinds, kept as they are
 };
@@ -101,7 +105,7 @@ public:
         const int e = index_.findOrAdd(hash, next, [&](int e) { return SameFolded(at(e), text); });
         if (e == next) {
             chars_.insert(chars_.end(), text.utf16(), text.utf16() + text.size());
-            ends_.push_back(chars_.size());
+            ends_.push_back(StoreEnd(chars_.size()));
         }
         return e;
     }
@@ -113,7 +117,7 @@ public:
 
 private:
     std::vector<char16_t> chars_; // every text's characters, in the order added
-    std::vector<size_t> ends_;    // where each text's characters end
+    std::vector<uint32_t> ends_;  // where each text's characters end
     FirstOf index_;
 };
 
