@@ -131,6 +131,7 @@ struct ImportRun::Plan {
     FirstOf companies;                     // the companies by name
     FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
 
+    void ForgetNames();
     void ForgetClients();
     // Client value `i` of a set, in the order of the client fields matched.
     Value ClientValue(int set, size_t i) const { return clients.at(size_t(set) * width + i); }

@@ -213,6 +213,8 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
     eachRow([&](std::vector<Value>& row) { hashable = hashable && planRow(p, pass, row); }, true);
     if (!hashable)
         return std::nullopt;
+    pass = PlanPass(); // its look-ups go back with the names
+    p.ForgetNames();
     return p;
 }
 
@@ -299,19 +301,34 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
     return true;
 }
 
-// The client values and names, once the new clients are in, go back to the system before the debts
-// go in: the rest of the merge needs only each row's mark and owner.
-void ImportRun::Plan::ForgetClients() {
-    clients = {};
+namespace {
+
+// Gives the memory freed back to the system.
+void Trim() {
+#ifdef __GLIBC__
+    malloc_trim(0); // what is freed may lie between pages still in use
+#endif
+}
+
+} // namespace
+
+// The look-ups of the company names go back to the system once every row is planned, before the new
+// clients go in and the database's cache fills.
+void ImportRun::Plan::ForgetNames() {
     olderNames = {};
     companies = {};
     namedBy = {};
     setCompany = {};
+    Trim();
+}
+
+// The client values, once the new clients are in, go back to the system before the debts go in: the
+// rest of the merge needs only each row's mark and owner.
+void ImportRun::Plan::ForgetClients() {
+    clients = {};
     added = {};
     addedCompany = {};
-#ifdef __GLIBC__
-    malloc_trim(0); // the many small texts freed lie between pages still in use
-#endif
+    Trim();
 }
 
 // Adds the new clients in the plan's order and gives each company without a client before the import
