@@ -352,20 +352,35 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
         });
     else
         addNewContactsInSql(p);
-    std::vector<int> ids;
-    ids.reserve(p.added.size());
+    // Each added row is a new client with a key above every older one, in the order added. The keys
+    // follow one another unless the table's own numbering skips some: then they are listed, rather
+    // than a row kept in memory for each of a large file's clients.
+    long long first = 0, added = 0, span = 0;
     Must([&] {
         auto rows = database->OpenRecordset(
-            QStringLiteral("SELECT ContactID FROM Contacts WHERE ContactID > %1 ORDER BY ContactID")
+            QStringLiteral(
+                "SELECT min(ContactID), count(*), max(ContactID) - min(ContactID) + 1 FROM Contacts "
+                "WHERE ContactID > %1")
                 .arg(before));
-        for (; !rows->EOF_(); rows->MoveNext())
-            ids.push_back(vb::CLng(rows->Field(0)));
+        first = static_cast<long long>(rows->Field(0).isNull() ? 0 : rows->Field(0).toDouble());
+        added = static_cast<long long>(rows->Field(1).toDouble());
+        span = static_cast<long long>(rows->Field(2).isNull() ? 0 : rows->Field(2).toDouble());
     });
-    // Each added row is a new client with a key above every older one, in the order added.
-    assert(ids.size() == p.added.size());
-    for (size_t i = 0; i < ids.size() && i < p.addedCompany.size(); ++i)
+    assert(size_t(added) == p.added.size());
+    std::vector<int> ids; // only when the keys do not follow one another
+    if (span != added) {
+        ids.reserve(p.added.size());
+        Must([&] {
+            auto rows = database->OpenRecordset(
+                QStringLiteral("SELECT ContactID FROM Contacts WHERE ContactID > %1 ORDER BY ContactID")
+                    .arg(before));
+            for (; !rows->EOF_(); rows->MoveNext())
+                ids.push_back(vb::CLng(rows->Field(0)));
+        });
+    }
+    for (size_t i = 0; i < size_t(added) && i < p.addedCompany.size(); ++i)
         if (const int c = p.addedCompany[i]; c >= 0 && !p.owner[size_t(c)])
-            p.owner[size_t(c)] = ids[i];
+            p.owner[size_t(c)] = ids.empty() ? int(first + (long long)i) : ids[i];
 }
 
 // The new clients through a work table of their rows, for the values SQL converts on the way.
