@@ -32,6 +32,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using importing::Must;
 using platform::Step;
@@ -208,6 +211,9 @@ void ImportRun::Run() {
     importing::SetProgressMax(100);
     ui::DoEvents();
     w.Unload();
+#ifdef __GLIBC__
+    malloc_trim(0); // a large file's rows and clients, freed, would otherwise stay with the program
+#endif
     ThreeD::DefaultPointer();
 }
 
