@@ -32,9 +32,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using importing::Must;
 using platform::Step;
@@ -211,9 +208,6 @@ void ImportRun::Run() {
     importing::SetProgressMax(100);
     ui::DoEvents();
     w.Unload();
-#ifdef __GLIBC__
-    malloc_trim(0); // a large file's rows and clients, freed, would otherwise stay with the program
-#endif
     ThreeD::DefaultPointer();
 }
 

@@ -7,9 +7,6 @@
 #include "import/ImportRun.h"
 #include "import/StagedKeys.h"
 #include <cassert>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace importing {
 
@@ -301,34 +298,23 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
     return true;
 }
 
-namespace {
-
-// Gives the memory freed back to the system.
-void Trim() {
-#ifdef __GLIBC__
-    malloc_trim(0); // what is freed may lie between pages still in use
-#endif
-}
-
-} // namespace
-
-// The look-ups of the company names go back to the system once every row is planned, before the new
-// clients go in and the database's cache fills.
+// The look-ups of the company names go once every row is planned, so that the new clients and the
+// database's cache take their memory rather than more.
 void ImportRun::Plan::ForgetNames() {
     olderNames = {};
     companies = {};
     namedBy = {};
     setCompany = {};
-    Trim();
 }
 
-// The client values, once the new clients are in, go back to the system before the debts go in: the
-// rest of the merge needs only each row's mark and owner.
+// The client values go once the new clients are in, before the debts go in: the rest of the merge
+// needs only each row's mark and owner. The memory is left to the allocator rather than trimmed back
+// to the system: a trim costs a small file's import a fifth of its time, and the debts and the database's
+// cache take the memory freed here.
 void ImportRun::Plan::ForgetClients() {
     clients = {};
     added = {};
     addedCompany = {};
-    Trim();
 }
 
 // Adds the new clients in the plan's order and gives each company without a client before the import
