@@ -177,7 +177,7 @@ FoldedTexts OlderNumbers(db::Database& database) {
             QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
         for (; !rows->EOF_(); rows->MoveNext()) {
             const QString number = rows->Field(0).toString();
-            numbers.add(number, FoldedHash(number), number);
+            numbers.add(number, FoldedHash(number));
         }
     });
     return numbers;

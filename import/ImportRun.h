@@ -116,7 +116,7 @@ struct ImportRun::Plan {
     std::vector<int> company;              // per staged row: its company's number, -1 for none
     std::vector<std::optional<int>> owner; // per company: the ContactID its debts go to, once known
     std::vector<char> existing;            // per company: a client of that name was there before
-    std::vector<Value> clients;            // the client values of each set's first row, set by set
+    PackedValues clients;                  // the client values of each set's first row, set by set
     size_t width = 0;                      // client values a set
     std::vector<int> added;                // the sets that make new clients
     std::vector<int> addedCompany;         // the company of each
@@ -124,24 +124,40 @@ struct ImportRun::Plan {
     bool debtValuesKeepKind = true;        // each debt value has the kind its staged column gives
     bool updatesClients = false;           // a row updates a client that was there before
     bool meetsOlderData = false;           // a row updates a debt or client that was there before
-    FoldedTexts companies;                 // the company names, by company
+    int companyPlace = -1;                 // the company name's place among a set's client values
+    std::vector<int> setCompany;           // per set: its company's number, -1 for none
+    PackedValues olderNames;               // the names of the companies with a client before
+    std::vector<uint32_t> namedBy;         // per company: its name's place in olderNames or clients
+    FirstOf companies;                     // the companies by name
     FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
 
+    void ForgetNames();
     void ForgetClients();
-    // The client values of a set, in the order of the client fields matched.
-    const Value* ClientValues(int set) const { return clients.data() + size_t(set) * width; }
+    // Client value `i` of a set, in the order of the client fields matched.
+    Value ClientValue(int set, size_t i) const { return clients.at(size_t(set) * width + i); }
     int Sets() const { return width == 0 ? 0 : int(clients.size() / width); }
 
     Value OwnerOf(size_t row) const {
         const int c = company[row];
         return marked[row] || c < 0 || !owner[size_t(c)] ? Value() : Value(*owner[size_t(c)]);
     }
-    // The number of a company name, which is added when new.
-    int CompanyOf(QStringView name, uint64_t hash, bool older, const QString& whole = QString()) {
-        const int c = companies.add(name, hash, whole);
-        if (c == int(owner.size())) {
+    // The number of a company name (with its hash as a text), which is added when new: a name of a
+    // client there before (`set` -1) is kept aside, an import's is the name in the client values of
+    // the set that first brings it.
+    int CompanyOf(const Value& name, uint64_t hash, int set) {
+        const int next = int(owner.size());
+        const int c = companies.findOrAdd(hash, next, [&](int e) {
+            return (existing[size_t(e)] ? olderNames : clients)
+                .same(namedBy[size_t(e)], name, db::FieldType::Memo);
+        });
+        if (c == next) {
+            if (set < 0) {
+                namedBy.push_back(uint32_t(olderNames.size()));
+                olderNames.push_back(name);
+            } else
+                namedBy.push_back(StoreEnd(size_t(set) * width + size_t(companyPlace)));
             owner.emplace_back();
-            existing.push_back(older);
+            existing.push_back(set < 0);
         }
         return c;
     }

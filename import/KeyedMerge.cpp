@@ -7,9 +7,6 @@
 #include "import/ImportRun.h"
 #include "import/StagedKeys.h"
 #include <cassert>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace importing {
 
@@ -196,6 +193,8 @@ struct ImportRun::PlanPass {
 std::optional<ImportRun::Plan> ImportRun::plan() {
     Plan p;
     p.width = contactRows.size();
+    for (size_t i = 0; i < contactRows.size() && p.companyPlace < 0; ++i)
+        p.companyPlace = contactRows[i].source == company ? int(i) : -1;
     PlanPass pass;
     readOlderData(p, pass);
     // The finalising looks up the import's numbers only when there are older debts.
@@ -211,6 +210,8 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
     eachRow([&](std::vector<Value>& row) { hashable = hashable && planRow(p, pass, row); }, true);
     if (!hashable)
         return std::nullopt;
+    pass = PlanPass(); // its look-ups go back with the names
+    p.ForgetNames();
     return p;
 }
 
@@ -223,7 +224,7 @@ void ImportRun::readOlderData(Plan& p, PlanPass& pass) {
             "SELECT ContactID, CompanyName FROM Contacts WHERE CompanyName IS NOT NULL ORDER BY ContactID"));
         for (; !rows->EOF_(); rows->MoveNext()) {
             const QString name = rows->Field(1).toString();
-            if (const int c = p.CompanyOf(name, FoldedHash(name), true); !p.owner[size_t(c)])
+            if (const int c = p.CompanyOf(Value(name), FoldedHash(name), -1); !p.owner[size_t(c)])
                 p.owner[size_t(c)] = vb::CLng(rows->Field(0));
         }
     });
@@ -240,7 +241,7 @@ std::optional<bool> ImportRun::marks(Plan& p, PlanPass& pass, const std::vector<
         return std::nullopt;
     const uint64_t hash = FoldedHash(*number);
     if (pass.finalising)
-        p.numbers.add(*number, hash, WholeText(value));
+        p.numbers.add(*number, hash);
     return *number == QLatin1String(" ") || pass.older.find(*number, hash) >= 0;
 }
 
@@ -263,8 +264,30 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
         hash = (hash ^ *part) * 1099511628211u + 0x9e3779b97f4a7c15u;
         companyHash = m.source == company ? *part : companyHash;
     }
-    const std::optional<QStringView> name = StagedText(v[size_t(company)], db::FieldType::Memo, pass.digits);
-    const int c = name ? p.CompanyOf(*name, companyHash, false, WholeText(v[size_t(company)])) : -1;
+    // The rows of a set share its company: the name is looked up only for a new set.
+    const int next = p.Sets();
+    const int group = pass.groups.findOrAdd(hash, next, [&](int e) {
+        for (size_t i = 0; i < contactRows.size(); ++i) {
+            const size_t f = size_t(contactRows[i].source);
+            if (!p.clients.same(size_t(e) * p.width + i, v[f], staged[f]))
+                return false;
+        }
+        return true;
+    });
+    int c = group == next ? -1 : p.setCompany[size_t(group)];
+    if (group == next) {
+        // Only the client values are kept: a large file's sets cost no more than they need.
+        for (const Match& m : contactRows)
+            p.clients.push_back(v[size_t(m.source)]);
+        const Value& name = v[size_t(company)];
+        c = name.isNull() ? -1 : p.CompanyOf(name, companyHash, next);
+        p.setCompany.push_back(c);
+        // A client of the company name that was there before takes the rows' debts instead.
+        if (c < 0 || !p.existing[size_t(c)]) {
+            p.added.push_back(next);
+            p.addedCompany.push_back(c);
+        }
+    }
     p.company.back() = c;
     p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
     p.meetsOlderData = p.meetsOlderData || p.updatesClients;
@@ -272,39 +295,26 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
     // Whether the values of a debt to be may go in straight from the source.
     for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
         p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
-    const int next = p.Sets();
-    const int group = pass.groups.findOrAdd(hash, next, [&](int e) {
-        const Value* first = p.ClientValues(e);
-        for (size_t i = 0; i < contactRows.size(); ++i) {
-            const size_t f = size_t(contactRows[i].source);
-            if (!SameStaged(first[i], v[f], staged[f]))
-                return false;
-        }
-        return true;
-    });
-    if (group != next)
-        return true;
-    // Only the client values are kept: a large file's sets cost no more than they need.
-    for (const Match& m : contactRows)
-        p.clients.push_back(v[size_t(m.source)]);
-    // A client of the company name that was there before takes the rows' debts instead.
-    if (c < 0 || !p.existing[size_t(c)]) {
-        p.added.push_back(next);
-        p.addedCompany.push_back(c);
-    }
     return true;
 }
 
-// The client values and names, once the new clients are in, go back to the system before the debts
-// go in: the rest of the merge needs only each row's mark and owner.
+// The look-ups of the company names go once every row is planned, so that the new clients and the
+// database's cache take their memory rather than more.
+void ImportRun::Plan::ForgetNames() {
+    olderNames = {};
+    companies = {};
+    namedBy = {};
+    setCompany = {};
+}
+
+// The client values go once the new clients are in, before the debts go in: the rest of the merge
+// needs only each row's mark and owner. The memory is left to the allocator rather than trimmed back
+// to the system: a trim costs a small file's import a fifth of its time, and the debts and the database's
+// cache take the memory freed here.
 void ImportRun::Plan::ForgetClients() {
     clients = {};
-    companies = {};
     added = {};
     addedCompany = {};
-#ifdef __GLIBC__
-    malloc_trim(0); // the many small texts freed lie between pages still in use
-#endif
 }
 
 // Adds the new clients in the plan's order and gives each company without a client before the import
@@ -320,29 +330,43 @@ void ImportRun::addNewContacts(Plan& p, long long before) {
             db::RowWriter writer(*database, core::table::Contacts, columns);
             std::vector<Value> values(contactRows.size());
             for (const int set : p.added) {
-                const Value* client = p.ClientValues(set);
                 for (size_t i = 0; i < contactRows.size(); ++i)
-                    values[i] = client[i];
+                    values[i] = p.ClientValue(set, i);
                 writer.Add(std::move(values)); // each value is set again for the next client
             }
             writer.Flush();
         });
     else
         addNewContactsInSql(p);
-    std::vector<int> ids;
-    ids.reserve(p.added.size());
+    // Each added row is a new client with a key above every older one, in the order added. The keys
+    // follow one another unless the table's own numbering skips some: then they are listed, rather
+    // than a row kept in memory for each of a large file's clients.
+    long long first = 0, added = 0, span = 0;
     Must([&] {
         auto rows = database->OpenRecordset(
-            QStringLiteral("SELECT ContactID FROM Contacts WHERE ContactID > %1 ORDER BY ContactID")
+            QStringLiteral(
+                "SELECT min(ContactID), count(*), max(ContactID) - min(ContactID) + 1 FROM Contacts "
+                "WHERE ContactID > %1")
                 .arg(before));
-        for (; !rows->EOF_(); rows->MoveNext())
-            ids.push_back(vb::CLng(rows->Field(0)));
+        first = static_cast<long long>(rows->Field(0).isNull() ? 0 : rows->Field(0).toDouble());
+        added = static_cast<long long>(rows->Field(1).toDouble());
+        span = static_cast<long long>(rows->Field(2).isNull() ? 0 : rows->Field(2).toDouble());
     });
-    // Each added row is a new client with a key above every older one, in the order added.
-    assert(ids.size() == p.added.size());
-    for (size_t i = 0; i < ids.size() && i < p.addedCompany.size(); ++i)
+    assert(size_t(added) == p.added.size());
+    std::vector<int> ids; // only when the keys do not follow one another
+    if (span != added) {
+        ids.reserve(p.added.size());
+        Must([&] {
+            auto rows = database->OpenRecordset(
+                QStringLiteral("SELECT ContactID FROM Contacts WHERE ContactID > %1 ORDER BY ContactID")
+                    .arg(before));
+            for (; !rows->EOF_(); rows->MoveNext())
+                ids.push_back(vb::CLng(rows->Field(0)));
+        });
+    }
+    for (size_t i = 0; i < size_t(added) && i < p.addedCompany.size(); ++i)
         if (const int c = p.addedCompany[i]; c >= 0 && !p.owner[size_t(c)])
-            p.owner[size_t(c)] = ids[i];
+            p.owner[size_t(c)] = ids.empty() ? int(first + (long long)i) : ids[i];
 }
 
 // The new clients through a work table of their rows, for the values SQL converts on the way.
@@ -362,9 +386,8 @@ void ImportRun::addNewContactsInSql(const Plan& p) {
         db::RowWriter writer(*database, QStringLiteral("Temp2"), columns);
         std::vector<Value> values(from.size());
         for (const int set : p.added) {
-            const Value* client = p.ClientValues(set);
             for (size_t c = 0; c < from.size(); ++c)
-                values[c] = client[from[c]];
+                values[c] = p.ClientValue(set, from[c]);
             writer.Add(std::move(values)); // each value is set again for the next client
         }
         writer.Flush();

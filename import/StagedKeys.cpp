@@ -1,6 +1,8 @@
 #include "import/StagedKeys.h"
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace importing {
 
@@ -99,6 +101,85 @@ bool SameStaged(const Value& a, const Value& b, db::FieldType staged) {
     return x && y && SameFolded(*x, *y);
 }
 
+namespace {
+
+using Kind = Value::Type;
+
+template <class T> void Append(std::vector<char16_t>& units, const T& n) {
+    static_assert(sizeof(T) % sizeof(char16_t) == 0);
+    char16_t at[sizeof(T) / sizeof(char16_t)];
+    std::memcpy(at, &n, sizeof n);
+    units.insert(units.end(), std::begin(at), std::end(at));
+}
+
+template <class T> T Read(QStringView units) {
+    T n;
+    std::memcpy(&n, units.utf16(), sizeof n);
+    return n;
+}
+
+} // namespace
+
+uint32_t StoreEnd(size_t units) {
+    if (units > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("the import's store of texts is full");
+    return uint32_t(units);
+}
+
+void PackedValues::push_back(const Value& value) {
+    Kind kind = value.type();
+    switch (kind) {
+    case Kind::Null:
+        break;
+    case Kind::String: {
+        const QString& s = std::get<QString>(value.variant());
+        units_.insert(units_.end(), s.utf16(), s.utf16() + s.size());
+        break;
+    }
+    case Kind::Long:
+        Append(units_, int32_t(value.toLong()));
+        break;
+    case Kind::Double:
+        Append(units_, value.toDouble());
+        break;
+    default: // kept whole, by its number among them
+        Append(units_, uint32_t(whole_.size()));
+        whole_.push_back(value);
+    }
+    kinds_.push_back(uint8_t(kind));
+    ends_.push_back(StoreEnd(units_.size()));
+}
+
+QStringView PackedValues::text(size_t i) const {
+    const size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return QStringView(units_.data() + begin, qsizetype(ends_[i] - begin));
+}
+
+Value PackedValues::at(size_t i) const {
+    switch (Kind(kinds_[i])) {
+    case Kind::Null:
+        return Value();
+    case Kind::String:
+        return Value(text(i).toString());
+    case Kind::Long:
+        return Value(Read<int32_t>(text(i)));
+    case Kind::Double:
+        return Value(Read<double>(text(i)));
+    default:
+        return whole_[Read<uint32_t>(text(i))];
+    }
+}
+
+bool PackedValues::same(size_t i, const Value& value, db::FieldType staged) const {
+    if (Kind(kinds_[i]) != Kind::String || staged != db::FieldType::Memo)
+        return SameStaged(at(i), value, staged); // no text to make: a number or Null
+    if (value.isNull())
+        return false;
+    QString digits;
+    const std::optional<QStringView> other = StagedText(value, staged, digits);
+    return other && SameFolded(text(i), *other);
+}
+
 void FirstOf::grow() {
     slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
     for (size_t entry = 0; entry < hashes_.size(); ++entry)
@@ -107,11 +188,6 @@ void FirstOf::grow() {
                 slots_[i] = int(entry) + 1;
                 break;
             }
-}
-
-const QString& WholeText(const platform::Value& value) {
-    static const QString none;
-    return value.type() == platform::Value::Type::String ? std::get<QString>(value.variant()) : none;
 }
 
 } // namespace importing

@@ -19,8 +19,6 @@ bool SameFolded(QStringView a, QStringView b);
 // written into `digits`; nothing for Null and for a value of any other kind or column.
 std::optional<QStringView> StagedText(const platform::Value& value, db::FieldType staged, QString& digits);
 
-// A text value's own text, for keeping without a copy; a null text for other values.
-const QString& WholeText(const platform::Value& value);
 // A value's hash in a work-table column of the staged type, nothing when it has none; and whether two
 // values that have one would compare equal there.
 std::optional<uint64_t> StagedHash(const platform::Value& value, db::FieldType staged);
@@ -36,7 +34,7 @@ public:
             const int entry = slots_[i] - 1;
             if (entry < 0)
                 break;
-            if (hashes_[size_t(entry)] == hash && same(entry))
+            if (hashes_[size_t(entry)] == uint32_t(hash) && same(entry))
                 return entry;
         }
         return -1;
@@ -52,10 +50,10 @@ public:
                 slots_[i] = next + 1;
                 if (hashes_.size() <= size_t(next))
                     hashes_.resize(size_t(next) + 1);
-                hashes_[size_t(next)] = hash;
+                hashes_[size_t(next)] = uint32_t(hash);
                 return next;
             }
-            if (hashes_[size_t(entry)] == hash && same(entry))
+            if (hashes_[size_t(entry)] == uint32_t(hash) && same(entry))
                 return entry;
         }
     }
@@ -64,31 +62,62 @@ private:
     void grow();
 
     std::vector<int> slots_;       // an entry's number + 1, 0 for an empty slot
-    std::vector<uint64_t> hashes_; // by entry number
+    std::vector<uint32_t> hashes_; // by entry number: the part of its hash that a table's slots use
+};
+
+// Where a store of characters ends, as its index keeps it; a store past the index's reach raises
+// std::length_error rather than losing its place.
+uint32_t StoreEnd(size_t units);
+
+// Values kept one after another in one store, each read back as it was given: a text's characters are
+// kept without a string and an allocation of their own, so that a large file's client values cost
+// little more than their characters.
+class PackedValues {
+public:
+    void push_back(const platform::Value& value);
+    size_t size() const { return kinds_.size(); }
+    platform::Value at(size_t i) const;
+    // As SameStaged, with value `i` as the first.
+    bool same(size_t i, const platform::Value& value, db::FieldType staged) const;
+
+private:
+    QStringView text(size_t i) const;
+
+    std::vector<uint8_t> kinds_;         // each value's Value::Type
+    std::vector<uint32_t> ends_;         // where each value's units end
+    std::vector<char16_t> units_;        // a text's characters, a number's bytes
+    std::vector<platform::Value> whole_; // the values of the other kinds, kept as they are
 };
 
 // Texts kept once each, found again as NOCASE compares them, each by its number in the order added.
+// Their characters lie one after another in one store: a file's hundreds of thousands of names cost
+// little more than their characters, not a string and its allocation each.
 class FoldedTexts {
 public:
     // The number of the text, or -1.
     int find(QStringView text, uint64_t hash) const {
-        return index_.find(hash, [&](int e) { return SameFolded(texts_[size_t(e)], text); });
+        return index_.find(hash, [&](int e) { return SameFolded(at(e), text); });
     }
     int find(QStringView text) const { return find(text, FoldedHash(text)); }
-    // The number of the text, which is added when it is new (`whole` is the text itself, when it is at
-    // hand, so that a view need not be copied).
-    int add(QStringView text, uint64_t hash, const QString& whole = QString()) {
-        const int next = int(texts_.size());
-        const int e =
-            index_.findOrAdd(hash, next, [&](int e) { return SameFolded(texts_[size_t(e)], text); });
-        if (e == next)
-            texts_.push_back(whole.isNull() ? text.toString() : whole);
+    // The number of the text, which is added when it is new.
+    int add(QStringView text, uint64_t hash) {
+        const int next = size();
+        const int e = index_.findOrAdd(hash, next, [&](int e) { return SameFolded(at(e), text); });
+        if (e == next) {
+            chars_.insert(chars_.end(), text.utf16(), text.utf16() + text.size());
+            ends_.push_back(StoreEnd(chars_.size()));
+        }
         return e;
     }
-    int size() const { return int(texts_.size()); }
+    int size() const { return int(ends_.size()); }
+    QStringView at(int e) const {
+        const size_t begin = e == 0 ? 0 : ends_[size_t(e) - 1];
+        return QStringView(chars_.data() + begin, qsizetype(ends_[size_t(e)] - begin));
+    }
 
 private:
-    std::vector<QString> texts_;
+    std::vector<char16_t> chars_; // every text's characters, in the order added
+    std::vector<uint32_t> ends_;  // where each text's characters end
     FirstOf index_;
 };
 

@@ -123,7 +123,7 @@ std::function<bool(const QString&)> KnownCompanies(db::Database& user) {
                                               "CustName IS NOT NULL"));
         for (; !rows->EOF_(); rows->MoveNext()) {
             const QString name = rows->Field(0).toString();
-            names.add(name, importing::FoldedHash(name), name);
+            names.add(name, importing::FoldedHash(name));
         }
     });
     return [names = std::move(names), size](const QString& name) { return names.find(name.left(size)) >= 0; };

@@ -225,6 +225,48 @@ TEST_F(ImportTest, NamesCompareAsTheDatabaseComparesThem) {
     }
 }
 
+// The stores the merge keeps its names and client values in give back each one as it was given, and
+// compare a kept value as the value itself compares, whatever its kind and the column it is staged in.
+TEST_F(ImportTest, KeptNamesAndClientValuesComeBackAsTheyWereGiven) {
+    using platform::Value;
+    const std::vector<Value> values = {Value(QString()),
+                                       Value(),
+                                       Value(QStringLiteral("Acme")),
+                                       Value(7),
+                                       Value(-0.0),
+                                       Value(2.5),
+                                       Value(QStringLiteral("\u00c9lan")),
+                                       Value(platform::Currency::fromUnits(5)),
+                                       Value(QDate(2004, 6, 1)),
+                                       Value(QStringLiteral("7"))};
+    importing::PackedValues kept;
+    for (const Value& v : values)
+        kept.push_back(v);
+    ASSERT_EQ(kept.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kept.at(i).type(), values[i].type());
+        if (!values[i].isNull()) {
+            EXPECT_EQ(kept.at(i).toString(), values[i].toString());
+        }
+        for (const Value& other : values)
+            for (const db::FieldType staged : {db::FieldType::Memo, db::FieldType::Double})
+                EXPECT_EQ(kept.same(i, other, staged), importing::SameStaged(values[i], other, staged));
+    }
+    EXPECT_TRUE(kept.same(6, Value(QStringLiteral("\u00e9LAN")), db::FieldType::Memo));
+    EXPECT_TRUE(kept.same(3, Value(QStringLiteral("7")), db::FieldType::Memo)); // an integer as its digits
+
+    importing::FoldedTexts names;
+    for (const QString name : {"", "Acme", "Beta", "acme"})
+        names.add(name, importing::FoldedHash(name));
+    EXPECT_EQ(names.size(), 3);
+    EXPECT_EQ(names.find(QString()), 0);
+    EXPECT_EQ(names.find(QStringLiteral("ACME")), 1);
+    EXPECT_EQ(names.at(1), QStringLiteral("Acme"));
+    EXPECT_EQ(names.at(2), QStringLiteral("Beta"));
+    EXPECT_EQ(names.find(QStringLiteral("Gamma")), -1);
+}
+
 TEST_F(ImportTest, StartRowAndAClientsOnlyImportAddNoDebts) {
     const QString csv = Write("clients.csv", "Company,Phone\r\nSkip1,111\r\nSkip2,222\r\nAcme,333\r\n"
                                              "Brand New,444\r\nBrand New,444\r\nBrand New,555\r\n");
