@@ -1,11 +1,60 @@
 #pragma once
 // How a recordset keeps the rows it fetched.
 #include "platform/db/Storage.h"
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sqlite3.h>
 #include <vector>
 
 namespace db::detail {
+
+// Bytes in one block grown with realloc: a large block is moved by remapping its pages rather than
+// copied into fresh ones, so a long fetch does not fault in each doubling of its rows again.
+class GrowingBytes {
+public:
+    GrowingBytes() = default;
+    GrowingBytes(const GrowingBytes&) = delete;
+    GrowingBytes& operator=(const GrowingBytes&) = delete;
+    ~GrowingBytes() { std::free(data_); }
+
+    size_t size() const { return size_; }
+    const char* data() const { return data_; }
+    char operator[](size_t at) const {
+        assert(at < size_);
+        return data_[at];
+    }
+    void push_back(char c) {
+        Reserve(size_ + 1);
+        data_[size_++] = c;
+    }
+    void append(const char* from, size_t count) {
+        if (count == 0)
+            return;
+        Reserve(size_ + count);
+        std::memcpy(data_ + size_, from, count);
+        size_ += count;
+    }
+    void clear() { size_ = 0; }
+
+private:
+    void Reserve(size_t wanted) {
+        if (wanted <= capacity_)
+            return;
+        const size_t capacity = std::max({wanted, capacity_ * 2, size_t(4096)});
+        char* grown = static_cast<char*>(std::realloc(data_, capacity));
+        if (!grown)
+            throw std::bad_alloc();
+        data_ = grown;
+        capacity_ = capacity;
+    }
+
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 // The fetched rows, packed: each value a tag byte and its bytes, text kept as SQLite gave it and made
 // a QString only when it is read. Most columns of a wide row are never read, and one buffer costs no
@@ -85,12 +134,12 @@ private:
     template <typename T> void PutNumber(Tag tag, T value) {
         bytes_.push_back(char(tag));
         const auto* raw = reinterpret_cast<const char*>(&value);
-        bytes_.insert(bytes_.end(), raw, raw + sizeof value);
+        bytes_.append(raw, sizeof value);
     }
 
     void PutText(Tag tag, const char* text, uint32_t size) {
         PutNumber(tag, size);
-        bytes_.insert(bytes_.end(), text, text + size);
+        bytes_.append(text, size);
     }
 
     // Text given by the program is kept as it is, so that it reads back the same.
@@ -141,7 +190,7 @@ private:
         return {};
     }
 
-    std::vector<char> bytes_;
+    GrowingBytes bytes_;
     std::vector<size_t> starts_; // where each row begins in bytes_
     // The last field read: its row and column, and where it begins in bytes_.
     mutable long lastRow_ = -1;
