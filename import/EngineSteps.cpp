@@ -170,11 +170,12 @@ bool InOneMerge(db::Database& database, const std::function<void()>& steps) {
     });
 }
 
-FoldedTexts OlderNumbers(db::Database& database) {
+FoldedTexts OlderNumbers(db::Database& database, long long upTo) {
     FoldedTexts numbers;
     Must([&] {
         auto rows = database.OpenRecordset(
-            QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL"));
+            QStringLiteral("SELECT InvoiceNum FROM Debts WHERE InvoiceNum IS NOT NULL AND ID <= %1")
+                .arg(upTo));
         for (; !rows->EOF_(); rows->MoveNext()) {
             const QString number = rows->Field(0).toString();
             numbers.add(number, FoldedHash(number));
@@ -183,10 +184,10 @@ FoldedTexts OlderNumbers(db::Database& database) {
     return numbers;
 }
 
-std::function<bool(const QString&)> OlderInvoiceNumbers(db::Database& database) {
-    return [&database, numbers = std::optional<FoldedTexts>()](const QString& number) mutable {
+std::function<bool(const QString&)> OlderInvoiceNumbers(db::Database& database, long long upTo) {
+    return [&database, upTo, numbers = std::optional<FoldedTexts>()](const QString& number) mutable {
         if (!numbers)
-            numbers = OlderNumbers(database);
+            numbers = OlderNumbers(database, upTo);
         return numbers->find(number) >= 0;
     };
 }

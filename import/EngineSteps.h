@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 
 namespace db {
 class Database;
@@ -42,10 +43,12 @@ QString UnpaidDebtsBefore(int option);
 // in full today (option 3) or deletes them all (option 4).
 QString DebtsNotImported(int option, const QString& condition);
 
-// The invoice numbers of the debts there already; and whether a debt has a number, as the merge
-// compares it (without regard to case), the numbers read once, when first asked for.
-FoldedTexts OlderNumbers(db::Database& database);
-std::function<bool(const QString&)> OlderInvoiceNumbers(db::Database& database);
+// The invoice numbers of the debts there already (with keys up to `upTo`: the debts an import adds
+// as it goes are not among them); and whether such a debt has a number, as the merge compares it
+// (without regard to case), the numbers read once, when first asked for.
+FoldedTexts OlderNumbers(db::Database& database, long long upTo = std::numeric_limits<long long>::max());
+std::function<bool(const QString&)>
+OlderInvoiceNumbers(db::Database& database, long long upTo = std::numeric_limits<long long>::max());
 
 // Deletes each of the named tables that exists (exact names).
 void DropTables(db::Database& database, const QStringList& names);

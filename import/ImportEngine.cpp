@@ -23,6 +23,7 @@
 #include "core/UserDatabase.h"
 #include "core/Windows.h"
 #include "import/ImportRun.h"
+#include "import/MergeWriters.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
@@ -145,12 +146,12 @@ void ImportRun::startCheck() {
         std::make_unique<RowCheck>(std::move(targets), invoice, company, rs ? size_t(rs->RecordCount()) : 0);
     if (invoice < 0 || company < 0)
         return;
-    check->SetOlderNumbers(OlderInvoiceNumbers(*database));
+    check->SetOlderNumbers(OlderInvoiceNumbers(*database, lastOldDebt));
 }
 
 // The invoice numbers of the debts there already.
 FoldedTexts ImportRun::olderNumbers() {
-    return OlderNumbers(*database);
+    return OlderNumbers(*database, lastOldDebt);
 }
 
 // One summary of the rows that did not go in as they stood, the whole list beside the log, and of the
@@ -185,8 +186,7 @@ void ImportRun::Run() {
                 throw importing::Abandoned{};
             lastOldDebt = numberOf(QStringLiteral("SELECT coalesce(max(ID), 0) FROM Debts"));
             startCheck();
-            if (!mergeByKeys())
-                mergeInSql();
+            merge();
             clearPaidFlags();
             importing::SetProgress(100);
             Solvanto_Source::RecalculateDatabase();
@@ -238,8 +238,17 @@ void ImportRun::stage(const Plan* plan) {
     SetStatusText(QStringLiteral("Importing, Please Wait..."));
     importing::SetProgressMax(100);
     ui::DoEvents();
-    Must([&] { database->CreateTable(QStringLiteral("Temp"), WorkColumns(w.Data1.Recordset())); });
+    createTemp();
     copyRows(plan);
+    rowsStaged();
+}
+
+void ImportRun::createTemp() {
+    Must([&] { database->CreateTable(QStringLiteral("Temp"), WorkColumns(w.Data1.Recordset())); });
+}
+
+// The progress and status once the rows are staged.
+void ImportRun::rowsStaged() {
     topUp();
     SetStatusText(QStringLiteral("Validating Data, This May Take Several Minutes to Complete..."));
     importing::SetProgress(0);
@@ -297,30 +306,18 @@ void ImportRun::copyRows(const Plan* plan) {
     const sources::Recordset* rs = w.Data1.Recordset();
     if (!rs || rs->FieldCount() == 0 || (plan && !tempHoldsAll && !plan->meetsOlderData))
         return;
-    QStringList columns;
-    for (int f = 0; f < rs->FieldCount(); ++f)
-        columns << Column(f).mid(1).chopped(1);
-    if (plan)
-        columns << QStringLiteral("_Add2") << QStringLiteral("_Owner");
-    std::unique_ptr<db::RowWriter> writer;
-    Must([&] { writer = std::make_unique<db::RowWriter>(*database, QStringLiteral("Temp"), columns); });
-    const Value blank(QStringLiteral(" "));
+    StagedRows rows(*this, plan != nullptr);
     size_t index = 0;
     eachRow(
         [&](std::vector<Value>& row) {
             const size_t at = index++;
-            if (plan && !tempHoldsAll && !plan->MeetsOlderData(at))
-                return;
-            const size_t fields = row.size();
-            if (plan) {
-                row.push_back(plan->marked[at] ? blank : Value());
-                row.push_back(plan->OwnerOf(at));
-            }
-            Must([&] { writer->Add(std::move(row)); }); // the row is read again into the same values
-            row.resize(fields);
+            if (!plan)
+                rows.Add(row);
+            else if (tempHoldsAll || plan->MeetsOlderData(at))
+                rows.Add(row, plan->marked[at], plan->OwnerOf(at));
         },
         true);
-    Must([&] { writer->Flush(); });
+    rows.Flush();
 }
 
 void ImportRun::topUp() {
@@ -368,7 +365,9 @@ void ImportRun::existingDebts(bool markInSql) {
                           return "[" + m.field + "] = " + Converted("Temp." + Column(m.source), m);
                       }) +
                  " FROM Temp WHERE Debts.InvoiceNum = " + number +
-                 " COLLATE NOCASE AND Debts.ID <= " + QString::number(lastOldDebt));
+                 " COLLATE NOCASE AND Debts.ID <= " + QString::number(lastOldDebt) +
+                 // Rows marked already are the only ones whose number an older debt has.
+                 (markInSql ? QString() : QStringLiteral(" AND Temp.[_Add2] IS NOT NULL")));
         if (markInSql)
             exec("UPDATE Temp SET [_Add2] = ' ' WHERE " + number + " = ' '" +
                  (anyDebt ? " OR EXISTS (SELECT 1 FROM Debts WHERE Debts.InvoiceNum = " + number +
@@ -378,7 +377,7 @@ void ImportRun::existingDebts(bool markInSql) {
     importing::SetProgress(40);
     // Only the finalising still looks debts up by number, and it goes the other way: the index would
     // just slow down the debt insert.
-    exec(QStringLiteral("DROP INDEX ImportDebtsInvoice"));
+    exec(QStringLiteral("DROP INDEX IF EXISTS ImportDebtsInvoice"));
 }
 
 // The other rows update the contacts of their company name, or add one contact per distinct set of
@@ -418,6 +417,21 @@ void ImportRun::updateExistingContacts(long long upTo) {
               }) +
          " FROM Temp WHERE Contacts.CompanyName = Temp." + Column(company) + " COLLATE NOCASE AND " +
          NotMarked + " AND " + older);
+}
+
+// The quickest way that can take the rows: one pass over them, else two, else SQL's.
+void ImportRun::merge() {
+    switch (mergeInOnePass()) {
+    case Merged::Done:
+        return;
+    case Merged::InTwoPasses:
+        if (mergeByKeys())
+            return;
+        break;
+    case Merged::InSql:
+        break;
+    }
+    mergeInSql();
 }
 
 void ImportRun::mergeInSql() {

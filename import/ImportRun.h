@@ -46,6 +46,10 @@ std::vector<db::FieldDef> WorkColumns(const sources::Recordset* rs);
 // engine converted it on the way in; dates and numbers go as they are.
 QString Converted(const QString& column, const Match& m);
 
+// Whether a field takes its staged column's values as they come: unconverted, into a column that treats
+// them as the work table's column did.
+bool TakesAsStaged(const Match& m);
+
 // One run of the engine over the window's matching and bound source.
 class ImportRun {
 public:
@@ -56,25 +60,46 @@ public:
 private:
     struct Plan;
     struct PlanPass;
+    class NewClients;
+    class NewDebts;
+    class StagedRows;
+
+    // What the plan makes of one row: whether it updates an existing debt, its company's number (-1 for
+    // none) and whether its client values make a new client.
+    struct RowPlan {
+        bool marked = false;
+        int company = -1;
+        bool newClient = false;
+    };
+    // How a merge went: done, or to be done again the next way.
+    enum class Merged { Done, InTwoPasses, InSql };
 
     void readMatching();
     void startCheck();
     FoldedTexts olderNumbers();
     void reportRows();
     void preStep();
+    void merge();
     void mergeInSql();
+    Merged mergeInOnePass();
+    void onePass(Plan& plan, PlanPass& pass);
+    void indexOlderRows(const QString& sql, long long upTo);
     bool mergeByKeys();
     std::optional<Plan> plan();
+    PlanPass startPlan(Plan& plan);
     void readOlderData(Plan& plan, PlanPass& pass);
-    bool planRow(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
+    std::optional<RowPlan> planRow(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
+    long long nextContactKey();
     std::optional<bool> marks(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
     bool keyedColumns() const;
     bool debtsDirect(const Plan& plan) const;
-    void addNewContacts(Plan& plan, long long before);
-    void addNewContactsInSql(const Plan& plan);
+    bool debtFieldsAsStaged() const;
+    void addNewContacts(Plan& plan);
     void insertDebtsDirectly(const Plan& plan);
     void finaliseByKeys();
     void stage(const Plan* plan = nullptr);
+    void createTemp();
+    void rowsStaged();
     void eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress,
                  const std::vector<int>& only = {});
     void copyRows(const Plan* plan);
@@ -118,8 +143,9 @@ struct ImportRun::Plan {
     std::vector<char> existing;            // per company: a client of that name was there before
     PackedValues clients;                  // the client values of each set's first row, set by set
     size_t width = 0;                      // client values a set
-    std::vector<int> added;                // the sets that make new clients
-    std::vector<int> addedCompany;         // the company of each
+    std::vector<int> added;                // the sets that make new clients (the merge in two passes)
+    long long firstKey = 1;                // the ContactID of the first new client, the others following
+    long long newClients = 0;              // how many
     long long newDebts = 0;                // rows that become debts
     bool debtValuesKeepKind = true;        // each debt value has the kind its staged column gives
     bool updatesClients = false;           // a row updates a client that was there before
@@ -165,6 +191,15 @@ struct ImportRun::Plan {
     bool MeetsOlderData(size_t row) const {
         return marked[row] || (company[row] >= 0 && existing[size_t(company[row])]);
     }
+};
+
+// What one pass over the rows keeps besides the plan.
+struct ImportRun::PlanPass {
+    FoldedTexts older;       // the existing debts' invoice numbers
+    FirstOf groups;          // the sets of client values, by their first row in the plan
+    QString digits;          // an integer's, as a text column holds it
+    bool finalising = false; // the import's numbers are listed for the finalising
+    bool direct = false;     // the debts may go in straight from the rows
 };
 
 } // namespace importing

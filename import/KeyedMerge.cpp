@@ -5,6 +5,7 @@
 #include "core/Placement.h"
 #include "core/Recalc.h"
 #include "import/ImportRun.h"
+#include "import/MergeWriters.h"
 #include "import/StagedKeys.h"
 #include <cassert>
 
@@ -28,11 +29,11 @@ bool ImportRun::mergeByKeys() {
         return false;
     keyed = std::make_unique<Plan>(std::move(*p));
     tempHoldsAll = !debtsDirect(*keyed);
-    const long long before = numberOf(QStringLiteral("SELECT coalesce(max(ContactID), 0) FROM Contacts"));
+    const long long before = keyed->firstKey - 1;
     // With no row for an older client, nothing looks clients up by name any more.
     if (!keyed->updatesClients)
         exec(QStringLiteral("DROP INDEX ImportContactsCompany"));
-    addNewContacts(*keyed, before);
+    addNewContacts(*keyed);
     keyed->ForgetClients();
     stage(keyed.get());
     existingDebts(false);
@@ -66,16 +67,6 @@ Affinity AffinityOf(db::FieldType type) {
     }
 }
 
-// Whether a debt field takes its staged column's values as they come: unconverted, into a column that
-// treats them as the work table's column did (a decimal column's numbers are stored as a number column
-// stores them).
-bool TakesAsStaged(const Match& m) {
-    if (Converted(QStringLiteral("x"), m) != QLatin1String("x"))
-        return false;
-    const Affinity staged = AffinityOf(m.staged), field = AffinityOf(m.type);
-    return staged == field || (staged == Affinity::Real && field == Affinity::Numeric);
-}
-
 // Whether a debt value keeps its kind through the work table: any value for a column like the field's,
 // only numbers for a decimal column feeding a number column and for the amounts.
 bool KeepsKind(const Value& v, const Match& m) {
@@ -89,52 +80,48 @@ bool KeepsKind(const Value& v, const Match& m) {
 
 } // namespace
 
+// Whether a debt field takes its staged column's values as they come: unconverted, into a column that
+// treats them as the work table's column did (a decimal column's numbers are stored as a number column
+// stores them).
+bool TakesAsStaged(const Match& m) {
+    if (Converted(QStringLiteral("x"), m) != QLatin1String("x"))
+        return false;
+    const Affinity staged = AffinityOf(m.staged), field = AffinityOf(m.type);
+    return staged == field || (staged == Affinity::Real && field == Affinity::Numeric);
+}
+
 // Whether the debts can go in straight from the source rows, as the work table would pass them on.
 bool ImportRun::debtsDirect(const Plan& p) const {
-    return p.debtValuesKeepKind && std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
+    return p.debtValuesKeepKind && debtFieldsAsStaged();
+}
+
+// Whether every debt field takes its staged column's values as they come.
+bool ImportRun::debtFieldsAsStaged() const {
+    return std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
 }
 
 // The rows left become debts of their clients straight from the source, read once more rather than
-// kept from the plan's pass; each debt's amount due is the balance of its amounts, as the recalculation
-// gives it.
+// kept from the plan's pass.
 void ImportRun::insertDebtsDirectly(const Plan& p) {
     importing::SetProgress(80);
     if (debtRows.empty())
         return;
-    QStringList columns{core::col::ContactID};
-    std::vector<int> read;    // the fields read
-    int debt = -1, paid = -1; // the amounts' columns in the source
-    for (const Match& m : debtRows) {
-        debt = m.field == core::col::DebtAmount ? m.source : debt;
-        paid = m.field == core::col::PaidAmount ? m.source : paid;
-        columns << m.field;
+    std::vector<int> read; // the fields read
+    for (const Match& m : debtRows)
         read.push_back(m.source);
-    }
-    columns << core::col::AmountDue;
     const QString ownerIndex = ownerIndexToRebuild(p.newDebts);
     if (!ownerIndex.isEmpty())
         exec(QStringLiteral("DROP INDEX DebtsContactID"));
-    Must([&] {
-        db::RowWriter writer(*database, core::table::Debts, columns);
-        std::vector<Value> values(size_t(columns.size()));
-        const auto amount = [&](const std::vector<Value>& row, int source) {
-            return source < 0 ? Value::null() : row[size_t(source)];
-        };
-        size_t at = 0;
-        eachRow(
-            [&](std::vector<Value>& row) {
-                values.front() = p.OwnerOf(at++);
-                if (values.front().isNull())
-                    return;
-                for (size_t i = 0; i < debtRows.size(); ++i)
-                    values[i + 1] = row[size_t(debtRows[i].source)];
-                values.back() = Value(core::AmountDue(amount(row, debt), amount(row, paid)));
-                writer.Add(std::move(values)); // each value is set again for the next debt
-            },
-            false, read);
-        assert(at == p.marked.size()); // the same rows as the plan's pass
-        writer.Flush();
-    });
+    NewDebts debts(*this);
+    size_t at = 0;
+    eachRow(
+        [&](std::vector<Value>& row) {
+            if (const Value owner = p.OwnerOf(at++); !owner.isNull())
+                debts.Add(owner, row);
+        },
+        false, read);
+    assert(at == p.marked.size()); // the same rows as the plan's pass
+    debts.Flush();
     if (!ownerIndex.isEmpty())
         exec(ownerIndex);
 }
@@ -180,26 +167,24 @@ bool ImportRun::keyedColumns() const {
     });
 }
 
-// What one pass over the rows keeps besides the plan.
-struct ImportRun::PlanPass {
-    FoldedTexts older;       // the existing debts' invoice numbers
-    FirstOf groups;          // the sets of client values, by their first row in the plan
-    QString digits;          // an integer's, as a text column holds it
-    bool finalising = false; // the import's numbers are listed for the finalising
-    bool direct = false;     // the debts may go in straight from the rows
-};
-
-// One pass over the rows: nothing when a value has no hash.
-std::optional<ImportRun::Plan> ImportRun::plan() {
-    Plan p;
+// The plan's start: the older data read, the keys of the new clients to be.
+ImportRun::PlanPass ImportRun::startPlan(Plan& p) {
     p.width = contactRows.size();
     for (size_t i = 0; i < contactRows.size() && p.companyPlace < 0; ++i)
         p.companyPlace = contactRows[i].source == company ? int(i) : -1;
+    p.firstKey = nextContactKey();
     PlanPass pass;
     readOlderData(p, pass);
     // The finalising looks up the import's numbers only when there are older debts.
     pass.finalising = option >= 3 && invoice >= 0 && lastOldDebt > 0;
-    pass.direct = std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
+    pass.direct = debtFieldsAsStaged();
+    return pass;
+}
+
+// One pass over the rows: nothing when a value has no hash.
+std::optional<ImportRun::Plan> ImportRun::plan() {
+    Plan p;
+    PlanPass pass = startPlan(p);
     if (const sources::Recordset* rs = w.Data1.Recordset()) { // grown once rather than row by row
         const auto rows = size_t(rs->RecordCount());
         p.marked.reserve(rows);
@@ -207,12 +192,32 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
     }
     bool hashable = true;
     // The reading of the rows shows on the progress bar, as the staging does on the other way.
-    eachRow([&](std::vector<Value>& row) { hashable = hashable && planRow(p, pass, row); }, true);
+    eachRow(
+        [&](std::vector<Value>& row) {
+            const std::optional<RowPlan> r = hashable ? planRow(p, pass, row) : std::nullopt;
+            hashable = r.has_value();
+            if (!r)
+                return;
+            p.marked.push_back(r->marked);
+            p.company.push_back(r->company);
+            if (r->newClient)
+                p.added.push_back(p.Sets() - 1);
+        },
+        true);
     if (!hashable)
         return std::nullopt;
     pass = PlanPass(); // its look-ups go back with the names
     p.ForgetNames();
     return p;
+}
+
+// The key the next client added gets, as the table's own numbering would give it.
+long long ImportRun::nextContactKey() {
+    const bool numbered = any(QStringLiteral("sqlite_master"), QStringLiteral("name = 'sqlite_sequence'"));
+    return 1 + numberOf(QStringLiteral("SELECT max(coalesce((SELECT max(ContactID) FROM Contacts), 0), %1)")
+                            .arg(numbered ? QStringLiteral("coalesce((SELECT seq FROM sqlite_sequence "
+                                                           "WHERE name = 'Contacts'), 0)")
+                                          : QStringLiteral("0")));
 }
 
 // The invoice numbers of the existing debts, and the clients by company name, the lowest ContactID first.
@@ -245,22 +250,22 @@ std::optional<bool> ImportRun::marks(Plan& p, PlanPass& pass, const std::vector<
     return *number == QLatin1String(" ") || pass.older.find(*number, hash) >= 0;
 }
 
-// One row of the plan: its mark, its company, whether its client values are new. False when a value has
-// no hash.
-bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
+// One row of the plan: its mark, its company, whether its client values make a new client, whose key
+// is then the next. Nothing when a value has no hash.
+std::optional<ImportRun::RowPlan> ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
     const std::optional<bool> marked = marks(p, pass, v);
     if (!marked)
-        return false;
-    p.marked.push_back(*marked);
-    p.company.push_back(-1);
+        return std::nullopt;
+    RowPlan r;
+    r.marked = *marked;
     p.meetsOlderData = p.meetsOlderData || *marked;
     if (*marked)
-        return true;
+        return r;
     uint64_t hash = 0, companyHash = 0;
     for (const Match& m : contactRows) {
         const std::optional<uint64_t> part = StagedHash(v[size_t(m.source)], staged[size_t(m.source)]);
         if (!part)
-            return false;
+            return std::nullopt;
         hash = (hash ^ *part) * 1099511628211u + 0x9e3779b97f4a7c15u;
         companyHash = m.source == company ? *part : companyHash;
     }
@@ -282,20 +287,22 @@ bool ImportRun::planRow(Plan& p, PlanPass& pass, const std::vector<Value>& v) {
         const Value& name = v[size_t(company)];
         c = name.isNull() ? -1 : p.CompanyOf(name, companyHash, next);
         p.setCompany.push_back(c);
-        // A client of the company name that was there before takes the rows' debts instead.
-        if (c < 0 || !p.existing[size_t(c)]) {
-            p.added.push_back(next);
-            p.addedCompany.push_back(c);
-        }
+        // A client of the company name that was there before takes the rows' debts instead; a new
+        // company's debts go to the first client added for it.
+        r.newClient = c < 0 || !p.existing[size_t(c)];
+        const long long key = p.firstKey + p.newClients;
+        p.newClients += r.newClient ? 1 : 0;
+        if (r.newClient && c >= 0 && !p.owner[size_t(c)])
+            p.owner[size_t(c)] = int(key);
     }
-    p.company.back() = c;
+    r.company = c;
     p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
     p.meetsOlderData = p.meetsOlderData || p.updatesClients;
     p.newDebts += c >= 0 ? 1 : 0;
     // Whether the values of a debt to be may go in straight from the source.
     for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
         p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
-    return true;
+    return r;
 }
 
 // The look-ups of the company names go once every row is planned, so that the new clients and the
@@ -314,89 +321,14 @@ void ImportRun::Plan::ForgetNames() {
 void ImportRun::Plan::ForgetClients() {
     clients = {};
     added = {};
-    addedCompany = {};
 }
 
-// Adds the new clients in the plan's order and gives each company without a client before the import
-// the first client added for it. `before` is the highest ContactID before.
-void ImportRun::addNewContacts(Plan& p, long long before) {
-    if (p.added.empty())
-        return;
-    if (std::all_of(contactRows.begin(), contactRows.end(), TakesAsStaged))
-        Must([&] {
-            QStringList columns;
-            for (const Match& m : contactRows)
-                columns << m.field;
-            db::RowWriter writer(*database, core::table::Contacts, columns);
-            std::vector<Value> values(contactRows.size());
-            for (const int set : p.added) {
-                for (size_t i = 0; i < contactRows.size(); ++i)
-                    values[i] = p.ClientValue(set, i);
-                writer.Add(std::move(values)); // each value is set again for the next client
-            }
-            writer.Flush();
-        });
-    else
-        addNewContactsInSql(p);
-    // Each added row is a new client with a key above every older one, in the order added. The keys
-    // follow one another unless the table's own numbering skips some: then they are listed, rather
-    // than a row kept in memory for each of a large file's clients.
-    long long first = 0, added = 0, span = 0;
-    Must([&] {
-        auto rows = database->OpenRecordset(
-            QStringLiteral(
-                "SELECT min(ContactID), count(*), max(ContactID) - min(ContactID) + 1 FROM Contacts "
-                "WHERE ContactID > %1")
-                .arg(before));
-        first = static_cast<long long>(rows->Field(0).isNull() ? 0 : rows->Field(0).toDouble());
-        added = static_cast<long long>(rows->Field(1).toDouble());
-        span = static_cast<long long>(rows->Field(2).isNull() ? 0 : rows->Field(2).toDouble());
-    });
-    assert(size_t(added) == p.added.size());
-    std::vector<int> ids; // only when the keys do not follow one another
-    if (span != added) {
-        ids.reserve(p.added.size());
-        Must([&] {
-            auto rows = database->OpenRecordset(
-                QStringLiteral("SELECT ContactID FROM Contacts WHERE ContactID > %1 ORDER BY ContactID")
-                    .arg(before));
-            for (; !rows->EOF_(); rows->MoveNext())
-                ids.push_back(vb::CLng(rows->Field(0)));
-        });
-    }
-    for (size_t i = 0; i < size_t(added) && i < p.addedCompany.size(); ++i)
-        if (const int c = p.addedCompany[i]; c >= 0 && !p.owner[size_t(c)])
-            p.owner[size_t(c)] = ids.empty() ? int(first + (long long)i) : ids[i];
-}
-
-// The new clients through a work table of their rows, for the values SQL converts on the way.
-void ImportRun::addNewContactsInSql(const Plan& p) {
-    Must([&] { database->CreateTable(QStringLiteral("Temp2"), WorkColumns(w.Data1.Recordset())); });
-    Must([&] {
-        // The client columns only (a source column matched twice is written once); the others stay Null.
-        QStringList columns;
-        std::vector<size_t> from; // each column's place among a set's client values
-        for (size_t i = 0; i < contactRows.size(); ++i) {
-            const QString column = Column(contactRows[i].source).mid(1).chopped(1);
-            if (columns.contains(column))
-                continue;
-            columns << column;
-            from.push_back(i);
-        }
-        db::RowWriter writer(*database, QStringLiteral("Temp2"), columns);
-        std::vector<Value> values(from.size());
-        for (const int set : p.added) {
-            for (size_t c = 0; c < from.size(); ++c)
-                values[c] = p.ClientValue(set, from[c]);
-            writer.Add(std::move(values)); // each value is set again for the next client
-        }
-        writer.Flush();
-    });
-    exec("INSERT INTO Contacts (" + list(contactRows, [](const Match& m) { return "[" + m.field + "]"; }) +
-         ") SELECT " +
-         list(contactRows, [](const Match& m) { return Converted("Temp2." + Column(m.source), m); }) +
-         " FROM Temp2 ORDER BY Temp2.rowid");
-    importing::DropTables(*database, {QStringLiteral("Temp2")});
+// Adds the new clients in the plan's order, with the keys the plan gave them.
+void ImportRun::addNewContacts(Plan& p) {
+    NewClients clients(*this);
+    for (size_t i = 0; i < p.added.size(); ++i)
+        clients.Add(p.firstKey + (long long)i, [&](size_t v) { return p.ClientValue(p.added[i], v); });
+    clients.Finish();
 }
 
 } // namespace importing

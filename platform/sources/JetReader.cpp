@@ -5,6 +5,7 @@
 #include "platform/sources/Readers.h"
 #include <QDateTime>
 #include <QFile>
+#include <cmath>
 #include <glib.h>
 // glib must come first: mdbtools.h uses its types.
 #include <mdbtools.h>
@@ -127,10 +128,14 @@ Value ValueOf(const char* bound, int length, FieldType type) {
     case FieldType::Long:
         return Value(text.toInt());
     case FieldType::Currency:
-        return Value(platform::Currency::fromDouble(NumberOf(text)));
     case FieldType::Single:
-    case FieldType::Double:
-        return Value(NumberOf(text));
+    case FieldType::Double: {
+        // A number that is none (NaN, infinity) is Null, as every other reader and SQLite keep it.
+        const double d = NumberOf(text);
+        if (!std::isfinite(d))
+            return Value();
+        return type == FieldType::Currency ? Value(platform::Currency::fromDouble(d)) : Value(d);
+    }
     case FieldType::Date: {
         const QDateTime d = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return d.isValid() ? Value(d) : Value();

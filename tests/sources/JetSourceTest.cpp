@@ -2,6 +2,7 @@
 #include "tests/sources/JetWriter.h"
 #include "tests/sources/SourcesFixture.h"
 #include <QProcess>
+#include <cmath>
 
 namespace sourcestest {
 namespace {
@@ -24,7 +25,9 @@ protected:
                      "A longer note, with \"quotes\"; and [brackets]"},
                     {2, platform::Value(), platform::Value(), platform::Value(), platform::Value(),
                      platform::Value()},
-                    {3, "Müller", platform::Currency::fromDouble(-1), QDate(1999, 12, 31), 0.5, -7}});
+                    {3, "Müller", platform::Currency::fromDouble(-1), QDate(1999, 12, 31), 0.5, -7},
+                    {4, "NaN", platform::Value(), platform::Value(), std::nan(""), platform::Value()},
+                    {5, "Inf", platform::Value(), platform::Value(), -HUGE_VAL, platform::Value()}});
         w.addTable("Empty", {{"A", Type::Text}}, {});
         return write("jet.mdb", w.write());
     }
@@ -50,7 +53,9 @@ TEST_F(JetSourceTest, TablesInCatalogOrderAndTheirValues) {
     EXPECT_EQ(Rows(t),
               (QStringList{
                   "1|Acme; [x] \"q\"|12.5|01/06/2004|2.25|3|A longer note, with \"quotes\"; and [brackets]",
-                  "2|~|~|~|~|~|~", "3|Müller|-1|31/12/1999|0.5|-7|~"}));
+                  "2|~|~|~|~|~|~", "3|Müller|-1|31/12/1999|0.5|-7|~",
+                  // a number that is none is Null, as every other kind of file reads it
+                  "4|NaN|~|~|~|~|~", "5|Inf|~|~|~|~|~"}));
     EXPECT_EQ(read(path, "Empty", "Access").RowCount(), 0u);
     EXPECT_EQ(failure([&] { read(path, "Missing", "Access"); }).first, 3078);
 }
