@@ -2,7 +2,10 @@
 #include "core/Columns.h"
 #include "core/UserDatabase.h"
 #include "platform/db/Db.h"
+#include <QRegularExpression>
 #include <QStringList>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace Solvanto_Source {
@@ -20,9 +23,94 @@ const QStringList UpkeepQueries = {
     QStringLiteral("Update Address Fields"), QStringLiteral("Delete Bad Invoices"),
 };
 
+// The words of an action query's text at the top level (outside brackets, quotes and parentheses),
+// each with where it starts.
+std::vector<std::pair<QString, qsizetype>> TopLevelWords(const QString& sql) {
+    std::vector<std::pair<QString, qsizetype>> words;
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') ||
+            c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
+            depth += c == QLatin1Char('(') ? 1 : -1;
+            ++i;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            qsizetype end = i;
+            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
+                ++end;
+            if (depth == 0)
+                words.emplace_back(sql.mid(i, end - i).toUpper(), i);
+            i = end;
+        } else if (c == QLatin1Char(';') && depth == 0 && !sql.mid(i + 1).trimmed().isEmpty()) {
+            return {}; // more than one statement
+        } else {
+            ++i;
+        }
+    }
+    return words;
+}
+
+// The table and the condition of an action query of the form "UPDATE t SET ... WHERE c" or "DELETE
+// FROM t WHERE c"; nothing for any other form.
+std::optional<std::pair<QString, QString>> TableAndCondition(const QString& sql) {
+    const auto words = TopLevelWords(sql);
+    const auto at = [&](size_t i) { return i < words.size() ? words[i].first : QString(); };
+    const bool update = at(0) == QLatin1String("UPDATE") && at(2) == QLatin1String("SET");
+    const bool remove = at(0) == QLatin1String("DELETE") && at(1) == QLatin1String("FROM");
+    if (!update && !remove)
+        return std::nullopt;
+    const size_t table = update ? 1 : 2;
+    std::optional<size_t> where;
+    for (size_t i = table + 1; i < words.size(); ++i) {
+        const QString& w = words[i].first;
+        if (w == QLatin1String("FROM") || w == QLatin1String("ORDER") || w == QLatin1String("LIMIT") ||
+            w == QLatin1String("RETURNING") || (w == QLatin1String("WHERE") && where))
+            return std::nullopt;
+        if (w == QLatin1String("WHERE"))
+            where = i;
+    }
+    if (!where || (remove && *where != table + 1))
+        return std::nullopt;
+    QString condition = sql.mid(words[*where].second + 5).trimmed();
+    while (condition.endsWith(QLatin1Char(';')))
+        condition.chop(1);
+    const qsizetype name = words[table].second;
+    return std::pair(sql.mid(name, sql.indexOf(QRegularExpression(QStringLiteral("\\s")), name) - name),
+                     condition);
+}
+
+// Whether no row meets the condition of any upkeep query: then none of them changes anything, as each
+// would find the rows as the one before left them. One look at each table instead of a pass per query;
+// false when a query is not of a form whose condition can be read.
+bool NothingToUpkeep(db::Database& database) {
+    std::map<QString, QStringList> conditions; // by table
+    for (const QString& query : UpkeepQueries) {
+        const std::optional<std::pair<QString, QString>> parts =
+            TableAndCondition(database.QueryDefs(query)->SQL());
+        if (!parts)
+            return false;
+        conditions[parts->first] << QLatin1Char('(') + parts->second + QLatin1Char(')');
+    }
+    for (const auto& [table, meeting] : conditions)
+        if (!database
+                 .OpenRecordset("SELECT 1 FROM " + table + " WHERE " + meeting.join(QStringLiteral(" OR ")) +
+                                " LIMIT 1")
+                 ->EOF_())
+            return false;
+    return true;
+}
+
 // The second balance pass only repeats the first unless the rounding between them changed an amount:
 // with nothing rounded it is left out, as it would change nothing.
 void RunUpkeepQueries(db::Database& database) {
+    bool clean = false;
+    platform::TrySilently([&] { clean = NothingToUpkeep(database); });
+    if (clean)
+        return;
     int rounded = -1; // rows the rounding changed; -1 until it has run without fault
     for (const QString& query : UpkeepQueries) {
         if (query == QLatin1String(SecondBalancePass) && rounded == 0)

@@ -12,6 +12,10 @@ protected:
     // no contact and has a letter recorded.
     void SetUp() override {
         CoreDataEnv::SetUp();
+        Fill();
+    }
+
+    static void Fill() {
         Sql("INSERT INTO Contacts (ContactID, FirstName, Identifier) VALUES (1, 'Ann', ' Trade ');"
             "INSERT INTO Debts (ID, ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], InvoiceNum) "
             "VALUES "
@@ -56,6 +60,69 @@ TEST_F(RecalcTest, AMissingActionQueryIsSkipped) {
     RecalculateDatabase();
     EXPECT_EQ(Debts(), QStringList({"1|True|0", "2|False|60", "3|False|80"}));
     EXPECT_EQ(Rows("SELECT Identifier FROM Contacts"), QStringList({" Trade "}));
+}
+
+struct OneThingAmiss {
+    const char* what;
+    const char* change; // on a book the run has left as it should be
+    const char* query;  // what the run must then show
+    QStringList shows;
+};
+
+// The run looks first whether any row needs an upkeep query at all: a single row amiss for any one of
+// them, or an upkeep query of another form than the shipped ones, still has the whole run.
+TEST_F(RecalcTest, OneRowAmissForAnyUpkeepQueryIsPutRight) {
+    const OneThingAmiss cases[] = {
+        {"a missing amount",
+         "UPDATE Debts SET PaidAmount = NULL WHERE ID = 2",
+         "SELECT PaidAmount FROM Debts WHERE ID = 2",
+         {"0"}},
+        {"a wrong balance",
+         "UPDATE Debts SET [Amount Due] = 7 WHERE ID = 2",
+         "SELECT [Amount Due] FROM Debts WHERE ID = 2",
+         {"60"}},
+        {"an unrounded amount",
+         "UPDATE Debts SET DebtAmount = 80.123456, [Amount Due] = 80.123456 WHERE ID = 3",
+         "SELECT DebtAmount, [Amount Due] FROM Debts WHERE ID = 3",
+         {"80.1235|80.1235"}},
+        {"a blank identifier",
+         "UPDATE Contacts SET Identifier = '  '",
+         "SELECT Identifier FROM Contacts",
+         {"~"}},
+        {"a wrong paid flag",
+         "UPDATE Debts SET Paid = 1 WHERE ID = 2",
+         "SELECT Paid FROM Debts WHERE ID = 2",
+         {"False"}},
+        {"an address with spaces",
+         "UPDATE Contacts SET City = ' Leeds '",
+         "SELECT City FROM Contacts",
+         {"Leeds"}},
+        {"a debt with nothing",
+         "UPDATE Debts SET DebtAmount = 0, PaidAmount = 0, InvoiceNum = ' ' WHERE ID = 3",
+         "SELECT ID FROM Debts ORDER BY ID",
+         {"1", "2"}},
+        {"an upkeep query of another form",
+         "UPDATE SavedQueries SET SQL = 'UPDATE Debts SET Paid = 1' WHERE Name = 'Update Paids'",
+         "SELECT DISTINCT Paid FROM Debts",
+         {"True"}},
+    };
+    RecalculateDatabase();
+    const QStringList clean = Snapshot();
+    for (const OneThingAmiss& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString savedQueries =
+            Rows("SELECT SQL FROM SavedQueries WHERE Name = 'Update Paids'").join("");
+        Sql(c.change);
+        RecalculateDatabase();
+        EXPECT_EQ(Rows(c.query), c.shows);
+        // back to the clean book for the next case
+        Sql("DELETE FROM Debts; DELETE FROM Contacts; DELETE FROM SentWhat");
+        Fill();
+        Sql("UPDATE SavedQueries SET SQL = '" + QString(savedQueries).replace("'", "''") +
+            "' WHERE Name = 'Update Paids'");
+        RecalculateDatabase();
+        ASSERT_EQ(Snapshot(), clean);
+    }
 }
 
 TEST_F(RecalcTest, QuietWithoutDebtsOrWithoutADatabase) {
