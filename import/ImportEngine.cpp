@@ -505,8 +505,9 @@ long long ImportRun::numberOf(const QString& sql) {
 }
 
 // Every debt, old and new, loses its paid flag; the recalculation run sets it again from the amounts.
+// The debts the merge added never set the flag, so only the older ones are looked at.
 void ImportRun::clearPaidFlags() {
-    exec(QStringLiteral("UPDATE Debts SET Paid = 0 WHERE Paid IS NOT 0"));
+    exec(QStringLiteral("UPDATE Debts SET Paid = 0 WHERE ID <= %1 AND Paid IS NOT 0").arg(lastOldDebt));
 }
 
 // Options 3 and 4: the debts whose invoice number this import did not bring are marked paid (those

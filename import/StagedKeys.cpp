@@ -181,11 +181,13 @@ bool PackedValues::same(size_t i, const Value& value, db::FieldType staged) cons
 }
 
 void FirstOf::grow() {
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
-    for (size_t entry = 0; entry < hashes_.size(); ++entry)
-        for (size_t i = hashes_[entry] & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1))
-            if (slots_[i] == 0) {
-                slots_[i] = int(entry) + 1;
+    std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& slot : old)
+        for (size_t i = slot.entry == 0 ? 0 : slot.hash & (slots_.size() - 1); slot.entry != 0;
+             i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].entry == 0) {
+                slots_[i] = slot;
                 break;
             }
 }

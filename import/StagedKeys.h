@@ -24,45 +24,50 @@ std::optional<QStringView> StagedText(const platform::Value& value, db::FieldTyp
 std::optional<uint64_t> StagedHash(const platform::Value& value, db::FieldType staged);
 bool SameStaged(const platform::Value& a, const platform::Value& b, db::FieldType staged);
 
-// The first of each set of equal entries, found again by its hash and an equality the caller gives.
+// The first of each set of equal entries, found again by its hash and an equality the caller gives. A
+// slot keeps its entry's hash beside the entry's number, so that a probe reads one place in memory
+// before it compares an entry.
 class FirstOf {
 public:
     // The number of the entry that `same` finds equal, or -1.
     template <class Same> int find(uint64_t hash, const Same& same) const {
         for (size_t i = slots_.empty() ? 0 : hash & (slots_.size() - 1); !slots_.empty();
              i = (i + 1) & (slots_.size() - 1)) {
-            const int entry = slots_[i] - 1;
-            if (entry < 0)
+            const Slot& slot = slots_[i];
+            if (slot.entry == 0)
                 break;
-            if (hashes_[size_t(entry)] == uint32_t(hash) && same(entry))
-                return entry;
+            if (slot.hash == uint32_t(hash) && same(slot.entry - 1))
+                return slot.entry - 1;
         }
         return -1;
     }
 
     // The number of the earlier entry that `same` finds equal, or `next` once the entry is kept as that.
     template <class Same> int findOrAdd(uint64_t hash, int next, const Same& same) {
-        if (2 * (hashes_.size() + 1) > slots_.size())
+        if (2 * (entries_ + 1) > slots_.size())
             grow();
         for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            const int entry = slots_[i] - 1;
-            if (entry < 0) {
-                slots_[i] = next + 1;
-                if (hashes_.size() <= size_t(next))
-                    hashes_.resize(size_t(next) + 1);
-                hashes_[size_t(next)] = uint32_t(hash);
+            Slot& slot = slots_[i];
+            if (slot.entry == 0) {
+                slot = {uint32_t(hash), next + 1};
+                ++entries_;
                 return next;
             }
-            if (hashes_[size_t(entry)] == uint32_t(hash) && same(entry))
-                return entry;
+            if (slot.hash == uint32_t(hash) && same(slot.entry - 1))
+                return slot.entry - 1;
         }
     }
 
 private:
+    struct Slot {
+        uint32_t hash = 0; // the part of the entry's hash that the slots use
+        int entry = 0;     // the entry's number + 1, 0 for an empty slot
+    };
+
     void grow();
 
-    std::vector<int> slots_;       // an entry's number + 1, 0 for an empty slot
-    std::vector<uint32_t> hashes_; // by entry number: the part of its hash that a table's slots use
+    std::vector<Slot> slots_;
+    size_t entries_ = 0;
 };
 
 // Where a store of characters ends, as its index keeps it; a store past the index's reach raises
