@@ -4,8 +4,9 @@
 // into a fresh database; prints the times of each side and the ratio of their medians against its goal
 // (judged from 9 rounds or more), then the peak memory (resident set) of the program's side, which
 // runs in this process while the shell runs in its own, against its goal.
-// Usage: import_bench [path of the shipped user.mdb] [rows] [rounds] (default: the shipped one the
-// build makes, 100,000 rows, 9 rounds).
+// Usage: import_bench [path of the shipped user.mdb] [rows] [rounds] [companies] (default: the shipped
+// one the build makes, 100,000 rows, 9 rounds, one company for every five rows). The merge keeps what it
+// compares of each client, so that its memory grows with the companies, not with the rows.
 #include "BenchSupport.h"
 #include "Offscreen.h"
 #include "core/Globals.h"
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     const QTemporaryDir& dir = program.dir();
     if (argc > 2) {
         Rows = std::max(1, atoi(argv[2]));
-        Companies = std::max(1, Rows / 5);
+        Companies = std::max(1, argc > 4 ? atoi(argv[4]) : Rows / 5);
     }
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 9;
     vb::SetLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)); // the dates are day first
