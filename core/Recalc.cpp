@@ -3,6 +3,7 @@
 #include "core/UserDatabase.h"
 #include "platform/db/Db.h"
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <map>
 #include <optional>
@@ -83,10 +84,65 @@ std::optional<std::pair<QString, QString>> TableAndCondition(const QString& sql)
                      condition);
 }
 
+// The columns of a table that a condition names (without regard to case), "ID" for the row's own key;
+// nothing when it holds a query of its own, which may name anything.
+std::optional<QSet<QString>> ColumnsNamed(const QString& condition, const QSet<QString>& columns) {
+    QSet<QString> named;
+    static const QRegularExpression names(
+        QStringLiteral("'(?:[^']|'')*'|\\[([^\\]]*)\\]|\"([^\"]*)\"|`([^`]*)`|(\\w+)"));
+    for (auto m = names.globalMatch(condition); m.hasNext();) {
+        const QRegularExpressionMatch word = m.next();
+        QString name;
+        for (int part = 1; part <= 4 && name.isEmpty(); ++part)
+            name = word.captured(part).toLower();
+        if (name == QLatin1String("select"))
+            return std::nullopt;
+        if (name == QLatin1String("rowid") || name == QLatin1String("oid") ||
+            name == QLatin1String("_rowid_"))
+            name = QStringLiteral("id");
+        if (columns.contains(name))
+            named.insert(name);
+    }
+    return named;
+}
+
+// Whether a debt condition names no column but the amounts, the balance and the paid flag: added debts
+// with the amounts of a sample then meet it as the sample does.
+bool OnAmountsOnly(const QString& condition, const QSet<QString>& debtColumns) {
+    static const QSet<QString> amounts = {core::col::DebtAmount.toLower(), core::col::PaidAmount.toLower(),
+                                          core::col::AmountDue.toLower(), core::col::Paid.toLower()};
+    const std::optional<QSet<QString>> named = ColumnsNamed(condition, debtColumns);
+    return named && amounts.contains(*named);
+}
+
+// Whether a debt meets one of the conditions, with what the import told of the debts it added.
+bool AnyDebtMeets(db::Database& database, const QStringList& conditions, const AddedDebts* added) {
+    const auto any = [&](const QString& where, const QStringList& meeting) {
+        return !meeting.isEmpty() && !database
+                                          .OpenRecordset("SELECT 1 FROM Debts WHERE " + where + " AND (" +
+                                                         meeting.join(QStringLiteral(" OR ")) + ") LIMIT 1")
+                                          ->EOF_();
+    };
+    if (!added)
+        return any(QStringLiteral("1"), conditions);
+    QSet<QString> columns;
+    for (const db::FieldDef& f : database.Fields(QStringLiteral("Debts")))
+        columns.insert(f.name.toLower());
+    QStringList onAmounts, onEach;
+    for (const QString& c : conditions)
+        (OnAmountsOnly(c, columns) && !added->samples.empty() ? onAmounts : onEach) << c;
+    QStringList samples;
+    for (const long long id : added->samples)
+        samples << QString::number(id);
+    return any(QStringLiteral("ID <= %1").arg(added->after), conditions) ||
+           any(QStringLiteral("ID > %1").arg(added->after), onEach) ||
+           any("ID IN (" + samples.join(QLatin1Char(',')) + ")", onAmounts);
+}
+
 // Whether no row meets the condition of any upkeep query: then none of them changes anything, as each
 // would find the rows as the one before left them. One look at each table instead of a pass per query;
 // false when a query is not of a form whose condition can be read.
-bool NothingToUpkeep(db::Database& database) {
+bool NothingToUpkeep(db::Database& database, const AddedDebts* added) {
     std::map<QString, QStringList> conditions; // by table
     for (const QString& query : UpkeepQueries) {
         const std::optional<std::pair<QString, QString>> parts =
@@ -95,20 +151,24 @@ bool NothingToUpkeep(db::Database& database) {
             return false;
         conditions[parts->first] << QLatin1Char('(') + parts->second + QLatin1Char(')');
     }
-    for (const auto& [table, meeting] : conditions)
-        if (!database
-                 .OpenRecordset("SELECT 1 FROM " + table + " WHERE " + meeting.join(QStringLiteral(" OR ")) +
-                                " LIMIT 1")
-                 ->EOF_())
+    for (const auto& [table, meeting] : conditions) {
+        if (table.compare(QLatin1String("Debts"), Qt::CaseInsensitive) == 0) {
+            if (AnyDebtMeets(database, meeting, added))
+                return false;
+        } else if (!database
+                        .OpenRecordset("SELECT 1 FROM " + table + " WHERE " +
+                                       meeting.join(QStringLiteral(" OR ")) + " LIMIT 1")
+                        ->EOF_())
             return false;
+    }
     return true;
 }
 
 // The second balance pass only repeats the first unless the rounding between them changed an amount:
 // with nothing rounded it is left out, as it would change nothing.
-void RunUpkeepQueries(db::Database& database) {
+void RunUpkeepQueries(db::Database& database, const AddedDebts* added) {
     bool clean = false;
-    platform::TrySilently([&] { clean = NothingToUpkeep(database); });
+    platform::TrySilently([&] { clean = NothingToUpkeep(database, added); });
     if (clean)
         return;
     int rounded = -1; // rows the rounding changed; -1 until it has run without fault
@@ -148,7 +208,26 @@ void DeleteOrphanDebts(db::Database& database) {
     }
 }
 
+// One transaction: the run's statements wait for the disk once, and a crash takes back all of them.
+void Recalculate(const AddedDebts* added) {
+    platform::TrySilently([added] {
+        const core::UserDb database;
+        db::Transaction transaction(*database);
+        RunUpkeepQueries(*database, added);
+        platform::TrySilently([&] { DeleteOrphanDebts(*database); });
+        transaction.Commit();
+    });
+}
+
 } // namespace
+
+void RecalculateDatabase() {
+    Recalculate(nullptr);
+}
+
+void RecalculateWithAddedDebts(const AddedDebts& added) {
+    Recalculate(&added);
+}
 
 void RestoreHeldDebtDates() {
     platform::TrySilently([] {
@@ -156,17 +235,6 @@ void RestoreHeldDebtDates() {
         db::Transaction transaction(*database);
         database->Execute(QStringLiteral("qRestoreDates"));
         database->Execute(QStringLiteral("qClearBackupDate"));
-        transaction.Commit();
-    });
-}
-
-// One transaction: the run's statements wait for the disk once, and a crash takes back all of them.
-void RecalculateDatabase() {
-    platform::TrySilently([] {
-        const core::UserDb database;
-        db::Transaction transaction(*database);
-        RunUpkeepQueries(*database);
-        platform::TrySilently([&] { DeleteOrphanDebts(*database); });
         transaction.Commit();
     });
 }

@@ -189,7 +189,7 @@ void ImportRun::Run() {
             merge();
             clearPaidFlags();
             importing::SetProgress(100);
-            Solvanto_Source::RecalculateDatabase();
+            recalculate();
             finalise();
             // Inside the transaction, so that the commit need not write the work tables' pages first.
             importing::DropTables(*database, WorkTables);
@@ -531,6 +531,14 @@ void ImportRun::finalise() {
                                 " = Debts.InvoiceNum COLLATE NOCASE)";
     Must([&] { older.count = database->Execute(importing::DebtsNotImported(option, notImported)); });
     if (older.count > 0)
+        recalculate();
+}
+
+// The recalculation run, told what is known of the debts the merge added.
+void ImportRun::recalculate() {
+    if (added)
+        Solvanto_Source::RecalculateWithAddedDebts(*added);
+    else
         Solvanto_Source::RecalculateDatabase();
 }
 

@@ -2,6 +2,7 @@
 // The custom import's engine, shared by its two files: the run over the window's matching and bound
 // source, and the work-table helpers it stages the rows with.
 #include "core/ImportRows.h"
+#include "core/Recalc.h"
 #include "import/EngineSteps.h"
 #include "import/StagedKeys.h"
 #include "import/frmImport.h"
@@ -89,7 +90,7 @@ private:
     PlanPass startPlan(Plan& plan);
     void readOlderData(Plan& plan, PlanPass& pass);
     std::optional<RowPlan> planRow(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
-    long long nextContactKey();
+    long long nextKey(const QString& table, const QString& key);
     std::optional<bool> marks(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
     bool keyedColumns() const;
     bool debtsDirect(const Plan& plan) const;
@@ -131,6 +132,8 @@ private:
     std::unique_ptr<Plan> keyed; // the merge by keys' plan, when it ran
     std::unique_ptr<RowCheck> check;
     bool tempHoldsAll = true; // Temp holds every row to import, not only those meeting older data
+    std::optional<Solvanto_Source::AddedDebts> added; // what the recalculation may know of the new debts
+    void recalculate();
 };
 
 // What the merge by keys works out before it stages a row: the rows that update an existing debt, the

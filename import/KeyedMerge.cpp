@@ -112,7 +112,7 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
     const QString ownerIndex = ownerIndexToRebuild(p.newDebts);
     if (!ownerIndex.isEmpty())
         exec(QStringLiteral("DROP INDEX DebtsContactID"));
-    NewDebts debts(*this);
+    NewDebts debts(*this, nextKey(core::table::Debts, core::col::ID));
     size_t at = 0;
     eachRow(
         [&](std::vector<Value>& row) {
@@ -122,6 +122,7 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
         false, read);
     assert(at == p.marked.size()); // the same rows as the plan's pass
     debts.Flush();
+    added = debts.Added();
     if (!ownerIndex.isEmpty())
         exec(ownerIndex);
 }
@@ -153,7 +154,7 @@ void ImportRun::finaliseByKeys() {
     Must([&] { older.count = database->Execute(importing::DebtsNotImported(option, chosen)); });
     importing::DropTables(*database, {QStringLiteral("Temp2")});
     if (older.count > 0)
-        Solvanto_Source::RecalculateDatabase();
+        recalculate();
 }
 
 // Whether every column compared has keys: the invoice number and company name in text columns, the
@@ -172,7 +173,7 @@ ImportRun::PlanPass ImportRun::startPlan(Plan& p) {
     p.width = contactRows.size();
     for (size_t i = 0; i < contactRows.size() && p.companyPlace < 0; ++i)
         p.companyPlace = contactRows[i].source == company ? int(i) : -1;
-    p.firstKey = nextContactKey();
+    p.firstKey = nextKey(core::table::Contacts, core::col::ContactID);
     PlanPass pass;
     readOlderData(p, pass);
     // The finalising looks up the import's numbers only when there are older debts.
@@ -211,12 +212,14 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
     return p;
 }
 
-// The key the next client added gets, as the table's own numbering would give it.
-long long ImportRun::nextContactKey() {
+// The key the next row added to a table gets, as the table's own numbering would give it.
+long long ImportRun::nextKey(const QString& table, const QString& key) {
     const bool numbered = any(QStringLiteral("sqlite_master"), QStringLiteral("name = 'sqlite_sequence'"));
-    return 1 + numberOf(QStringLiteral("SELECT max(coalesce((SELECT max(ContactID) FROM Contacts), 0), %1)")
-                            .arg(numbered ? QStringLiteral("coalesce((SELECT seq FROM sqlite_sequence "
-                                                           "WHERE name = 'Contacts'), 0)")
+    return 1 + numberOf(QStringLiteral("SELECT max(coalesce((SELECT max(%1) FROM %2), 0), %3)")
+                            .arg(key, table,
+                                 numbered ? QStringLiteral("coalesce((SELECT seq FROM sqlite_sequence "
+                                                           "WHERE name = '%1'), 0)")
+                                                .arg(table)
                                           : QStringLiteral("0")));
 }
 

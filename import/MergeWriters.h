@@ -2,9 +2,12 @@
 // The writers the custom import's merges add their rows with.
 #include "core/Columns.h"
 #include "core/Debts.h"
+#include "core/Recalc.h"
 #include "import/ImportRun.h"
 #include <cassert>
+#include <cstring>
 #include <memory>
+#include <unordered_set>
 
 namespace importing {
 
@@ -73,11 +76,13 @@ private:
 };
 
 // The debts that go in straight from the source rows: each with its client and the amount due the
-// recalculation gives it (the balance of its amounts).
+// recalculation gives it (the balance of its amounts), under the key the table's numbering would give
+// it. The first debt of each pair of amounts is kept as a sample for the recalculation: the debts of
+// one pair are alike in every value it derives.
 class ImportRun::NewDebts {
 public:
-    explicit NewDebts(ImportRun& run) : run_(run) {
-        QStringList columns{core::col::ContactID};
+    NewDebts(ImportRun& run, long long firstKey) : run_(run), added_{firstKey - 1, {}}, next_(firstKey) {
+        QStringList columns{core::col::ID, core::col::ContactID};
         for (const Match& m : run.debtRows) {
             debt_ = m.field == core::col::DebtAmount ? m.source : debt_;
             paid_ = m.field == core::col::PaidAmount ? m.source : paid_;
@@ -89,23 +94,76 @@ public:
     }
     void Add(const Value& owner, const std::vector<Value>& row) {
         assert(!owner.isNull());
-        values_.front() = owner;
+        sample(amount(row, debt_), amount(row, paid_));
+        values_[0] = Value(int32_t(next_++));
+        values_[1] = owner;
         for (size_t i = 0; i < run_.debtRows.size(); ++i)
-            values_[i + 1] = row[size_t(run_.debtRows[i].source)];
+            values_[i + 2] = row[size_t(run_.debtRows[i].source)];
         values_.back() = Value(core::AmountDue(amount(row, debt_), amount(row, paid_)));
         Must([&] { writer_->Add(std::move(values_)); }); // each value is set again for the next debt
     }
     void Flush() {
         Must([&] { writer_->Flush(); });
     }
+    // What the recalculation may know of the debts added: no samples when there were too many pairs.
+    const Solvanto_Source::AddedDebts& Added() const { return added_; }
 
 private:
     static Value amount(const std::vector<Value>& row, int source) {
         return source < 0 ? Value::null() : row[size_t(source)];
     }
 
+    // A value's kind and bits: two amounts are stored alike when these are.
+    static std::optional<std::pair<int, uint64_t>> KindAndBits(const Value& v) {
+        uint64_t bits = 0;
+        switch (v.type()) {
+        case Value::Type::Null:
+            break;
+        case Value::Type::Long:
+            bits = uint64_t(int64_t(std::get<int32_t>(v.variant())));
+            break;
+        case Value::Type::Double: {
+            const double d = std::get<double>(v.variant());
+            std::memcpy(&bits, &d, sizeof bits);
+            break;
+        }
+        case Value::Type::Currency:
+            bits = uint64_t(std::get<platform::Currency>(v.variant()).units);
+            break;
+        default:
+            return std::nullopt;
+        }
+        return std::pair(int(v.type()), bits);
+    }
+
+    void sample(const Value& debt, const Value& paid) {
+        // More pairs than this say that the amounts are all but every debt's own.
+        constexpr size_t MostSamples = 4096;
+        const auto d = KindAndBits(debt), p = KindAndBits(paid);
+        if (!sampling_)
+            return;
+        if (!d || !p || (pairs_.size() >= MostSamples && !pairs_.contains({*d, *p}))) {
+            sampling_ = false;
+            added_.samples.clear();
+            pairs_.clear();
+            return;
+        }
+        if (pairs_.insert({*d, *p}).second)
+            added_.samples.push_back(next_);
+    }
+
     ImportRun& run_;
     int debt_ = -1, paid_ = -1; // the amounts' columns in the source
+    Solvanto_Source::AddedDebts added_;
+    long long next_; // the next debt's key
+    bool sampling_ = true;
+    struct PairHash {
+        size_t operator()(const std::pair<std::pair<int, uint64_t>, std::pair<int, uint64_t>>& p) const {
+            return std::hash<uint64_t>()(p.first.second * 0x9e3779b97f4a7c15u ^ p.second.second ^
+                                         uint64_t(p.first.first << 4 | p.second.first));
+        }
+    };
+    std::unordered_set<std::pair<std::pair<int, uint64_t>, std::pair<int, uint64_t>>, PairHash> pairs_;
     std::vector<Value> values_;
     std::unique_ptr<db::RowWriter> writer_;
 };

@@ -78,7 +78,7 @@ void ImportRun::onePass(Plan& p, PlanPass& pass) {
     NewClients clients(*this);
     std::optional<NewDebts> debts;
     if (!debtRows.empty())
-        debts.emplace(*this);
+        debts.emplace(*this, nextKey(core::table::Debts, core::col::ID));
     StagedRows older(*this, true);
     eachRow(
         [&](std::vector<Value>& row) {
@@ -99,8 +99,10 @@ void ImportRun::onePass(Plan& p, PlanPass& pass) {
                 older.Add(row, r->marked, owner);
         },
         true);
-    if (debts)
+    if (debts) {
         debts->Flush();
+        added = debts->Added();
+    }
     older.Flush();
     clients.Finish();
 }

@@ -125,6 +125,46 @@ TEST_F(RecalcTest, OneRowAmissForAnyUpkeepQueryIsPutRight) {
     }
 }
 
+struct AddedCase {
+    const char* what;
+    const char* change; // on the clean book, whose debts 5 and 6 an import added with the same amounts
+    const char* query;
+    QStringList shows;
+};
+
+// Told that the debts above a key were added with the amounts of some samples, the run looks at the
+// samples' amounts only, but at every added debt's other values and at every older debt.
+TEST_F(RecalcTest, DebtsAnImportAddedAreLookedAtThroughTheirSamples) {
+    const AddedCase cases[] = {
+        {"an older debt amiss",
+         "UPDATE Debts SET [Amount Due] = 7 WHERE ID = 2",
+         "SELECT [Amount Due] FROM Debts WHERE ID = 2",
+         {"60"}},
+        {"a sample amiss",
+         "UPDATE Debts SET Paid = 1 WHERE ID = 5",
+         "SELECT Paid FROM Debts WHERE ID = 5",
+         {"False"}},
+        {"an added debt amiss in another value",
+         "UPDATE Debts SET DebtAmount = 0, PaidAmount = 0, [Amount Due] = 0, Paid = 1, InvoiceNum = ' ' "
+         "WHERE ID IN (5, 6);"
+         "UPDATE Debts SET InvoiceNum = 'N5' WHERE ID = 5",
+         "SELECT ID FROM Debts WHERE ID > 4",
+         {"5"}},
+    };
+    for (const AddedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM Debts; DELETE FROM Contacts; DELETE FROM SentWhat");
+        Fill();
+        Sql("INSERT INTO Debts (ID, ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], InvoiceNum) "
+            "VALUES "
+            "(5, 1, 0, 30, 0, 30, 'N5'), (6, 1, 0, 30, 0, 30, 'N6')");
+        RecalculateDatabase();
+        Sql(c.change);
+        Solvanto_Source::RecalculateWithAddedDebts({4, {5}});
+        EXPECT_EQ(Rows(c.query), c.shows);
+    }
+}
+
 TEST_F(RecalcTest, QuietWithoutDebtsOrWithoutADatabase) {
     Sql("DELETE FROM Debts; UPDATE Contacts SET Identifier = 'Trade'");
     const QStringList before = Snapshot();
