@@ -14,6 +14,7 @@
 #include "tracker/DebtorQueries.h"
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -117,6 +118,50 @@ QString frmDebtors::listQueryOf(db::Database& database, const QString& tabID) {
     return ListQueryFor(action, ownIdentifiers, group, anyIdentifiers);
 }
 
+namespace {
+
+// A tab's lines read from its ageing query, with the total of their amounts due when every amount was
+// a number.
+struct TabLines {
+    std::vector<ui::ListEntry> entries;
+    std::optional<platform::Currency> total;
+    bool bareName = false; // the lines are names alone
+};
+
+TabLines readLines(db::Recordset& rows, const LineSettings& settings,
+                   const std::function<bool(int32_t)>& ticked) {
+    TabLines lines;
+    if (rows.EOF_()) {
+        lines.total = platform::Currency{};
+        return lines;
+    }
+    rows.MoveLast();
+    rows.MoveFirst();
+    if (ui::ProgressBar* bar = core::FrameProgressBar()) {
+        bar->SetValue(0);
+        bar->SetMax(100);
+        bar->SetVisible(true);
+    }
+    ui::DoEvents();
+    const LineColumns columns = ColumnsOf(rows);
+    lines.entries.reserve(size_t(rows.RecordCount()));
+    AmountSum sum;
+    for (int n = 1; !rows.EOF_(); ++n) {
+        const auto id = int32_t(rows.Field(columns.id).toLong());
+        lines.entries.push_back({DebtorLine(rows, columns, settings, lines.bareName), id, ticked(id)});
+        sum.Add(rows.Field(columns.amount));
+        if (n % RowsPerBreath == 0) {
+            setProgress(rows.PercentPosition());
+            ui::DoEvents();
+        }
+        rows.MoveNext();
+    }
+    lines.total = sum.Total();
+    return lines;
+}
+
+} // namespace
+
 // The list of the tab's debts, ticked as their letters say; the total of their amounts due when every
 // row was read, so that the total need not run the ageing query a second time.
 std::optional<platform::Currency> frmDebtors::fillList(db::Database& database, const QString& listQuery,
@@ -124,9 +169,10 @@ std::optional<platform::Currency> frmDebtors::fillList(db::Database& database, c
     const QString group = ui::Get<frmSelectTemplates>().cboIdentifiers.Text();
     std::unique_ptr<db::Recordset> rows;
     Step([&] { rows = OpenWithParameters(database, listQuery, tabID, group); });
-    lstDebtors.Clear();
-    if (!rows)
+    if (!rows) {
+        lstDebtors.Clear();
         return std::nullopt; // reported once; the list stays empty
+    }
     // The tab's letters sent and saved ticks, read once for the whole list rather than once per debt.
     std::unordered_set<int32_t> sent;
     std::unordered_map<int32_t, bool> saved;
@@ -149,41 +195,24 @@ std::optional<platform::Currency> frmDebtors::fillList(db::Database& database, c
         return savedTick != saved.end() ? savedTick->second : !sent.count(debt);
     };
     const LineSettings settings = ReadLineSettings(core::PersonFocus());
+    std::optional<TabLines> lines;
+    Step([&] { lines = readLines(*rows, settings, ticked); });
+    // The old entries go only now that the new ones are made, which they replace one for one: emptied
+    // before the read, a long list's memory would be taken by the read and the new entries would need
+    // fresh memory from the system at every load.
+    lstDebtors.Clear();
     std::optional<platform::Currency> total;
-    Step([&] {
-        if (rows->EOF_()) {
-            total = platform::Currency{};
-            return;
-        }
-        rows->MoveLast();
-        rows->MoveFirst();
-        if (ui::ProgressBar* bar = core::FrameProgressBar()) {
-            bar->SetValue(0);
-            bar->SetMax(100);
-            bar->SetVisible(true);
-        }
-        ui::DoEvents();
-        const LineColumns columns = ColumnsOf(*rows);
-        std::vector<ui::ListEntry> entries;
-        AmountSum sum;
-        bool bareName = false;
-        for (int n = 1; !rows->EOF_(); ++n) {
-            const auto id = int32_t(rows->Field(columns.id).toLong());
-            entries.push_back({DebtorLine(*rows, columns, settings, bareName), id, ticked(id)});
-            sum.Add(rows->Field(columns.amount));
-            if (n % RowsPerBreath == 0) {
-                setProgress(rows->PercentPosition());
-                ui::DoEvents();
+    if (lines)
+        Step([&] {
+            if (!lines->entries.empty()) {
+                const int newspaperColumns = lines->bareName ? 2 : 1; // bare names stand two side by side
+                if (lstDebtors.Columns() != newspaperColumns)
+                    lstDebtors.SetColumns(newspaperColumns);
+                lstDebtors.AddItems(std::move(lines->entries)); // ticked as they go in: the buttons follow
+                setProgress(0);
             }
-            rows->MoveNext();
-        }
-        const int newspaperColumns = bareName ? 2 : 1; // bare names stand two side by side
-        if (lstDebtors.Columns() != newspaperColumns)
-            lstDebtors.SetColumns(newspaperColumns);
-        lstDebtors.AddItems(entries); // ticked as they go in: the buttons follow once the list is whole
-        setProgress(0);
-        total = sum.Total();
-    });
+            total = lines->total;
+        });
     Step([&] { rows->Close(); });
     return total;
 }

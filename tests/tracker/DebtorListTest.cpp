@@ -156,4 +156,18 @@ TEST_F(TrackerTest, AListQueryThatCannotBeReadLeavesTheListEmpty) {
     EXPECT_TRUE(debtors.cmdBack.Enabled());
 }
 
+// The lines are read before the old ones go: a read that fails midway must still take the old tab's
+// lines away, and the total then comes from the total query.
+TEST_F(TrackerTest, AListQueryWithoutTheLinesColumnsLeavesTheListEmpty) {
+    frmDebtors& debtors = OpenDebtors();
+    ASSERT_EQ(Lines().size(), 1);
+    Sql(UserDb(), "UPDATE SavedQueries SET SQL = 'SELECT ID, [Amount Due] FROM Debts WHERE Paid = 0 AND "
+                  ":Which > 0' WHERE Name = 'qDebtsTrueAuto'");
+    script.expectMessage("3265 ");
+    debtors.LoadDebtorList();
+    EXPECT_EQ(Lines(), QStringList{});
+    EXPECT_EQ(Panel("AMOUNT"), "£1,950.00 Owed");
+    EXPECT_TRUE(debtors.cmdBack.Enabled());
+}
+
 } // namespace
