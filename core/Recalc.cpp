@@ -24,10 +24,18 @@ const QStringList UpkeepQueries = {
     QStringLiteral("Update Address Fields"), QStringLiteral("Delete Bad Invoices"),
 };
 
-// The words of an action query's text at the top level (outside brackets, quotes and parentheses),
-// each with where it starts.
-std::vector<std::pair<QString, qsizetype>> TopLevelWords(const QString& sql) {
-    std::vector<std::pair<QString, qsizetype>> words;
+// A piece of an action query's text: a word or a quoted name ([...], "..." or `...`), where it starts
+// and how deep in parentheses it stands. String literals are no pieces.
+struct Token {
+    QString text;
+    qsizetype at = 0;
+    int depth = 0;
+    bool quoted = false;
+};
+
+// The pieces of an action query's text; nothing when it holds more than one statement.
+std::optional<std::vector<Token>> Tokens(const QString& sql) {
+    std::vector<Token> tokens;
     int depth = 0;
     for (qsizetype i = 0; i < sql.size();) {
         const QChar c = sql[i];
@@ -35,6 +43,8 @@ std::vector<std::pair<QString, qsizetype>> TopLevelWords(const QString& sql) {
             c == QLatin1Char('`')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             const qsizetype end = sql.indexOf(close, i + 1);
+            if (c != QLatin1Char('\''))
+                tokens.push_back({sql.mid(i + 1, (end < 0 ? sql.size() : end) - i - 1), i, depth, true});
             i = end < 0 ? sql.size() : end + 1;
         } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
             depth += c == QLatin1Char('(') ? 1 : -1;
@@ -43,23 +53,30 @@ std::vector<std::pair<QString, qsizetype>> TopLevelWords(const QString& sql) {
             qsizetype end = i;
             while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
                 ++end;
-            if (depth == 0)
-                words.emplace_back(sql.mid(i, end - i).toUpper(), i);
+            tokens.push_back({sql.mid(i, end - i), i, depth, false});
             i = end;
         } else if (c == QLatin1Char(';') && depth == 0 && !sql.mid(i + 1).trimmed().isEmpty()) {
-            return {}; // more than one statement
+            return std::nullopt;
         } else {
             ++i;
         }
     }
-    return words;
+    return tokens;
 }
 
 // The table and the condition of an action query of the form "UPDATE t SET ... WHERE c" or "DELETE
 // FROM t WHERE c"; nothing for any other form.
 std::optional<std::pair<QString, QString>> TableAndCondition(const QString& sql) {
-    const auto words = TopLevelWords(sql);
-    const auto at = [&](size_t i) { return i < words.size() ? words[i].first : QString(); };
+    const std::optional<std::vector<Token>> tokens = Tokens(sql);
+    if (!tokens)
+        return std::nullopt;
+    std::vector<Token> words; // the top level's, keywords upper case
+    for (const Token& t : *tokens)
+        if (t.depth == 0)
+            words.push_back({t.quoted ? t.text : t.text.toUpper(), t.at, 0, t.quoted});
+    const auto at = [&](size_t i) {
+        return i < words.size() && !words[i].quoted ? words[i].text : QString();
+    };
     const bool update = at(0) == QLatin1String("UPDATE") && at(2) == QLatin1String("SET");
     const bool remove = at(0) == QLatin1String("DELETE") && at(1) == QLatin1String("FROM");
     if (!update && !remove)
@@ -67,7 +84,7 @@ std::optional<std::pair<QString, QString>> TableAndCondition(const QString& sql)
     const size_t table = update ? 1 : 2;
     std::optional<size_t> where;
     for (size_t i = table + 1; i < words.size(); ++i) {
-        const QString& w = words[i].first;
+        const QString w = at(i);
         if (w == QLatin1String("FROM") || w == QLatin1String("ORDER") || w == QLatin1String("LIMIT") ||
             w == QLatin1String("RETURNING") || (w == QLatin1String("WHERE") && where))
             return std::nullopt;
@@ -76,10 +93,10 @@ std::optional<std::pair<QString, QString>> TableAndCondition(const QString& sql)
     }
     if (!where || (remove && *where != table + 1))
         return std::nullopt;
-    QString condition = sql.mid(words[*where].second + 5).trimmed();
+    QString condition = sql.mid(words[*where].at + 5).trimmed();
     while (condition.endsWith(QLatin1Char(';')))
         condition.chop(1);
-    const qsizetype name = words[table].second;
+    const qsizetype name = words[table].at;
     return std::pair(sql.mid(name, sql.indexOf(QRegularExpression(QStringLiteral("\\s")), name) - name),
                      condition);
 }
@@ -87,18 +104,16 @@ std::optional<std::pair<QString, QString>> TableAndCondition(const QString& sql)
 // The columns of a table that a condition names (without regard to case), "ID" for the row's own key;
 // nothing when it holds a query of its own, which may name anything.
 std::optional<QSet<QString>> ColumnsNamed(const QString& condition, const QSet<QString>& columns) {
+    const std::optional<std::vector<Token>> tokens = Tokens(condition);
+    if (!tokens)
+        return std::nullopt;
     QSet<QString> named;
-    static const QRegularExpression names(
-        QStringLiteral("'(?:[^']|'')*'|\\[([^\\]]*)\\]|\"([^\"]*)\"|`([^`]*)`|(\\w+)"));
-    for (auto m = names.globalMatch(condition); m.hasNext();) {
-        const QRegularExpressionMatch word = m.next();
-        QString name;
-        for (int part = 1; part <= 4 && name.isEmpty(); ++part)
-            name = word.captured(part).toLower();
-        if (name == QLatin1String("select"))
+    for (const Token& t : *tokens) {
+        QString name = t.text.toLower();
+        if (!t.quoted && name == QLatin1String("select"))
             return std::nullopt;
-        if (name == QLatin1String("rowid") || name == QLatin1String("oid") ||
-            name == QLatin1String("_rowid_"))
+        if (!t.quoted && (name == QLatin1String("rowid") || name == QLatin1String("oid") ||
+                          name == QLatin1String("_rowid_")))
             name = QStringLiteral("id");
         if (columns.contains(name))
             named.insert(name);

@@ -90,7 +90,6 @@ private:
     PlanPass startPlan(Plan& plan);
     void readOlderData(Plan& plan, PlanPass& pass);
     std::optional<RowPlan> planRow(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
-    long long nextKey(const QString& table, const QString& key);
     std::optional<bool> marks(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
     bool keyedColumns() const;
     bool debtsDirect(const Plan& plan) const;
@@ -166,10 +165,11 @@ struct ImportRun::Plan {
     Value ClientValue(int set, size_t i) const { return clients.at(size_t(set) * width + i); }
     int Sets() const { return width == 0 ? 0 : int(clients.size() / width); }
 
-    Value OwnerOf(size_t row) const {
-        const int c = company[row];
-        return marked[row] || c < 0 || !owner[size_t(c)] ? Value() : Value(*owner[size_t(c)]);
+    // The client the debt of a row (by its mark and company) goes to; Null for none.
+    Value OwnerOf(bool isMarked, int c) const {
+        return isMarked || c < 0 || !owner[size_t(c)] ? Value() : Value(*owner[size_t(c)]);
     }
+    Value OwnerOf(size_t row) const { return OwnerOf(marked[row], company[row]); }
     // The number of a company name (with its hash as a text), which is added when new: a name of a
     // client there before (`set` -1) is kept aside, an import's is the name in the client values of
     // the set that first brings it.
@@ -191,9 +191,8 @@ struct ImportRun::Plan {
         return c;
     }
     // Whether the row updates an existing debt or client.
-    bool MeetsOlderData(size_t row) const {
-        return marked[row] || (company[row] >= 0 && existing[size_t(company[row])]);
-    }
+    bool MeetsOlderData(bool isMarked, int c) const { return isMarked || (c >= 0 && existing[size_t(c)]); }
+    bool MeetsOlderData(size_t row) const { return MeetsOlderData(marked[row], company[row]); }
 };
 
 // What one pass over the rows keeps besides the plan.

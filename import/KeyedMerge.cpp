@@ -112,7 +112,7 @@ void ImportRun::insertDebtsDirectly(const Plan& p) {
     const QString ownerIndex = ownerIndexToRebuild(p.newDebts);
     if (!ownerIndex.isEmpty())
         exec(QStringLiteral("DROP INDEX DebtsContactID"));
-    NewDebts debts(*this, nextKey(core::table::Debts, core::col::ID));
+    NewDebts debts(*this);
     size_t at = 0;
     eachRow(
         [&](std::vector<Value>& row) {
@@ -173,7 +173,7 @@ ImportRun::PlanPass ImportRun::startPlan(Plan& p) {
     p.width = contactRows.size();
     for (size_t i = 0; i < contactRows.size() && p.companyPlace < 0; ++i)
         p.companyPlace = contactRows[i].source == company ? int(i) : -1;
-    p.firstKey = nextKey(core::table::Contacts, core::col::ContactID);
+    Must([&] { p.firstKey = database->NextKey(core::table::Contacts, core::col::ContactID); });
     PlanPass pass;
     readOlderData(p, pass);
     // The finalising looks up the import's numbers only when there are older debts.
@@ -210,17 +210,6 @@ std::optional<ImportRun::Plan> ImportRun::plan() {
     pass = PlanPass(); // its look-ups go back with the names
     p.ForgetNames();
     return p;
-}
-
-// The key the next row added to a table gets, as the table's own numbering would give it.
-long long ImportRun::nextKey(const QString& table, const QString& key) {
-    const bool numbered = any(QStringLiteral("sqlite_master"), QStringLiteral("name = 'sqlite_sequence'"));
-    return 1 + numberOf(QStringLiteral("SELECT max(coalesce((SELECT max(%1) FROM %2), 0), %3)")
-                            .arg(key, table,
-                                 numbered ? QStringLiteral("coalesce((SELECT seq FROM sqlite_sequence "
-                                                           "WHERE name = '%1'), 0)")
-                                                .arg(table)
-                                          : QStringLiteral("0")));
 }
 
 // The invoice numbers of the existing debts, and the clients by company name, the lowest ContactID first.

@@ -81,7 +81,9 @@ private:
 // one pair are alike in every value it derives.
 class ImportRun::NewDebts {
 public:
-    NewDebts(ImportRun& run, long long firstKey) : run_(run), added_{firstKey - 1, {}}, next_(firstKey) {
+    explicit NewDebts(ImportRun& run) : run_(run) {
+        Must([&] { next_ = run.database->NextKey(core::table::Debts, core::col::ID); });
+        added_.after = next_ - 1;
         QStringList columns{core::col::ID, core::col::ContactID};
         for (const Match& m : run.debtRows) {
             debt_ = m.field == core::col::DebtAmount ? m.source : debt_;
@@ -139,9 +141,9 @@ private:
     void sample(const Value& debt, const Value& paid) {
         // More pairs than this say that the amounts are all but every debt's own.
         constexpr size_t MostSamples = 4096;
-        const auto d = KindAndBits(debt), p = KindAndBits(paid);
         if (!sampling_)
             return;
+        const auto d = KindAndBits(debt), p = KindAndBits(paid);
         if (!d || !p || (pairs_.size() >= MostSamples && !pairs_.contains({*d, *p}))) {
             sampling_ = false;
             added_.samples.clear();

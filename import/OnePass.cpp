@@ -78,7 +78,7 @@ void ImportRun::onePass(Plan& p, PlanPass& pass) {
     NewClients clients(*this);
     std::optional<NewDebts> debts;
     if (!debtRows.empty())
-        debts.emplace(*this, nextKey(core::table::Debts, core::col::ID));
+        debts.emplace(*this);
     StagedRows older(*this, true);
     eachRow(
         [&](std::vector<Value>& row) {
@@ -90,12 +90,10 @@ void ImportRun::onePass(Plan& p, PlanPass& pass) {
             if (r->newClient)
                 clients.Add(p.firstKey + p.newClients - 1,
                             [&](size_t i) { return row[size_t(contactRows[i].source)]; });
-            const int c = r->company;
-            const Value owner =
-                r->marked || c < 0 || !p.owner[size_t(c)] ? Value() : Value(*p.owner[size_t(c)]);
+            const Value owner = p.OwnerOf(r->marked, r->company);
             if (debts && !owner.isNull())
                 debts->Add(owner, row);
-            if (r->marked || (c >= 0 && p.existing[size_t(c)]))
+            if (p.MeetsOlderData(r->marked, r->company))
                 older.Add(row, r->marked, owner);
         },
         true);

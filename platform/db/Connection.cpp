@@ -417,7 +417,7 @@ void Connection::EnsureSavedQueriesTable() {
     SavedQueriesChanged();
 }
 
-int64_t Connection::ReserveKey(const QString& table, bool autoIncrement) {
+int64_t Connection::NextKey(const QString& table, bool autoIncrement) {
     auto scalar = [this](const QString& sql, const std::vector<Cell>& args) -> int64_t {
         StatementGuard stmt(*this, Borrow(sql));
         for (size_t i = 0; i < args.size(); ++i)
@@ -428,9 +428,12 @@ int64_t Connection::ReserveKey(const QString& table, bool autoIncrement) {
     if (autoIncrement)
         last = std::max(last,
                         scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), {table}));
-    const QString key = table.toLower();
-    const int64_t next = std::max(last, reserved_.value(key, 0)) + 1;
-    reserved_.insert(key, next);
+    return std::max(last, reserved_.value(table.toLower(), 0)) + 1;
+}
+
+int64_t Connection::ReserveKey(const QString& table, bool autoIncrement) {
+    const int64_t next = NextKey(table, autoIncrement);
+    reserved_.insert(table.toLower(), next);
     return next;
 }
 

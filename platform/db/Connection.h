@@ -87,6 +87,7 @@ public:
     int TransactionDepth() const { return depth_; }
 
     // Automatic keys handed out by AddNew and not yet stored: the next one is beyond them.
+    int64_t NextKey(const QString& table, bool autoIncrement);
     int64_t ReserveKey(const QString& table, bool autoIncrement);
     void ReleaseKey(const QString& table, int64_t key, bool autoIncrement);
 

@@ -211,6 +211,15 @@ int Database::Execute(const QString& sqlOrQueryName) {
     return d->recordsAffected;
 }
 
+int64_t Database::NextKey(const QString& table, const QString& keyColumn) {
+    Connection& conn = d->session->Require();
+    int autoIncrement = 0;
+    sqlite3_table_column_metadata(conn.db(), "main", table.toUtf8().constData(),
+                                  keyColumn.toUtf8().constData(), nullptr, nullptr, nullptr, nullptr,
+                                  &autoIncrement);
+    return conn.NextKey(table, autoIncrement != 0);
+}
+
 void Database::BeginTrans() {
     d->session->Require().BeginTransaction();
 }

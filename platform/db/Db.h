@@ -95,6 +95,9 @@ public:
     // The name of a saved action query, or SQL text. Returns rows affected.
     int Execute(const QString& sqlOrQueryName);
     int RecordsAffected() const;
+    // The key the table's numbering gives the next row added (beyond the keys an AddNew holds): rows
+    // added in order with keys from it onward get the keys the table would have given them.
+    int64_t NextKey(const QString& table, const QString& keyColumn);
 
     // Transactions of the connection behind this database, which every database open on the same file
     // at the same time shares; they nest. Closing the last database on the file with one open rolls it
