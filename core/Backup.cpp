@@ -1,5 +1,6 @@
 #include "core/Backup.h"
 #include "core/Files.h"
+#include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/Msg.h"
 #include "core/Schema.h"
@@ -68,10 +69,6 @@ bool IsProgramDatabase(const QString& path) {
     });
 }
 
-bool SameFile(const QString& a, const QString& b) {
-    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
-}
-
 void RefuseBackup() {
     msg::ShowMessage(QStringLiteral("This File is not a Backup of Your Data!\r\nNothing has been Restored."),
                      ui::vbExclamation);
@@ -91,13 +88,15 @@ bool IsNameBeside(const QString& name, const QString& database) {
 // the checked copy of the backup then takes the database's name in one rename, so that the database
 // is at every moment either the old file or the backup, whole. While the rename is under way a marker
 // names the safety copy and the incoming file, so that a start after a stop here knows what to undo.
-void SwapIn(const QString& backup, const QString& database) {
+// False when the copy proved unsound and was refused.
+bool SwapIn(const QString& backup, const QString& database) {
     const QString copy = db::CopyBeside(backup, database);
     const QString marker = RestoreMarkerName(database);
     try {
         if (!db::DBEngine::IsSound(copy)) {
             QFile::remove(copy);
-            return RefuseBackup();
+            RefuseBackup();
+            return false;
         }
         KeepSafetyCopy(database);
         const QStringList names = {QFileInfo(RestoreSafetyName(database)).fileName(),
@@ -112,15 +111,21 @@ void SwapIn(const QString& backup, const QString& database) {
     }
     QFile::remove(marker);
     db::FlushFolderOf(marker);
+    return true;
 }
 
-void Restore(const QString& backup) {
-    if (SameFile(backup, core::DatabasePath))
-        return;
-    if (!IsProgramDatabase(backup))
-        return RefuseBackup();
+// True when the backup is now the database.
+bool Restore(const QString& backup) {
+    if (shell::SameFile(backup, core::DatabasePath))
+        return false;
+    if (!IsProgramDatabase(backup)) {
+        RefuseBackup();
+        return false;
+    }
     const QString database = core::DatabasePath;
-    platform::Step([&] { core::WithDatabaseAlone(database, [&] { SwapIn(backup, database); }); });
+    bool swapped = false;
+    platform::Step([&] { core::WithDatabaseAlone(database, [&] { swapped = SwapIn(backup, database); }); });
+    return swapped;
 }
 
 // The marker's two names, the safety copy's and the incoming file's; none when it names the database
@@ -200,16 +205,19 @@ void BackupDatabase() {
     ThreeD::BusyPointer();
     if (const auto chosen = AskForBackupFile(QStringLiteral("Backup Database"), true))
         if (const auto target = BackupTarget(*chosen);
-            target && WINDOWS::MayReplace(*target, QStringLiteral("Backup Database")))
+            target && WINDOWS::MayCopyOver(core::DatabasePath, *target, QStringLiteral("Backup Database")))
             platform::Step([&] { WriteBackup(*target); });
     ThreeD::DefaultPointer();
 }
 
 void RestoreDatabase() {
     ThreeD::BusyPointer();
-    if (const auto chosen = AskForBackupFile(QStringLiteral("Restore Database"), false))
-        Restore(*chosen);
+    const auto chosen = AskForBackupFile(QStringLiteral("Restore Database"), false);
+    const bool restored = chosen && Restore(*chosen);
     ThreeD::DefaultPointer();
+    // The open windows would otherwise go on showing, and saving over, rows of the file now set aside.
+    if (core::Frame* frame = core::TheFrame(); restored && frame)
+        frame->ShowReplacedDatabase();
 }
 
 } // namespace Solvanto_Source

@@ -157,6 +157,16 @@ bool ShellAsks(const QString& prompt, const QString& file, const QString& title)
 
 } // namespace
 
+bool MayCopyOver(const QString& source, const QString& target, const QString& title) {
+    if (shell::SameFile(source, target)) {
+        ui::SystemMsgBox(QStringLiteral("Cannot copy %1: The source and destination file names are the same.")
+                             .arg(GetFileTitleExt(source)),
+                         ShellCaption(title));
+        return false;
+    }
+    return MayReplace(target, title);
+}
+
 bool MayReplace(const QString& target, const QString& title) {
     return !shell::FileExists(target) ||
            ShellAsks(
@@ -184,7 +194,7 @@ void CarryOut(int operation, const QString& source, const QString& destination, 
         return;
     }
     const QString target = TargetOf(source, destination);
-    if (!MayReplace(target, title))
+    if (!MayCopyOver(source, target, title))
         return;
     if (operation == FO_COPY)
         shell::CopyFile(source, target, true);

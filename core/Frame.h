@@ -64,6 +64,8 @@ public:
     virtual void CloseActiveChild() = 0;            // as File > Close does
     virtual void SetToolbarTimer(bool enabled) = 0; // the 250 ms toolbar pass, paused while letters merge
     virtual QString ShowStartWindow(bool ReturnName) = 0;
+    // The user database was replaced by another file (a restore): every open window shows it as it now is.
+    virtual void ShowReplacedDatabase() = 0;
 };
 
 // The frame while it exists, else nullptr (a window tested on its own, the start before the frame).

@@ -189,6 +189,7 @@ public:
     bool DoLogin(const QString& Mode);
     // Opens the start window the user chose; with ReturnName only tells its name. Unloads the splash.
     QString ShowStartWindow(bool ReturnName) override;
+    void ShowReplacedDatabase() override;
     // Enables the toolbar buttons and the Edit and File entries that follow them for the active child.
     void DoTheToolBar();
     void CheckFindPerson(ui::ToolbarButton& Button);
@@ -282,6 +283,7 @@ private:
     void RefreshClientLists(bool allClients);
     void RefreshExplorerTree();
     void RebuildExplorerView();
+    void ShowDataAsItNowIs();
     void ConfirmRemoval(const QString& firstLine, bool clientsToo);
     void FindDebt(const QString& query);
     void ShowFoundRecord(int32_t contactId, std::optional<int32_t> debtId);

@@ -336,8 +336,25 @@ void MDI::ConfirmRemoval(const QString& firstLine, bool clientsToo) {
     DoKillAllDebts();
     if (clientsToo)
         DoKillAllClients();
+    ShowDataAsItNowIs();
+}
+
+// The client database and the explorer show the rows as the database now holds them.
+void MDI::ShowDataAsItNowIs() {
     RefreshClientLists(true);
     RebuildExplorerView();
+}
+
+// Edits made to rows of the file set aside are dropped rather than saved into the restored one. The debt
+// tracker and the graphs hold choices made from the old file (the actions ticked, the identifiers
+// listed): they close, and show the restored rows when they are opened again.
+void MDI::ShowReplacedDatabase() {
+    if (frmClient* client = LoadedWindow<frmClient>())
+        client->SetDataChanged(false);
+    ShowDataAsItNowIs();
+    ui::Unload<frmDebtors>();
+    ui::Unload<frmSelectTemplates>();
+    ui::Unload<frmGraphs>();
 }
 
 // Every view of the explorer may list rows that a removal took away: the one on show is built again.

@@ -18,6 +18,9 @@ using platform::err::PermissionDenied;
 
 bool FileExists(const QString& path);   // a file (not a folder) is there
 bool FolderExists(const QString& path); // a folder is there
+// Whether two names are one file: the same device and inode (a hard link, another spelling, a link to
+// it) or, where either is missing, the same path once every link is resolved.
+bool SameFile(const QString& a, const QString& b);
 
 // Copies a file; when `to` is an existing folder the copy keeps its name inside it. An existing target
 // file is replaced only with `overwrite` (else 58).

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Solvanto_Source;
 using Kind = testsupport::DialogScript::Kind;
@@ -22,6 +24,10 @@ protected:
     QString safetyCopy() const { return appPath() + "user.tmp"; }
     static QStringList Names(const QString& path = core::DatabasePath) {
         return Rows("SELECT FirstName FROM Contacts ORDER BY ContactID", path);
+    }
+    static ino_t Inode(const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
     }
     // A backup holding one contact of the given name.
     QString MakeBackup(const QString& name) {
@@ -138,6 +144,32 @@ TEST_F(BackupTest, SafetyCopyIsNamedFromTheFileNameInItsOwnFolder) {
         SCOPED_TRACE(c.database);
         EXPECT_EQ(RestoreSafetyName(c.database), c.safety);
     }
+}
+
+// Every name of the live database is refused as the backup's target with the shell's message, before it
+// asks about replacing: a copy renamed over it would leave another copy of the program writing into a
+// file that is no longer the database.
+TEST_F(BackupTest, BackupRefusesEveryNameOfTheLiveDatabase) {
+    const QString hardLink = backupFolder() + "hard.mdb", softLink = backupFolder() + "soft.mdb";
+    ASSERT_EQ(
+        ::link(QFile::encodeName(core::DatabasePath).constData(), QFile::encodeName(hardLink).constData()),
+        0);
+    ASSERT_TRUE(QFile::link(core::DatabasePath, softLink));
+    const ino_t inode = Inode(core::DatabasePath);
+    for (const QString& target :
+         {core::DatabasePath, appPath() + "/user.mdb", appPath() + "./user", hardLink, softLink}) {
+        SCOPED_TRACE(target.toStdString());
+        testsupport::DialogScript script;
+        script.expectSaveFile(target).expectSystemMessage(
+            "Cannot copy user.mdb: The source and destination file names are the same.");
+        BackupDatabase();
+        script.verify();
+        EXPECT_EQ(Inode(core::DatabasePath), inode) << "the database is the file it was";
+        EXPECT_FALSE(QFile::exists(target + ".part"));
+    }
+    Sql("UPDATE Contacts SET FirstName = 'Kept'");
+    EXPECT_EQ(Names(hardLink), QStringList({"Kept"})) << "a commit reaches the file every name shares";
+    EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
 }
 
 TEST_F(BackupTest, BackupNameNeverLeavesTheChosenFolder) {
