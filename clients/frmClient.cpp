@@ -301,9 +301,8 @@ void frmClient::Form_GotFocus() {
     SetTag(QStringLiteral("Do"));
 }
 
-void frmClient::mouseMoveEvent(QMouseEvent* e) {
+void frmClient::Form_MouseMove() {
     Solvanto_Source::SetStatusText(QString());
-    ui::Form::mouseMoveEvent(e);
 }
 
 // ---- pages ----

@@ -172,7 +172,7 @@ protected:
     void Form_Deactivate() override;
     void Form_Unload(int& cancel) override;
     void Form_Resize() override;
-    void mouseMoveEvent(QMouseEvent* e) override;
+    void Form_MouseMove() override;
     void focusInEvent(QFocusEvent* e) override;
     void Form_GotFocus();
 

@@ -170,7 +170,6 @@ void frmMain::Form_Unload(int& /*cancel*/) {
     Step([this] { Solvanto_Source::HideForm(*this); });
 }
 
-void frmMain::mouseMoveEvent(QMouseEvent* e) {
+void frmMain::Form_MouseMove() {
     SetStatusText(QString());
-    ui::Form::mouseMoveEvent(e);
 }

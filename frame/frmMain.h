@@ -42,7 +42,7 @@ protected:
     void Form_Activate() override;
     void Form_Resize() override;
     void Form_Unload(int& cancel) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
+    void Form_MouseMove() override;
 
 private:
     void PlaceControls();

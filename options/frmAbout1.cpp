@@ -182,9 +182,8 @@ void frmAbout1::makeRoomForPicture() {
     SetHeight(Height() + down);
 }
 
-void frmAbout1::mouseMoveEvent(QMouseEvent* e) {
-    Form::mouseMoveEvent(e);
-    ui::Guard([] { Solvanto_Source::SetStatusText(QString()); });
+void frmAbout1::Form_MouseMove() {
+    Solvanto_Source::SetStatusText(QString());
 }
 
 void frmAbout1::lblEMail_Click() {

@@ -36,7 +36,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Resize() override;
-    void mouseMoveEvent(QMouseEvent* e) override;
+    void Form_MouseMove() override;
 
 private:
     void makeRoomForPicture();

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -563,6 +564,12 @@ void Form::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (loaded_ && !unloading_)
         Guard([this] { Form_Resize(); });
+}
+
+void Form::mouseMoveEvent(QMouseEvent* e) {
+    QWidget::mouseMoveEvent(e);
+    if (loaded_ && !unloading_ && !childAt(e->position().toPoint()))
+        Guard([this] { Form_MouseMove(); });
 }
 
 QMenuBar* Form::MenuBar() {

@@ -115,6 +115,9 @@ protected:
     virtual void Form_QueryUnload(int& cancel, int mode) { (void)cancel, (void)mode; }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
     virtual void Form_Resize() {}
+    // The mouse moved over the window's own background (never over a control on it, whose move the window
+    // is handed only because the control left it unhandled).
+    virtual void Form_MouseMove() {}
 
     // The two stages of closing; the frame asks and unloads its children within them.
     virtual bool AskToClose(int mode);
@@ -123,6 +126,7 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     friend class MdiFrame;

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -95,6 +96,17 @@ std::vector<QAbstractButton*> addButtons(QMessageBox& box, int style, const std:
     return buttons;
 }
 
+// A window manager cuts a title that is wider than its box, and a message box sizes itself to its text
+// alone each time it is shown: an empty row across the whole box holds it at least as wide as its title.
+void holdTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int margins = grid->contentsMargins().left() + grid->contentsMargins().right();
+    grid->addItem(new QSpacerItem(TitleWidth(box) - margins, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // The real dialogs of the program.
 class QtModal : public ModalHandler {
 public:
@@ -105,13 +117,17 @@ public:
         QMessageBox box(iconOf(style), title, forDisplay(prompt), QMessageBox::NoButton,
                         QApplication::activeWindow());
         const std::vector<QAbstractButton*> buttons = addButtons(box, style, answers);
+        holdTitle(box);
         box.exec();
         const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
         return chosen == buttons.end() ? CancelAnswerOf(style) : answers[size_t(chosen - buttons.begin())];
     }
 
     void SystemMessage(const QString& prompt, const QString& title) override {
-        QMessageBox::information(QApplication::activeWindow(), title, forDisplay(prompt));
+        QMessageBox box(QMessageBox::Information, title, forDisplay(prompt), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        holdTitle(box);
+        box.exec();
     }
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText) override {

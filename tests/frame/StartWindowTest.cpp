@@ -3,6 +3,7 @@
 #include "tracker/frmSelectTemplates.h"
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
@@ -59,17 +60,47 @@ TEST_F(FrameTest, StartWindowKeepsItsPanelCentredAndTellsTheButtonTips) {
     EXPECT_FALSE(main.Image1.Picture().isNull());
     EXPECT_DOUBLE_EQ(main.Picture2.Width(), 9195);
     EXPECT_NEAR(main.Picture2.Left(), (main.ScaleWidth() - 9195) / 2, 15);
-    main.cmdQuit.MouseMove(0, 0, 0, 0);
-    EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "Quit the Program");
-    main.Image1.MouseMove(0, 0, 0, 0);
-    EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "");
-    // The mouse moved on, no button held, to the window's background beside the panel.
-    main.cmdQuit.MouseMove(0, 0, 0, 0);
+    // The mouse moves, no button held, over each button, the panel, the picture and the window's background
+    // beside the panel; then over the client database's two page buttons and its background.
     const QPoint beside(main.Picture2.widget()->x() / 2, main.Picture2.widget()->y() / 2);
     ASSERT_FALSE(main.Picture2.widget()->geometry().contains(beside));
-    QMouseEvent move(QEvent::MouseMove, beside, main.mapToGlobal(beside), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&main, &move);
+    const QPoint panelCorner(4, 4);
+    const struct {
+        const char* where;
+        QWidget* widget;
+        QPoint at; // in the widget; its centre when null
+        const char* tip;
+    } moves[] = {
+        {"Quit", main.cmdQuit.widget(), {}, "Quit the Program"},
+        {"picture", main.Image1.widget(), {}, ""},
+        {"Client Database",
+         main.cmdClientDB.widget(),
+         {},
+         "Add \\ Edit \\ Delete Client Details (including Debtor Payments)"},
+        {"panel", main.Picture2.widget(), panelCorner, ""},
+        {"Graphs", main.cmdGraphs.widget(), {}, "Graphical representation of your debts"},
+        {"background", &main, beside, ""},
+    };
+    const auto moveOver = [](QWidget* widget, QPoint at) {
+        QTest::mouseMove(widget, at.isNull() ? widget->rect().center() : at);
+        QApplication::processEvents();
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.where);
+        moveOver(m.widget, m.at);
+        EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), m.tip);
+    }
+
+    Frame().mnuWindowDatabase.DoClick();
+    Settle();
+    frmClient& client = Client();
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        moveOver(client.Option1(page).widget(), {});
+        EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), client.Option1(page).ToolTipText());
+        EXPECT_FALSE(client.Option1(page).ToolTipText().isEmpty());
+    }
+    moveOver(&client, {2, 2});
     EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "");
 }
 

@@ -1,6 +1,9 @@
 #include "platform/ui/Modal.h"
 #include "tests/support/DialogScript.h"
 #include "tests/ui_forms/TestWindows.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -170,6 +173,38 @@ TEST_F(ModalTest, SavedNameWithoutAnExtensionGetsTheChosenFiltersOne) {
         dialog.ShowOpen(); // a file opened is the one named
         EXPECT_EQ(dialog.FileName, c.answer);
     }
+}
+
+// A short message under a long title: the real box, as shown, is at least as wide as a window manager
+// needs for the whole title, for the program's box and the plain one alike.
+TEST_F(ModalTest, AShortMessageBoxShowsItsWholeTitle) {
+    ui::ModalHandler* before = ui::SetModalHandler(&ui::ProgramDialogs());
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"message",
+         [] { ui::MsgBox("Saved!", ui::vbOKOnly + ui::vbCritical, "Kavo Solvanto Company Import"); }},
+        {"system message", [] { ui::SystemMsgBox("Done.", "Kavo Solvanto Company Import"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int width = 0, needed = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            width = box->width();
+            needed = ui::TitleWidth(*box);
+            box->done(0);
+        });
+        answer.start(10);
+        c.ask();
+        EXPECT_GT(needed, 0);
+        EXPECT_GE(width, needed);
+    }
+    ui::SetModalHandler(before);
 }
 
 } // namespace
