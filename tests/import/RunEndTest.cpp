@@ -9,25 +9,6 @@ const QByteArray OneNewDebt = "Company,Invoice,Amount,Ref,Next\r\n"
                               "NewCo,N-1,75,12,01/07/2004\r\n"
                               "Acme,N-2,80,13,01/07/2004\r\n";
 
-// The ways the merge can go, chosen by what is matched: amounts as they come go in one pass; a number
-// for a text field goes in two; a date among the client values takes the merge to SQL.
-struct Way {
-    const char* label;
-    bool twoPasses;
-    bool inSql;
-};
-constexpr Way Ways[] = {{"one pass", false, false}, {"two passes", true, false}, {"in SQL", false, true}};
-
-void MatchFor(frmImport& w, const Way& way) {
-    ImportTest::Match(w, "CompanyName", "Company");
-    ImportTest::Match(w, "InvoiceNum", "Invoice");
-    ImportTest::Match(w, "DebtAmount", "Amount");
-    if (way.twoPasses)
-        ImportTest::Match(w, "Description", "Ref");
-    if (way.inSql)
-        ImportTest::Match(w, "NextDate", "Next");
-}
-
 // A text file written again after the window opened it is refused at Start, whichever way the merge
 // takes: the refusal is told once, nothing is imported and the window closes. The file is long enough
 // that the run reads it again past the rows the window read.
