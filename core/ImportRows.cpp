@@ -94,6 +94,26 @@ bool TakesNumber(const Value& v, db::FieldType type) {
     }
 }
 
+bool IsNumberField(db::FieldType type) {
+    return type == db::FieldType::Currency || type == db::FieldType::Double || type == db::FieldType::Long ||
+           type == db::FieldType::Integer;
+}
+
+// The number a value the number field takes stands for, of the kind the field holds: a source may hold
+// text in a column it declares a number one, and what goes in never depends on that declaration.
+Value NumberOf(const Value& v, db::FieldType type) {
+    switch (type) {
+    case db::FieldType::Currency:
+        return Value(vb::CCur(v));
+    case db::FieldType::Integer:
+        return Value(int(vb::CInt(v)));
+    case db::FieldType::Long:
+        return Value(vb::CLng(v));
+    default:
+        return Value(vb::CDbl(v));
+    }
+}
+
 bool TakesYesNo(const Value& v) {
     if (v.type() != Value::Type::String)
         return v.type() != Value::Type::Date;
@@ -166,7 +186,7 @@ bool RowCheck::Take(long row, std::vector<Value>& values, bool everyField) {
     }
     if (verdicts_[size_t(row)] == Skipped)
         return false;
-    cut(values);
+    fit(values);
     return true;
 }
 
@@ -227,12 +247,15 @@ bool RowCheck::updatesOlderDebt(const Value& number) {
     return !number.isNull() && knownOlder_ && knownOlder_(NumberAsStaged(number));
 }
 
-void RowCheck::cut(std::vector<Value>& values) const {
+void RowCheck::fit(std::vector<Value>& values) const {
     for (const Target& t : targets_) {
         Value& v = values[size_t(t.source)];
-        if (t.type == db::FieldType::Text && v.type() == Value::Type::String &&
-            std::get<QString>(v.variant()).size() > t.size)
+        if (v.type() != Value::Type::String)
+            continue;
+        if (t.type == db::FieldType::Text && std::get<QString>(v.variant()).size() > t.size)
             v = Value(std::get<QString>(v.variant()).left(t.size));
+        else if (IsNumberField(t.type))
+            v = NumberOf(v, t.type); // the row was judged: its numbers convert
     }
 }
 

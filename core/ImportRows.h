@@ -1,10 +1,10 @@
 #pragma once
 // Every import's look at each source row before it goes in: a value its field cannot hold (an
-// amount or a date that does not convert, a number out of range) skips the row, and a text longer than
-// its field is cut to fit; rows that the import leaves out by its own rules (before the start row,
-// without an invoice number, without a company name to give its debt to) are skipped too. Nothing is
-// changed or left out without a note: the notes make the summary the user sees once the import is
-// done and the list written beside the program's log.
+// amount or a date that does not convert, a number out of range) skips the row, a text longer than
+// its field is cut to fit, and a text that a number field takes goes in as its number; rows that the import
+// leaves out by its own rules (before the start row, without an invoice number, without a company name to
+// give its debt to) are skipped too. Nothing is changed or left out without a note: the notes make the
+// summary the user sees once the import is done and the list written beside the program's log.
 #include "platform/db/Db.h"
 #include "platform/runtime/Value.h"
 #include <QString>
@@ -80,7 +80,8 @@ public:
     // a row is noted (once) and skipped.
     bool Short(long row, int fields, int of);
     // Whether record `row` (from 0) goes in; the first pass, which reads every field, judges it and
-    // notes why, and every pass cuts the texts read to fit their fields.
+    // notes why, and every pass cuts the texts read to fit their fields and turns a text read for a
+    // number field into its number, whatever kind the source gives the column.
     bool Take(long row, std::vector<platform::Value>& values, bool everyField);
 
     // Nothing to tell: every row went in as it stood.
@@ -96,7 +97,7 @@ private:
     void judge(long row, std::vector<platform::Value>& values);
     std::optional<Reason> fault(const Target& t, const platform::Value& v) const;
     bool updatesOlderDebt(const platform::Value& number);
-    void cut(std::vector<platform::Value>& values) const;
+    void fit(std::vector<platform::Value>& values) const;
     long count(Verdict verdict) const;
 
     std::vector<Target> targets_;

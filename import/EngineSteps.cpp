@@ -98,15 +98,19 @@ void DropTables(db::Database& database, const QStringList& names) {
 }
 
 bool InOneRun(db::Database& database, const std::function<void()>& steps) {
-    std::optional<db::Transaction> transaction; // rolled back when it goes without a commit
-    try {
-        Must([&] { transaction.emplace(database); });
-        steps();
-        Must([&] { transaction->Commit(); });
-        return true;
-    } catch (const Abandoned&) {
-        return false;
-    }
+    bool committed = false;
+    // A failure that no step reported (a source that cannot be read on, a value out of range) is
+    // reported here, once the transaction is rolled back, and ends the run as a reported one does.
+    platform::Step([&] {
+        try {
+            db::Transaction transaction(database); // rolled back when it goes without a commit
+            steps();
+            transaction.Commit();
+            committed = true;
+        } catch (const Abandoned&) {
+        }
+    });
+    return committed;
 }
 
 namespace {

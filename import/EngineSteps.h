@@ -54,7 +54,7 @@ OlderInvoiceNumbers(db::Database& database, long long upTo = std::numeric_limits
 void DropTables(db::Database& database, const QStringList& names);
 
 // Runs `steps` in one transaction of a database: committed when every step went through, rolled back
-// at the first failure (which the step reported). True when committed.
+// at the first failure (reported by its step, or else here). True when committed.
 bool InOneRun(db::Database& database, const std::function<void()>& steps);
 
 // Runs `steps` in one transaction of the user database, as InOneRun, with indexes by which the merge

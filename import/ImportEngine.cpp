@@ -161,7 +161,31 @@ void ImportRun::reportRows() {
         ReportRows(*check, older);
 }
 
+namespace {
+
+// The run's last step, whichever way the run ends (through, cancelled or failed): the progress bar at
+// rest and the window unloaded, so that no failure leaves it with its controls hidden and disabled.
+class RunEnd {
+public:
+    explicit RunEnd(frmImport& window) : w_(window) {}
+    ~RunEnd() {
+        importing::SetProgress(0);
+        importing::SetProgressMax(100);
+        platform::TrySilently([] { ui::DoEvents(); });
+        platform::Step([this] { w_.Unload(); });
+        ThreeD::DefaultPointer();
+    }
+    RunEnd(const RunEnd&) = delete;
+    RunEnd& operator=(const RunEnd&) = delete;
+
+private:
+    frmImport& w_;
+};
+
+} // namespace
+
 void ImportRun::Run() {
+    const RunEnd end(w);
     ThreeD::BusyPointer();
     for (ui::Frame* f : {&w.Frame2, &w.Frame3, &w.Frame4})
         Step([&] { f->SetVisible(false); });
@@ -187,6 +211,7 @@ void ImportRun::Run() {
             lastOldDebt = numberOf(QStringLiteral("SELECT coalesce(max(ID), 0) FROM Debts"));
             startCheck();
             merge();
+            keysInRange();
             clearPaidFlags();
             importing::SetProgress(100);
             recalculate();
@@ -204,11 +229,18 @@ void ImportRun::Run() {
         Step([] { core::TheWindows().CorrectNameFields(); });
     if (committed && importing::FastExit())
         Files_And_Stuff::CompactDataFile(core::DatabasePath, false);
-    importing::SetProgress(0);
-    importing::SetProgressMax(100);
-    ui::DoEvents();
-    w.Unload();
-    ThreeD::DefaultPointer();
+}
+
+// Every key the merge gave is one of the old engine's Long: the writers refuse the first past its
+// range, and SQL, which numbers on past it, is held to it here.
+void ImportRun::keysInRange() {
+    for (const auto& [table, key] : {std::pair(core::table::Contacts, core::col::ContactID),
+                                     std::pair(core::table::Debts, core::col::ID)})
+        Must([&] {
+            const Value highest = database->OpenRecordset("SELECT max(" + key + ") FROM " + table)->Field(0);
+            if (!highest.isNull())
+                db::LongKey(static_cast<int64_t>(highest.toDouble()));
+        });
 }
 
 // Before the merge, options 0 and 1 delete or mark paid the unpaid debts; a clients-only import asks

@@ -81,6 +81,7 @@ private:
     void reportRows();
     void preStep();
     void merge();
+    void keysInRange();
     void mergeInSql();
     Merged mergeInOnePass();
     void onePass(Plan& plan, PlanPass& pass);

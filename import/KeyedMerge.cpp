@@ -285,7 +285,7 @@ std::optional<ImportRun::RowPlan> ImportRun::planRow(Plan& p, PlanPass& pass, co
         const long long key = p.firstKey + p.newClients;
         p.newClients += r.newClient ? 1 : 0;
         if (r.newClient && c >= 0 && !p.owner[size_t(c)])
-            p.owner[size_t(c)] = int(key);
+            p.owner[size_t(c)] = db::LongKey(key);
     }
     r.company = c;
     p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);

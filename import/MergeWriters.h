@@ -34,7 +34,7 @@ public:
     template <class ValueAt> void Add(long long key, const ValueAt& value) {
         if (!writer_)
             open();
-        values_.front() = Value(int(key));
+        values_.front() = Value(db::LongKey(key));
         for (size_t c = 0; c < from_.size(); ++c)
             values_[c + 1] = value(from_[c]);
         Must([&] { writer_->Add(std::move(values_)); }); // each value is set again for the next client
@@ -97,7 +97,7 @@ public:
     void Add(const Value& owner, const std::vector<Value>& row) {
         assert(!owner.isNull());
         sample(amount(row, debt_), amount(row, paid_));
-        values_[0] = Value(int32_t(next_++));
+        values_[0] = Value(db::LongKey(next_++));
         values_[1] = owner;
         for (size_t i = 0; i < run_.debtRows.size(); ++i)
             values_[i + 2] = row[size_t(run_.debtRows[i].source)];

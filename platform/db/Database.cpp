@@ -1,8 +1,10 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Files.h"
 #include "platform/db/Internal.h"
+#include "platform/runtime/Error.h"
 #include <QFile>
 #include <cassert>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db {
@@ -209,6 +211,12 @@ int Database::Execute(const QString& sqlOrQueryName) {
     BindParameters(stmt.get(), {});
     d->recordsAffected = ExecuteAction(conn, stmt.get());
     return d->recordsAffected;
+}
+
+int32_t LongKey(int64_t key) {
+    if (key < std::numeric_limits<int32_t>::min() || key > std::numeric_limits<int32_t>::max())
+        platform::Raise(platform::err::Overflow);
+    return int32_t(key);
 }
 
 int64_t Database::NextKey(const QString& table, const QString& keyColumn) {

@@ -20,6 +20,10 @@ using platform::Value;
 
 enum class FieldType { Counter, Long, Integer, Double, Currency, DateTime, YesNo, Text, Memo };
 
+// A key as the old engine's counters hold it, a Long; one past that range raises 6 (Overflow) rather
+// than wrap round to a key of its own.
+int32_t LongKey(int64_t key);
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;

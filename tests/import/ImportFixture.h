@@ -132,4 +132,25 @@ protected:
     testsupport::DialogScript script;
 };
 
+// The ways the merge can go, chosen by what is matched besides the company, the invoice and the amount
+// (columns Company, Invoice, Amount, Ref and Next): amounts as they come go in one pass; a number for a
+// text field (Ref for the description) in two; a date among the client values (Next) takes it to SQL.
+struct Way {
+    const char* label;
+    bool twoPasses;
+    bool inSql;
+};
+inline constexpr Way Ways[] = {
+    {"one pass", false, false}, {"two passes", true, false}, {"in SQL", false, true}};
+
+inline void MatchFor(frmImport& w, const Way& way) {
+    ImportTest::Match(w, "CompanyName", "Company");
+    ImportTest::Match(w, "InvoiceNum", "Invoice");
+    ImportTest::Match(w, "DebtAmount", "Amount");
+    if (way.twoPasses)
+        ImportTest::Match(w, "Description", "Ref");
+    if (way.inSql)
+        ImportTest::Match(w, "NextDate", "Next");
+}
+
 } // namespace importtest

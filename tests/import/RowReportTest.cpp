@@ -2,6 +2,7 @@
 // summary at the end tells how many and why, and the whole list goes to a file beside the log.
 #include "core/ImportRows.h"
 #include "import/frmImportOptions.h"
+#include "import/frmMultiClients.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/support/RowNotes.h"
 
@@ -180,6 +181,62 @@ TEST_F(ImportTest, RowsLeftOutByTheRulesAreCountedAndAGoodFileEndsQuietly) {
     Match(again, "InvoiceNum", "Invoice");
     again.cmdGo.Press();
     EXPECT_EQ(Rows("SELECT count(*) FROM Debts WHERE InvoiceNum = 'G-1'"), QStringList{"1"});
+}
+
+// A number column of a source may hold text: a file of the program's own kind keeps "1,234.50" as text
+// in a column declared DOUBLE. The check looks at each value rather than at the column's kind, so a text
+// that reads as a number goes in as that number and one that does not is skipped, as in a text file's
+// column, whichever way the merge takes.
+TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
+    struct Source {
+        const char* label;
+        QString path;
+        int filter;
+    };
+    const QString mdb = scratch("amounts.mdb");
+    {
+        auto source = db::DBEngine::CreateDatabase(mdb);
+        source->Execute(
+            "CREATE TABLE Amounts (Company TEXT(50), Invoice TEXT(50), Amount DOUBLE, Ref DOUBLE, "
+            "Next DATETIME)");
+        source->Execute("INSERT INTO Amounts VALUES ('Kilo', 'K-1', '1,234.50', 7, '2004-07-01'), "
+                        "('Kilo', 'K-2', 'abc', 8, '2004-07-01'), ('Lima', 'L-1', 20, 9, '2004-07-01')");
+        source->Close();
+    }
+    const Source sources[] = {
+        {"own mdb", mdb, AccessFiles},
+        {"text",
+         Write("amounts.csv", "Company,Invoice,Amount,Ref,Next\r\nKilo,K-1,\"1,234.50\",7,01/07/2004\r\n"
+                              "Kilo,K-2,abc,8,01/07/2004\r\nLima,L-1,20,9,01/07/2004\r\n"),
+         TextFiles},
+    };
+    Registry::SaveSetting("ImportOption", "2");
+    for (const Source& source : sources)
+        for (const Way& way : Ways) {
+            SCOPED_TRACE(std::string(source.label) + ", " + way.label);
+            Sql("DELETE FROM Debts");
+            Sql("DELETE FROM Contacts");
+            Seed();
+            frmImport& w = Open(source.path, source.filter, [&](testsupport::DialogScript& s) {
+                if (source.filter == AccessFiles)
+                    s.expectModal("frmMultiClients", [](ui::Form& f) {
+                        auto& picker = static_cast<frmMultiClients&>(f);
+                        picker.List1.SetListIndex(picker.List1.ListCount() - 1);
+                        picker.Command1.Press();
+                    });
+            });
+            MatchFor(w, way);
+            script.expectMessage("Imported 2 of 3 Rows.");
+            w.cmdGo.Press();
+            script.verify();
+            EXPECT_TRUE(script.asked().back().text.contains(
+                "The First: Row 2: \"abc\" in 'Amount' is not an amount; skipped."))
+                << script.asked().back().text.toStdString();
+            EXPECT_EQ(
+                Rows("SELECT InvoiceNum, DebtAmount, [Amount Due], typeof(DebtAmount) = 'text' FROM Debts "
+                     "WHERE ID > 20 ORDER BY ID"),
+                (QStringList{"K-1|1234.5|1234.5|0", "L-1|20|20|0"}));
+        }
 }
 
 } // namespace
