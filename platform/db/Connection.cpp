@@ -62,18 +62,31 @@ FileStamp CheckFile(const QString& path) {
     return StampOf(st);
 }
 
-// A file opened only to read is one to import from: data, never the program's database. It is read as it
-// stands on the disk (no locks, nothing written beside it, not even a write-ahead log's index, and a log
-// left by a writer that never finished is not read), and none of the program's functions or collation
-// are put on it: a query of the file runs only what SQLite itself offers.
+// A file opened only to read is one to import from: data, never the program's database, and none of
+// the program's functions or collation are put on it: a query of the file runs only what SQLite itself
+// offers. It is read whole, as its writer left it, and nothing of it is changed or written beside it:
+// - a file alone is read as it stands, without locks;
+// - commits kept in a write-ahead log beside it are read with it through the log's index, which is only
+//   read; a log without its index cannot be read without making one beside it, and is refused;
+// - a journal beside it, left by a writer that never finished, makes SQLite refuse the file rather than
+//   read it half changed.
 bool IsSource(int flags) {
     return (flags & SQLITE_OPEN_READONLY) != 0;
+}
+
+QByteArray SourceMode(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (QFileInfo(file + QLatin1String("-wal")).size() > 0)
+        return "mode=ro&readonly_shm=1";
+    if (QFileInfo::exists(file + QLatin1String("-journal")))
+        return "mode=ro";
+    return "immutable=1";
 }
 
 QByteArray NameToOpen(const QString& path, int flags) {
     if (!IsSource(flags))
         return path.toUtf8();
-    return "file:" + QUrl::toPercentEncoding(FileKey(path), "/") + "?immutable=1";
+    return "file:" + QUrl::toPercentEncoding(FileKey(path), "/") + "?" + SourceMode(path);
 }
 
 sqlite3* OpenHandle(const QString& path, int flags) {
@@ -88,9 +101,14 @@ sqlite3* OpenHandle(const QString& path, int flags) {
     sqlite3_busy_timeout(db, busyLimitMs);
     // A rollback journal, flushed at every commit: what was committed survives a crash or a power cut,
     // and the file alone is the whole database once it is closed (backup and restore copy just it).
-    // Operations that write many rows run in one transaction, so they wait for the disk once.
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // Operations that write many rows run in one transaction, so they wait for the disk once. A file
+    // only read keeps its own journal mode, and its log is never folded into it.
+    if (IsSource(flags)) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    } else {
+        sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    }
     // A large write (an import of many thousand rows) stays in memory until its commit instead of
     // spilling pages to the file half-way, and its sorts and work tables of the engine stay in
     // memory too; the pages are taken only as they are needed.

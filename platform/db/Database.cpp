@@ -191,16 +191,23 @@ sqlite3* Database::handle() const {
 }
 
 std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source) {
-    Connection& conn = d->session->Require();
     const QString text = source.trimmed();
     if (IsSelectText(text))
         return OpenWithoutParameters(d->session, text);
-    if (TableExists(conn, text))
+    return OpenTable(text);
+}
+
+std::unique_ptr<Recordset> Database::OpenTable(const QString& name) {
+    Connection& conn = d->session->Require();
+    // SQLite would read a name only up to a zero character, and find another table.
+    if (name.contains(QChar(0)))
+        RaiseNotFound(name);
+    if (TableExists(conn, name))
         return MakeRecordset(d->session,
-                             conn.Borrow(QStringLiteral("SELECT *, _rowid_ FROM ") + QuoteName(text)), true);
-    const auto saved = conn.FindSaved(text);
+                             conn.Borrow(QStringLiteral("SELECT *, _rowid_ FROM ") + QuoteName(name)), true);
+    const auto saved = conn.FindSaved(name);
     if (!saved)
-        RaiseNotFound(text);
+        RaiseNotFound(name);
     return OpenWithoutParameters(d->session, saved->sql);
 }
 

@@ -46,8 +46,11 @@ public:
     // missing, 3044 when its folder is.
     static std::unique_ptr<Database> OpenDatabase(const QString& path);
     // Opens an existing database file only to read it (a file to import from), on a connection of its
-    // own: the file is read as it stands, without locks or any file written beside it (a write-ahead log
-    // left beside it is not read), and the program's own connections to it are not touched. Its queries
+    // own: the file is read whole and never changed, the commits a write-ahead log beside it holds
+    // included (see Connection.cpp for what may be read or made beside it), and the program's own
+    // connections to it are not touched. A file with a journal left by a writer that never finished is
+    // refused (3027: it cannot be read unless that change is undone, which reading may not do), and so is
+    // one whose log has lost its index (3051: reading would make one beside it). Its queries
     // get SQLite's own functions and collations only, none of the program's (InStr, Nz, Today, the NOCASE
     // that folds letters beyond ASCII): a file to import from is data. Raises as OpenDatabase does.
     static std::unique_ptr<Database> OpenReadOnly(const QString& path);
@@ -94,8 +97,12 @@ public:
     void Close(); // closes the recordsets and queries still open on it too
     QString Name() const;
     // A table by name, or a saved query by name, or SQL text (SELECT ...). 3078 when no such table/query,
-    // 3061 when the query has parameters.
+    // 3061 when the query has parameters. For the program's own SQL and names only.
     std::unique_ptr<Recordset> OpenRecordset(const QString& source);
+    // A table, or else a saved query, by its name alone, as it is written: the name is only ever quoted
+    // as an identifier, never read as SQL, so a name that comes from outside (a source's table) opens
+    // that table whatever it holds. 3078 when there is neither, 3061 when the query has parameters.
+    std::unique_ptr<Recordset> OpenTable(const QString& name);
     // The name of a saved action query, or SQL text. Returns rows affected.
     int Execute(const QString& sqlOrQueryName);
     int RecordsAffected() const;

@@ -1,6 +1,7 @@
 #pragma once
 // How a recordset keeps the rows it fetched.
 #include "platform/db/Storage.h"
+#include "platform/runtime/Finite.h"
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -69,8 +70,12 @@ public:
                 PutNumber(Tag::Integer, int64_t(sqlite3_column_int64(stmt, c)));
                 break;
             case SQLITE_FLOAT:
-                PutNumber(Tag::Real, sqlite3_column_double(stmt, c));
-                break;
+                // A number that is none reads as Null, as ReadCell reads it.
+                if (const double d = sqlite3_column_double(stmt, c); platform::IsNumber(d)) {
+                    PutNumber(Tag::Real, d);
+                    break;
+                }
+                [[fallthrough]];
             case SQLITE_NULL:
                 bytes_.push_back(char(Tag::Null));
                 break;

@@ -1,5 +1,6 @@
 #include "platform/db/Storage.h"
 #include "platform/db/DbErrors.h"
+#include "platform/runtime/Finite.h"
 #include "platform/runtime/Runtime.h"
 #include <QStringEncoder>
 #include <algorithm>
@@ -163,6 +164,14 @@ int Digits(QStringView s, int from, int count, bool* ok) {
     return n;
 }
 
+// SQLite keeps an infinity (a file written elsewhere may hold one, or an expression make one) but no
+// NaN; neither is a value any field holds, and every source reads such a number as Null.
+Cell NumberCell(double d) {
+    if (!platform::IsNumber(d))
+        return {};
+    return d;
+}
+
 QString NumberText(const Cell& cell) {
     if (const auto* i = std::get_if<int64_t>(&cell))
         return QString::number(*i);
@@ -202,7 +211,7 @@ Cell ReadCell(sqlite3_stmt* stmt, int column) {
     case SQLITE_INTEGER:
         return int64_t(sqlite3_column_int64(stmt, column));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, column);
+        return NumberCell(sqlite3_column_double(stmt, column));
     case SQLITE_NULL:
         return {};
     default: {
@@ -217,7 +226,7 @@ Cell ReadCell(sqlite3_value* value) {
     case SQLITE_INTEGER:
         return int64_t(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
-        return sqlite3_value_double(value);
+        return NumberCell(sqlite3_value_double(value));
     case SQLITE_NULL:
         return {};
     default: {

@@ -7,6 +7,7 @@
 #include "platform/sources/Jet.h"
 #include "platform/sources/Readers.h"
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <sqlite3.h>
 
@@ -60,13 +61,31 @@ std::chrono::steady_clock::time_point Deadline() {
     return std::chrono::steady_clock::now() + ReadingTimeLimit() * 4 / 5;
 }
 
+// The file opened to be read whole; what beside it keeps it from being read so is named.
+std::unique_ptr<db::Database> OpenWhole(const QString& path) {
+    try {
+        return db::DBEngine::OpenReadOnly(path);
+    } catch (const platform::Error& e) {
+        if (e.number == platform::err::ReadOnly)
+            RaiseWrongFormat(path,
+                             QStringLiteral("holds a change that the program writing it never finished "
+                                            "(in the journal beside it); open it once in that program"));
+        if (e.number == platform::err::CannotOpen && QFileInfo(path + QLatin1String("-wal")).size() > 0)
+            RaiseWrongFormat(path,
+                             QStringLiteral("keeps its latest changes in a log beside it that cannot be "
+                                            "read without its index (the -shm file); open it once in the "
+                                            "program that wrote it"));
+        throw;
+    }
+}
+
 // A database file opened to import from: read-only, on a connection of its own without the program's
 // functions, within the limits above and the time limit of reading a source. Its sorts and work tables
 // stay in memory, where the reader's limit on SQLite's memory holds them.
 class SqliteSource {
 public:
     explicit SqliteSource(const QString& path)
-        : path_(path), database_(db::DBEngine::OpenReadOnly(path)), deadline_(Deadline()) {
+        : path_(path), database_(OpenWhole(path)), deadline_(Deadline()) {
         sqlite3* h = database_->handle();
         for (const SourceLimit& limit : SourceLimits)
             sqlite3_limit(h, limit.id, limit.value);
@@ -133,11 +152,11 @@ public:
         });
     }
 
-    // A table, a saved query or a SELECT statement.
+    // A table or a saved query, by its name alone: a name is never read as SQL.
     TableData ReadTable(const QString& name) override {
         SqliteSource source(path_);
         return source.guarded([&] {
-            const auto rs = source.database().OpenRecordset(name);
+            const auto rs = source.database().OpenTable(name);
             TableData t;
             for (int i = 0; i < rs->FieldCount(); ++i)
                 t.fields.push_back({rs->FieldName(i), i, FieldType::Text, 0});
@@ -203,8 +222,8 @@ FieldType TypeOfValues(const std::vector<Row>& rows, size_t column) {
 namespace {
 
 QByteArray HeadOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenPlainFile(file, path))
         RaiseCannotOpen(path);
     return file.read(4096);
 }

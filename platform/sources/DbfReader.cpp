@@ -2,6 +2,7 @@
 // with the FoxPro types (Y currency, I integer, T date and time, B double), memo fields from the
 // .dbt or .fpt file beside the table, and text in the code page the header's language byte names.
 // The header is checked before the file goes to the library, which trusts its sizes.
+#include "platform/runtime/Finite.h"
 #include "platform/sources/Bytes.h"
 #include "platform/sources/Readers.h"
 #include <QDate>
@@ -272,7 +273,7 @@ private:
     static Value number(const Column& c, const QByteArray& text) {
         bool ok = false;
         const double d = text.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
+        if (!ok || !platform::IsNumber(d))
             return Value();
         return TypeOf(c.type, c.width, c.decimals) == FieldType::Long ? Value(int(d)) : Value(d);
     }

@@ -1,6 +1,8 @@
 #include "platform/sources/Readers.h"
 #include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sources::detail {
 
@@ -9,6 +11,24 @@ namespace err = platform::err;
 namespace {
 // Larger than any list of clients or debts; a bigger file is refused before it is read.
 constexpr qint64 MaxSourceBytes = qint64(1) << 30;
+
+// What a name that is no plain file stands for, as the message that refuses it says.
+QString NotAFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("is a named pipe, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("is a socket, not a file");
+    return QStringLiteral("is a device, not a file");
+}
+
+void CheckStat(const QString& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode))
+        RaiseWrongFormat(path, NotAFile(st.st_mode));
+    if (st.st_size > MaxSourceBytes)
+        RaiseWrongFormat(path, QStringLiteral("is larger than any file the program imports"));
+}
 } // namespace
 
 void RaiseWrongFormat(const QString& path, const QString& fault) {
@@ -36,30 +56,50 @@ void RaiseCannotOpen(const QString& path) {
 }
 
 void CheckFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         RaiseMissingFile(path);
-    if (!info.isFile())
-        RaiseWrongFormat(path, QStringLiteral("is a folder, not a file"));
-    if (info.size() > MaxSourceBytes)
-        RaiseWrongFormat(path, QStringLiteral("is larger than any file the program imports"));
+    CheckStat(path, st);
+}
+
+// A named pipe opened to read waits for a writer, and a device may too: the name is opened without
+// waiting, and what it is found to be is checked before anything is read.
+bool OpenPlainFile(QFile& file, const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode) || st.st_size > MaxSourceBytes) {
+        ::close(fd);
+        if (known)
+            CheckStat(path, st);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 QByteArray ReadWholeFile(const QString& path) {
-    CheckFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenPlainFile(file, path)) {
+        CheckFile(path); // missing, or no plain file
         RaiseCannotOpen(path);
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         RaiseCannotOpen(path);
     return bytes;
 }
 
-MappedFile::MappedFile(const QString& path) : file_(path) {
-    CheckFile(path);
-    if (!file_.open(QIODevice::ReadOnly))
+MappedFile::MappedFile(const QString& path) {
+    if (!OpenPlainFile(file_, path)) {
+        CheckFile(path);
         RaiseCannotOpen(path);
+    }
     if (file_.size() == 0)
         return;
     const uchar* at = file_.map(0, file_.size());

@@ -1,6 +1,7 @@
 // Jet files through mdbtools' libmdb. The library trusts the file, so the file's layout is checked
 // first: the signature, a known version, whole pages, and the table-definition page of the catalog
 // where the library will look for it.
+#include "platform/runtime/Finite.h"
 #include "platform/sources/Jet.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
@@ -24,8 +25,8 @@ int PageSize(const QByteArray& head) {
 
 // What is wrong with the layout of a Jet file, or an empty text.
 QString LayoutFault(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenPlainFile(file, path))
         RaiseCannotOpen(path);
     const QByteArray head = file.read(32);
     if (!IsJetHeader(head))
@@ -130,9 +131,9 @@ Value ValueOf(const char* bound, int length, FieldType type) {
     case FieldType::Currency:
     case FieldType::Single:
     case FieldType::Double: {
-        // A number that is none (NaN, infinity) is Null, as every other reader and SQLite keep it.
+        // A number that is none (NaN, infinity) is Null, as every other source reads it.
         const double d = NumberOf(text);
-        if (!std::isfinite(d))
+        if (!platform::IsNumber(d))
             return Value();
         return type == FieldType::Currency ? Value(platform::Currency::fromDouble(d)) : Value(d);
     }

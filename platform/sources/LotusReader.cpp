@@ -1,6 +1,7 @@
 // Lotus 1-2-3 worksheets of the WKS and WK1 generation (and Symphony's WRK and WR1): a stream of
 // records, each an opcode, a length and its bytes. The cells become a table as a workbook's do. The
 // later Lotus formats (WK3, WK4, 123) keep several sheets in another layout and are refused.
+#include "platform/runtime/Finite.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/sources/Bytes.h"
 #include "platform/sources/Readers.h"
@@ -38,7 +39,7 @@ bool IsDateFormat(unsigned char format) {
 }
 
 Value NumberIn(double d, unsigned char format) {
-    if (!std::isfinite(d))
+    if (!platform::IsNumber(d))
         return Value();
     if (IsDateFormat(format) && d >= 1 && d < 2958466)
         return Value(platform::detail::dateOfSerial(std::floor(d)).date());

@@ -1,6 +1,7 @@
 // Paradox tables (.db) through pxlib, in the reader program. The header is checked before the file goes
 // to the library: its sizes, kind and field count must agree with the file. Text is decoded in the table's
 // DOS code page; memo and binary fields, kept in a separate file, are not read.
+#include "platform/runtime/Finite.h"
 #include "platform/sources/Bytes.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
@@ -268,7 +269,7 @@ private:
     }
 
     static Value real(char type, double v) {
-        if (!std::isfinite(v))
+        if (!platform::IsNumber(v))
             return Value();
         if (type == pxfCurrency)
             return std::fabs(v) < 9e14 ? Value(platform::Currency::fromDouble(v)) : Value(v);

@@ -31,8 +31,12 @@ constexpr qsizetype MaxValueBytes = qsizetype(4) << 20;
 // The whole file; 3024 when it is missing, 3051 when it cannot be read, 3274 when it is larger than
 // any source the program imports.
 QByteArray ReadWholeFile(const QString& path);
-// Checks that a file exists and is a plain file of a size the program imports (as ReadWholeFile).
+// Checks that a file exists and is a plain file of a size the program imports (as ReadWholeFile): 3274
+// names what else it is (a folder, a named pipe, a device).
 void CheckFile(const QString& path);
+// Opens a file to read as CheckFile would have it, without ever waiting on what the name stands for (a
+// named pipe put in its place): 3274 when it is no plain file, false when it cannot be opened.
+bool OpenPlainFile(QFile& file, const QString& path);
 
 // A file mapped to be read where a reader looks, with the checks of ReadWholeFile: a binary file's
 // reader looks at its header and at what the header points to, so a large file costs only the pages

@@ -57,8 +57,8 @@ void RaiseChanged(const QString& path) {
     RaiseWrongFormat(path, QStringLiteral("has changed since it was opened; open it again"));
 }
 
-FileFrom::FileFrom(const QString& path, qint64 from, const Stamp* expected) : file_(path) {
-    if (!file_.open(QIODevice::ReadOnly)) {
+FileFrom::FileFrom(const QString& path, qint64 from, const Stamp* expected) : path_(path) {
+    if (!OpenPlainFile(file_, path)) {
         if (expected)
             RaiseChanged(path);
         RaiseCannotOpen(path);
@@ -75,7 +75,7 @@ FileFrom::FileFrom(const QString& path, qint64 from, const Stamp* expected) : fi
 bool FileFrom::read(char* out, qint64 count, qint64& got) {
     got = file_.read(out, count);
     if (got < 0)
-        RaiseCannotOpen(file_.fileName());
+        RaiseCannotOpen(path_);
     return got > 0;
 }
 

@@ -45,6 +45,7 @@ public:
     bool read(char* out, qint64 count, qint64& got);
 
 private:
+    QString path_;
     QFile file_;
     Stamp stamp_;
 };

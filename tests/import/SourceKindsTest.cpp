@@ -119,14 +119,18 @@ const std::vector<Kind>& Kinds() {
     return kinds;
 }
 
-// The table picker's entry "Clients".
-void PickClients(ui::Form& f) {
+// The table picker's entry of a name.
+void PickTable(ui::Form& f, const QString& name) {
     auto& picker = static_cast<frmMultiClients&>(f);
     EXPECT_EQ(picker.Caption(), "Select Table");
     for (int i = 0; i < picker.List1.ListCount(); ++i)
-        if (picker.List1.List(i) == "Clients")
+        if (picker.List1.List(i) == name)
             picker.List1.SetListIndex(i);
     picker.Command1.Press();
+}
+
+void PickClients(ui::Form& f) {
+    PickTable(f, "Clients");
 }
 
 TEST_F(ImportTest, EveryKindBindsAndImports) {
@@ -151,6 +155,29 @@ TEST_F(ImportTest, EveryKindBindsAndImports) {
                        QString::fromUtf8(invoice) + "'"),
                   QStringList{QString::fromUtf8(company)});
     }
+}
+
+// A table whose name begins as SQL does is picked and imported as that table.
+TEST_F(ImportTest, APickedTableIsOpenedByItsNameAlone) {
+    Registry::SaveSetting("ImportOption", "2");
+    const QString path = scratch("named.mdb");
+    WriteOwnMdb(path, "K named", "I-named");
+    {
+        auto database = db::DBEngine::OpenDatabase(path);
+        database->Execute("ALTER TABLE Clients RENAME TO \"Select Clients\"");
+        database->Close();
+    }
+    frmImport& w = Open(path, AccessFiles, [](testsupport::DialogScript& s) {
+        s.expectModal("frmMultiClients", [](ui::Form& f) { PickTable(f, "Select Clients"); });
+    });
+    EXPECT_EQ(Columns(w), (QStringList{"{Not Imported}", "Company", "Invoice"}));
+    Match(w, "CompanyName", "Company");
+    Match(w, "InvoiceNum", "Invoice");
+    w.cmdGo.Press();
+    script.verify();
+    EXPECT_EQ(Rows("SELECT Contacts.CompanyName FROM Debts INNER JOIN Contacts ON Contacts.ContactID = "
+                   "Debts.ContactID WHERE InvoiceNum = 'I-named'"),
+              QStringList{"K named"});
 }
 
 TEST_F(ImportTest, HostileNamesAndValuesAreOnlyData) {

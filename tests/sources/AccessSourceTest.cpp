@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace sourcestest {
 namespace {
@@ -92,6 +94,149 @@ TEST_F(AccessSourceTest, SourcesGetOnlyTheEnginesOwnFunctions) {
     clock.start();
     EXPECT_EQ(Rows(read(path, "Found", "Access")), (QStringList{"Ann|0", "Bob|0"}));
     EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// A table is opened by its name alone: names that begin as SQL does open those tables, and a name
+// written to be a query is a table the file does not have, never a query the reader runs.
+TEST_F(AccessSourceTest, TableNamesAreNeverReadAsSql) {
+    const QString path = makeMdb();
+    addRaw(path, "CREATE TABLE \"Select Clients\" (Name TEXT); INSERT INTO \"Select Clients\" VALUES ('Ann');"
+                 "CREATE TABLE \"(Old) Clients\" (Name TEXT); INSERT INTO \"(Old) Clients\" VALUES ('Bob');"
+                 "CREATE TABLE \"Values 2004\" (Name TEXT); INSERT INTO \"Values 2004\" VALUES ('Cy');"
+                 "CREATE TABLE \"With \"\"Quotes\"\"; Too\" (Name TEXT); "
+                 "INSERT INTO \"With \"\"Quotes\"\"; Too\" VALUES ('Di');");
+    const struct {
+        const char* table;
+        const char* row;
+    } tables[] = {{"Select Clients", "Ann"},
+                  {"(Old) Clients", "Bob"},
+                  {"values 2004", "Cy"},
+                  {"With \"Quotes\"; Too", "Di"}};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        EXPECT_EQ(Rows(read(path, t.table, "Access")), QStringList{t.row});
+    }
+    for (const char* sql : {"SELECT Name FROM Zeta", "WITH x AS (SELECT 1) SELECT * FROM x", "VALUES (1)",
+                            "(SELECT 2)", "Zeta WHERE 0"}) {
+        SCOPED_TRACE(sql);
+        const auto [number, text] = failure([&] { read(path, sql, "Access"); });
+        EXPECT_EQ(number, 3078) << text.toStdString();
+    }
+}
+
+// A number that is none (an infinity; SQLite keeps no NaN) reads as Null, as from every other source,
+// whatever the column's type and in a saved query's results too.
+TEST_F(AccessSourceTest, InfinitiesReadAsNull) {
+    const QString path = makeMdb();
+    addRaw(path, "CREATE TABLE Odd (Name TEXT(10), Amount CURRENCY, Rate DOUBLE, Due DATETIME, Count LONG, "
+                 "Loose); INSERT INTO Odd VALUES ('a', 9e999, -9e999, 9e999, 9e999, -9e999), "
+                 "('b', 1, 2, NULL, 3, 4);"
+                 "INSERT INTO SavedQueries VALUES ('qOdd', 'SELECT Name, Loose * 2 AS Twice FROM Odd');");
+    EXPECT_EQ(Rows(read(path, "Odd", "Access")), (QStringList{"a|~|~|~|~|~", "b|1|2|~|3|4"}));
+    EXPECT_EQ(Rows(read(path, "qOdd", "Access")), (QStringList{"a|~", "b|8"}));
+}
+
+// A file whose newest commits are kept in the write-ahead log beside it, as a program stopped before it
+// folded the log in leaves it, is read whole through the log's index; without the index (which reading
+// would have to make beside it) it is refused. Nothing beside it is written or changed.
+TEST_F(AccessSourceTest, CommitsKeptInTheLogBesideTheFileAreReadOrTheFileRefused) {
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "index beside" : "no index");
+        const QString path = folder() + (withIndex ? "indexed.mdb" : "bare.mdb");
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(raw,
+                                   "PRAGMA journal_mode = WAL; CREATE TABLE Clients (Name TEXT);"
+                                   "INSERT INTO Clients VALUES ('Ann'); PRAGMA wal_checkpoint(TRUNCATE);"
+                                   "INSERT INTO Clients VALUES ('Bob'); CREATE TABLE Later (Name TEXT);",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_close(raw);
+        }
+        ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+        if (!withIndex) {
+            ASSERT_TRUE(QFile::remove(path + "-shm"));
+        }
+        const auto contents = [&] {
+            QStringList all;
+            for (const QString& name : QDir(folder()).entryList(QDir::Files)) {
+                QFile file(folder() + name);
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                all << name + ":" + QString::number(qHash(file.readAll()));
+            }
+            return all;
+        };
+        const QStringList before = contents();
+        if (withIndex) {
+            EXPECT_EQ(sources::OpenDatabase(path, "Access")->TableNames(), (QStringList{"Clients", "Later"}));
+            EXPECT_EQ(Rows(read(path, "Clients", "Access")), (QStringList{"Ann", "Bob"}));
+        } else {
+            const auto [number, text] = failure([&] { read(path, "Clients", "Access"); });
+            EXPECT_EQ(number, 3274);
+            EXPECT_EQ(text,
+                      "External table isn't in the expected format: the file '" + path +
+                          "' keeps its latest changes in a log beside it that cannot be read without its "
+                          "index (the -shm file); open it once in the program that wrote it.");
+        }
+        EXPECT_EQ(contents(), before);
+    }
+}
+
+// A file with a journal beside it that a writer never finished is half changed: it is refused, not read.
+TEST_F(AccessSourceTest, AFileChangedHalfWayIsRefused) {
+    const QString path = folder() + "live.mdb";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    // A change too large for the cache is written into the file before its commit, with the journal
+    // that undoes it beside it: a copy of both is what a writer stopped half-way leaves.
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE Clients (Name TEXT); INSERT INTO Clients VALUES ('Ann');"
+                           "PRAGMA cache_size = 10; BEGIN; WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                           "SELECT x + 1 FROM c LIMIT 5000) INSERT INTO Clients SELECT hex(randomblob(50)) "
+                           "FROM c;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString copy = folder() + "stopped.mdb";
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_TRUE(QFile::copy(path + "-journal", copy + "-journal"));
+    sqlite3_close(raw);
+    const auto [number, text] = failure([&] { read(copy, "Clients", "Access"); });
+    EXPECT_EQ(number, 3274);
+    EXPECT_EQ(text, "External table isn't in the expected format: the file '" + copy +
+                        "' holds a change that the program writing it never finished (in the journal beside "
+                        "it); open it once in that program.");
+}
+
+// What is no plain file is named for what it is, and a named pipe is never waited on.
+TEST_F(AccessSourceTest, NamesThatAreNoPlainFileSayWhatTheyAre) {
+    const QString pipe = folder() + "pipe.mdb";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folderPipe = folder() + "rows.csv";
+    ASSERT_EQ(mkfifo(QFile::encodeName(folderPipe).constData(), 0600), 0);
+    const struct {
+        QString database, table, connect;
+        QString path, what;
+    } cases[] = {
+        {pipe, "", "Access", pipe, "is a named pipe, not a file"},
+        {"/dev/zero", "", "", "/dev/zero", "is a device, not a file"},
+        {folder(), "", "Access", folder(), "is a folder, not a file"},
+        {folder(), "rows#csv", "Text;", folderPipe, "is a named pipe, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto [number, text] = failure([&] {
+            auto database = sources::OpenDatabase(c.database, c.connect);
+            if (!c.table.isEmpty())
+                database->ReadTable(c.table);
+        });
+        EXPECT_EQ(number, 3274);
+        EXPECT_EQ(text,
+                  "External table isn't in the expected format: the file '" + c.path + "' " + c.what + ".");
+    }
+    QFile file;
+    EXPECT_EQ(failure([&] { sources::detail::OpenPlainFile(file, pipe); }).first, 3274);
 }
 
 TEST_F(AccessSourceTest, FilesThatAreNoAccessDatabaseAreRefused) {
