@@ -3,6 +3,7 @@
 #include "frame/MDI.h"
 #include "platform/shell/SessionBus.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/Pointer.h"
 #include <QApplication>
 
 int main(int argc, char** argv) {
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::ConnectSessionBusAside();
     ui::UseClassicFont();
+    ui::InstallWaitingHook();
     InstallStartWindows();
     Solvanto_Source::Main(Solvanto_Source::CommandLineOf(QApplication::arguments()),
                           QApplication::applicationFilePath());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cstdint>
 #include <dlfcn.h>
+#include <map>
 
 namespace Xantala {
 
@@ -24,12 +25,13 @@ void ShowLibraryMessage(const char* text, const char* caption) {
     });
 }
 
-// Loaded at the first call and kept to the end of the run.
+// Loaded at the first call and kept to the end of the run; kept by its path, so that a library is only
+// ever found loaded where it was loaded from.
 LoadFunction Library() {
-    static LoadFunction load = nullptr;
-    if (load)
-        return load;
+    static std::map<QByteArray, LoadFunction> loaded;
     const QByteArray path = QFile::encodeName(core::AppPath + QStringLiteral("libxamdb.so"));
+    if (const auto found = loaded.find(path); found != loaded.end())
+        return found->second;
     void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw platform::Error(platform::err::DllLoadFailed, QStringLiteral("Error in loading DLL"));
@@ -41,8 +43,8 @@ LoadFunction Library() {
                               QStringLiteral("Specified DLL function not found"));
     }
     handler(ShowLibraryMessage);
-    load = entry;
-    return load;
+    loaded.emplace(path, entry);
+    return entry;
 }
 
 } // namespace

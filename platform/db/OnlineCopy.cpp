@@ -8,6 +8,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Files.h"
+#include "platform/runtime/Waiting.h"
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -44,14 +45,29 @@ int PagesFor(int pages, Clock::duration took, Clock::duration budget) {
     return int(std::clamp<qint64>(fit, 1, most));
 }
 
+// A number that changes exactly when another connection committed to the database since this one
+// last read it; the one read before when it cannot be read now.
+qint64 DataVersion(sqlite3* db, qint64 before) {
+    sqlite3_stmt* statement = nullptr;
+    qint64 version = before;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+
 // Steps until the copy is done or a step fails (both left for sqlite3_backup_finish to tell); false
-// when it started over too often.
+// when it started over too often. Each commit of another copy between two steps starts the copy over,
+// and the data version tells of it; a step that could not have the lock within the busy limit copied
+// nothing, and counts as a start-over too. The windows paint between steps.
 bool StepThrough(sqlite3_backup* backup, sqlite3* source) {
+    platform::Waiting waiting;
     const int limitMs = DBEngine::BusyLimit();
     const Clock::duration limit = std::chrono::milliseconds(limitMs);
     int pages = kFirstStepPages;
     int share = kFirstShare;
-    int left = std::numeric_limits<int>::max();
+    qint64 version = DataVersion(source, 0);
     for (int startsOver = 0;;) {
         // SQLite counts the waits for a lock from one statement to the next, and a step is no
         // statement: without this each step would wait only what the steps before it left over.
@@ -61,18 +77,16 @@ bool StepThrough(sqlite3_backup* backup, sqlite3* source) {
         const auto took = Clock::now() - start;
         if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
             return true;
-        // A step that copied nothing (the lock was not to be had within the busy limit) or began at the
-        // first page again.
-        const int nowLeft = sqlite3_backup_remaining(backup);
-        if (rc != SQLITE_OK || nowLeft >= left) {
+        const qint64 now = DataVersion(source, version);
+        if (rc != SQLITE_OK || now != version) {
             if (++startsOver > kMaxStartsOver)
                 return false;
             share = std::max(kLastShare, share / 2);
+            version = now;
         }
-        if (rc == SQLITE_OK) {
+        if (rc == SQLITE_OK)
             pages = PagesFor(pages, took, limit / share);
-            left = nowLeft;
-        }
+        waiting.Step();
     }
 }
 

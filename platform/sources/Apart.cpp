@@ -1,6 +1,7 @@
 #include "platform/sources/Apart.h"
 #include "platform/runtime/Descriptor.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Waiting.h"
 #include "platform/sources/Readers.h"
 #include <QDataStream>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,56 +39,89 @@ std::atomic<std::chrono::milliseconds::rep> TimeLimit{60000};
 std::mutex ProgramMutex;
 QString ProgramOverride;
 
-// Everything the reader writes until it closes the pipe; nullopt when it is still writing after the
-// time limit (a library caught in a loop) or writes more than any answer holds.
-std::optional<QByteArray> ReadAnswer(int fd) {
-    QByteArray out;
-    char buffer[65536];
-    const auto deadline = std::chrono::steady_clock::now() + ReadingTimeLimit();
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        const int ready = left.count() > 0 ? ::poll(&p, 1, int(left.count())) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0)
-            return std::nullopt;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return out;
-        if (out.size() + n > MaxAnswerBytes)
-            return std::nullopt;
-        out.append(buffer, n);
-    }
-}
+// How long the program waits for the reader at a time before it lets the windows paint.
+constexpr std::chrono::milliseconds WaitSlice{40};
 
-// The arguments as the system takes them: the program first, then a null.
-class Arguments {
+// An end of a pipe or socket, closed with the object or before.
+class Fd {
 public:
-    Arguments(const QString& program, const QStringList& arguments) {
-        texts_.push_back(QFile::encodeName(program));
-        for (const QString& a : arguments)
-            texts_.push_back(QFile::encodeName(a));
-        for (QByteArray& t : texts_)
-            pointers_.push_back(t.data());
-        pointers_.push_back(nullptr);
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
     }
-    char* const* get() const { return pointers_.data(); }
 
 private:
-    std::vector<QByteArray> texts_;
-    std::vector<char*> pointers_;
+    int fd_;
 };
 
-// Starts the reader with its output on `out`, its input and errors on nothing, and no other descriptor
-// of the program; signals the program ignores or blocks are the reader's own again. 0 or the error.
-int Spawn(pid_t* pid, const Arguments& arguments, int out) {
+// Hands the reader its request and hears everything it writes until it closes its output; nullopt when
+// it is still at work after the time limit (a library caught in a loop) or writes more than any answer
+// holds. The windows paint meanwhile.
+class Exchange {
+public:
+    Exchange(Fd& in, const QByteArray& request, Fd& out) : in_(in), request_(request), out_(out) {}
+
+    std::optional<QByteArray> Run() {
+        platform::Waiting waiting;
+        const auto deadline = std::chrono::steady_clock::now() + ReadingTimeLimit();
+        for (;;) {
+            waiting.Step();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return std::nullopt;
+            pollfd p[2] = {{out_.get(), POLLIN, 0}, {in_.get(), POLLOUT, 0}};
+            const int ready = ::poll(p, in_.get() >= 0 ? 2 : 1, int(std::min(left, WaitSlice).count()));
+            if (ready <= 0)
+                continue;
+            if (p[1].revents)
+                send();
+            if (p[0].revents && !receive())
+                return answer_.size() <= MaxAnswerBytes ? std::optional(answer_) : std::nullopt;
+        }
+    }
+
+private:
+    // Writes what the reader will take of the rest of the request; the end of the request, or a reader
+    // that takes no more, closes its input.
+    void send() {
+        const ssize_t n = ::send(in_.get(), request_.constData() + sent_, size_t(request_.size() - sent_),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent_ += n;
+        if ((n < 0 && errno != EINTR && errno != EAGAIN) || sent_ == request_.size())
+            in_.close();
+    }
+    // Reads what the reader wrote; false at its end, or past the most an answer holds.
+    bool receive() {
+        char buffer[65536];
+        const ssize_t n = ::read(out_.get(), buffer, sizeof buffer);
+        if (n < 0)
+            return errno == EINTR || errno == EAGAIN;
+        answer_.append(buffer, n);
+        return n > 0 && answer_.size() <= MaxAnswerBytes;
+    }
+
+    Fd& in_;
+    const QByteArray& request_;
+    Fd& out_;
+    qsizetype sent_ = 0;
+    QByteArray answer_;
+};
+
+// Starts the reader with its input on `in`, its output on `out`, its errors on nothing, and no other
+// descriptor of the program; signals the program ignores or blocks are the reader's own again. 0 or the
+// error.
+int Spawn(pid_t* pid, const QByteArray& program, int in, int out) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
@@ -100,7 +135,8 @@ int Spawn(pid_t* pid, const Arguments& arguments, int out) {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &reset);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int rc = posix_spawn(pid, arguments.get()[0], &actions, &attributes, arguments.get(), environ);
+    char* const arguments[] = {const_cast<char*>(program.constData()), nullptr};
+    const int rc = posix_spawn(pid, program.constData(), &actions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc;
@@ -186,19 +222,26 @@ void SetReaderProgram(const QString& path) {
 
 std::optional<QByteArray> RunApart(const Request& request) {
     const QString program = ReaderProgram();
-    const Arguments arguments(program, ArgumentsOf(request));
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    // The request goes over the reader's input, where a value of any length fits (the arguments of a
+    // program have a limit of the system's); a socket, so that a reader gone before it took all of it
+    // is an error here rather than a signal that ends the program.
+    int ins[2], outs[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ins) != 0)
         RaiseCannotOpen(request.path);
+    Fd in(ins[0]), readerIn(ins[1]);
+    if (::pipe2(outs, O_CLOEXEC) != 0)
+        RaiseCannotOpen(request.path);
+    Fd out(outs[0]), readerOut(outs[1]);
     pid_t pid = 0;
-    const int spawned = Spawn(&pid, arguments, fds[1]);
-    ::close(fds[1]);
-    if (spawned != 0) {
-        ::close(fds[0]);
+    const int spawned = Spawn(&pid, QFile::encodeName(program), readerIn.get(), readerOut.get());
+    readerIn.close();
+    readerOut.close();
+    if (spawned != 0)
         RaiseNoReader(program);
-    }
-    const std::optional<QByteArray> answer = ReadAnswer(fds[0]);
-    ::close(fds[0]);
+    const QByteArray bytes = RequestBytes(request);
+    const std::optional<QByteArray> answer = Exchange(in, bytes, out).Run();
+    in.close();
+    out.close();
     if (!answer)
         ::kill(pid, SIGKILL);
     int status = 0;
@@ -224,33 +267,39 @@ TableData ReadApart(Kind kind, const QString& path) {
     return UnpackTable(RunApartOrRefuse({kind, Step::ReadTable, path, {}}));
 }
 
-QStringList ArgumentsOf(const Request& request) {
+QByteArray RequestBytes(const Request& request) {
     // The time limit goes along, for the reader to keep to as well, and the regional settings, by which a
     // worksheet's column of mixed values becomes text.
-    return {QString::number(int(request.kind)),
-            QString::number(int(request.step)),
-            request.path,
-            request.table,
-            QString::number(ReadingTimeLimit().count()),
-            vb::Locale().name()};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint8(request.kind) << qint8(request.step) << request.path << request.table
+        << qint64(ReadingTimeLimit().count()) << vb::Locale().name();
+    return bytes;
 }
 
-std::optional<Request> RequestOf(int argc, char* const* argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    if (arguments.size() != 6)
+std::optional<Request> ReadRequest(int fd) {
+    QByteArray bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno != EINTR)
+            return std::nullopt;
+        if (n > 0)
+            bytes.append(buffer, n);
+    }
+    QDataStream in(bytes);
+    qint8 kind = -1, step = -1;
+    qint64 limit = 0;
+    Request request;
+    QString locale;
+    in >> kind >> step >> request.path >> request.table >> limit >> locale;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || kind < 0 || kind > qint8(Kind::Odbc) || step < 0 ||
+        step > qint8(Step::ReadTable) || limit <= 0)
         return std::nullopt;
-    bool kindOk = false, stepOk = false, limitOk = false;
-    const int kind = arguments[0].toInt(&kindOk);
-    const int step = arguments[1].toInt(&stepOk);
-    const qint64 limit = arguments[4].toLongLong(&limitOk);
-    if (!kindOk || !stepOk || !limitOk || kind < 0 || kind > int(Kind::Odbc) || step < 0 ||
-        step > int(Step::ReadTable) || limit <= 0)
-        return std::nullopt;
+    request.kind = Kind(kind);
+    request.step = Step(step);
     SetReadingTimeLimit(std::chrono::milliseconds(limit));
-    vb::SetLocale(QLocale(arguments[5]));
-    return Request{Kind(kind), Step(step), arguments[2], arguments[3]};
+    vb::SetLocale(QLocale(locale));
+    return request;
 }
 
 QByteArray Answer(const QByteArray& result) {

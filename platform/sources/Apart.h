@@ -1,9 +1,10 @@
 #pragma once
 // The readers whose files go to an outside library or are binary (Access of either engine, Excel,
 // dBASE, FoxPro, Lotus, Paradox) run in a reader program of our own, `solvanto_reader`, started afresh
-// (with exec, never a fork of the program) for each request and heard over a pipe. A fault of a library
-// on a damaged file ends that process, not the program; the process has limits on its time, memory and
-// output, and a request it does not finish refuses the file. An Error it raises is raised again here.
+// (with exec, never a fork of the program) for each request, handed the request on its input and heard
+// over a pipe; the windows paint meanwhile. A fault of a library on a damaged file ends that process,
+// not the program; the process has limits on its time, memory and output, and a request it does not
+// finish refuses the file. An Error it raises is raised again here.
 #include "platform/sources/Sources.h"
 #include <QByteArray>
 #include <QStringList>
@@ -39,10 +40,11 @@ std::unique_ptr<Database> OpenApart(Kind kind, const QString& path);
 // The table of one file of a folder kind, read in the reader program.
 TableData ReadApart(Kind kind, const QString& path);
 
-// The arguments of a request, and in the reader program the request its arguments give (nullopt for
-// others), with the time limit and the regional settings of the program that sent it put in place.
-QStringList ArgumentsOf(const Request& request);
-std::optional<Request> RequestOf(int argc, char* const* argv);
+// The request as the program writes it to the reader program's input, and in the reader program the
+// request read from `fd` to its end (nullopt for anything else), with the time limit and the regional
+// settings of the program that sent it put in place. The reader reads it before it puts on its limits.
+QByteArray RequestBytes(const Request& request);
+std::optional<Request> ReadRequest(int fd);
 // In the reader program: the limits it keeps to (time, memory, no files written, no core on a crash);
 // Serve puts them on first.
 void PutOnLimits();

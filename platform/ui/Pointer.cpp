@@ -1,11 +1,36 @@
 #include "platform/ui/Pointer.h"
+#include "platform/runtime/Waiting.h"
 #include <QApplication>
 #include <QCursor>
+#include <QThread>
 
 namespace ui {
 
 namespace {
 int current = vbDefault;
+// The pointer a wait found, to put back at its end; -1 outside a wait that showed the hourglass.
+int beforeWait = -1;
+
+bool onWindowThread() {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void letPaint() {
+    if (!onWindowThread())
+        return;
+    if (beforeWait < 0) {
+        beforeWait = current;
+        SetMousePointer(vbHourglass);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void endWait() {
+    if (!onWindowThread() || beforeWait < 0)
+        return;
+    SetMousePointer(beforeWait);
+    beforeWait = -1;
+}
 
 Qt::CursorShape shapeOf(int pointer) {
     switch (pointer) {
@@ -45,6 +70,10 @@ void SetMousePointer(int pointer) {
 
 void DoEvents() {
     QCoreApplication::processEvents();
+}
+
+void InstallWaitingHook() {
+    platform::SetWaitingHook({letPaint, endWait});
 }
 
 } // namespace ui

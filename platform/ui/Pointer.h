@@ -15,4 +15,9 @@ void SetMousePointer(int pointer);
 // Lets every pending window event run once, then returns.
 void DoEvents();
 
+// Installs what the lower layers do while they wait on something slow (the reader program, a copy of a
+// database): the hourglass is shown and the windows paint, but the user's input waits until the wait is
+// over. Only the window thread's waits do that.
+void InstallWaitingHook();
+
 } // namespace ui

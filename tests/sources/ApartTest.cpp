@@ -1,13 +1,20 @@
 // The reader program: the binary kinds are read in it, started afresh (never a fork of the program), and
 // a reader that fails, runs away or is missing refuses the file rather than harming the program.
 #include "platform/sources/Apart.h"
+#include "platform/runtime/Waiting.h"
 #include "platform/sources/Readers.h"
+#include "platform/ui/Pointer.h"
 #include "tests/sources/SourcesFixture.h"
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QWidget>
 #include <atomic>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sourcestest {
 namespace {
@@ -40,6 +47,7 @@ class ApartTest : public SourcesTest {
 protected:
     void TearDown() override {
         SetReaderProgram({});
+        platform::SetWaitingHook({});
         SourcesTest::TearDown();
     }
     // Writes the seed's file, and the memo file the FoxPro seed carries after a separator line.
@@ -137,6 +145,65 @@ TEST_F(ApartTest, GigabyteSparseFilesAreRefusedOrReadInLittleMemory) {
     if (childPeak < 200) {
         EXPECT_LT(PeakChildMegabytes(), 200);
     }
+}
+
+// A window that, each time it paints, notes the pointer shown and does what the test asks.
+class PaintedWindow : public QWidget {
+public:
+    std::function<void()> onPaint;
+    std::vector<Qt::CursorShape> pointers;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        pointers.push_back(shown ? shown->shape() : Qt::ArrowCursor);
+        if (onPaint)
+            onPaint();
+    }
+};
+
+// While the reader works the window goes on painting under the hourglass: here the reader waits until a
+// paint of the window lets it go, so the file is read only if the window painted meanwhile. The pointer
+// is the program's own again after.
+TEST_F(ApartTest, TheWindowPaintsUnderTheHourglassWhileTheReaderWorks) {
+    SetReaderProgram(QStringLiteral(STANDIN_READER));
+    ui::InstallWaitingHook();
+    const auto limit = ReadingTimeLimit();
+    SetReadingTimeLimit(std::chrono::milliseconds(10000)); // only a reader never let go takes it
+    write("wait.db", SeedContent("paradox.db"));
+    const QByteArray go = QFile::encodeName(folder() + "wait.go");
+    ASSERT_EQ(mkfifo(go.constData(), 0600), 0);
+    // Open for both, so that the reader's open never waits for a writer.
+    const int release = ::open(go.constData(), O_RDWR);
+    ASSERT_GE(release, 0);
+    PaintedWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    window.pointers.clear();
+    window.onPaint = [&] { EXPECT_EQ(::write(release, "x", 1), 1); };
+    window.update();
+
+    const sources::TableData table = read(folder(), "wait#db", "Paradox;");
+    EXPECT_FALSE(table.fields.empty());
+    window.onPaint = nullptr;
+    EXPECT_FALSE(window.pointers.empty());
+    EXPECT_EQ(std::count(window.pointers.begin(), window.pointers.end(), Qt::WaitCursor),
+              qsizetype(window.pointers.size()));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
+    ::close(release);
+    SetReadingTimeLimit(limit);
+}
+
+// The request goes to the reader whole, whatever the length of its values: a table name far past the
+// system's limit on a program's arguments gets the reader's own answer for a table the file lacks.
+TEST_F(ApartTest, ATableNameOfAnyLengthReachesTheReader) {
+    const QString jet = write("t.mdb", SeedContent("jet.mdb"));
+    const QString name(2'000'000, QLatin1Char('x'));
+    const auto [number, text] = failure([&] { read(jet, name, "Access"); });
+    EXPECT_EQ(number, 3078);
+    EXPECT_TRUE(text.startsWith("Cannot find the input table or query")) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains("'" + name + "'"));
 }
 
 } // namespace

@@ -1,16 +1,20 @@
 // A reader program that fails as the file of its request is named: "crash" ends on a fault, "hang" works
-// without end, "flood" writes without end, "hog" takes memory until it gets no more. Any other file is
-// read as the real reader program reads it.
+// without end, "flood" writes without end, "hog" takes memory until it gets no more; "wait" waits for a
+// byte on the named pipe "wait.go" beside it before it reads its file. Any other file is read as the
+// real reader program reads it.
 #include "platform/sources/Apart.h"
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 #include <vector>
 
-int main(int argc, char** argv) {
-    const auto request = sources::detail::RequestOf(argc, argv);
+int main() {
+    const auto request = sources::detail::ReadRequest(STDIN_FILENO);
     if (!request)
         _exit(2);
     const QString name = QFileInfo(request->path).completeBaseName();
@@ -24,6 +28,13 @@ int main(int argc, char** argv) {
         for (;;)
             if (write(STDOUT_FILENO, chunk, sizeof chunk) < 0)
                 _exit(1);
+    }
+    if (name == "wait") {
+        const QFileInfo file(request->path);
+        const int go = open(QFile::encodeName(file.dir().filePath(name + ".go")).constData(), O_RDONLY);
+        char byte = 0;
+        if (go < 0 || read(go, &byte, 1) != 1)
+            _exit(1);
     }
     if (name == "hog") {
         sources::detail::PutOnLimits();
