@@ -20,6 +20,7 @@
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
 #include <QMainWindow>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <map>
@@ -55,37 +56,40 @@ const ButtonDesign Buttons[] = {
 };
 
 // The frame's pictures, numbered from 1 as the buttons name them.
-// A toolbar picture: the desktop theme's name for it, the style's picture, and the file that holds the
-// style's picture among the toolkit's own resources.
+// A picture: the desktop theme's name for it; its file in the Tango theme, which Debian ships and the
+// program draws in where the desktop has no theme of its own, so that every picture is of one style and
+// says what its command does; and, where neither is installed, the style's picture and the file that
+// holds it among the toolkit's own resources.
 struct ToolbarPictureDesign {
     const char* theme;
+    const char* tango;
     QStyle::StandardPixmap standard;
     const char* resource;
 };
 
 const ToolbarPictureDesign Pictures[] = {
-    {"window-close", QStyle::SP_DialogCloseButton, "standardbutton-close"},
-    {"edit-find", QStyle::SP_FileDialogContentsView, "filecontents"},
-    {"edit-copy", QStyle::SP_FileDialogDetailedView, "viewdetailed"},
-    {"edit-cut", QStyle::SP_DialogDiscardButton, "standardbutton-delete"},
-    {"edit-delete", QStyle::SP_TrashIcon, "trash"},
-    {"document-new", QStyle::SP_FileIcon, "file"},
-    {"edit-paste", QStyle::SP_DialogApplyButton, "standardbutton-apply"},
-    {"go-top", QStyle::SP_ArrowUp, "up"},
-    {"x-office-presentation", QStyle::SP_ComputerIcon, "computer"},
-    {"mail-send", QStyle::SP_FileDialogListView, "viewlist"},
-    {"x-office-address-book", QStyle::SP_FileDialogInfoView, "fileinfo"},
-    {"document-save", QStyle::SP_DialogSaveButton, "standardbutton-save"},
-    {"system-file-manager", QStyle::SP_DirOpenIcon, "diropen"},
-    {"go-home", QStyle::SP_DesktopIcon, "desktop"},
+    {"window-close", "actions/process-stop", QStyle::SP_DialogCloseButton, "standardbutton-close"},
+    {"edit-find", "actions/edit-find", QStyle::SP_FileDialogContentsView, "filecontents"},
+    {"edit-copy", "actions/edit-copy", QStyle::SP_FileDialogDetailedView, "viewdetailed"},
+    {"edit-cut", "actions/edit-cut", QStyle::SP_DialogDiscardButton, "standardbutton-delete"},
+    {"edit-delete", "actions/edit-delete", QStyle::SP_TrashIcon, "trash"},
+    {"document-new", "actions/document-new", QStyle::SP_FileIcon, "file"},
+    {"edit-paste", "actions/edit-paste", QStyle::SP_DialogApplyButton, "standardbutton-apply"},
+    {"go-top", "actions/go-top", QStyle::SP_ArrowUp, "up"},
+    {"x-office-presentation", "mimetypes/x-office-presentation", QStyle::SP_ComputerIcon, "computer"},
+    {"mail-send", "actions/mail-message-new", QStyle::SP_FileDialogListView, "viewlist"},
+    {"x-office-address-book", "mimetypes/x-office-address-book", QStyle::SP_FileDialogInfoView, "fileinfo"},
+    {"document-save", "actions/document-save", QStyle::SP_DialogSaveButton, "standardbutton-save"},
+    {"system-file-manager", "apps/system-file-manager", QStyle::SP_DirOpenIcon, "diropen"},
+    {"go-home", "actions/go-home", QStyle::SP_DesktopIcon, "desktop"},
     // The explorer's nodes: client chosen, client, debt, debt chosen, (unused), week group, template.
-    {"avatar-default", QStyle::SP_DialogYesButton, "standardbutton-yes"},
-    {"system-users", QStyle::SP_FileLinkIcon, "filelink"},
-    {"text-x-generic", QStyle::SP_FileIcon, "file"},
-    {"document-open", QStyle::SP_DialogOpenButton, "standardbutton-open"},
-    {"help-about", QStyle::SP_DialogHelpButton, "standardbutton-help"},
-    {"x-office-calendar", QStyle::SP_FileDialogInfoView, "fileinfo"},
-    {"x-office-document", QStyle::SP_FileDialogNewFolder, "newdirectory"},
+    {"avatar-default", "emblems/emblem-favorite", QStyle::SP_DialogYesButton, "standardbutton-yes"},
+    {"system-users", "apps/system-users", QStyle::SP_FileLinkIcon, "filelink"},
+    {"text-x-generic", "mimetypes/text-x-generic", QStyle::SP_FileIcon, "file"},
+    {"document-open", "actions/document-open", QStyle::SP_DialogOpenButton, "standardbutton-open"},
+    {"help-about", "apps/help-browser", QStyle::SP_DialogHelpButton, "standardbutton-help"},
+    {"x-office-calendar", "mimetypes/x-office-calendar", QStyle::SP_FileDialogInfoView, "fileinfo"},
+    {"x-office-document", "mimetypes/x-office-document", QStyle::SP_FileDialogNewFolder, "newdirectory"},
 };
 
 const QStringList AllButtons = [] {
@@ -118,15 +122,23 @@ QStringList EnabledButtonsFor(const QString& child) {
     return {"GRAPHS", "MAIN", "CLIENT", "DEBTORS", "CLOSE", "EXPLORER"};
 }
 
+// Where the Tango theme keeps a picture of 16 pixels, e.g. "actions/edit-copy"; "" when it is not installed.
+QString TangoPicturePath(const QString& name) {
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                  QStringLiteral("icons/Tango/16x16/%1.png").arg(name));
+}
+
 // A toolbar picture read once, at the size shown: the desktop theme's when a theme of the desktop is
-// in force and has it, else the style's own. A whole icon would read every size it comes in, and
-// the fallback theme has none of these pictures; the style would look through its folders for each
-// one before drawing its own, most of the toolbar's building time, so its pictures are read from
-// their files where the toolkit has them.
+// in force and has it, else Tango's, else the style's own. A whole icon would read every size it comes in,
+// and the fallback theme has none of these pictures; the style would look through its folders for each one
+// before drawing its own, most of the toolbar's building time, so its pictures are read from their files
+// where the toolkit has them.
 QPixmap ToolbarPicture(const QStyle& style, const ToolbarPictureDesign& design) {
     const QString name = QString::fromLatin1(design.theme);
     if (QIcon::themeName() != QIcon::fallbackThemeName() && QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name).pixmap(16);
+    if (const QPixmap tango(TangoPicturePath(QLatin1String(design.tango))); !tango.isNull())
+        return tango;
     const QPixmap picture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-16.png")
                               .arg(QLatin1String(design.resource)));
     return !picture.isNull() ? picture : style.standardPixmap(design.standard, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -165,6 +166,10 @@ QString Form::Caption() const {
     return outer_->windowTitle();
 }
 void Form::SetCaption(const QString& caption) {
+    if (kind_ == Kind::Frame) {
+        assert(qobject_cast<MdiFrame*>(this));
+        static_cast<MdiFrame*>(this)->ownCaption_ = caption;
+    }
     outer_->setWindowTitle(caption);
 }
 
@@ -483,6 +488,10 @@ void Form::destroy() {
     loaded_ = false;
     forget(this);
     outer_->hide();
+    // A child leaves the work area at once, not when it is deleted: still there, a maximised one would
+    // put its name back in the frame's title whenever the frame is activated again.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer_); sub && sub->mdiArea())
+        sub->mdiArea()->removeSubWindow(sub);
     onHidden();
     // The window system may still hold an activation of this window in its queue. Its native window
     // goes now, so that the activation finds nothing, rather than with the widget, which could be

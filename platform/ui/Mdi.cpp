@@ -108,6 +108,8 @@ void MdiFrame::childHidden(Form& child) {
         }
     }
     setActiveChild(nullptr);
+    if (!ownCaption_.isEmpty())
+        main_->setWindowTitle(ownCaption_);
 }
 
 bool MdiFrame::AskToClose(int mode) {
@@ -150,7 +152,8 @@ void MdiFrame::Arrange(int arrangement) {
         arrangeIcons();
         break;
     default:
-        throw platform::Error(platform::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+        throw platform::Error(platform::err::InvalidProcedureCall,
+                              QStringLiteral("Invalid procedure call or argument"));
     }
 }
 

@@ -66,6 +66,9 @@ private:
     QMdiArea* area_ = nullptr;
     QPointer<Form> activeChild_;
     bool activating_ = false;
+    // The frame's own caption: a maximised child adds its name to the title shown, and a child closed
+    // while maximised leaves it there.
+    QString ownCaption_;
 };
 
 // The loaded frame, or nullptr.

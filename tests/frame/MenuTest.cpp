@@ -202,3 +202,68 @@ TEST_F(FrameTest, RemovalNeedsTheExactPhrase) {
 }
 
 } // namespace
+
+namespace {
+
+// Each toolbar button shows the Tango theme's picture of what its command does (the theme is installed with
+// the program's packages), so that Paste is a clipboard and the client database an address book.
+TEST_F(FrameTest, ToolbarButtonsShowPicturesOfTheirCommands) {
+    StartWith("frmMain");
+    const std::pair<const char*, const char*> pictures[] = {
+        {"CLOSE", "actions/process-stop"},
+        {"NEW", "actions/document-new"},
+        {"SAVE", "actions/document-save"},
+        {"CUT", "actions/edit-cut"},
+        {"COPY", "actions/edit-copy"},
+        {"PASTE", "actions/edit-paste"},
+        {"DELETE", "actions/edit-delete"},
+        {"FIND_PERSON", "actions/edit-find"},
+        {"FIND_DEBT", "actions/go-top"},
+        {"MAIN", "actions/go-home"},
+        {"CLIENT", "mimetypes/x-office-address-book"},
+        {"EXPLORER", "apps/system-file-manager"},
+        {"DEBTORS", "actions/mail-message-new"},
+        {"GRAPHS", "mimetypes/x-office-presentation"},
+    };
+    ui::Toolbar& bar = Frame().Toolbar1;
+    ASSERT_EQ(bar.Count(), int(std::size(pictures)));
+    for (int i = 1; i <= bar.Count(); ++i) {
+        const auto& [key, name] = pictures[i - 1];
+        SCOPED_TRACE(key);
+        ui::ToolbarButton& button = bar.Buttons(i);
+        EXPECT_EQ(button.Key(), key);
+        const QString file = "/usr/share/icons/Tango/16x16/" + QString(name) + ".png";
+        ASSERT_TRUE(QFile::exists(file)) << "the Tango theme is installed";
+        const QImage shown =
+            button.Action()->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage tango = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(shown == tango);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The frame's title names the active child, or none: once the company-file import has closed every child,
+// the maximised Graphs window it closed is no longer named while the import's dialog is up.
+TEST_F(FrameTest, FrameTitleNamesNoChildOnceEveryChildIsClosed) {
+    StartWith("frmMain");
+    Registry::SaveSetting("Sample", "False");
+    Frame().mnuWindowGraphs.DoClick();
+    ui::Get<frmGraphs>().SetWindowState(ui::vbMaximized);
+    Settle();
+    ASSERT_TRUE(Frame().MainWindow()->windowTitle().contains("Graphs"));
+    QString titleWhileImporting;
+    script.expectMessage("Backup Database?", ui::vbNo)
+        .expectOpenFile(UserDb())
+        .expectModal("frmImportXA", [&](ui::Form& f) {
+            titleWhileImporting = Frame().MainWindow()->windowTitle();
+            f.Unload();
+        });
+    Frame().mnuFileImportXA.DoClick();
+    script.verify();
+    EXPECT_EQ(titleWhileImporting, core::AppTitle);
+}
+
+} // namespace
