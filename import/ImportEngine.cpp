@@ -7,9 +7,10 @@
 // number of the import when the finalising looks them up, without a copy of it in Temp2.
 //
 // Which rows update existing debts, which clients are new and whose each debt is, is worked out instead
-// in one pass over the rows when every value compared has a hash of its own (KeyedMerge.cpp): grouping
-// and looking up 100,000 rows in SQL costs several times as much. Then Temp may hold only the rows that
-// meet older data, and the finalising looks the numbers up in that pass's own list.
+// by the program when every value compared has a hash of its own: grouping and looking up 100,000 rows
+// in SQL costs several times as much. That takes one pass over the rows (OnePass.cpp), or two when a
+// debt field takes its values through SQL's conversion (KeyedMerge.cpp). After the one pass, Temp holds
+// only the rows that meet older data, and the finalising looks the numbers up in that pass's own list.
 #include "core/Columns.h"
 #include "core/Debts.h"
 #include "core/Files.h"
@@ -290,10 +291,8 @@ void ImportRun::rowsStaged() {
 
 // Every source row from the start row on that the row check takes, read through a clone so that the
 // data control's own row stays where it is. When the invoice is matched, a row without an invoice
-// number is passed over: it would never be imported. With `only`, just those fields are read (the
-// invoice too); the others stay Null, so the first pass, which judges each row, reads every field.
-void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress,
-                        const std::vector<int>& only) {
+// number is passed over: it would never be imported.
+void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress) {
     const sources::Recordset* rs = w.Data1.Recordset();
     if (!rs)
         return;
@@ -302,11 +301,6 @@ void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bo
     const int fields = clone->FieldCount();
     if (fields == 0)
         return;
-    std::vector<int> read = only;
-    if (only.empty())
-        for (int f = 0; f < fields; ++f)
-            read.push_back(f);
-    std::erase(read, invoice);
     std::vector<Value> values(static_cast<size_t>(fields));
     int shown = -1;
     for (long row = 0; !clone->EOF_(); ++row, clone->MoveNext()) {
@@ -320,9 +314,10 @@ void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bo
             check->Skip(row, Reason::NoInvoice);
             continue;
         }
-        for (const int f : read)
-            values[size_t(f)] = clone->Field(f);
-        if (!check->Take(row, values, only.empty()))
+        for (int f = 0; f < fields; ++f)
+            if (f != invoice)
+                values[size_t(f)] = clone->Field(f);
+        if (!check->Take(row, values, true))
             continue;
         take(values);
         const int percent = int(std::lround(clone->PercentPosition()));
@@ -334,19 +329,20 @@ void ImportRun::eachRow(const std::function<void(std::vector<Value>&)>& take, bo
     }
 }
 
+// Every row; with a plan, each with its mark and owner.
 void ImportRun::copyRows(const Plan* plan) {
     const sources::Recordset* rs = w.Data1.Recordset();
-    if (!rs || rs->FieldCount() == 0 || (plan && !tempHoldsAll && !plan->meetsOlderData))
+    if (!rs || rs->FieldCount() == 0)
         return;
     StagedRows rows(*this, plan != nullptr);
-    size_t index = 0;
+    size_t at = 0;
     eachRow(
         [&](std::vector<Value>& row) {
-            const size_t at = index++;
             if (!plan)
-                rows.Add(row);
-            else if (tempHoldsAll || plan->MeetsOlderData(at))
-                rows.Add(row, plan->marked[at], plan->OwnerOf(at));
+                return rows.Add(row);
+            assert(at < plan->marked.size()); // the same rows as the plan's pass
+            rows.Add(row, plan->marked[at], plan->OwnerOf(at));
+            ++at;
         },
         true);
     rows.Flush();
@@ -556,7 +552,7 @@ void ImportRun::finalise() {
     const QString old = QStringLiteral("Debts.ID <= %1").arg(lastOldDebt);
     if (!any(QStringLiteral("Debts"), old))
         return;
-    if (!tempHoldsAll)
+    if (keyed)
         return finaliseByKeys();
     exec("CREATE INDEX TempInvoice ON Temp (" + Column(invoice) + " COLLATE NOCASE)");
     const QString notImported = old + " AND NOT EXISTS (SELECT 1 FROM Temp WHERE Temp." + Column(invoice) +

@@ -93,16 +93,13 @@ private:
     std::optional<RowPlan> planRow(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
     std::optional<bool> marks(Plan& plan, PlanPass& pass, const std::vector<Value>& row);
     bool keyedColumns() const;
-    bool debtsDirect(const Plan& plan) const;
     bool debtFieldsAsStaged() const;
     void addNewContacts(Plan& plan);
-    void insertDebtsDirectly(const Plan& plan);
     void finaliseByKeys();
     void stage(const Plan* plan = nullptr);
     void createTemp();
     void rowsStaged();
-    void eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress,
-                 const std::vector<int>& only = {});
+    void eachRow(const std::function<void(std::vector<Value>&)>& take, bool showProgress);
     void copyRows(const Plan* plan);
     void topUp();
     void existingDebts(bool markInSql = true);
@@ -128,10 +125,11 @@ private:
     int option = 3;
     OlderDebts older; // what the policy did to the debts there before
     bool cancelled = false;
-    long long lastOldDebt = 0;   // the highest debt key before the merge
-    std::unique_ptr<Plan> keyed; // the merge by keys' plan, when it ran
+    long long lastOldDebt = 0; // the highest debt key before the merge
+    // The one pass's plan, when it went through: Temp then holds only the rows that meet older data,
+    // and the plan the import's invoice numbers.
+    std::unique_ptr<Plan> keyed;
     std::unique_ptr<RowCheck> check;
-    bool tempHoldsAll = true; // Temp holds every row to import, not only those meeting older data
     std::optional<Solvanto_Source::AddedDebts> added; // what the recalculation may know of the new debts
     void recalculate();
 };
@@ -149,8 +147,6 @@ struct ImportRun::Plan {
     std::vector<int> added;                // the sets that make new clients (the merge in two passes)
     long long firstKey = 1;                // the ContactID of the first new client, the others following
     long long newClients = 0;              // how many
-    long long newDebts = 0;                // rows that become debts
-    bool debtValuesKeepKind = true;        // each debt value has the kind its staged column gives
     bool updatesClients = false;           // a row updates a client that was there before
     bool meetsOlderData = false;           // a row updates a debt or client that was there before
     int companyPlace = -1;                 // the company name's place among a set's client values
@@ -158,7 +154,7 @@ struct ImportRun::Plan {
     PackedValues olderNames;               // the names of the companies with a client before
     std::vector<uint32_t> namedBy;         // per company: its name's place in olderNames or clients
     FirstOf companies;                     // the companies by name
-    FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4)
+    FoldedTexts numbers;                   // the invoice numbers of the import (options 3, 4; the one pass)
 
     void ForgetNames();
     void ForgetClients();
@@ -193,7 +189,6 @@ struct ImportRun::Plan {
     }
     // Whether the row updates an existing debt or client.
     bool MeetsOlderData(bool isMarked, int c) const { return isMarked || (c >= 0 && existing[size_t(c)]); }
-    bool MeetsOlderData(size_t row) const { return MeetsOlderData(marked[row], company[row]); }
 };
 
 // What one pass over the rows keeps besides the plan.
@@ -201,8 +196,7 @@ struct ImportRun::PlanPass {
     FoldedTexts older;       // the existing debts' invoice numbers
     FirstOf groups;          // the sets of client values, by their first row in the plan
     QString digits;          // an integer's, as a text column holds it
-    bool finalising = false; // the import's numbers are listed for the finalising
-    bool direct = false;     // the debts may go in straight from the rows
+    bool finalising = false; // the import's numbers are listed for the finalising (the one pass)
 };
 
 } // namespace importing

@@ -14,36 +14,30 @@ namespace importing {
 using Solvanto_Source::SetStatusText;
 
 // The merge with its comparing done here rather than by SQL's grouping and look-ups, with the same
-// result: the rows are read once to work out which update an existing debt, which clients are new and
-// the client of each row's debt; the new clients are added. When the work table would pass the debts'
-// values on unchanged, only the rows that meet older data are staged, for SQL's updates, and the debts go
-// in straight from the rows; otherwise every row is staged with its mark and client, and SQL inserts
-// the debts. False, with nothing done, when a value compared has no hash of its own (StagedKeys.h).
+// result, when a debt field takes its value through SQL's conversion (so that the one pass cannot write
+// the debts straight from the rows): the rows are read once to work out which update an existing debt,
+// which clients are new and the client of each row's debt; the new clients are added; every row is
+// staged with its mark and client, and SQL inserts the debts. False, with nothing done, when a value
+// compared has no hash of its own (StagedKeys.h).
 bool ImportRun::mergeByKeys() {
-    if (company < 0 || !keyedColumns())
-        return false;
+    assert(company >= 0 && keyedColumns()); // the one pass looked before it handed the merge on
     SetStatusText(QStringLiteral("Importing, Please Wait..."));
     importing::SetProgressMax(100);
     std::optional<Plan> p = plan();
     if (!p)
         return false;
-    keyed = std::make_unique<Plan>(std::move(*p));
-    tempHoldsAll = !debtsDirect(*keyed);
-    const long long before = keyed->firstKey - 1;
+    const long long before = p->firstKey - 1;
     // With no row for an older client, nothing looks clients up by name any more.
-    if (!keyed->updatesClients)
+    if (!p->updatesClients)
         exec(QStringLiteral("DROP INDEX ImportContactsCompany"));
-    addNewContacts(*keyed);
-    keyed->ForgetClients();
-    stage(keyed.get());
+    addNewContacts(*p);
+    p->ForgetClients();
+    stage(&*p);
     existingDebts(false);
-    if (keyed->updatesClients)
+    if (p->updatesClients)
         updateExistingContacts(before);
     importing::SetProgress(60);
-    if (tempHoldsAll)
-        insertDebts(true);
-    else
-        insertDebtsDirectly(*keyed);
+    insertDebts(true);
     return true;
 }
 
@@ -67,17 +61,6 @@ Affinity AffinityOf(db::FieldType type) {
     }
 }
 
-// Whether a debt value keeps its kind through the work table: any value for a column like the field's,
-// only numbers for a decimal column feeding a number column and for the amounts.
-bool KeepsKind(const Value& v, const Match& m) {
-    const bool number =
-        v.type() == Value::Type::Double || v.type() == Value::Type::Long || v.type() == Value::Type::Currency;
-    const bool amount = m.field == core::col::DebtAmount || m.field == core::col::PaidAmount;
-    if (v.isNull() || (!amount && AffinityOf(m.staged) == AffinityOf(m.type)))
-        return true;
-    return amount ? number : v.type() == Value::Type::Double;
-}
-
 } // namespace
 
 // Whether a debt field takes its staged column's values as they come: unconverted, into a column that
@@ -90,41 +73,9 @@ bool TakesAsStaged(const Match& m) {
     return staged == field || (staged == Affinity::Real && field == Affinity::Numeric);
 }
 
-// Whether the debts can go in straight from the source rows, as the work table would pass them on.
-bool ImportRun::debtsDirect(const Plan& p) const {
-    return p.debtValuesKeepKind && debtFieldsAsStaged();
-}
-
 // Whether every debt field takes its staged column's values as they come.
 bool ImportRun::debtFieldsAsStaged() const {
     return std::all_of(debtRows.begin(), debtRows.end(), TakesAsStaged);
-}
-
-// The rows left become debts of their clients straight from the source, read once more rather than
-// kept from the plan's pass.
-void ImportRun::insertDebtsDirectly(const Plan& p) {
-    importing::SetProgress(80);
-    if (debtRows.empty())
-        return;
-    std::vector<int> read; // the fields read
-    for (const Match& m : debtRows)
-        read.push_back(m.source);
-    const QString ownerIndex = ownerIndexToRebuild(p.newDebts);
-    if (!ownerIndex.isEmpty())
-        exec(QStringLiteral("DROP INDEX DebtsContactID"));
-    NewDebts debts(*this);
-    size_t at = 0;
-    eachRow(
-        [&](std::vector<Value>& row) {
-            if (const Value owner = p.OwnerOf(at++); !owner.isNull())
-                debts.Add(owner, row);
-        },
-        false, read);
-    assert(at == p.marked.size()); // the same rows as the plan's pass
-    debts.Flush();
-    added = debts.Added();
-    if (!ownerIndex.isEmpty())
-        exec(ownerIndex);
 }
 
 // Options 3 and 4 when Temp holds only the rows that met older data: the older debts whose number the
@@ -176,9 +127,6 @@ ImportRun::PlanPass ImportRun::startPlan(Plan& p) {
     Must([&] { p.firstKey = database->NextKey(core::table::Contacts, core::col::ContactID); });
     PlanPass pass;
     readOlderData(p, pass);
-    // The finalising looks up the import's numbers only when there are older debts.
-    pass.finalising = option >= 3 && invoice >= 0 && lastOldDebt > 0;
-    pass.direct = debtFieldsAsStaged();
     return pass;
 }
 
@@ -290,10 +238,6 @@ std::optional<ImportRun::RowPlan> ImportRun::planRow(Plan& p, PlanPass& pass, co
     r.company = c;
     p.updatesClients = p.updatesClients || (c >= 0 && p.existing[size_t(c)]);
     p.meetsOlderData = p.meetsOlderData || p.updatesClients;
-    p.newDebts += c >= 0 ? 1 : 0;
-    // Whether the values of a debt to be may go in straight from the source.
-    for (size_t i = 0; c >= 0 && pass.direct && p.debtValuesKeepKind && i < debtRows.size(); ++i)
-        p.debtValuesKeepKind = KeepsKind(v[size_t(debtRows[i].source)], debtRows[i]);
     return r;
 }
 

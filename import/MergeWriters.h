@@ -96,6 +96,9 @@ public:
     }
     void Add(const Value& owner, const std::vector<Value>& row) {
         assert(!owner.isNull());
+        // The row check turned each text for an amount into its number: the amounts go in as they are.
+        assert(amount(row, debt_).type() != Value::Type::String);
+        assert(amount(row, paid_).type() != Value::Type::String);
         sample(amount(row, debt_), amount(row, paid_));
         values_[0] = Value(db::LongKey(next_++));
         values_[1] = owner;

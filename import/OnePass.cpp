@@ -10,10 +10,8 @@ using Solvanto_Source::SetStatusText;
 
 namespace {
 
-// Why the pass gave up, and the way the merge goes instead.
-struct GiveUp {
-    int way;
-};
+// Thrown when a row has a value without a hash: the pass is taken back and the merge goes by SQL.
+struct GiveUp {};
 
 } // namespace
 
@@ -21,9 +19,9 @@ struct GiveUp {
 // the debts need no more than one reading of the file: each row's debt goes in as the row is planned,
 // each new client as its first row comes (with the key the table's numbering would give it, so that its
 // debts know it at once), and only the rows that meet older data are staged, for SQL's updates. Nothing
-// is kept per row. A debt value that would not keep its kind through the work table, or a value that
-// has no hash, takes the whole pass back (a savepoint): the merge then goes in two passes, which send
-// such values through SQL, or by SQL alone.
+// is kept per row. A value that has no hash (a typed source may hold one part way through a column)
+// takes the whole pass back (a savepoint), and the merge goes by SQL alone, as the two passes would
+// meet the same value.
 ImportRun::Merged ImportRun::mergeInOnePass() {
     if (company < 0 || !keyedColumns())
         return Merged::InSql;
@@ -35,6 +33,8 @@ ImportRun::Merged ImportRun::mergeInOnePass() {
     Must([&] { savepoint.emplace(*database); });
     auto p = std::make_unique<Plan>();
     PlanPass pass = startPlan(*p);
+    // The finalising looks up the import's numbers only when there are older debts.
+    pass.finalising = option >= 3 && invoice >= 0 && lastOldDebt > 0;
     const long long before = p->firstKey - 1;
     // Inserts keep every index up to date; those that look older rows up are made again, over the
     // older rows only, when rows turn out to update them.
@@ -46,14 +46,13 @@ ImportRun::Merged ImportRun::mergeInOnePass() {
         exec(QStringLiteral("DROP INDEX DebtsContactID"));
     try {
         onePass(*p, pass);
-    } catch (const GiveUp& g) {
-        return Merged(g.way);
+    } catch (const GiveUp&) {
+        return Merged::InSql;
     }
     pass = PlanPass();
     p->ForgetNames();
     p->ForgetClients();
     keyed = std::move(p);
-    tempHoldsAll = false;
     rowsStaged();
     if (keyed->meetsOlderData && any(QStringLiteral("Temp"), QStringLiteral("[_Add2] IS NOT NULL")))
         indexOlderRows(QStringLiteral("ImportDebtsInvoice ON Debts (InvoiceNum) WHERE ID <= %1"),
@@ -84,9 +83,7 @@ void ImportRun::onePass(Plan& p, PlanPass& pass) {
         [&](std::vector<Value>& row) {
             const std::optional<RowPlan> r = planRow(p, pass, row);
             if (!r)
-                throw GiveUp{int(Merged::InSql)};
-            if (!p.debtValuesKeepKind)
-                throw GiveUp{int(Merged::InTwoPasses)};
+                throw GiveUp{};
             if (r->newClient)
                 clients.Add(p.firstKey + p.newClients - 1,
                             [&](size_t i) { return row[size_t(contactRows[i].source)]; });

@@ -9,6 +9,7 @@
 #include "core/Startup.h"
 #include "frame/MDI.h"
 #include "import/frmImport.h"
+#include "import/frmMultiClients.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Modal.h"
@@ -86,6 +87,18 @@ protected:
         ui::Get<MDI>().mnuFileImport[0].DoClick();
         EXPECT_TRUE(ui::IsLoaded<frmImport>());
         return ui::Get<frmImport>();
+    }
+
+    // As Open; from a database, the user picks its last table when the window offers them.
+    frmImport& OpenLastTable(const QString& path, int filterIndex) {
+        return Open(path, filterIndex, [filterIndex](testsupport::DialogScript& s) {
+            if (filterIndex == AccessFiles)
+                s.expectModal("frmMultiClients", [](ui::Form& f) {
+                    auto& picker = static_cast<frmMultiClients&>(f);
+                    picker.List1.SetListIndex(picker.List1.ListCount() - 1);
+                    picker.Command1.Press();
+                });
+        });
     }
 
 public:

@@ -2,7 +2,6 @@
 // summary at the end tells how many and why, and the whole list goes to a file beside the log.
 #include "core/ImportRows.h"
 #include "import/frmImportOptions.h"
-#include "import/frmMultiClients.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/support/RowNotes.h"
 
@@ -217,14 +216,7 @@ TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
             Sql("DELETE FROM Debts");
             Sql("DELETE FROM Contacts");
             Seed();
-            frmImport& w = Open(source.path, source.filter, [&](testsupport::DialogScript& s) {
-                if (source.filter == AccessFiles)
-                    s.expectModal("frmMultiClients", [](ui::Form& f) {
-                        auto& picker = static_cast<frmMultiClients&>(f);
-                        picker.List1.SetListIndex(picker.List1.ListCount() - 1);
-                        picker.Command1.Press();
-                    });
-            });
+            frmImport& w = OpenLastTable(source.path, source.filter);
             MatchFor(w, way);
             script.expectMessage("Imported 2 of 3 Rows.");
             w.cmdGo.Press();
