@@ -408,6 +408,9 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
         [] {
             if (!ui::Unload<frmClient>())
                 throw std::runtime_error("the client window did not close");
+            // The program's event loop deletes a closed window once its close returns; the bench runs no
+            // loop, so it deletes it here, or every round's window would stay behind, hidden.
+            ui::DeleteUnloadedForms();
             return bench::Seconds([] { ui::Get<frmClient>(); });
         },
         [&] {
@@ -461,6 +464,7 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
     }
     ReportMemory(w, reference, contacts);
     ui::Unload<frmClient>();
+    ui::DeleteUnloadedForms();
     return {contacts, lists.first.Median()};
 }
 
