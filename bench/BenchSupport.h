@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <sqlite3.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -142,10 +143,28 @@ inline const char* const Upkeep[] = {"Update Amounts",        "Calculate Amounts
                                      "Update Paid Amounts 2", "Update Identifiers", "Update Paids",
                                      "Update Address Fields", "Delete Bad Invoices"};
 
-// The same work as the recalculation run: the eight statements, then the keys of the orphan debts
-// read in full, and each deleted through the saved query that finds a debt by its key, row by row.
-inline void RawRecalculate(Sqlite& db) {
-    db.exec("BEGIN");            // the run is one transaction, as the program's is
+// Whether a row of some table meets the condition of some upkeep statement: one look per table, each
+// condition the text after the statement's one WHERE, the table the word after UPDATE or DELETE FROM.
+inline bool AnyUpkeepDue(Sqlite& db) {
+    std::map<std::string, std::string> looks; // table -> "(c1) OR (c2) ..."
+    for (const char* name : Upkeep) {
+        const std::string sql = db.keptQuery(name);
+        const size_t where = sql.find("WHERE");
+        if (where == std::string::npos || sql.find("WHERE", where + 1) != std::string::npos)
+            throw std::runtime_error(std::string("not one WHERE in ") + name);
+        std::string first, second, third;
+        std::istringstream(sql) >> first >> second >> third;
+        std::string& look = looks[first == "UPDATE" ? second : third];
+        look += (look.empty() ? "(" : " OR (") + sql.substr(where + 5) + ")";
+    }
+    for (const auto& [table, condition] : looks)
+        if (!db.text("SELECT 1 FROM " + table + " WHERE " + condition + " LIMIT 1").empty())
+            return true;
+    return false;
+}
+
+// The eight upkeep statements in their order.
+inline void RawUpkeep(Sqlite& db) {
     bool roundedNothing = false; // the program leaves out the second balance pass then, as it changes nothing
     for (const char* name : Upkeep) {
         if (roundedNothing && std::string_view(name) == "Update Paid Amounts 2")
@@ -154,6 +173,15 @@ inline void RawRecalculate(Sqlite& db) {
         if (std::string_view(name) == "Update Paid Amounts")
             roundedNothing = db.changes() == 0;
     }
+}
+
+// The same work as the recalculation run: one look per table whether any row needs upkeep, and the
+// eight statements only when one does; then the keys of the orphan debts read in full, and each deleted
+// through the saved query that finds a debt by its key, row by row.
+inline void RawRecalculate(Sqlite& db) {
+    db.exec("BEGIN IMMEDIATE"); // the run is one transaction, as the program's is, writing from its start
+    if (AnyUpkeepDue(db))
+        RawUpkeep(db);
     sqlite3_stmt* orphans = db.prepare(db.keptQuery("Debts Without Matching Contacts"));
     std::vector<sqlite3_int64> ids;
     while (sqlite3_step(orphans) == SQLITE_ROW)
@@ -265,26 +293,37 @@ template <class A, class B> std::pair<Times, Times> Interleaved(int rounds, A&& 
     return times;
 }
 
-inline void PrintTimes(const char* side, const Times& t) {
-    std::printf("    %-22s min %10.3f ms   median %10.3f ms   max %10.3f ms\n", side, t.Min() * 1000,
-                t.Median() * 1000, t.Max() * 1000);
+// One side's median with its spread, in milliseconds.
+inline std::string Summary(const char* side, const Times& t) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s median %.3f ms (min %.3f, max %.3f)", side, t.Median() * 1000,
+                  t.Min() * 1000, t.Max() * 1000);
+    return text;
 }
 
-// Both sides' times and the ratio of their medians against the goal (0: none); whether the goal is met.
+// The machine's load average over the last minute, as the kernel reports it.
+inline std::string LoadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    return file.readLine().split(' ').value(0).toStdString();
+}
+
+// One line per comparison: both sides' medians and spreads, the ratio of the medians against the goal
+// (0: none), the rounds and the load the machine was under; whether the goal is met.
 inline bool Compare(const char* what, const char* ours, const Times& a, const char* reference, const Times& b,
                     double goal, const char* against = nullptr) {
     const double ratio = a.Median() / b.Median();
-    std::printf("  %s (%zu runs each)\n", what, a.runs.size());
-    PrintTimes(ours, a);
-    PrintTimes(reference, b);
     const std::string named = against ? std::string(" ") + against : std::string();
-    if (goal <= 0) {
-        std::printf("    ratio of medians %.2f%s\n", ratio, named.c_str());
-        return true;
-    }
-    std::printf("    ratio of medians %.2f%s (goal at most %.2f): %s\n", ratio, named.c_str(), goal,
-                ratio <= goal ? "met" : "NOT met");
-    return ratio <= goal;
+    char verdict[96] = "";
+    if (goal > 0)
+        std::snprintf(verdict, sizeof verdict, ", goal at most %.2f: %s", goal,
+                      ratio <= goal ? "met" : "NOT met");
+    std::printf("%s: %s | %s | ratio of medians %.2f%s%s | %zu rounds, load %s\n", what,
+                Summary(ours, a).c_str(), Summary(reference, b).c_str(), ratio, named.c_str(), verdict,
+                a.runs.size(), LoadAverage().c_str());
+    std::fflush(stdout);
+    return goal <= 0 || ratio <= goal;
 }
 
 // The shipped files the build makes (build/shipped), found beside the benchmarks' own folder, or beside

@@ -1,13 +1,9 @@
 // Times the client database window on large user databases against a reference doing the same
-// visible work straight on SQLite and plain Qt combo boxes: filling both client lists, opening the
-// window, choosing a client. Each comparison is warmed, repeated nine times with the sides taking
-// turns, and printed as min / median / max with the ratio of the medians and whether its goal is met;
-// the list fill is run at several sizes to show how it grows.
-// Where the window's opening spends its time beyond the reference's (2,000 contacts, about 23 ms
-// against 13.5): some 4.5 ms building its controls, tabs and column limits (the reference's combo
-// boxes exist beforehand, and it shows no window), 2.5 ms more in the recalculation's statements
-// through the database layer, 1.5 ms in the activation (its layout, and the chosen debt read again),
-// and 1 ms more in the identifier list; the two client lists and the first client cost the same.
+// visible work straight on SQLite and plain Qt widgets: filling both client lists, opening the window,
+// choosing a client. The reference opens as many connections as the window, runs the same statements on
+// each, and builds the same kinds and number of controls. Each comparison is warmed, repeated nine times
+// with the sides taking turns, and printed on one line with the ratio of the medians and whether its goal
+// is met; the list fill is run at several sizes to show how it grows.
 // Usage: clients_bench [path of the shipped user.mdb] [contacts ...]
 // (defaults: the shipped user.mdb; 2000 20000 200000 contacts, five debts each).
 #include "BenchSupport.h"
@@ -20,12 +16,22 @@
 #include "platform/ui/Modal.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,58 +69,164 @@ QString ColumnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
 }
 
-// The work of the window done by hand: the same statements on SQLite, plain combo boxes filled
-// through their model in one insert each, sorted by the same rule (the locale's order without regard
-// to case, equal texts in the order the query gave them).
+// The window's controls as plain Qt widgets of the same kinds and as many, in a subwindow of a hidden
+// MDI area as the window is: the tab strip of age tabs, the two page buttons and pages, three combo
+// boxes, eighteen text boxes (two of several lines), two check-box lists, ten buttons, twenty-four labels.
+class PlainWindow {
+public:
+    // The client boxes whose lengths the table's columns limit, in the order of `LimitedColumns`.
+    static constexpr const char* LimitedColumns[] = {
+        "FirstName", "LastName",  "Dear",      "Title", "CompanyName", "StateOrProvince",
+        "Country",   "WorkPhone", "FaxNumber", "City",  "PostalCode"};
+
+    explicit PlainWindow(QMdiArea& area) : top_(new QWidget) {
+        top_->resize(632, 375); // the window's size in pixels
+        tabs_ = add<QTabBar>(add<QWidget>(top_));
+        QWidget* pages[2];
+        for (QWidget*& page : pages) {
+            add<QPushButton>(top_);
+            page = add<QLabel>(top_);
+        }
+        for (int i = 0; i < 2; ++i)
+            clients_[i] = add<QComboBox>(pages[i]);
+        identifiers_ = add<QComboBox>(pages[1]);
+        for (QComboBox* box : {clients_[0], clients_[1], identifiers_})
+            box->setEditable(true);
+        several(pages[0], 10, 5, 1, 2, 6); // labels, one-line and several-line text boxes, lists, buttons
+        several(pages[1], 14, 0, 1, 0, 4);
+        for (size_t i = 0; i < std::size(LimitedColumns); ++i)
+            limited_.push_back(add<QLineEdit>(pages[1]));
+        sub_.reset(area.addSubWindow(top_));
+        top_->show();
+    }
+
+    QComboBox& Clients(int i) const { return *clients_[i]; }
+    QComboBox& Identifiers() const { return *identifiers_; }
+    void AddTab(const QString& text) { tabs_->addTab(text); }
+    void Limit(const std::map<std::string, int>& sizes) {
+        for (size_t i = 0; i < limited_.size(); ++i) {
+            const auto size = sizes.find(LimitedColumns[i]);
+            limited_[i]->setMaxLength(size == sizes.end() ? 32767 : size->second);
+        }
+    }
+
+private:
+    // A control on `parent`, placed in the next slot of a plain grid.
+    template <class W> W* add(QWidget* parent) {
+        auto* w = new W(parent);
+        w->setGeometry(8 + (placed_ % 4) * 150, 8 + (placed_ / 4 % 12) * 28, 140, 24);
+        ++placed_;
+        return w;
+    }
+    void several(QWidget* page, int labels, int lines, int texts, int lists, int buttons) {
+        for (int i = 0; i < labels; ++i)
+            add<QLabel>(page)->setText(QStringLiteral("Label"));
+        for (int i = 0; i < lines; ++i)
+            add<QLineEdit>(page);
+        for (int i = 0; i < texts; ++i)
+            add<QPlainTextEdit>(page);
+        for (int i = 0; i < lists; ++i)
+            add<QListWidget>(page);
+        for (int i = 0; i < buttons; ++i)
+            add<QPushButton>(page)->setText(QStringLiteral("Button"));
+    }
+
+    QWidget* top_;
+    std::unique_ptr<QMdiSubWindow> sub_;
+    QTabBar* tabs_ = nullptr;
+    QComboBox* clients_[2] = {};
+    QComboBox* identifiers_ = nullptr;
+    std::vector<QLineEdit*> limited_;
+    int placed_ = 0;
+};
+
+// The work of the window done by hand: the same statements on SQLite, each group on its own
+// connection as the window opens them, plain combo boxes filled through their model in one insert
+// each, sorted by the same rule (the locale's order without regard to case, equal texts in the order
+// the query gave them).
 class Reference {
 public:
     Reference(QString path, std::vector<std::string> settings)
-        : path_(std::move(path)), settings_(std::move(settings)) {}
+        : path_(std::move(path)), settings_(std::move(settings)) {
+        area_.resize(1024, 768);
+        window_ = std::make_unique<PlainWindow>(area_);
+    }
 
     void FillLists() {
         Sqlite db(path_, settings_);
-        Put(ReadClients(db), clients_);
+        Put(ReadClients(db), Lists());
     }
 
+    // What closing the window leaves for the next opening to build again.
+    void Close() { window_.reset(); }
+
+    // The window's opening: its controls built, the column limits, the age tabs, the recalculation, the
+    // identifier list, both client lists and the first client chosen on the debt page, then the
+    // activation's reload of the client and of the chosen debt.
     void Open() {
+        window_ = std::make_unique<PlainWindow>(area_);
+        {
+            Sqlite db(path_, settings_);
+            window_->Limit(TextSizes(db));
+        }
+        {
+            Sqlite db(path_, settings_);
+            window_->AddTab(QStringLiteral("All Clients"));
+            for (const QString& tab : AgeTabs(db))
+                window_->AddTab(tab);
+        }
+        {
+            Sqlite db(path_, settings_);
+            bench::RawRecalculate(db);
+        }
+        {
+            Sqlite db(path_, settings_);
+            Put(ReadIdentifiers(db), {&window_->Identifiers()});
+        }
+        const int who = [&] {
+            Sqlite db(path_, settings_);
+            Put(ReadClients(db), Lists());
+            const int first = window_->Clients(0).itemData(0).toInt();
+            db.run("qGetContact", {{":Who", first}});
+            const int debt = FirstDebt(db, first);
+            db.run("qGetContact", {{":Who", first}});
+            Templates(db);
+            ChosenDebt(db, first, debt);
+            db.run("qSumDebts", {{":Who", first}});
+            db.run("qGetContact", {{":Who", first}});
+            return first;
+        }();
+        {
+            Sqlite db(path_, settings_);
+            db.run("qGetContact", {{":Who", who}});
+            Templates(db);
+        }
         Sqlite db(path_, settings_);
-        bench::RawRecalculate(db);
-        Put(ReadIdentifiers(db), {&identifiers_});
-        Put(ReadClients(db), clients_);
-        Choose(clients_[0]->itemData(0).toInt());
+        ChosenDebt(db, who, debt_);
     }
 
     // The queries of choosing a client on the debt page, each group on its own connection as the
     // window's handlers open the database each.
     void Choose(int who) {
         { Sqlite(path_, settings_).run("qGetContact", {{":Who", who}}); } // the client page, mirrored
-        int debt = 0;
         {
             Sqlite db(path_, settings_);
-            db.run("qGetAllDebts", {{":Who", who}});
-            sqlite3_stmt* first = db.prepare("SELECT min(ID) FROM Debts WHERE ContactID = " +
-                                             std::to_string(who)); // the chosen debt
-            if (sqlite3_step(first) == SQLITE_ROW)
-                debt = sqlite3_column_int(first, 0);
-            sqlite3_finalize(first);
+            FirstDebt(db, who);
             db.run("qSumDebts", {{":Who", who}});
             db.run("qGetContact", {{":Who", who}});
         }
         {
             Sqlite db(path_, settings_);
             db.run("qGetContact", {{":Who", who}});
-            db.run("qGetTemplatesPerID", {}, "\"Retail\"");
-            db.run("qGetTemplatesPerID", {});
+            Templates(db);
         }
         Sqlite db(path_, settings_);
-        db.run("qGetOneDebt", {{":Who", who}, {":Which", debt}});
-        db.run("qGetContact", {{":Who", who}});
-        db.run("qGetSentDebts", {{":Which", debt}});
+        ChosenDebt(db, who, debt_);
     }
 
-    const QComboBox& List(int i) const { return *clients_[size_t(i)]; }
+    const QComboBox& List(int i) const { return window_->Clients(i); }
     void ClearLists() {
-        for (QComboBox* box : clients_)
+        for (QComboBox* box : Lists())
             box->clear();
     }
 
@@ -123,6 +235,64 @@ private:
         QString text;
         int key;
     };
+
+    std::vector<QComboBox*> Lists() const { return {&window_->Clients(0), &window_->Clients(1)}; }
+
+    // The client's debts, read in full; the key of the first, which the debt page chooses.
+    int FirstDebt(Sqlite& db, int who) {
+        sqlite3_stmt* stmt = db.prepare(db.keptQuery("qGetAllDebts"));
+        sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, ":Who"), who);
+        const int key = Column(stmt, "ID");
+        debt_ = 0;
+        for (bool first = true; sqlite3_step(stmt) == SQLITE_ROW; first = false) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                sqlite3_column_text(stmt, c);
+            if (first)
+                debt_ = sqlite3_column_int(stmt, key);
+        }
+        sqlite3_finalize(stmt);
+        return debt_;
+    }
+
+    // The actions for the client's identifier, then the general ones.
+    static void Templates(Sqlite& db) {
+        db.run("qGetTemplatesPerID", {}, "\"Retail\"");
+        db.run("qGetTemplatesPerID", {});
+    }
+
+    static void ChosenDebt(Sqlite& db, int who, int debt) {
+        db.run("qGetOneDebt", {{":Who", who}, {":Which", debt}});
+        db.run("qGetContact", {{":Who", who}});
+        db.run("qGetSentDebts", {{":Which", debt}});
+    }
+
+    // The declared lengths of the client table's text columns.
+    static std::map<std::string, int> TextSizes(Sqlite& db) {
+        sqlite3_stmt* stmt = db.prepare("PRAGMA table_info(\"Contacts\")");
+        std::map<std::string, int> sizes;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            if (type.rfind("TEXT(", 0) == 0)
+                sizes[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))] =
+                    std::stoi(type.substr(5));
+        }
+        sqlite3_finalize(stmt);
+        return sizes;
+    }
+
+    // One tab per default action, named by its range of days.
+    static std::vector<QString> AgeTabs(Sqlite& db) {
+        sqlite3_stmt* stmt = db.prepare(db.keptQuery("qGetDefaultTemplates"));
+        const int from = Column(stmt, "DayRangeFrom"), to = Column(stmt, "DayRangeTo");
+        std::vector<QString> tabs;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const long long last = sqlite3_column_int64(stmt, to);
+            tabs.push_back(QString::number(sqlite3_column_int64(stmt, from)) +
+                           (last == 99999999 ? QStringLiteral("+") : " - " + QString::number(last)));
+        }
+        sqlite3_finalize(stmt);
+        return tabs;
+    }
 
     std::vector<Entry> ReadClients(Sqlite& db) {
         sqlite3_stmt* stmt = db.prepare(db.keptQuery("qGetPersonContacts"));
@@ -171,8 +341,9 @@ private:
 
     QString path_;
     std::vector<std::string> settings_;
-    QComboBox first_, second_, identifiers_;
-    std::vector<QComboBox*> clients_{&first_, &second_};
+    QMdiArea area_; // hidden, as the bench's frame is
+    std::unique_ptr<PlainWindow> window_;
+    int debt_ = 0; // the chosen debt
 };
 
 // Both sides must show the same entries with the same keys in the same order.
@@ -237,9 +408,15 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
         [] {
             if (!ui::Unload<frmClient>())
                 throw std::runtime_error("the client window did not close");
+            // The program's event loop deletes a closed window once its close returns; the bench runs no
+            // loop, so it deletes it here, or every round's window would stay behind, hidden.
+            ui::DeleteUnloadedForms();
             return bench::Seconds([] { ui::Get<frmClient>(); });
         },
-        [&] { return bench::Seconds([&] { reference.Open(); }); });
+        [&] {
+            reference.Close();
+            return bench::Seconds([&] { reference.Open(); });
+        });
     frmClient& w = ui::Get<frmClient>();
     const auto lists = bench::Interleaved(
         rounds, [&] { return bench::Seconds([&] { w.LoadBothClientLists(0); }); },
@@ -287,6 +464,7 @@ Growth RunSize(int argc, char** argv, int contacts, bool full) {
     }
     ReportMemory(w, reference, contacts);
     ui::Unload<frmClient>();
+    ui::DeleteUnloadedForms();
     return {contacts, lists.first.Median()};
 }
 

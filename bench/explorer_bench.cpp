@@ -221,11 +221,14 @@ public:
         db.run("qSumAll", {});
         list_.clear();
         QTreeWidgetItem* root = tree_.topLevelItem(0);
+        QList<QTreeWidgetItem*> items;
+        items.reserve(root->childCount());
         for (int i = 0; i < root->childCount(); ++i) {
             auto* item = new QTreeWidgetItem(QStringList{root->child(i)->text(0)});
             item->setIcon(0, client_);
-            list_.addTopLevelItem(item);
+            items.append(item);
         }
+        list_.addTopLevelItems(items); // in one call, the plainest way to add many
     }
 
     int Nodes() const { return int(keys_.size()) + 1; }
