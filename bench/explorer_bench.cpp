@@ -195,8 +195,10 @@ public:
             auto* item = new QTreeWidgetItem(
                 QStringList{ColumnText(clients, first) + ' ' + ColumnText(clients, last)});
             item->setIcon(0, client_);
+            const QString clientKey = QLatin1Char('p') + ColumnText(clients, id);
+            item->setData(0, Qt::UserRole, clientKey); // a node knows its key, as the window's do
             root->addChild(item);
-            keys_.insert(QLatin1Char('p') + ColumnText(clients, id), item);
+            keys_.insert(clientKey, item);
         }
         sqlite3_finalize(clients);
         sqlite3_stmt* debts = db.prepare(db.keptQuery("qGetAllNonPaidDebts"));
@@ -208,8 +210,10 @@ public:
                 continue;
             auto* item = new QTreeWidgetItem(QStringList{QStringLiteral(" ") + ColumnText(debts, number)});
             item->setIcon(0, debt_);
+            const QString debtKey = QLatin1Char('d') + ColumnText(debts, key);
+            item->setData(0, Qt::UserRole, debtKey);
             parent->addChild(item);
-            keys_.insert(QLatin1Char('d') + ColumnText(debts, key), item);
+            keys_.insert(debtKey, item);
         }
         sqlite3_finalize(debts);
         root->setExpanded(true);
@@ -220,12 +224,19 @@ public:
         Sqlite db(path_, settings_);
         db.run("qSumAll", {});
         list_.clear();
+        listKeys_.clear();
         QTreeWidgetItem* root = tree_.topLevelItem(0);
         QList<QTreeWidgetItem*> items;
         items.reserve(root->childCount());
+        // Each entry keeps its client's key and is found by it, as the window's list items are when one is
+        // clicked.
         for (int i = 0; i < root->childCount(); ++i) {
-            auto* item = new QTreeWidgetItem(QStringList{root->child(i)->text(0)});
+            const QTreeWidgetItem* node = root->child(i);
+            auto* item = new QTreeWidgetItem(QStringList{node->text(0)});
             item->setIcon(0, client_);
+            const QString key = node->data(0, Qt::UserRole).toString();
+            item->setData(0, Qt::UserRole, key);
+            listKeys_.insert(key, item);
             items.append(item);
         }
         list_.addTopLevelItems(items); // in one call, the plainest way to add many
@@ -240,6 +251,7 @@ private:
     QTreeWidget tree_;
     QTreeWidget list_;
     QHash<QString, QTreeWidgetItem*> keys_;
+    QHash<QString, QTreeWidgetItem*> listKeys_;
 };
 
 // The two queries through the database layer, every field read as a value of its type and the nodes'
