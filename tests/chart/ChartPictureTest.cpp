@@ -117,13 +117,27 @@ TEST_F(ChartPictureTest, TheValueAxisReadsAsTheProgramWritesNumbers) {
          chart::VtChChartType3dLine,
          "-0.3\t0.6",
          {"-0.4", "-0.2", "0.0", "0.2", "0.4", "0.6"}},
-        {"nothing owed", chart::VtChChartType2dBar, "0\t0", {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
+        {"nothing owed", chart::VtChChartType2dBar, "0\t0", {"0", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         chart.SetGridText("\tOne\tTwo\r\nX\t" + c.cells + "\r\n");
         chart.SetChartType(c.type);
         EXPECT_EQ(chartscene::ValueAxisLabels(chart), c.labels);
+    }
+}
+
+// However narrow the chart, the value axis takes the room its labels need and shows each whole.
+TEST_F(ChartPictureTest, TheValueAxisShowsWholeLabelsAtEveryWidth) {
+    const QStringList labels{"0", "50,000", "100,000", "150,000", "200,000"};
+    chart.SetGridText("\tOne\tTwo\r\nX\t182000\t95000\r\n");
+    for (int type : {chart::VtChChartType2dBar, chart::VtChChartType2dLine}) {
+        chart.SetChartType(type);
+        for (int width : {6000, 3000, 2250, 1800, 1500}) {
+            SCOPED_TRACE(QString("type %1, %2 twips").arg(type).arg(width).toStdString());
+            chart.Move(0, 0, width, 4500);
+            EXPECT_EQ(chartscene::ValueAxisLabels(chart), labels);
+        }
     }
 }
 
