@@ -18,6 +18,7 @@
 #include <QPieSlice>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace chart {
 
@@ -118,6 +119,11 @@ QList<QPointF> pointsOf(const ChartData& data, int column, int type) {
     }
     return points;
 }
+// The 1-based row of the category nearest a point of a line or area.
+int rowAt(const QPointF& at, int rows) {
+    return std::clamp(int(std::lround(at.x())) + 1, 1, rows);
+}
+
 class Flat2D : public Chart2D {
 public:
     explicit Flat2D(QWidget* parent) : view_(new QChartView(parent)), chart_(new QChart) {
@@ -195,15 +201,16 @@ void Flat2D::addBars(const ChartData& data) {
         set->setColor(data.colours[size_t(c - 1)]);
         set->setBorderColor(data.colours[size_t(c - 1)]);
         series->append(set);
-        QObject::connect(set, &QBarSet::clicked, view_, [this, c](int) {
+        QObject::connect(set, &QBarSet::clicked, view_, [this, c](int index) {
             if (seriesClicked)
-                seriesClicked(true, c);
+                seriesClicked(true, c, index + 1);
         });
     }
     chart_->addSeries(series);
 }
 
 void Flat2D::addLines(const ChartData& data, int type) {
+    const int rows = int(data.rows.size());
     for (int c = 1; c <= int(data.columns.size()); ++c) {
         const QColor colour = data.colours[size_t(c - 1)];
         auto* line = new QLineSeries;
@@ -215,16 +222,16 @@ void Flat2D::addLines(const ChartData& data, int type) {
             area->setName(data.columns[c - 1]);
             area->setColor(colour);
             area->setBorderColor(colour);
-            QObject::connect(area, &QAreaSeries::clicked, view_, [this, c](const QPointF&) {
+            QObject::connect(area, &QAreaSeries::clicked, view_, [this, c, rows](const QPointF& at) {
                 if (seriesClicked)
-                    seriesClicked(true, c);
+                    seriesClicked(true, c, rowAt(at, rows));
             });
             series = area;
         } else {
             line->setPen(QPen(colour, 3));
-            QObject::connect(line, &QLineSeries::clicked, view_, [this, c](const QPointF&) {
+            QObject::connect(line, &QLineSeries::clicked, view_, [this, c, rows](const QPointF& at) {
                 if (seriesClicked)
-                    seriesClicked(false, c);
+                    seriesClicked(false, c, rowAt(at, rows));
             });
         }
         chart_->addSeries(series);
@@ -242,9 +249,9 @@ void Flat2D::addPies(const ChartData& data) {
             QPieSlice* slice = pie->append(data.columns[c - 1], std::max(0.0, value));
             slice->setColor(data.colours[size_t(c - 1)]);
             slice->setBorderColor(data.colours[size_t(c - 1)]);
-            QObject::connect(slice, &QPieSlice::clicked, view_, [this, c] {
+            QObject::connect(slice, &QPieSlice::clicked, view_, [this, c, r] {
                 if (seriesClicked)
-                    seriesClicked(true, c);
+                    seriesClicked(true, c, r);
             });
         }
         pie->setHorizontalPosition((r - 0.5) / rows);
