@@ -21,8 +21,9 @@ public:
     // Whether a point of the view's scene lies in the plot area.
     virtual bool inPlotArea(const QPointF& at) const = 0;
 
-    // A click on a series: point (true) or series (false), 1-based series number.
-    std::function<void(bool point, int series)> seriesClicked;
+    // A click on a series: point (true) or series (false), 1-based series number and row (the category
+    // nearest the click).
+    std::function<void(bool point, int series, int row)> seriesClicked;
     std::function<void()> legendClicked;
 
     // The drawing from its library beside the program; raises 48 when that cannot be loaded.

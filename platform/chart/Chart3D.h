@@ -20,7 +20,10 @@ public:
     // The chart drawn off the screen at this size.
     virtual QPixmap picture(const QSize& size) const = 0;
 
-    std::function<void(int series)> pointClicked;
+    // A click on a bar: its 1-based series and row.
+    std::function<void(int series, int row)> pointClicked;
+    // The text the selected bar shows beside it; none when empty.
+    virtual void labelSelection(const QString& text) = 0;
 
     // The drawing from its library beside the program; nullptr when that cannot be loaded.
     static std::unique_ptr<Chart3D> Make(QWidget* parent);

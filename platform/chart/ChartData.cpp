@@ -40,21 +40,27 @@ Round roundNumber(double x, bool up) {
 }
 
 // The range the axis must show: always 0, and every cell that is a number.
-std::pair<double, double> valueRange(const std::vector<std::vector<double>>& values) {
+struct Range {
     double low = 0, high = 0;
+    bool empty() const { return high == low; }
+};
+
+Range valueRange(const std::vector<std::vector<double>>& values) {
+    Range range;
     for (const std::vector<double>& series : values)
         for (double value : series)
             if (std::isfinite(value))
-                low = std::min(low, value), high = std::max(high, value);
-    if (high == low)
-        high = low + 1;
-    return {low, high};
+                range.low = std::min(range.low, value), range.high = std::max(range.high, value);
+    return range;
 }
 } // namespace
 
 ValueAxis ValueAxisOf(const std::vector<std::vector<double>>& values) {
-    const auto [low, high] = valueRange(values);
-    const Round step = roundNumber(roundNumber(high - low, true).value() / axisSteps, false);
+    const Range range = valueRange(values);
+    // With nothing to show the axis runs from 0 to 1 in one whole step, not in tenths of nothing.
+    const double low = range.low, high = range.empty() ? range.low + 1 : range.high;
+    const Round step =
+        range.empty() ? Round{1, 0} : roundNumber(roundNumber(high - low, true).value() / axisSteps, false);
     // A cell a rounding error past a tick does not add a step.
     const double first = std::floor(low / step.value() + 1e-9), last = std::ceil(high / step.value() - 1e-9);
     assert(last > first && last - first <= 4 * axisSteps);

@@ -41,8 +41,8 @@ MSChart::MSChart(QWidget* parent)
     SetName(QStringLiteral("MSChart1"));
     stack_->addWidget(flat_->view());
     watch(flat_->view()->viewport());
-    flat_->seriesClicked = [this](bool point, int series) {
-        Picked(point ? Pick::Point : Pick::Series, series);
+    flat_->seriesClicked = [this](bool point, int series, int row) {
+        Picked(point ? Pick::Point : Pick::Series, series, row);
     };
     flat_->legendClicked = [this] { Picked(Pick::Legend); };
     Changed = [this] { modelChanged(); };
@@ -99,7 +99,7 @@ void MSChart::draw() {
     if (Is3D(ChartType()) && OpenGLAvailable()) {
         if (!deep_ && (deep_ = Chart3D::Make(stack_))) {
             stack_->addWidget(deep_->container());
-            deep_->pointClicked = [this](int series) { Picked(Pick::Point, series); };
+            deep_->pointClicked = [this](int series, int row) { Picked(Pick::Point, series, row); };
         }
         if (deep_) {
             deep_->draw(*this);
@@ -130,8 +130,12 @@ void MSChart::EditPaste() {
         SetGridText(text);
 }
 
-void MSChart::Picked(Pick what, int series) {
+void MSChart::Picked(Pick what, int series, int row) {
     pickSeen_ = true;
+    if ((what == Pick::Point || what == Pick::Series) && row >= 1) {
+        SetRow(row);
+        SetColumn(series);
+    }
     auto raise = [](const std::function<void()>& event) {
         if (event)
             userEvent(event);
@@ -140,6 +144,9 @@ void MSChart::Picked(Pick what, int series) {
     case Pick::Point:
         if (PointPicked)
             userEvent([&] { PointPicked(series); });
+        // The 3D view's bar shows the tip beside it: the pointer over it shows no tool tip.
+        if (Showing3D())
+            deep_->labelSelection(ToolTipText());
         break;
     case Pick::Series:
         if (SeriesPicked)

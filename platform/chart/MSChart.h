@@ -52,8 +52,9 @@ public:
     std::function<void()> AxisTitlePicked;
 
     enum class Pick { Chart, Footnote, Legend, Plot, Axis, AxisLabel, AxisTitle, Point, Series };
-    // Raises the pick event of that kind, as a click on that part of the chart does.
-    void Picked(Pick what, int series = 0);
+    // Raises the pick event of that kind, as a click on that part of the chart does; a click on a
+    // point or series makes its row (1-based, 0 for none) and series the current cell first.
+    void Picked(Pick what, int series = 0, int row = 0);
 
 protected:
     bool mouseEvent(QObject* part, QEvent* e) override;

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace ui {
 
@@ -27,6 +28,7 @@ MdiFrame::MdiFrame(const QString& name) : Form(name, Kind::Frame) {
     theFrame() = this;
     // The user's clicks on a child; the program's own shows activate directly (see activateChild).
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        restack();
         Form* child = formOf(sub);
         if (!activating_ && child && child->IsLoaded() && !sub->isHidden())
             Guard([&] { setActiveChild(child); });
@@ -46,8 +48,18 @@ QMdiSubWindow* MdiFrame::adoptChild(Form& child) {
     auto* sub = new QMdiSubWindow;
     sub->setWidget(&child);
     area_->addSubWindow(sub);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { restack(); });
     sub->hide(); // the area would show it with the frame; children appear when shown
     return sub;
+}
+
+// A child that draws through a window of the system's own (a 3D chart) gives every child one; the
+// display stacks those in the order they were made, which the area's own order need not follow: the
+// display is told the area's order, from the bottom up, so the active or maximised child covers the others.
+void MdiFrame::restack() {
+    for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::StackingOrder))
+        if (sub->internalWinId() && sub->windowHandle())
+            sub->windowHandle()->raise();
 }
 
 Form* MdiFrame::formOf(QMdiSubWindow* sub) const {

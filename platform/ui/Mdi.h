@@ -61,6 +61,7 @@ private:
     Form* formOf(QMdiSubWindow* sub) const;
     void tile(bool horizontal);
     void arrangeIcons();
+    void restack();
 
     QMainWindow* main_ = nullptr;
     QMdiArea* area_ = nullptr;

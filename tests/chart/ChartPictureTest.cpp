@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QWindow>
+#include <QtDataVisualization/Q3DBars>
+#include <QtDataVisualization/QBar3DSeries>
 #include <gtest/gtest.h>
 
 using chart::MSChart;
@@ -117,13 +119,27 @@ TEST_F(ChartPictureTest, TheValueAxisReadsAsTheProgramWritesNumbers) {
          chart::VtChChartType3dLine,
          "-0.3\t0.6",
          {"-0.4", "-0.2", "0.0", "0.2", "0.4", "0.6"}},
-        {"nothing owed", chart::VtChChartType2dBar, "0\t0", {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
+        {"nothing owed", chart::VtChChartType2dBar, "0\t0", {"0", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         chart.SetGridText("\tOne\tTwo\r\nX\t" + c.cells + "\r\n");
         chart.SetChartType(c.type);
         EXPECT_EQ(chartscene::ValueAxisLabels(chart), c.labels);
+    }
+}
+
+// However narrow the chart, the value axis takes the room its labels need and shows each whole.
+TEST_F(ChartPictureTest, TheValueAxisShowsWholeLabelsAtEveryWidth) {
+    const QStringList labels{"0", "50,000", "100,000", "150,000", "200,000"};
+    chart.SetGridText("\tOne\tTwo\r\nX\t182000\t95000\r\n");
+    for (int type : {chart::VtChChartType2dBar, chart::VtChChartType2dLine}) {
+        chart.SetChartType(type);
+        for (int width : {6000, 3000, 2250, 1800, 1500}) {
+            SCOPED_TRACE(QString("type %1, %2 twips").arg(type).arg(width).toStdString());
+            chart.Move(0, 0, width, 4500);
+            EXPECT_EQ(chartscene::ValueAxisLabels(chart), labels);
+        }
     }
 }
 
@@ -198,7 +214,7 @@ QPoint SpotOf(const QImage& image, int series) {
 }
 
 TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesTheLegendItselfAndTheMarginTheChart) {
-    chart.SetGridText("\tOne\tTwo\r\nX\t10\t30\r\n");
+    chart.SetGridText("\tOne\tTwo\r\nX\t10\t5\r\nY\t20\t30\r\n"); // series 2 stands highest in row 2
     chart.SetChartType(chart::VtChChartType2dBar);
     int point = 0, plot = 0, background = 0, legend = 0;
     chart.PointPicked = [&](int s) { point = s; };
@@ -211,6 +227,7 @@ TEST_F(ChartPictureTest, ClickingABarPicksItsSeriesTheLegendItselfAndTheMarginTh
     QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(chart.widget(), bar));
     QCoreApplication::processEvents();
     EXPECT_EQ(point, 2);
+    EXPECT_EQ(chart.Data(), "30"); // the bar clicked is the current cell
     EXPECT_EQ(plot + background, 0);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 2));
     QCoreApplication::processEvents();
@@ -284,4 +301,29 @@ TEST_F(Chart3DTest, TheValueAxisReadsAsTheProgramWritesNumbers) {
     ASSERT_NE(axis, nullptr);
     EXPECT_EQ(axis->property("labels").toStringList(),
               QStringList({"0", "50,000", "100,000", "150,000", "200,000"}));
+}
+
+// A click on a bar makes its row and series the current cell, and the bar shows beside it the text the
+// window gives the tool tip then (the pointer over the 3D view shows no tool tip).
+TEST_F(Chart3DTest, ABarClickedShowsTheTipOfItsOwnCell) {
+    chart.SetGridText("\tOne\tTwo\r\nX\t10\t5\r\nY\t20\t10987.68\r\n");
+    chart.SetChartType(chart::VtChChartType3dBar);
+    chart.PointPicked = [&](int series) {
+        chart.SetColumn(series);
+        chart.SetToolTipText(chart.Data());
+    };
+    chart.Picture();
+    ASSERT_TRUE(chart.Showing3D());
+    QBar3DSeries* second = nullptr;
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (auto* bars = qobject_cast<Q3DBars*>(window))
+            for (QBar3DSeries* series : bars->seriesList())
+                if (series->name() == "Two")
+                    second = series;
+    ASSERT_NE(second, nullptr);
+    second->setSelectedBar(QPoint(1, 0)); // as the user's click on it selects it
+    EXPECT_EQ(chart.Row(), 2);
+    EXPECT_EQ(chart.ToolTipText(), "10987.68");
+    chart.Picture(); // the graph writes the label as it draws it
+    EXPECT_EQ(second->itemLabel(), "10987.68");
 }

@@ -28,14 +28,18 @@ QAbstract3DSeries::Mesh meshOf(int type) {
     }
 }
 
-// Labels each tick of the value axis with the chart data's text for it.
+// Labels each tick of the value axis with the chart data's text for it, and a selected bar with the text
+// the chart gave it (see labelSelection).
 class TickLabels : public QValue3DAxisFormatter {
 public:
     explicit TickLabels(const ValueAxis& axis) : axis_(axis) {}
 
 protected:
     QValue3DAxisFormatter* createNewInstance() const override { return new TickLabels(axis_); }
-    QString stringForValue(qreal value, const QString&) const override {
+    QString stringForValue(qreal value, const QString& format) const override {
+        // A selected bar asks with its own label format, which is the text the chart gave it to show.
+        if (axis() && format != axis()->labelFormat())
+            return format;
         const auto nearest =
             std::min_element(axis_.ticks.begin(), axis_.ticks.end(), [value](double a, double b) {
                 return std::abs(a - value) < std::abs(b - value);
@@ -62,6 +66,15 @@ public:
     QPixmap picture(const QSize& size) const override {
         bars_->resize(size);
         return QPixmap::fromImage(bars_->renderToImage(0, size));
+    }
+
+    // The selected bar shows the text literally: its label format has no tag for the series to fill in.
+    void labelSelection(const QString& text) override {
+        for (QBar3DSeries* series : bars_->seriesList())
+            if (series->selectedBar() != QBar3DSeries::invalidSelectionPosition()) {
+                series->setItemLabelFormat(text);
+                series->setItemLabelVisible(!text.isEmpty());
+            }
     }
 
 protected:
@@ -94,7 +107,7 @@ protected:
             QObject::connect(series, &QBar3DSeries::selectedBarChanged, container_,
                              [this, number](const QPoint& at) {
                                  if (at != QBar3DSeries::invalidSelectionPosition() && pointClicked)
-                                     pointClicked(number);
+                                     pointClicked(number, at.x() + 1);
                              });
             bars_->addSeries(series);
         }

@@ -18,12 +18,15 @@
 #include <QPieSlice>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace chart {
 
 namespace {
 constexpr double twipsPerPixel = 15.0;
 constexpr int legendMargin = 20;
+constexpr int plotMargin = 20; // left of the plot when no value axis stands there
+constexpr qreal labelGap = 6;  // between a value label and the plot
 
 // The legend: a box of each series' colour and its name, in rows across the chart. It is laid out here
 // rather than by Qt Charts' own legend, which clips the rows that do not fit its rectangle and lets an
@@ -116,6 +119,11 @@ QList<QPointF> pointsOf(const ChartData& data, int column, int type) {
     }
     return points;
 }
+// The 1-based row of the category nearest a point of a line or area.
+int rowAt(const QPointF& at, int rows) {
+    return std::clamp(int(std::lround(at.x())) + 1, 1, rows);
+}
+
 class Flat2D : public Chart2D {
 public:
     explicit Flat2D(QWidget* parent) : view_(new QChartView(parent)), chart_(new QChart) {
@@ -131,6 +139,7 @@ public:
         };
         // The legend runs to the chart's right edge: its rows follow the chart's width.
         QObject::connect(chart_, &QGraphicsWidget::geometryChanged, view_, [this] { placeLegend(); });
+        QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this] { placeValueLabels(); });
     }
     QGraphicsView* view() const override { return view_; }
     bool inPlotArea(const QPointF& at) const override { return chart_->plotArea().contains(at); }
@@ -143,6 +152,8 @@ private:
     void addLines(const ChartData& data, int type);
     void addPies(const ChartData& data);
     void addAxes(const ChartData& data);
+    void addValueLabels(const ValueAxis& axis, const QFont& font, const QBrush& colour);
+    void placeValueLabels();
     void setLegend(const ChartData& data);
     void placeLegend();
 
@@ -152,6 +163,8 @@ private:
     bool showLegend_ = false;
     QPointF legendCorner_; // in pixels
     qreal legendHeight_ = 0;
+    ValueAxis valueAxis_;
+    std::vector<QGraphicsTextItem*> valueLabels_; // one per tick, from the lowest
 };
 
 void Flat2D::drawData(const ChartData& data, int type) {
@@ -159,6 +172,9 @@ void Flat2D::drawData(const ChartData& data, int type) {
     for (QAbstractAxis* axis : chart_->axes())
         chart_->removeAxis(axis), delete axis;
     chart_->setTitle(data.title);
+    for (QGraphicsTextItem* label : valueLabels_)
+        delete label;
+    valueLabels_.clear();
     if (type == VtChChartType2dBar)
         addBars(data);
     else if (type == VtChChartType2dPie)
@@ -167,7 +183,13 @@ void Flat2D::drawData(const ChartData& data, int type) {
         addLines(data, type);
     if (type != VtChChartType2dPie)
         addAxes(data);
+    QMargins margins = chart_->margins();
+    margins.setLeft(plotMargin);
+    for (const QGraphicsTextItem* label : valueLabels_)
+        margins.setLeft(std::max(margins.left(), int(std::ceil(label->boundingRect().width() + labelGap))));
+    chart_->setMargins(margins);
     setLegend(data);
+    placeValueLabels();
 }
 
 void Flat2D::addBars(const ChartData& data) {
@@ -179,15 +201,16 @@ void Flat2D::addBars(const ChartData& data) {
         set->setColor(data.colours[size_t(c - 1)]);
         set->setBorderColor(data.colours[size_t(c - 1)]);
         series->append(set);
-        QObject::connect(set, &QBarSet::clicked, view_, [this, c](int) {
+        QObject::connect(set, &QBarSet::clicked, view_, [this, c](int index) {
             if (seriesClicked)
-                seriesClicked(true, c);
+                seriesClicked(true, c, index + 1);
         });
     }
     chart_->addSeries(series);
 }
 
 void Flat2D::addLines(const ChartData& data, int type) {
+    const int rows = int(data.rows.size());
     for (int c = 1; c <= int(data.columns.size()); ++c) {
         const QColor colour = data.colours[size_t(c - 1)];
         auto* line = new QLineSeries;
@@ -199,16 +222,16 @@ void Flat2D::addLines(const ChartData& data, int type) {
             area->setName(data.columns[c - 1]);
             area->setColor(colour);
             area->setBorderColor(colour);
-            QObject::connect(area, &QAreaSeries::clicked, view_, [this, c](const QPointF&) {
+            QObject::connect(area, &QAreaSeries::clicked, view_, [this, c, rows](const QPointF& at) {
                 if (seriesClicked)
-                    seriesClicked(true, c);
+                    seriesClicked(true, c, rowAt(at, rows));
             });
             series = area;
         } else {
             line->setPen(QPen(colour, 3));
-            QObject::connect(line, &QLineSeries::clicked, view_, [this, c](const QPointF&) {
+            QObject::connect(line, &QLineSeries::clicked, view_, [this, c, rows](const QPointF& at) {
                 if (seriesClicked)
-                    seriesClicked(false, c);
+                    seriesClicked(false, c, rowAt(at, rows));
             });
         }
         chart_->addSeries(series);
@@ -226,9 +249,9 @@ void Flat2D::addPies(const ChartData& data) {
             QPieSlice* slice = pie->append(data.columns[c - 1], std::max(0.0, value));
             slice->setColor(data.colours[size_t(c - 1)]);
             slice->setBorderColor(data.colours[size_t(c - 1)]);
-            QObject::connect(slice, &QPieSlice::clicked, view_, [this, c] {
+            QObject::connect(slice, &QPieSlice::clicked, view_, [this, c, r] {
                 if (seriesClicked)
-                    seriesClicked(true, c);
+                    seriesClicked(true, c, r);
             });
         }
         pie->setHorizontalPosition((r - 0.5) / rows);
@@ -252,11 +275,39 @@ void Flat2D::addAxes(const ChartData& data) {
     for (size_t i = 0; i < axis.ticks.size(); ++i)
         values->append(axis.labels[qsizetype(i)], axis.ticks[i]);
     values->setRange(axis.low, axis.high);
+    // Qt Charts shortens the labels of an axis wider than a share of the chart ("20..."): the labels
+    // stand beside the axis instead, in a margin as wide as the widest of them.
+    addValueLabels(axis, values->labelsFont(), values->labelsBrush());
+    values->setLabelsVisible(false);
     chart_->addAxis(categories, Qt::AlignBottom);
     chart_->addAxis(values, Qt::AlignLeft);
     for (QAbstractSeries* series : chart_->series()) {
         series->attachAxis(categories);
         series->attachAxis(values);
+    }
+}
+
+void Flat2D::addValueLabels(const ValueAxis& axis, const QFont& font, const QBrush& colour) {
+    valueAxis_ = axis;
+    for (const QString& text : axis.labels) {
+        auto* label = new QGraphicsTextItem(text, chart_);
+        label->setFont(font);
+        label->setDefaultTextColor(colour.color());
+        label->setAcceptedMouseButtons(Qt::NoButton);
+        label->document()->setDocumentMargin(0);
+        valueLabels_.push_back(label);
+    }
+}
+
+// Each label right-aligned beside the plot, its middle at the height of its tick.
+void Flat2D::placeValueLabels() {
+    const QRectF plot = chart_->plotArea();
+    const double span = valueAxis_.high - valueAxis_.low;
+    for (size_t i = 0; i < valueLabels_.size(); ++i) {
+        QGraphicsTextItem* label = valueLabels_[i];
+        const QSizeF size = label->boundingRect().size();
+        const double y = plot.bottom() - (valueAxis_.ticks[i] - valueAxis_.low) / span * plot.height();
+        label->setPos(plot.left() - labelGap - size.width(), y - size.height() / 2);
     }
 }
 
