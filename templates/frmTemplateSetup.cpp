@@ -126,6 +126,7 @@ void frmTemplateSetup::layOut() {
     lstTemplatesView.ColumnHeaders().Add(QStringLiteral("FILENAME"), QStringLiteral("Filename"), 1440);
     ListView1.SetMultiSelect(true);
     ListView1.SetLabelEdit(ui::lvwManual);
+    ListView1.SetDragsItems(true); // the entries are dragged onto the actions or the file box
     ListView1.ColumnHeaders().Add(QStringLiteral("NAME"), QStringLiteral("Name"), 1440);
     ListView1.ColumnHeaders().Add(QStringLiteral("DATERANGE"), QStringLiteral("Date Ranges"), 500);
     ListView1.ColumnHeaders().Add(QStringLiteral("FILENAME"), QStringLiteral("Filename"), 1440);

@@ -1,10 +1,17 @@
 #include "platform/ui/ItemViews.h"
 #include "platform/ui/Twips.h"
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
 namespace ui {
+
+void HookedTree::mousePressEvent(QMouseEvent* e) {
+    QTreeWidget::mousePressEvent(e);
+    if (afterPress)
+        afterPress(e);
+}
 
 void HookedTree::mouseReleaseEvent(QMouseEvent* e) {
     QTreeWidget::mouseReleaseEvent(e);
@@ -40,6 +47,17 @@ void LabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (edit && afterEdit && !afterEdit(edit->text()))
         return;
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool LabelEditDelegate::eventFilter(QObject* editor, QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            e->accept();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, e);
 }
 
 const QPixmap* PictureOf(const ImageList* list, const ImageRef& ref) {

@@ -13,6 +13,7 @@ namespace ui {
 
 class HookedTree : public QTreeWidget {
 public:
+    std::function<void(QMouseEvent*)> afterPress;
     std::function<void(QMouseEvent*)> afterRelease;
     std::function<void(QMouseEvent*)> afterDoubleClick;
     // Runs once Qt has handled a key press, with whatever it changed of the choice complete.
@@ -23,6 +24,7 @@ public:
     int contentWidth(int column) const { return sizeHintForColumn(column); }
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -43,6 +45,10 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    // Enter and Esc end the edit: they are the editor's, never the window's default or cancel button's.
+    bool eventFilter(QObject* editor, QEvent* e) override;
 };
 
 // The picture a reference names in an image list (nullptr for none); raises when there is no list or the

@@ -3,6 +3,7 @@
 #include "platform/ui/ItemViews.h"
 #include "platform/ui/ListText.h"
 #include "platform/ui/Twips.h"
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -314,7 +315,8 @@ void ListItemCollection::Clear() {
 // ---- ListView ----
 
 ListView::ListView(QWidget* parent)
-    : Control(new HookedTree, parent, vbWindowText, vbWindowBackground), columns_(*this), items_(*this) {
+    : Control(new HookedTree, parent, vbWindowText, vbWindowBackground), columns_(*this), items_(*this),
+      labelEditDelay_(nullptr, QApplication::doubleClickInterval(), false) {
     QTreeWidget* t = tree();
     t->setRootIsDecorated(false);
     t->setUniformRowHeights(true);
@@ -345,11 +347,24 @@ void ListView::setupEvents() {
         if (section < columns_.Count() && ColumnClick)
             userEvent([&] { ColumnClick(columns_(section + 1)); });
     });
+    // In a list whose items are dragged the press alone makes the choice a drag carries; the release of
+    // a drag may never come, as the desktop's drag takes it.
+    t->afterPress = [this](QMouseEvent*) {
+        if (dragsItems_)
+            choiceSettled();
+    };
     t->afterRelease = [this](QMouseEvent* e) {
         mouseDown_ = false;
         choiceSettled();
-        if (e->button() == Qt::LeftButton && Click)
+        if (e->button() != Qt::LeftButton)
+            return;
+        clickReleased(e);
+        if (Click)
             userEvent(Click);
+    };
+    labelEditDelay_.OnTimer = [this] {
+        labelEditDelay_.SetEnabled(false);
+        StartLabelEdit();
     };
     t->afterDoubleClick = [this](QMouseEvent* e) {
         if (e->button() == Qt::LeftButton && DblClick)
@@ -374,6 +389,7 @@ void ListView::setupEvents() {
 // and so complete: a drag over several items, or Shift with an arrow key, changes the items selected
 // and the focus one step at a time.
 void ListView::userMovedChoice() {
+    labelEditDelay_.SetEnabled(false); // the edit was of the item chosen before
     if (byCode_)
         return;
     choiceMoved_ = true;
@@ -514,7 +530,11 @@ void ListView::SetLabelEdit(int mode) {
     if (mode != lvwAutomatic && mode != lvwManual)
         RaiseControlError(ctlerr::InvalidPropertyValue);
     labelEdit_ = mode;
-    SetAutomaticLabelEdit(tree(), mode == lvwAutomatic);
+    labelEditDelay_.SetEnabled(false);
+    // F2 edits at once; a click edits through soleSelectedAt and the delay, which Qt's own click edit
+    // would not keep to: it leaves a multi-selection as it was and edits the item clicked.
+    tree()->setEditTriggers(mode == lvwAutomatic ? QAbstractItemView::EditKeyPressed
+                                                 : QAbstractItemView::NoEditTriggers);
 }
 
 void ListView::StartLabelEdit() {
@@ -533,8 +553,55 @@ ListItem* ListView::HitTest(float x, float y) const {
     return itemOf(ItemAtTwips(tree(), x, y));
 }
 
-// As in the tree view: the right button leaves the choice alone; a left press is a click in progress.
+// The item a left press without Shift or Ctrl lands on, when it is the only item selected: a click on
+// it edits its text.
+QTreeWidgetItem* ListView::soleSelectedAt(const QMouseEvent* press) const {
+    QTreeWidget* t = tree();
+    if (labelEdit_ != lvwAutomatic || press->button() != Qt::LeftButton ||
+        (press->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return nullptr;
+    QTreeWidgetItem* item = t->itemAt(t->viewport()->mapFromGlobal(press->globalPosition().toPoint()));
+    return item && item->isSelected() && t->selectedItems().size() == 1 ? item : nullptr;
+}
+
+// A left release on the item pressed while it was the only one selected starts the wait before its edit.
+void ListView::clickReleased(const QMouseEvent* release) {
+    const QTreeWidgetItem* pressed = std::exchange(soleAtPress_, nullptr);
+    QTreeWidgetItem* item = tree()->itemAt(release->position().toPoint());
+    if (pressed && item == pressed && item == tree()->currentItem() && item->isSelected() &&
+        !(release->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        labelEditDelay_.SetEnabled(true);
+}
+
+// As in the tree view: the right button leaves the choice alone; a left press is a click in progress. In
+// a list whose items are dragged, Qt never sees a move with the left button held, nor the release that
+// ends it, which would select the items passed over or the one released on.
 bool ListView::mouseEvent(QObject*, QEvent* e) {
+    const auto* me = static_cast<QMouseEvent*>(e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        labelEditDelay_.SetEnabled(false);
+        soleAtPress_ = e->type() == QEvent::MouseButtonPress ? soleSelectedAt(me) : nullptr;
+        dragging_ = false;
+        break;
+    case QEvent::MouseMove:
+        if (dragsItems_ && mouseDown_ && (me->buttons() & Qt::LeftButton)) {
+            dragging_ = true;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (me->button() == Qt::LeftButton && std::exchange(dragging_, false)) {
+            soleAtPress_ = nullptr;
+            mouseDown_ = false;
+            choiceSettled();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     return FilterViewMouse(e, mouseDown_);
 }
 

@@ -3,6 +3,9 @@
 // sub-items and icons from image lists, single or multiple selection, SelectedItem (the entry with the
 // focus, which need not be selected), sorting by one column's text without regard to case that stays
 // in force while Sorted is on, in-place editing of an item's text.
+// The mouse: a click selects one item, Ctrl toggles one, Shift extends; a click on the item that was the
+// only one selected edits its text, once the time for a double-click has passed. A list whose items are
+// dragged never selects what a drag passes over.
 // ItemClick runs when the user clicks an item, and after every other change the user makes of the
 // selected items or of the item with the focus (with the keys, a drag over items, a press beside them),
 // with the item that has the focus; ColumnClick when the user clicks a column header.
@@ -10,10 +13,12 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ItemViews.h"
 #include "platform/ui/KeyedCollection.h"
+#include "platform/ui/Timer.h"
 #include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
+class QMouseEvent;
 
 namespace ui {
 
@@ -163,6 +168,11 @@ public:
     // Several items can be selected (click, Ctrl-click, Shift-click).
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool multi);
+    // The window drags the selected items (it starts the drag from MouseMove): a press on a selected item
+    // keeps a multi-selection to be dragged, and a move with the left button held, and the release that
+    // ends it, change nothing of the selection. Otherwise such a move selects the items it passes over.
+    bool DragsItems() const { return dragsItems_; }
+    void SetDragsItems(bool drags) { dragsItems_ = drags; }
 
     bool Sorted() const { return sorted_; }
     void SetSorted(bool sorted);
@@ -182,6 +192,9 @@ public:
     int LabelEdit() const { return labelEdit_; }
     void SetLabelEdit(int mode);
     void StartLabelEdit();
+    // The wait between a click on the only selected item and the start of its edit; another click, a
+    // double-click or a change of the choice meanwhile stops it. Tests run it by hand.
+    Timer& labelEditDelay() { return labelEditDelay_; }
     // The first item, in list order, whose text is the whole text given, without regard to case; nullptr
     // when none is.
     ListItem* FindItem(const QString& text) const;
@@ -216,6 +229,8 @@ private:
     void setupEvents();
     void userMovedChoice();
     void choiceSettled();
+    QTreeWidgetItem* soleSelectedAt(const QMouseEvent* press) const;
+    void clickReleased(const QMouseEvent* release);
 
     ColumnHeaderCollection columns_;
     ListItemCollection items_;
@@ -230,6 +245,11 @@ private:
     bool byCode_ = false;
     bool mouseDown_ = false;
     bool choiceMoved_ = false; // by the user, not yet told to ItemClick
+    bool dragsItems_ = false;
+    bool dragging_ = false; // the left button is held and has moved, in a list whose items are dragged
+    // Compared only, never followed: the item pressed while it was the only one selected.
+    const QTreeWidgetItem* soleAtPress_ = nullptr;
+    Timer labelEditDelay_;
     mutable SharedIcon shownIcon_;
 };
 

@@ -170,6 +170,52 @@ TEST_F(CatalogueTest, EntriesBecomeActionsOfTheShownGroupByPopupAndByDragging) {
     EXPECT_EQ(w.txtFilename.Text(), Shipped("FinalNotice.rtf"));
 }
 
+// A drag of catalogue entries carries the entries chosen by its press and selects none of those it
+// passes over, so that the next drag of one entry adds that entry alone.
+TEST_F(CatalogueTest, ADragAddsTheEntriesItsPressChoseAndSelectsNothingOnItsWay) {
+    frmTemplateSetup& w = Window();
+    int drags = 0;
+    bool viewAtDrag = false;
+    ui::SetDragStarter([&](ui::Control& source) {
+        if (drags++ > 0)
+            return; // the desktop's drag takes the moves after its start, and the drop
+        viewAtDrag = w.cmdView.Enabled();
+        Drop(w.lstTemplatesView, w.lstTemplatesView.tree()->viewport(), source.dragData());
+    });
+    const auto dragEntries = [&](int from, int to) {
+        drags = 0;
+        DragOver(Catalogue(), from, to);
+        EXPECT_EQ(drags, std::abs(to - from));
+    };
+    const auto selected = [&] {
+        QStringList out;
+        for (int i = 1; i <= Catalogue().ListItems().Count(); ++i)
+            if (Catalogue().ListItems()(i).Selected())
+                out << Catalogue().ListItems()(i).Text();
+        return out;
+    };
+    const auto added = [&] { return Column("SELECT TemplateName FROM Templates ORDER BY ID").mid(3); };
+
+    dragEntries(1, 5);
+    EXPECT_EQ(selected(), QStringList({"Friendly Reminder"}));
+    EXPECT_EQ(added(), QStringList({"Friendly Reminder"}));
+    EXPECT_TRUE(viewAtDrag) << "the buttons follow the entry pressed";
+    dragEntries(3, 1);
+    EXPECT_EQ(selected(), QStringList({"Second Notice"}));
+    EXPECT_EQ(added(), QStringList({"Friendly Reminder", "Second Notice"}));
+
+    DragOver(Catalogue(), 5, 5, Qt::ControlModifier);
+    dragEntries(5, 2); // from one of the two selected: both go
+    EXPECT_EQ(selected(), QStringList({"Second Notice", "Collection Warning"}));
+    EXPECT_EQ(added(),
+              QStringList({"Friendly Reminder", "Second Notice", "Second Notice", "Collection Warning"}));
+    EXPECT_FALSE(viewAtDrag);
+    DragOver(Catalogue(), 5, 5); // a click without a move chooses the one
+    EXPECT_EQ(selected(), QStringList({"Collection Warning"}));
+    EXPECT_TRUE(w.cmdView.Enabled());
+    ui::SetDragStarter({});
+}
+
 // After a drop the new action is the one highlighted, shown in the editors and changed by typing.
 TEST_F(CatalogueTest, ADroppedEntryIsTheActionTheEditorsShowAndChange) {
     frmTemplateSetup& w = Window();

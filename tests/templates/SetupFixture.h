@@ -111,9 +111,13 @@ protected:
     // Presses the left button on the action at `from`, moves over the ones up to `to` and lets go there;
     // with keys held, as the modifiers say.
     void DragOver(int from, int to, Qt::KeyboardModifiers keys = {}) {
-        QTreeWidget* tree = Window().lstTemplatesView.tree();
+        DragOver(Window().lstTemplatesView, from, to, keys);
+    }
+    // The same over the entries of a list of the window.
+    static void DragOver(ui::ListView& list, int from, int to, Qt::KeyboardModifiers keys = {}) {
+        QTreeWidget* tree = list.tree();
         const auto at = [&](int position) {
-            const QRect row = tree->visualItemRect(Window().lstTemplatesView.ListItems()(position).item());
+            const QRect row = tree->visualItemRect(list.ListItems()(position).item());
             return row.intersected(tree->viewport()->rect()).center(); // the name, in view
         };
         QTest::mousePress(tree->viewport(), Qt::LeftButton, keys, at(from));

@@ -140,6 +140,46 @@ TEST_F(SetupTest, TheOneActionLeftSelectedIsTheOneTheEditorsShowAndChange) {
     EXPECT_EQ(Names(list), QStringList({"First Letter", "For A", "Last Letter Sent"}));
 }
 
+// A click on one of several selected actions selects it alone and renames nothing; a click on the one
+// selected action renames it in place, once the time for a double-click has passed.
+TEST_F(SetupTest, AClickOnOneOfSeveralActionsSelectsItAloneAndOnlyTheOneSelectedIsRenamed) {
+    frmTemplateSetup& w = Window();
+    ui::ListView& list = w.lstTemplatesView;
+    ChooseGroup("All"); // First Letter, For A, Last Letter
+    w.show();           // a list out of sight takes a click otherwise
+    QApplication::setActiveWindow(&w);
+    DragOver(1, 1);
+    DragOver(3, 3, Qt::ShiftModifier);
+    ASSERT_EQ(WINDOWS::CountSelected(list), 3);
+    DragOver(2, 2);
+    EXPECT_EQ(WINDOWS::CountSelected(list), 1);
+    EXPECT_TRUE(list.ListItems()(2).Selected());
+    EXPECT_EQ(w.txtTemplateName.Text(), "For A");
+    EXPECT_FALSE(list.labelEditDelay().Running()) << "no rename waits";
+
+    DragOver(2, 2);
+    ASSERT_TRUE(list.labelEditDelay().Running());
+    list.labelEditDelay().OnTimer();
+    QWidget* editor = list.tree()->itemWidget(list.ListItems()(2).item(), 0);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Letter For A");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the editor hands its text over by a queued call
+    EXPECT_EQ(Names(list), QStringList({"First Letter", "Letter For A", "Last Letter"}));
+    EXPECT_EQ(w.txtTemplateName.Text(), "Letter For A");
+
+    DragOver(2, 2); // Esc leaves the name and the window as they are
+    list.labelEditDelay().OnTimer();
+    editor = list.tree()->itemWidget(list.ListItems()(2).item(), 0);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "X");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(list.tree()->itemWidget(list.ListItems()(2).item(), 0), nullptr);
+    EXPECT_EQ(Names(list), QStringList({"First Letter", "Letter For A", "Last Letter"}));
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(SetupTest, AProgramRelativeFileShowsUnderTheProgramFolderAndItsColumnKeepsTheStoredText) {
     Sql("UPDATE Templates SET [Location&Name] = 'templates\\Reminder.rtf' WHERE ID = 1000");
     frmTemplateSetup& w = Window();
