@@ -14,6 +14,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pointer.h"
+#include "platform/ui/Twips.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -276,8 +277,10 @@ void frmGraphs::layOut() {
         tbsOptions.SetWidth(std::max(0.0, Frame1.Left() - (tbsOptions.Left() + 100)));
         tbsOptions.SetHeight(std::max(0.0, SH - (tbsOptions.Top() + 100)));
         MSChart1.SetTop(tbsOptions.ClientTop() + 150);
+        // The panel's place is kept in whole pixels: at rest is within a pixel of where it rests.
         const bool atRest =
-            Frame1.Left() > SW || float(Frame1.Left()) == float(SW - (Frame1.Width() + panelMargin));
+            Frame1.Left() > SW ||
+            std::abs(Frame1.Left() - (SW - (Frame1.Width() + panelMargin))) < double(ui::TwipsPerPixel);
         const double width = atRest ? tbsOptions.Width() - 2 * (MSChart1.Left() - tbsOptions.Left())
                                     : SW - (MSChart1.Left() + Frame1.Width());
         MSChart1.SetWidth(std::max(0.0, width));
@@ -296,9 +299,10 @@ void frmGraphs::ShowOptions() {
             ui::DoEvents();
         }
     });
+    // The last step may overshoot: the panel settles where it rests and the chart fits the tabs again.
+    OptionsSliding = false;
     layOut();
     Step([&] { MSChart1.SetRepaint(true); });
-    OptionsSliding = false;
 }
 
 void frmGraphs::HideOptions() {

@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QWindow>
 #include <QtDataVisualization/Q3DBars>
 #include <QtDataVisualization/QBar3DSeries>
@@ -326,4 +328,69 @@ TEST_F(Chart3DTest, ABarClickedShowsTheTipOfItsOwnCell) {
     EXPECT_EQ(chart.ToolTipText(), "10987.68");
     chart.Picture(); // the graph writes the label as it draws it
     EXPECT_EQ(second->itemLabel(), "10987.68");
+}
+
+// Count of the solid boxes of exactly the series' colour: a legend's colour box; lit bars shade theirs.
+int SolidBoxesOf(const QImage& image, int series, int side = 6) {
+    const QColor want = chart::SeriesColor(series);
+    int boxes = 0;
+    for (int y = 0; y + side <= image.height(); y += side)
+        for (int x = 0; x + side <= image.width(); x += side) {
+            bool solid = true;
+            for (int dy = 0; dy < side && solid; ++dy)
+                for (int dx = 0; dx < side && solid; ++dx)
+                    solid = image.pixelColor(x + dx, y + dy) == want;
+            boxes += solid ? 1 : 0;
+        }
+    return boxes;
+}
+
+// With the legend ticked the 3D chart shows each series' colour box and name above the bars, as the flat
+// chart does; unticked, none.
+TEST_F(Chart3DTest, TheLegendShowsEachSeriesColourAndName) {
+    chart.SetGridText("\tOne\tTwo &amp; more\r\nX\t10\t30\r\nY\t20\t5\r\n");
+    chart.SetChartType(chart::VtChChartType3dBar);
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        chart.SetShowLegend(shown);
+        const QImage picture = chart.Picture().toImage();
+        ASSERT_TRUE(chart.Showing3D());
+        for (int series : {1, 2}) {
+            SCOPED_TRACE(series);
+            EXPECT_EQ(SolidBoxesOf(picture, series) > 0, shown);
+        }
+        QString names;
+        for (QLabel* label : chart.widget()->findChildren<QLabel*>())
+            if (label->isVisibleTo(chart.widget()))
+                names += QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+        EXPECT_EQ(names.contains("One") && names.contains("Two &amp; more"), shown) << names.toStdString();
+    }
+}
+
+// The picture's pixels in its outer band of `band` pixels that differ from its corner's colour.
+int MarksAtTheEdges(const QImage& image, int band) {
+    const QColor background = image.pixelColor(0, 0);
+    int marks = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge = x < band || y < band || x >= image.width() - band || y >= image.height() - band;
+            marks += edge && image.pixelColor(x, y) != background ? 1 : 0;
+        }
+    return marks;
+}
+
+// At any size, from a small window to a wide maximised one or a tall one, the whole graph with its labels
+// stays inside the chart: a blank band runs round the picture.
+TEST_F(Chart3DTest, TheWholeGraphFitsTheChartAtAnySize) {
+    chart.SetGridText("\tOne\tTwo\r\nJan\t182000\t15000\r\nFeb\t95000\t120000\r\n");
+    chart.SetChartType(chart::VtChChartType3dBar);
+    for (QSize size : {QSize(400, 300), QSize(1090, 630), QSize(1250, 420), QSize(300, 520)}) {
+        SCOPED_TRACE(size.width());
+        host.resize(size);
+        chart.Move(0, 0, size.width() * 15, size.height() * 15);
+        const QImage picture = chart.Picture().toImage();
+        ASSERT_TRUE(chart.Showing3D());
+        EXPECT_EQ(picture.size(), size);
+        EXPECT_EQ(MarksAtTheEdges(picture, 4), 0);
+    }
 }

@@ -194,8 +194,7 @@ TEST_F(GraphsTest, ThePanelSlidesInAndOut) {
     EXPECT_FALSE(w.Frame1.Visible());
     w.ShowOptions();
     EXPECT_TRUE(w.Frame1.Visible());
-    EXPECT_LE(w.Frame1.Left() + w.Frame1.Width() + 50, w.ScaleWidth());
-    EXPECT_GT(w.Frame1.Left() + w.Frame1.Width() + 125, w.ScaleWidth());
+    EXPECT_NEAR(w.Frame1.Left(), shown, 15); // back where it rests, whatever the last step overshot
     EXPECT_LT(w.MSChart1.Width(), wide);
     EXPECT_TRUE(w.MSChart1.Repaint());
 }
@@ -236,5 +235,28 @@ TEST_F(GraphsTest, EveryOptionIsDrawnInFullAtOnce) {
         EXPECT_TRUE(shown != before) << "the option changed nothing on the chart";
         w.MSChart1.SetTitle(w.MSChart1.Title()); // the same contents, drawn again
         EXPECT_TRUE(w.MSChart1.Picture().toImage() == shown) << "drawn again, the chart shows more";
+    }
+}
+
+// The chart stays inside the tab's frame, maximised or not, with the panel in or out.
+TEST_F(GraphsTest, TheChartStaysInsideTheTabsFrame) {
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    const auto inside = [&] {
+        const QWidget* form = &w;
+        const QRect frame(w.tbsOptions.widget()->mapTo(form, QPoint()), w.tbsOptions.widget()->size());
+        const QRect chart(w.MSChart1.widget()->mapTo(form, QPoint()), w.MSChart1.widget()->size());
+        EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(chart))
+            << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+            << ", chart " << chart.x() << "," << chart.y() << " " << chart.width() << "x" << chart.height();
+    };
+    for (const int state : {ui::vbMaximized, ui::vbNormal}) {
+        SCOPED_TRACE(state);
+        w.SetWindowState(state);
+        inside();
+        w.HideOptions();
+        inside();
+        w.ShowOptions();
+        inside();
     }
 }

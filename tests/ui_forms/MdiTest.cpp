@@ -5,7 +5,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
+#include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace uitest;
@@ -187,6 +190,64 @@ TEST_F(MdiTest, ChangeOfAChildsStateSilencesTheFocusItMovesUntilItEnds) {
     tabThrough(dialog.txtName, dialog.cmdOK);
     tabThrough(sibling.txtNote, sibling.cmdOK);
     EXPECT_EQ(log, QStringList({"name+", "name-", "note+", "note-"}));
+}
+
+// Under a real display (ctest's MdiStackingUnderXvfb): a child that draws through a window of the
+// system's own (as a 3D chart does) gives every child one, and the display, not the area, then decides
+// which child shows and takes the clicks where they overlap.
+class MdiStackingTest : public UiTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs a real display";
+        UiTest::SetUp();
+    }
+
+    static void Paint(ui::Form& form, const QColor& colour) {
+        QPalette palette = form.palette();
+        palette.setColor(QPalette::Window, colour);
+        form.setPalette(palette);
+        form.setAutoFillBackground(true);
+    }
+
+    // The colour the display shows at a point of the area, as the user sees it.
+    static QColor ShownAt(QMdiArea* area, const QPoint& at) {
+        const QPoint global = area->viewport()->mapToGlobal(at);
+        return area->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+    }
+};
+
+// The user's steps: the 3D view chosen in one child, the children tiled, that child maximised: it covers
+// the others, where they stood too.
+TEST_F(MdiStackingTest, AMaximisedChildWithANativeWindowCoversTheOthers) {
+    auto& frame = ShowFrame();
+    auto& start = ui::Get<frmChildA>();
+    auto& other = ui::Get<frmChildC>();
+    auto& chart = ui::Get<frmChildB>();
+    Paint(start, Qt::blue);
+    Paint(other, Qt::green);
+    Paint(chart, Qt::magenta);
+    start.Show();
+    start.SetWindowState(ui::vbMaximized); // the start window opens maximised, the others after it so
+    other.Show();
+    chart.Show();
+    QWidget* view = QWidget::createWindowContainer(new QWindow, &chart); // as the 3D view is
+    view->setGeometry(0, 0, 20, 20);
+    view->show();
+    frame.Arrange(ui::vbTileVertical);
+    QMdiArea* area = frame.Area();
+    const QPoint where = other.parentWidget()->geometry().center(); // where the other child stood
+    const auto shownSoon = [&](const QColor& want) {
+        QColor shown;
+        for (int i = 0; i < 100 && shown != want; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            shown = ShownAt(area, where);
+        }
+        return shown.name().toStdString();
+    };
+    EXPECT_EQ(shownSoon(Qt::green), "#00ff00"); // tiled, the other child shows there
+    chart.SetWindowState(ui::vbMaximized);
+    EXPECT_EQ(shownSoon(Qt::magenta), "#ff00ff"); // the other child no longer shows through
 }
 
 } // namespace

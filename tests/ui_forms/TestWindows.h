@@ -49,6 +49,11 @@ public:
     frmChildA() : Probe("frmChildA", Kind::MdiChild) {}
 };
 
+class frmChildC : public Probe {
+public:
+    frmChildC() : Probe("frmChildC", Kind::MdiChild) {}
+};
+
 class frmChildB : public Probe {
 public:
     frmChildB() : Probe("frmChildB", Kind::MdiChild), txtNote(this), cmdOK(this) {}

@@ -1,5 +1,8 @@
 // The 3D drawing, built as a library of its own and loaded at the first 3D chart.
 #include "platform/chart/Chart3D.h"
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QtDataVisualization/Q3DBars>
 #include <QtDataVisualization/Q3DCamera>
@@ -51,21 +54,54 @@ private:
     ValueAxis axis_;
 };
 
+// The legend, which the graph draws none of: each series' colour box and name, in rows that wrap at the
+// chart's width.
+QString legendText(const ChartData& data) {
+    QStringList entries;
+    for (qsizetype c = 0; c < data.columns.size(); ++c)
+        entries << QStringLiteral(
+                       "<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%2")
+                       .arg(data.colours[size_t(c)].name(), data.columns[c].toHtmlEscaped());
+    return entries.join(QStringLiteral("&nbsp;&nbsp;&nbsp; "));
+}
+
+// How much wider than tall the view is when the graph at its nearest fills it.
+constexpr qreal widestFit = 1.3;
+
 class Bars3D : public Chart3D {
 public:
-    explicit Bars3D(QWidget* parent) : bars_(new Q3DBars) {
-        container_ = QWidget::createWindowContainer(bars_, parent);
+    explicit Bars3D(QWidget* parent) : bars_(new Q3DBars), container_(new QWidget(parent)) {
+        legend_ = new QLabel(container_);
+        legend_->setWordWrap(true);
+        legend_->setTextFormat(Qt::RichText);
+        legend_->setContentsMargins(6, 4, 6, 4);
+        view_ = QWidget::createWindowContainer(bars_, container_);
+        auto* layout = new QVBoxLayout(container_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(legend_);
+        layout->addWidget(view_, 1);
+        QObject::connect(bars_, &QWindow::widthChanged, container_, [this] { fitZoom(); });
+        QObject::connect(bars_, &QWindow::heightChanged, container_, [this] { fitZoom(); });
         bars_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
         bars_->setSelectionMode(QAbstract3DGraph::SelectionItem);
         bars_->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
         bars_->activeTheme()->setType(Q3DTheme::ThemeQt);
     }
-    // The container owns the graph.
+    // The container owns the legend and the graph's view.
     QWidget* container() const override { return container_; }
 
+    // The legend as the widgets draw it; the graph, which draws through a window of its own, painted
+    // over its view's place.
     QPixmap picture(const QSize& size) const override {
-        bars_->resize(size);
-        return QPixmap::fromImage(bars_->renderToImage(0, size));
+        container_->resize(size);
+        container_->layout()->activate();
+        QPixmap out = container_->grab();
+        const QRect view = view_->geometry();
+        bars_->resize(view.size());
+        fitZoom();
+        QPainter(&out).drawImage(view.topLeft(), bars_->renderToImage(0, view.size()));
+        return out;
     }
 
     // The selected bar shows the text literally: its label format has no tag for the series to fill in.
@@ -87,6 +123,8 @@ protected:
         bars_->rowAxis()->setLabels(data.rows);
         bars_->columnAxis()->setLabels(columns);
         bars_->setTitle(data.title);
+        legend_->setText(legendText(data));
+        legend_->setVisible(data.showLegend);
         const ValueAxis& axis = data.valueAxis;
         QValue3DAxis* values = bars_->valueAxis();
         values->setRange(float(axis.low), float(axis.high));
@@ -114,8 +152,17 @@ protected:
     }
 
 private:
+    // The camera sees as far up and down whatever the view's width: a view wider than tall would cut the
+    // graph's top and bottom, labels and all, so the camera steps back as the view widens.
+    void fitZoom() const {
+        const qreal ratio = qreal(bars_->width()) / std::max(1, bars_->height());
+        bars_->scene()->activeCamera()->setZoomLevel(float(std::min(1.0, widestFit / ratio) * 100));
+    }
+
     Q3DBars* bars_;
-    QWidget* container_ = nullptr;
+    QWidget* container_;
+    QLabel* legend_;
+    QWidget* view_;
 };
 
 } // namespace
