@@ -5,6 +5,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/MouseMoves.h"
 #include "platform/ui/Twips.h"
 #include <QApplication>
 #include <QComboBox>
@@ -71,6 +72,12 @@ struct EventMark {
     bool operator==(const EventMark&) const = default;
 };
 
+// The last move a control raised its MouseMove for.
+EventMark& takenMove() {
+    static EventMark taken;
+    return taken;
+}
+
 bool alreadySeen(QObject* receiver, const QEvent* e) {
     static EventMark last;
     static QPointer<QWidget> lastReceiver;
@@ -109,6 +116,10 @@ int sizeInPx(double twips) {
 }
 
 } // namespace
+
+bool MoveTakenByControl(const QMouseEvent* e) {
+    return takenMove() == EventMark(e);
+}
 
 Control::Control(QWidget* widget, QWidget* parent, uint32_t defaultFore, uint32_t defaultBack,
                  bool fillsBackground)
@@ -375,6 +386,8 @@ bool Control::handleMouse(QObject* part, QEvent* e) {
         break;
     default:
         raise(MouseMove, ButtonsOf(me->buttons()));
+        if (MouseMove)
+            takenMove() = EventMark(e);
         break;
     }
     if (e->type() == QEvent::MouseButtonPress && keptSelStart_ >= 0)

@@ -2,6 +2,7 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/MouseMoves.h"
 #include "platform/ui/Twips.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -577,7 +578,7 @@ void Form::resizeEvent(QResizeEvent* e) {
 
 void Form::mouseMoveEvent(QMouseEvent* e) {
     QWidget::mouseMoveEvent(e);
-    if (loaded_ && !unloading_ && !childAt(e->position().toPoint()))
+    if (loaded_ && !unloading_ && !MoveTakenByControl(e))
         Guard([this] { Form_MouseMove(); });
 }
 

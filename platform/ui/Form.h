@@ -115,8 +115,8 @@ protected:
     virtual void Form_QueryUnload(int& cancel, int mode) { (void)cancel, (void)mode; }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
     virtual void Form_Resize() {}
-    // The mouse moved over the window's own background (never over a control on it, whose move the window
-    // is handed only because the control left it unhandled).
+    // The mouse moved over the window's own background, or over a control with no MouseMove of its own
+    // (never over one that raised its own, which hands the window only a move it left unhandled).
     virtual void Form_MouseMove() {}
 
     // The two stages of closing; the frame asks and unloads its children within them.

@@ -102,6 +102,12 @@ TEST_F(FrameTest, StartWindowKeepsItsPanelCentredAndTellsTheButtonTips) {
     }
     moveOver(&client, {2, 2});
     EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "");
+    // A label with no mouse handler of its own is part of the window's background: a tip goes there too.
+    moveOver(client.Option1(0).widget(), {});
+    ASSERT_FALSE(Frame().StatusBar1.Panels("DOING").Text().isEmpty());
+    ASSERT_TRUE(client.Label1.widget()->isVisible());
+    moveOver(client.Label1.widget(), {});
+    EXPECT_EQ(Frame().StatusBar1.Panels("DOING").Text(), "");
 }
 
 TEST_F(FrameTest, MissingPictureIsReportedAndTheWindowStillOpens) {
