@@ -321,7 +321,7 @@ QString MDI::ShowStartWindow(bool ReturnName) {
 void MDI::OpenStartWindow(const QString& name) {
     if (const auto open = StartWindowNamed(name)) {
         ui::Form& window = open();
-        window.Show();
-        window.ZOrder();
+        if (ui::ShowLoaded(window))
+            window.ZOrder();
     }
 }

@@ -49,10 +49,11 @@ const QString RemovalPhrase = QStringLiteral("ZapAll OkDelete");
 template <class T> void OpenControlCentre(bool letEventsRun) {
     ThreeD::BusyPointer();
     T& window = ui::Get<T>();
-    window.Show();
-    if (letEventsRun)
-        ui::DoEvents();
-    window.ZOrder();
+    if (ui::ShowLoaded(window)) {
+        if (letEventsRun)
+            ui::DoEvents();
+        window.ZOrder();
+    }
     ThreeD::DefaultPointer();
 }
 
@@ -184,7 +185,7 @@ void MDI::mnuFileSave_Click() {
 
 void MDI::mnuFileImport_Click(int /*Index*/) {
     CloseChildrenForImport();
-    TrySilently([] { ui::Get<frmImport>().Show(); });
+    TrySilently([] { ui::ShowLoaded(ui::Get<frmImport>()); });
     TrySilently(ThreeD::DefaultPointer);
 }
 
@@ -418,15 +419,16 @@ void MDI::mnuWindowGraphs_Click() {
 // The picker while an action is ticked in it; otherwise straight to the debtor lists.
 void MDI::mnuWindowTracker_Click() {
     frmSelectTemplates& picker = ui::Get<frmSelectTemplates>();
-    if (picker.cmdOK.Enabled()) {
-        picker.Show();
-        ui::DoEvents();
-        picker.ZOrder();
+    if (picker.IsLoaded() && picker.cmdOK.Enabled()) {
+        if (ui::ShowLoaded(picker)) {
+            ui::DoEvents();
+            picker.ZOrder();
+        }
         return;
     }
     frmDebtors& debtors = ui::Get<frmDebtors>();
-    debtors.Show();
-    debtors.ZOrder();
+    if (ui::ShowLoaded(debtors))
+        debtors.ZOrder();
 }
 
 // ---- Help ----

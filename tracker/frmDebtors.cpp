@@ -280,7 +280,7 @@ void frmDebtors::EnableButtons(bool Enabled) {
 void frmDebtors::cmdBack_Click() {
     if (!Unload())
         return;
-    ui::Get<frmSelectTemplates>().Show();
+    ui::ShowLoaded(ui::Get<frmSelectTemplates>());
 }
 
 void frmDebtors::cmdCancel_Click() {

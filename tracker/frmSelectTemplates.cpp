@@ -140,7 +140,7 @@ void frmSelectTemplates::cmdOK_Click() {
     for (ui::Control* control : ui::ControlsIn(this))
         if (control->Visible())
             control->SetEnabled(false);
-    ui::Get<frmDebtors>().Show();
+    ui::ShowLoaded(ui::Get<frmDebtors>());
     ui::DoEvents();
     Hide();
 }

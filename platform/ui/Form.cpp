@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -26,7 +25,7 @@ namespace ui {
 
 // The handlers are protected; the activation bookkeeping below calls them from outside the class.
 struct FormAccess {
-    static void activate(Form& f) { f.Form_Activate(); }
+    static void activate(Form& f) { f.runActivate(); }
     static void deactivate(Form& f) { f.Form_Deactivate(); }
     static void load(Form& f) { f.Form_Load(); }
     static void setLoaded(Form& f, bool loaded) { f.loaded_ = loaded; }
@@ -44,6 +43,11 @@ struct Entry {
 std::vector<Entry>& registry() {
     static std::vector<Entry> r;
     return r;
+}
+
+detail::StageWatcher& stageWatcher() {
+    static detail::StageWatcher watcher;
+    return watcher;
 }
 
 void forget(Form* form) {
@@ -284,11 +288,11 @@ void Form::SetWindowState(int state) {
     // that run meanwhile may let queued events through: the change lasts as long as this call.
     const QScopedValueRollback<bool> setting(settingState_, true);
     if (state == vbMaximized)
-        outer_->showMaximized();
+        showOuter(&QWidget::showMaximized);
     else if (state == vbMinimized)
-        outer_->showMinimized();
+        showOuter(&QWidget::showMinimized);
     else {
-        outer_->showNormal();
+        showOuter(&QWidget::showNormal);
         fitToContents();
     }
 }
@@ -371,11 +375,28 @@ void Form::makeVisible() {
     if (fixedDialog_)
         outer_->setFixedSize(outer_->size());
     if (pendingState_ == vbMaximized)
-        outer_->showMaximized();
+        showOuter(&QWidget::showMaximized);
     else if (pendingState_ == vbMinimized)
-        outer_->showMinimized();
+        showOuter(&QWidget::showMinimized);
     else
-        outer_->show();
+        showOuter(&QWidget::show);
+}
+
+// The work area activates a child from inside Qt's showing of it, and Qt goes on with that child once
+// the activation returns; a child's activation may unload it (the import's cancelled file choice), so
+// the frame activates it only once the show has returned.
+void Form::showOuter(void (QWidget::*show)()) {
+    MdiFrame* frame = MDIChild() ? MainFrame() : nullptr;
+    if (frame)
+        frame->whileShowing(*this, [&] { (outer_->*show)(); });
+    else
+        (outer_->*show)();
+}
+
+void Form::runActivate() {
+    Form_Activate();
+    if (loaded_ && stageWatcher())
+        stageWatcher()(*this, detail::Stage::Activated);
 }
 
 void Form::activate() {
@@ -489,10 +510,10 @@ void Form::destroy() {
     loaded_ = false;
     forget(this);
     outer_->hide();
-    // A child leaves the work area at once, not when it is deleted: still there, a maximised one would
-    // put its name back in the frame's title whenever the frame is activated again.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer_); sub && sub->mdiArea())
-        sub->mdiArea()->removeSubWindow(sub);
+    // A child stays in the work area until it is deleted, once every handler has returned: a window may
+    // be unloaded from inside Qt's own showing of it (one that closes itself in its first activation
+    // does so while the area shows it maximised), and Qt goes on with that window once the handler
+    // returns. The frame keeps the closed child's name out of its title meanwhile.
     onHidden();
     // The window system may still hold an activation of this window in its queue. Its native window
     // goes now, so that the activation finds nothing, rather than with the widget, which could be
@@ -632,6 +653,8 @@ void adopt(std::type_index type, Form* form) {
             FormAccess::destroy(*form);
         throw;
     }
+    if (form->IsLoaded() && stageWatcher())
+        stageWatcher()(*form, Stage::Loaded);
     // Positions are the design's, sized for the classic font; a text that needs more room gets it.
     if (form->IsLoaded() && form->GrowsTexts())
         GrowToShowTexts(form);
@@ -641,7 +664,18 @@ void adopt(std::type_index type, Form* form) {
         form->Show();
 }
 
+void SetStageWatcher(StageWatcher watcher) {
+    stageWatcher() = std::move(watcher);
+}
+
 } // namespace detail
+
+bool ShowLoaded(Form& window) {
+    if (!window.IsLoaded())
+        return false;
+    window.Show();
+    return window.IsLoaded();
+}
 
 Form* FindForm(const QString& name) {
     for (const Entry& e : registry())

@@ -139,6 +139,8 @@ private:
     void makeVisible();
     void showModal();
     void activate();
+    void runActivate();
+    void showOuter(void (QWidget::*show)());
     void onHidden();
     void destroy();
     QRect outerRect() const;
@@ -191,6 +193,13 @@ public:
 namespace detail {
 Form* find(std::type_index type);
 void adopt(std::type_index type, Form* form);
+
+// What a window has just run. A watcher set here is told once a window's load has run (while it is still
+// loaded) and after each of its activations, inside the same call; tests use it to act from inside a
+// window's load or activation as the window's own code may.
+enum class Stage { Loaded, Activated };
+using StageWatcher = std::function<void(Form&, Stage)>;
+void SetStageWatcher(StageWatcher watcher);
 } // namespace detail
 
 // The window of class T, created and loaded when it is not loaded.
@@ -206,6 +215,11 @@ template <class T> T& Get() {
 template <class T> bool IsLoaded() {
     return detail::find(typeid(T)) != nullptr;
 }
+
+// Shows a loaded window modeless; a window whose load unloaded it again (it changed its mind, as the
+// import does when its first question is cancelled) is not shown, and nothing is raised. True while it
+// stays loaded once shown.
+bool ShowLoaded(Form& window);
 
 // Unloads the window of class T when it is loaded; false when it refused.
 template <class T> bool Unload() {

@@ -29,6 +29,10 @@ MdiFrame::MdiFrame(const QString& name) : Form(name, Kind::Frame) {
     // The user's clicks on a child; the program's own shows activate directly (see activateChild).
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         restack();
+        if (sub && sub == showing_) {
+            activatedWhileShowing_ = true;
+            return;
+        }
         Form* child = formOf(sub);
         if (!activating_ && child && child->IsLoaded() && !sub->isHidden())
             Guard([&] { setActiveChild(child); });
@@ -51,6 +55,20 @@ QMdiSubWindow* MdiFrame::adoptChild(Form& child) {
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { restack(); });
     sub->hide(); // the area would show it with the frame; children appear when shown
     return sub;
+}
+
+void MdiFrame::whileShowing(Form& child, const std::function<void()>& show) {
+    auto* sub = static_cast<QMdiSubWindow*>(child.Outer());
+    const QPointer<QMdiSubWindow> outerShowing = showing_;
+    const bool outerActivated = activatedWhileShowing_;
+    showing_ = sub;
+    activatedWhileShowing_ = false;
+    show();
+    const bool activated = activatedWhileShowing_;
+    showing_ = outerShowing;
+    activatedWhileShowing_ = outerActivated;
+    if (activated && child.IsLoaded() && !sub->isHidden() && area_->activeSubWindow() == sub)
+        setActiveChild(&child);
 }
 
 // A child that draws through a window of the system's own (a 3D chart) gives every child one; the
@@ -99,11 +117,16 @@ void MdiFrame::setActiveChild(Form* child) {
     if (old && old->IsLoaded())
         old->Form_Deactivate();
     if (child && activeChild_ == child && child->IsLoaded())
-        child->Form_Activate();
+        child->runActivate();
+}
+
+void MdiFrame::childHidden(Form& child) {
+    activateNextAfter(child);
+    keepOwnTitle();
 }
 
 // The child that was active before becomes active again, as the old frame did.
-void MdiFrame::childHidden(Form& child) {
+void MdiFrame::activateNextAfter(Form& child) {
     // Activating the next child can hide the same window again; that second notice has nothing to do.
     if (activating_ || activeChild_ != &child)
         return;
@@ -120,8 +143,23 @@ void MdiFrame::childHidden(Form& child) {
         }
     }
     setActiveChild(nullptr);
-    if (!ownCaption_.isEmpty())
-        main_->setWindowTitle(ownCaption_);
+}
+
+// The title names a child only while one that stays open is maximised; a child being unloaded, or
+// closed and not yet deleted, is named by none.
+void MdiFrame::keepOwnTitle() {
+    if (ownCaption_.isEmpty() || main_->windowTitle() == ownCaption_)
+        return;
+    for (const Form* child : Children())
+        if (!child->unloading_ && (child->Outer()->windowState() & Qt::WindowMaximized))
+            return;
+    main_->setWindowTitle(ownCaption_);
+}
+
+bool MdiFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == main_ && e->type() == QEvent::WindowTitleChange)
+        keepOwnTitle();
+    return Form::eventFilter(watched, e);
 }
 
 bool MdiFrame::AskToClose(int mode) {

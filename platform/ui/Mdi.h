@@ -50,13 +50,19 @@ protected:
     // already unloaded when a later one refuses stay unloaded.
     bool AskToClose(int mode) override;
     bool RunUnload() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     friend class Form;
 
     QMdiSubWindow* adoptChild(Form& child);
+    // Runs Qt's showing of a child (a show, a change of state); an activation of the child by the work
+    // area on the way is handed to the child once the call has returned.
+    void whileShowing(Form& child, const std::function<void()>& show);
     void activateChild(Form& child);
     void childHidden(Form& child);
+    void activateNextAfter(Form& child);
+    void keepOwnTitle();
     void setActiveChild(Form* child);
     Form* formOf(QMdiSubWindow* sub) const;
     void tile(bool horizontal);
@@ -67,8 +73,10 @@ private:
     QMdiArea* area_ = nullptr;
     QPointer<Form> activeChild_;
     bool activating_ = false;
-    // The frame's own caption: a maximised child adds its name to the title shown, and a child closed
-    // while maximised leaves it there.
+    QPointer<QMdiSubWindow> showing_;    // the child whose showing whileShowing runs
+    bool activatedWhileShowing_ = false; // and whether the area activated it meanwhile
+    // The frame's own caption: a maximised child adds its name to the title shown, and the work area
+    // puts back the name of a child closed while maximised (on hiding another child, on deleting it).
     QString ownCaption_;
 };
 

@@ -1,0 +1,221 @@
+// Every child window of the frame may be unloaded while it is being shown: from inside its own load, from
+// inside its first activation (which comes while the work area shows it, maximised or not), and by the
+// frame's Close while it is maximised. The program goes on, the window opens again, and the frame's title
+// and toolbar follow. The same table runs under a virtual display, where activation comes from the window
+// system.
+#include "explorer/frmExplorerStyle.h"
+#include "graphs/frmGraphs.h"
+#include "import/frmImport.h"
+#include "tests/frame/FrameFixture.h"
+#include "tracker/frmDebtors.h"
+#include "tracker/frmSelectTemplates.h"
+#include <functional>
+
+namespace {
+
+enum class Way { InLoad, InFirstActivate, ClosedMaximised };
+
+const char* WayName(Way way) {
+    switch (way) {
+    case Way::InLoad:
+        return "unloaded in its load";
+    case Way::InFirstActivate:
+        return "unloaded in its first activation";
+    case Way::ClosedMaximised:
+        return "closed by the frame while maximised";
+    }
+    return "";
+}
+
+const char* const Children[] = {"frmMain",    "frmClient", "frmExplorerStyle", "frmSelectTemplates",
+                                "frmDebtors", "frmGraphs", "frmImport"};
+
+class ChildLifetimeTest : public FrameTest, public testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        ui::detail::SetStageWatcher({});
+        FrameTest::TearDown();
+    }
+
+    // A fresh run over the small book with one action, every child placed in this state, and the start
+    // window open unless it is the window under test.
+    void StartOver(int state, const QString& child = QString()) {
+        Reset();
+        SeedBookOnce();
+        for (const QString name : Children) {
+            Registry::SaveSetting(name + "WindowState", QString::number(state));
+            Registry::SaveSetting(name + "Top", "300");
+            Registry::SaveSetting(name + "Left", "300");
+            Registry::SaveSetting(name + "Width", "9000");
+            Registry::SaveSetting(name + "Height", "6500");
+        }
+        Registry::SaveSetting("Sample", "False");
+        StartWith(child == "frmMain" ? QString() : QString("frmMain"));
+        Settle();
+    }
+
+    void SeedBookOnce() {
+        if (seeded_)
+            return;
+        SeedBook();
+        SeedAction();
+        seeded_ = true;
+    }
+
+    // How the import's file dialog is answered.
+    enum class FileDialog { ChooseSource, Cancel, NotAsked };
+
+    // Opens the window as the user does.
+    void Open(const QString& name, FileDialog file = FileDialog::ChooseSource) {
+        MDI& f = Frame();
+        if (name == "frmMain")
+            f.mnuWindowMain.DoClick();
+        else if (name == "frmClient")
+            f.mnuWindowDatabase.DoClick();
+        else if (name == "frmExplorerStyle")
+            f.mnuControlExplorer.DoClick();
+        else if (name == "frmGraphs")
+            f.mnuWindowGraphs.DoClick();
+        else if (name == "frmSelectTemplates")
+            f.mnuWindowTracker.DoClick();
+        else if (name == "frmDebtors")
+            OpenDebtors();
+        else if (name == "frmImport")
+            OpenImport(file);
+        Settle();
+    }
+
+    // The debtor lists come from the action picker's OK.
+    void OpenDebtors() {
+        Frame().mnuWindowTracker.DoClick();
+        if (auto* picker = static_cast<frmSelectTemplates*>(ui::FindForm("frmSelectTemplates"));
+            picker && picker->cmdOK.Enabled())
+            picker->cmdOK.Press();
+    }
+
+    void OpenImport(FileDialog file) {
+        script.expectMessage("Backup Database?", ui::vbNo);
+        if (file != FileDialog::NotAsked)
+            script.expectOpenFile(file == FileDialog::Cancel ? QString() : CsvSource());
+        Frame().mnuFileImport[0].DoClick();
+    }
+
+    QString CsvSource() {
+        const QString source = scratch("clients.csv");
+        QFile csv(source);
+        if (!csv.exists() && csv.open(QIODevice::WriteOnly))
+            csv.write("CompanyName,Phone\r\nAcme,555 0101\r\n");
+        return source;
+    }
+
+    // Unloads the window named `name` once, at the given stage of its life, and keeps which it was.
+    void UnloadAt(const QString& name, ui::detail::Stage stage) {
+        ui::detail::SetStageWatcher([this, name, stage](ui::Form& form, ui::detail::Stage now) {
+            if (unloaded_ || now != stage || form.Name() != name)
+                return;
+            unloaded_ = &form;
+            form.Unload();
+        });
+    }
+
+    // The frame names the active child in its title only while that child is maximised, and the toolbar
+    // offers Close only while a child is active, and the control centres again once the import is gone.
+    void ExpectFrameFollows() {
+        MDI& f = Frame();
+        const ui::Form* active = f.ActiveChild();
+        const bool maximised = active && active->WindowState() == ui::vbMaximized;
+        const QString title = f.MainWindow()->windowTitle();
+        EXPECT_EQ(
+            title.toStdString(),
+            (maximised ? core::AppTitle + " - [" + active->Caption() + "]" : core::AppTitle).toStdString());
+        f.DoTheToolBar();
+        EXPECT_EQ(f.Toolbar1.Buttons("CLOSE").Enabled(), active != nullptr);
+        if (f.ActiveChildName() != "frmImport") {
+            EXPECT_TRUE(f.Toolbar1.Buttons("GRAPHS").Enabled() || f.ActiveChildName() == "frmGraphs");
+        }
+    }
+
+    // The window opens again and is the active child; the import is then cancelled.
+    void ExpectOpensAgain(const QString& name) {
+        Open(name);
+        script.verify();
+        ui::Form* again = ui::FindForm(name);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->Visible());
+        EXPECT_EQ(Frame().ActiveChildName(), name);
+        if (name == "frmImport")
+            static_cast<frmImport*>(again)->cmdCancel.Press();
+    }
+
+    void RunCase(const QString& name, int state, Way way) {
+        SCOPED_TRACE(QString("%1, %2, %3")
+                         .arg(name, state == ui::vbMaximized ? "maximised" : "normal", WayName(way))
+                         .toStdString());
+        StartOver(state, name);
+        unloaded_ = nullptr;
+        if (way == Way::ClosedMaximised) {
+            Open(name);
+            ui::Form* window = ui::FindForm(name);
+            ASSERT_NE(window, nullptr);
+            unloaded_ = window;
+            window->SetWindowState(ui::vbMaximized);
+            Settle();
+            ASSERT_EQ(Frame().ActiveChildName(), name);
+            Frame().mnuFileClose.DoClick();
+        } else {
+            UnloadAt(name, way == Way::InLoad ? ui::detail::Stage::Loaded : ui::detail::Stage::Activated);
+            // Unloaded in its load, the import never gets to its file dialog.
+            Open(name, way == Way::InLoad ? FileDialog::NotAsked : FileDialog::ChooseSource);
+            ui::detail::SetStageWatcher({});
+        }
+        Settle();
+        script.verify();
+        // That window is gone; the tracker may open a new action picker after its picker unloaded.
+        ASSERT_TRUE(unloaded_);
+        EXPECT_FALSE(unloaded_->IsLoaded());
+        EXPECT_NE(ui::FindForm(name), unloaded_.data());
+        ExpectFrameFollows();
+        ExpectOpensAgain(name);
+        Settle();
+        ExpectFrameFollows();
+    }
+
+    bool seeded_ = false;
+    QPointer<ui::Form> unloaded_;
+};
+
+// One test per window, so that the windows' runs go side by side.
+TEST_P(ChildLifetimeTest, UnloadedWhileItIsShownTheProgramGoesOn) {
+    for (const int state : {ui::vbNormal, ui::vbMaximized})
+        for (const Way way : {Way::InLoad, Way::InFirstActivate, Way::ClosedMaximised})
+            if (way != Way::ClosedMaximised || state == ui::vbMaximized)
+                RunCase(GetParam(), state, way);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChild, ChildLifetimeTest, testing::ValuesIn(Children),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// The user opens the import and changes his mind at its file dialog, twice: the window closes without
+// showing its controls, the frame is as before, with the start window back.
+using ImportCancelTest = ChildLifetimeTest;
+
+TEST_F(ImportCancelTest, CancellingTheImportsFileChoiceClosesTheWindowEveryTime) {
+    for (const int state : {ui::vbNormal, ui::vbMaximized}) {
+        SCOPED_TRACE(state == ui::vbMaximized ? "maximised" : "normal");
+        StartOver(state);
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            Open("frmImport", FileDialog::Cancel);
+            script.verify();
+            EXPECT_FALSE(ui::IsLoaded<frmImport>());
+            EXPECT_EQ(Frame().ActiveChildName(), "frmMain");
+            // Shown while the maximised import closed, it fills the frame as the import did.
+            EXPECT_EQ(ui::FindForm("frmMain")->WindowState(), ui::vbMaximized);
+            ExpectFrameFollows();
+        }
+    }
+}
+
+} // namespace
