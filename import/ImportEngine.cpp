@@ -185,8 +185,14 @@ private:
 
 } // namespace
 
+std::vector<MergeWay>& MergeWaysTaken() {
+    static std::vector<MergeWay> taken;
+    return taken;
+}
+
 void ImportRun::Run() {
     const RunEnd end(w);
+    MergeWaysTaken().clear();
     ThreeD::BusyPointer();
     for (ui::Frame* f : {&w.Frame2, &w.Frame3, &w.Frame4})
         Step([&] { f->SetVisible(false); });
@@ -463,6 +469,7 @@ void ImportRun::merge() {
 }
 
 void ImportRun::mergeInSql() {
+    MergeWaysTaken().push_back(MergeWay::Sql);
     stage();
     existingDebts();
     contacts();

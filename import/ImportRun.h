@@ -51,6 +51,12 @@ QString Converted(const QString& column, const Match& m);
 // them as the work table's column did.
 bool TakesAsStaged(const Match& m);
 
+// The ways the merge can take the rows: one pass over them, two passes, or SQL alone.
+enum class MergeWay : qint8 { OnePass, TwoPasses, Sql };
+// The ways the last run's merge took, in order: a way that gave up part way is followed by the next. The
+// choice is the engine's, by what is matched and what the rows hold; this tells which it made.
+std::vector<MergeWay>& MergeWaysTaken();
+
 // One run of the engine over the window's matching and bound source.
 class ImportRun {
 public:

@@ -21,6 +21,7 @@ using Solvanto_Source::SetStatusText;
 // compared has no hash of its own (StagedKeys.h).
 bool ImportRun::mergeByKeys() {
     assert(company >= 0 && keyedColumns()); // the one pass looked before it handed the merge on
+    MergeWaysTaken().push_back(MergeWay::TwoPasses);
     SetStatusText(QStringLiteral("Importing, Please Wait..."));
     importing::SetProgressMax(100);
     std::optional<Plan> p = plan();

@@ -27,6 +27,7 @@ ImportRun::Merged ImportRun::mergeInOnePass() {
         return Merged::InSql;
     if (!debtFieldsAsStaged())
         return Merged::InTwoPasses;
+    MergeWaysTaken().push_back(MergeWay::OnePass);
     SetStatusText(QStringLiteral("Importing, Please Wait..."));
     importing::SetProgressMax(100);
     std::optional<db::Transaction> savepoint; // rolled back when the pass gives up

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace sources::detail {
@@ -51,14 +52,16 @@ constexpr SourceLimit SourceLimits[] = {
     {SQLITE_LIMIT_FUNCTION_ARG, 32},           {SQLITE_LIMIT_ATTACHED, 0},
     {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000},  {SQLITE_LIMIT_TRIGGER_DEPTH, 10},
 };
-// Virtual machine steps between two looks at the clock.
+// Virtual machine steps between two looks at the processor time taken.
 constexpr int ProgressSteps = 10000;
 
-// The reader's own deadline comes before the program's, which stops the reader, so that a query that
-// runs long is refused with what is wrong rather than as a file that cannot be read. A single call that
-// runs past both is stopped by the program.
-std::chrono::steady_clock::time_point Deadline() {
-    return std::chrono::steady_clock::now() + ReadingTimeLimit() * 4 / 5;
+// The processor time the reader has taken since it started, as the system's limit on it counts: the
+// reader's own look at it stops a query before the system stops the reader; a single call that runs past
+// both is refused the same way, by the program.
+std::chrono::nanoseconds ProcessorTime() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
 // The file opened to be read whole; what beside it keeps it from being read so is named.
@@ -84,12 +87,11 @@ std::unique_ptr<db::Database> OpenWhole(const QString& path) {
 // stay in memory, where the reader's limit on SQLite's memory holds them.
 class SqliteSource {
 public:
-    explicit SqliteSource(const QString& path)
-        : path_(path), database_(OpenWhole(path)), deadline_(Deadline()) {
+    explicit SqliteSource(const QString& path) : path_(path), database_(OpenWhole(path)) {
         sqlite3* h = database_->handle();
         for (const SourceLimit& limit : SourceLimits)
             sqlite3_limit(h, limit.id, limit.value);
-        sqlite3_progress_handler(h, ProgressSteps, &SqliteSource::pastDeadline, this);
+        sqlite3_progress_handler(h, ProgressSteps, &SqliteSource::pastTimeLimit, this);
     }
 
     db::Database& database() { return *database_; }
@@ -100,8 +102,7 @@ public:
             return step();
         } catch (const platform::Error&) {
             if (timedOut_)
-                RaiseWrongFormat(path_, QStringLiteral("takes longer to read than any source the program "
-                                                       "imports"));
+                RaiseTooLongToRead(path_);
             switch (sqlite3_errcode(database_->handle())) {
             case SQLITE_TOOBIG:
                 RaiseWrongFormat(path_, QStringLiteral("holds a value larger than any the program imports"));
@@ -114,15 +115,14 @@ public:
     }
 
 private:
-    static int pastDeadline(void* self) {
+    static int pastTimeLimit(void* self) {
         auto* source = static_cast<SqliteSource*>(self);
-        source->timedOut_ = std::chrono::steady_clock::now() > source->deadline_;
+        source->timedOut_ = ProcessorTime() > ReadingTimeLimit();
         return source->timedOut_ ? 1 : 0;
     }
 
     QString path_;
     std::unique_ptr<db::Database> database_;
-    std::chrono::steady_clock::time_point deadline_;
     bool timedOut_ = false;
 };
 

@@ -33,8 +33,11 @@ constexpr const char* ReaderName = "solvanto_reader";
 // stopped.
 constexpr qsizetype MaxAnswerBytes = qsizetype(1) << 29;
 
-// Longer than reading the largest workbook or table the program imports takes.
+// More processor time than reading the largest workbook or table the program imports takes.
 std::atomic<std::chrono::milliseconds::rep> TimeLimit{60000};
+// How many times its processor time limit the program waits on the clock for a reader: long enough for
+// a reader at work to take its processor time on a busy machine.
+constexpr int WaitLimitTimes = 10;
 
 std::mutex ProgramMutex;
 QString ProgramOverride;
@@ -61,20 +64,21 @@ private:
 };
 
 // Hands the reader its request and hears everything it writes until it closes its output; nullopt when
-// it is still at work after the time limit (a library caught in a loop) or writes more than any answer
-// holds. The windows paint meanwhile.
+// it is still there after the wait limit (waiting on something without end) or writes more than any
+// answer holds. The windows paint meanwhile.
 class Exchange {
 public:
     Exchange(Fd& in, const QByteArray& request, Fd& out) : in_(in), request_(request), out_(out) {}
 
     std::optional<QByteArray> Run() {
         platform::Waiting waiting;
-        const auto deadline = std::chrono::steady_clock::now() + ReadingTimeLimit();
+        const auto deadline = std::chrono::steady_clock::now() + ReadingWaitLimit();
         for (;;) {
             waiting.Step();
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
+            timedOut_ = left.count() <= 0;
+            if (timedOut_)
                 return std::nullopt;
             pollfd p[2] = {{out_.get(), POLLIN, 0}, {in_.get(), POLLOUT, 0}};
             const int ready = ::poll(p, in_.get() >= 0 ? 2 : 1, int(std::min(left, WaitSlice).count()));
@@ -86,6 +90,7 @@ public:
                 return answer_.size() <= MaxAnswerBytes ? std::optional(answer_) : std::nullopt;
         }
     }
+    bool TimedOut() const { return timedOut_; }
 
 private:
     // Writes what the reader will take of the rest of the request; the end of the request, or a reader
@@ -113,6 +118,7 @@ private:
     Fd& out_;
     qsizetype sent_ = 0;
     QByteArray answer_;
+    bool timedOut_ = false;
 };
 
 // Starts the reader with its input on `in`, its output on `out`, its errors on nothing, and no other
@@ -205,6 +211,10 @@ std::chrono::milliseconds ReadingTimeLimit() {
     return std::chrono::milliseconds(TimeLimit.load());
 }
 
+std::chrono::milliseconds ReadingWaitLimit() {
+    return ReadingTimeLimit() * WaitLimitTimes;
+}
+
 QString ReaderProgram() {
     static const QString found = [] {
         const QString beside =
@@ -239,7 +249,8 @@ std::optional<QByteArray> RunApart(const Request& request) {
     if (spawned != 0)
         RaiseNoReader(program);
     const QByteArray bytes = RequestBytes(request);
-    const std::optional<QByteArray> answer = Exchange(in, bytes, out).Run();
+    Exchange exchange(in, bytes, out);
+    const std::optional<QByteArray> answer = exchange.Run();
     in.close();
     out.close();
     if (!answer)
@@ -247,6 +258,8 @@ std::optional<QByteArray> RunApart(const Request& request) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (exchange.TimedOut() || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU))
+        RaiseTooLongToRead(request.path);
     if (!answer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return ResultOf(*answer);

@@ -3,7 +3,7 @@
 // dBASE, FoxPro, Lotus, Paradox) run in a reader program of our own, `solvanto_reader`, started afresh
 // (with exec, never a fork of the program) for each request, handed the request on its input and heard
 // over a pipe; the windows paint meanwhile. A fault of a library on a damaged file ends that process,
-// not the program; the process has limits on its time, memory and output, and a request it does not
+// not the program; the process has limits on its processor time, memory and output, and a request it does not
 // finish refuses the file. An Error it raises is raised again here.
 #include "platform/sources/Sources.h"
 #include <QByteArray>
@@ -29,7 +29,8 @@ QString ReaderProgram();
 void SetReaderProgram(const QString& path);
 
 // The bytes the reader program answered; nullopt when it did not finish (it crashed, or ran past a limit
-// and was stopped). 3170 when there is no reader program.
+// on its memory or output and was stopped). 3170 when there is no reader program; 3274 when it ran past
+// its processor time or the program's wait for it (RaiseTooLongToRead).
 std::optional<QByteArray> RunApart(const Request& request);
 // The same; a request not finished refuses the file as one that cannot be read as its kind.
 QByteArray RunApartOrRefuse(const Request& request);

@@ -37,6 +37,10 @@ void RaiseWrongFormat(const QString& path, const QString& fault) {
         QStringLiteral("External table isn't in the expected format: the file '%1' %2.").arg(path, fault));
 }
 
+void RaiseTooLongToRead(const QString& path) {
+    RaiseWrongFormat(path, QStringLiteral("takes longer to read than any source the program imports"));
+}
+
 void RaiseNoReader(const QString& connect) {
     throw platform::Error(err::NoInstallableIsam,
                           QStringLiteral("Could not find installable ISAM (%1).").arg(connect));

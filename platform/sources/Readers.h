@@ -9,15 +9,22 @@
 
 namespace sources::detail {
 
-// How long reading one source may take before it is stopped and the file refused: a minute unless
-// changed. A harness that replays thousands of damaged files lowers it, so that a library caught in a
-// loop is stopped before the harness counts a hang.
+// How much processor time reading one source may take before it is stopped and the file refused: a
+// minute unless changed. Processor time rather than time on the clock, so that a file read on an idle
+// machine is read the same on a busy one. A harness that replays thousands of damaged files lowers it,
+// so that a library caught in a loop is stopped before the harness counts a hang.
 void SetReadingTimeLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds ReadingTimeLimit();
+// How long the program waits on the clock for a reader in all: many times the limit above, for a reader
+// that takes no processor time (one waiting on something without end). A file whose reader meets it is
+// refused as one past the limit above.
+std::chrono::milliseconds ReadingWaitLimit();
 
 // 3274: the file is not of the kind it was opened as; `fault` says what is wrong, e.g. "its header
 // is cut short".
 [[noreturn]] void RaiseWrongFormat(const QString& path, const QString& fault);
+// 3274 for a file whose reading ran past either limit on its time, wherever it was stopped.
+[[noreturn]] void RaiseTooLongToRead(const QString& path);
 [[noreturn]] void RaiseNoReader(const QString& connect); // 3170
 [[noreturn]] void RaiseMissingFile(const QString& path); // 3024
 [[noreturn]] void RaiseNoTable(const QString& name);     // 3078

@@ -29,9 +29,13 @@ constexpr rlim_t MaxReaderMemory = rlim_t(1) << 30;
 // that a query fails as out of memory, and the file is refused, before the reader itself runs out.
 constexpr sqlite3_int64 MaxSqliteMemory = sqlite3_int64(1) << 28;
 
-void Limit(int resource, rlim_t value) {
-    const rlimit limit{value, value};
+void Limit(int resource, rlim_t value, rlim_t hard) {
+    const rlimit limit{value, hard};
     setrlimit(resource, &limit);
+}
+
+void Limit(int resource, rlim_t value) {
+    Limit(resource, value, value);
 }
 
 } // namespace
@@ -44,8 +48,10 @@ void PutOnLimits() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     Limit(RLIMIT_CORE, 0);
     Limit(RLIMIT_FSIZE, 0);
-    const auto seconds = std::chrono::ceil<std::chrono::seconds>(ReadingTimeLimit()).count();
-    Limit(RLIMIT_CPU, rlim_t(seconds) + 1);
+    // Past its processor time the system ends the reader with SIGXCPU, by which the program knows why;
+    // a second later, with SIGKILL, one that would not end.
+    const auto seconds = rlim_t(std::chrono::ceil<std::chrono::seconds>(ReadingTimeLimit()).count()) + 1;
+    Limit(RLIMIT_CPU, seconds, seconds + 1);
     // A sanitized build reserves its shadow memory as private mappings, far beyond any such limit.
     if (!SOLVANTO_SANITIZED)
         Limit(RLIMIT_DATA, MaxReaderMemory);

@@ -8,6 +8,7 @@
 #include "core/Registry.h"
 #include "core/Startup.h"
 #include "frame/MDI.h"
+#include "import/ImportRun.h"
 #include "import/frmImport.h"
 #include "import/frmMultiClients.h"
 #include "platform/db/Db.h"
@@ -146,22 +147,35 @@ protected:
 };
 
 // The ways the merge can go, chosen by what is matched besides the company, the invoice and the amount
-// (columns Company, Invoice, Amount, Ref and Next): amounts as they come go in one pass; a number for a
-// text field (Ref for the description) in two; a date among the client values (Next) takes it to SQL.
+// (columns Company, Invoice, Amount, Ref and Next): amounts as they come go in one pass; a date for a
+// text field (Next for the description), which SQL converts, in two; a date among the client values
+// (Next) takes it to SQL. WaysTaken tells which the run took.
 struct Way {
     const char* label;
     bool twoPasses;
     bool inSql;
+    importing::MergeWay taken; // the engine's name for it
 };
-inline constexpr Way Ways[] = {
-    {"one pass", false, false}, {"two passes", true, false}, {"in SQL", false, true}};
+inline constexpr Way Ways[] = {{"one pass", false, false, importing::MergeWay::OnePass},
+                               {"two passes", true, false, importing::MergeWay::TwoPasses},
+                               {"in SQL", false, true, importing::MergeWay::Sql}};
+
+// The ways the last run's merge took, by their labels, in order: a way that gave up is followed by SQL.
+inline QStringList WaysTaken() {
+    QStringList labels;
+    for (const importing::MergeWay taken : importing::MergeWaysTaken())
+        for (const Way& way : Ways)
+            if (way.taken == taken)
+                labels << way.label;
+    return labels;
+}
 
 inline void MatchFor(frmImport& w, const Way& way) {
     ImportTest::Match(w, "CompanyName", "Company");
     ImportTest::Match(w, "InvoiceNum", "Invoice");
     ImportTest::Match(w, "DebtAmount", "Amount");
     if (way.twoPasses)
-        ImportTest::Match(w, "Description", "Ref");
+        ImportTest::Match(w, "Description", "Next");
     if (way.inSql)
         ImportTest::Match(w, "NextDate", "Next");
 }

@@ -19,6 +19,7 @@ struct Source {
     QString path;
     int filter;
     QStringList newClients; // the clients the import adds, from its first row on
+    bool givesUp;           // a value part way through that the passes cannot compare sends the merge to SQL
 };
 
 class MergeWaysTest : public ImportTest {
@@ -103,11 +104,13 @@ TEST_F(MergeWaysTest, EveryWayGivesTheSameBookUnderEveryOption) {
                                "Lima,n-1,10,7,01/07/2004\r\n"
                                "Mike,M-1,20,8,01/07/2004\r\n"),
          TextFiles,
-         {"Skip Co", "NewCo", "Lima", "Mike"}},
+         {"Skip Co", "NewCo", "Lima", "Mike"},
+         false},
         {"own mdb with a decimal among whole invoice numbers",
          TypedSource(),
          AccessFiles,
-         {"Skip Co", "NewCo", "Late Co", "Lima"}},
+         {"Skip Co", "NewCo", "Late Co", "Lima"},
+         true},
     };
     for (const Source& source : sources)
         for (const OptionCase& c : cases) {
@@ -118,6 +121,10 @@ TEST_F(MergeWaysTest, EveryWayGivesTheSameBookUnderEveryOption) {
                 Reset();
                 told[way] = Import(source, c, Ways[way]);
                 books[way] = Merged();
+                QStringList taken{Ways[way].label};
+                if (source.givesUp && !Ways[way].inSql)
+                    taken << "in SQL";
+                EXPECT_EQ(WaysTaken(), taken);
                 // The rows before the start row add nothing.
                 EXPECT_EQ(Rows("SELECT CompanyName FROM Contacts WHERE ContactID > 2 ORDER BY ContactID"),
                           c.startRow.isEmpty() ? source.newClients : source.newClients.mid(1));

@@ -191,6 +191,7 @@ TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
         const char* label;
         QString path;
         int filter;
+        bool textAmounts; // a column of text, which SQL converts: the one pass is not for it, two are
     };
     const QString mdb = scratch("amounts.mdb");
     {
@@ -203,11 +204,11 @@ TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
         source->Close();
     }
     const Source sources[] = {
-        {"own mdb", mdb, AccessFiles},
+        {"own mdb", mdb, AccessFiles, false},
         {"text",
          Write("amounts.csv", "Company,Invoice,Amount,Ref,Next\r\nKilo,K-1,\"1,234.50\",7,01/07/2004\r\n"
                               "Kilo,K-2,abc,8,01/07/2004\r\nLima,L-1,20,9,01/07/2004\r\n"),
-         TextFiles},
+         TextFiles, true},
     };
     Registry::SaveSetting("ImportOption", "2");
     for (const Source& source : sources)
@@ -221,6 +222,8 @@ TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
             script.expectMessage("Imported 2 of 3 Rows.");
             w.cmdGo.Press();
             script.verify();
+            const bool onePass = way.taken == importing::MergeWay::OnePass;
+            EXPECT_EQ(WaysTaken(), QStringList{onePass && source.textAmounts ? "two passes" : way.label});
             EXPECT_TRUE(script.asked().back().text.contains(
                 "The First: Row 2: \"abc\" in 'Amount' is not an amount; skipped."))
                 << script.asked().back().text.toStdString();

@@ -5,8 +5,9 @@
 namespace importtest {
 namespace {
 
+// An amount with a fraction: the amounts are a column of numbers, which the one pass takes as they come.
 const QByteArray OneNewDebt = "Company,Invoice,Amount,Ref,Next\r\n"
-                              "NewCo,N-1,75,12,01/07/2004\r\n"
+                              "NewCo,N-1,75.5,12,01/07/2004\r\n"
                               "Acme,N-2,80,13,01/07/2004\r\n";
 
 // A text file written again after the window opened it is refused at Start, whichever way the merge
@@ -28,6 +29,7 @@ TEST_F(ImportTest, AFailureOfTheRunIsToldAndTheWindowCloses) {
         script.verify();
         EXPECT_TRUE(script.asked().back().text.contains("has changed since it was opened"))
             << script.asked().back().text.toStdString();
+        EXPECT_EQ(WaysTaken(), QStringList{way.label});
         EXPECT_FALSE(ui::IsLoaded<frmImport>());
         EXPECT_EQ(Book(), before);
     }
@@ -61,6 +63,7 @@ TEST_F(ImportTest, AKeyPastTheLongRangeIsRefusedAndNothingIsImported) {
             script.expectMessage("6 Overflow");
             w.cmdGo.Press();
             script.verify();
+            EXPECT_EQ(WaysTaken(), QStringList{way.label});
             EXPECT_FALSE(ui::IsLoaded<frmImport>());
             EXPECT_EQ(Book(), before);
         }

@@ -3,7 +3,6 @@
 #include "platform/sources/Readers.h"
 #include "tests/sources/SourcesFixture.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -90,10 +89,9 @@ TEST_F(AccessSourceTest, SourcesGetOnlyTheEnginesOwnFunctions) {
         EXPECT_EQ(number, 3085);
         EXPECT_TRUE(text.startsWith("Undefined function")) << text.toStdString();
     }
-    QElapsedTimer clock;
-    clock.start();
+    // SQLite's instr is done at once, where the program's would take many seconds of processor time.
+    limitReading(std::chrono::seconds(3));
     EXPECT_EQ(Rows(read(path, "Found", "Access")), (QStringList{"Ann|0", "Bob|0"}));
-    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 // A table is opened by its name alone: names that begin as SQL does open those tables, and a name
@@ -263,10 +261,11 @@ TEST_F(AccessSourceTest, FilesThatAreNoAccessDatabaseAreRefused) {
 
 // A file to import from that asks the engine for too much: a generated column whose every value is
 // hundreds of megabytes, a saved query that counts for a long time, generated columns whose one call of
-// SQLite's own replace or instr runs far past the time limit (no look at the clock comes between), a
-// table of many values each within bounds, and a sort larger than the engine may hold. Each is refused in
-// little time, by the reader within its memory, and the program's memory does not grow with it. The file
-// is only read: one kept in write-ahead mode stays so, byte for byte, with nothing written beside it.
+// SQLite's own replace or instr runs far past the time limit (no look at the processor time comes
+// between), a table of many values each within bounds, and a sort larger than the engine may hold. Each
+// is refused within a little processor time, however busy the machine, by the reader within its memory,
+// and the program's memory does not grow with it. The file is only read: one kept in write-ahead mode
+// stays so, byte for byte, with nothing written beside it.
 TEST_F(AccessSourceTest, HostileDatabaseFilesAreRefusedQuicklyAndLeftAsTheyWere) {
     const QString path = folder() + "hostile.mdb";
     {
@@ -283,11 +282,11 @@ TEST_F(AccessSourceTest, HostileDatabaseFilesAreRefusedQuicklyAndLeftAsTheyWere)
                  "('Bob'), ('Cy');"
                  // Columns added after the rows, which an insert would compute.
                  "CREATE TABLE Stretched (Name TEXT); INSERT INTO Stretched VALUES ('Ann');"
-                 "ALTER TABLE Stretched ADD Rest TEXT GENERATED ALWAYS AS (replace(printf('%.*c', 1000000, "
-                 "'a'), printf('%.*c', 500000, 'a') || 'b', '')) VIRTUAL;"
+                 "ALTER TABLE Stretched ADD Rest TEXT GENERATED ALWAYS AS (replace(printf('%.*c', 2000000, "
+                 "'a'), printf('%.*c', 1000000, 'a') || 'b', '')) VIRTUAL;"
                  "CREATE TABLE Found (Name TEXT); INSERT INTO Found VALUES ('Ann');"
-                 "ALTER TABLE Found ADD At INTEGER GENERATED ALWAYS AS (instr(printf('%.*c', 1000000, 'a'), "
-                 "printf('%.*c', 500000, 'a') || 'b')) VIRTUAL;"
+                 "ALTER TABLE Found ADD At INTEGER GENERATED ALWAYS AS (instr(printf('%.*c', 2000000, 'a'), "
+                 "printf('%.*c', 1000000, 'a') || 'b')) VIRTUAL;"
                  "CREATE TABLE Wide (Name TEXT, Pad TEXT GENERATED ALWAYS AS (printf('%.*c', 3900000, 'x')) "
                  "VIRTUAL); WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 60) "
                  "INSERT INTO Wide (Name) SELECT x FROM c;");
@@ -298,33 +297,31 @@ TEST_F(AccessSourceTest, HostileDatabaseFilesAreRefusedQuicklyAndLeftAsTheyWere)
     file.close();
     const QStringList beside = QDir(folder()).entryList(QDir::Files);
 
-    struct Case {
+    const long peak = PeakMegabytes();
+    // The processor time the reader may take: a small part of what the long query or a single long call
+    // would take, or the program's own, many times what refusing a file for its size or memory takes.
+    const std::chrono::milliseconds little(500), programs = sources::detail::ReadingTimeLimit();
+    const struct {
         const char* table;
+        std::chrono::milliseconds limit;
         const char* fault;
+    } cases[] = {
+        {"Clients", programs, "holds a value larger than any the program imports"},
+        {"Wide", programs, "has a table larger than any the program imports"},
+        {"qSorted", programs, "needs more memory to read than any source the program imports"},
+        {"qLong", little, "takes longer to read than any source the program imports"},
+        // A single call that runs past the limit is stopped with the reader, and refused the same way.
+        {"Stretched", little, "takes longer to read than any source the program imports"},
+        {"Found", little, "takes longer to read than any source the program imports"},
     };
-    const auto refuse = [&](const Case& c, qint64 within) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        QElapsedTimer clock;
-        clock.start();
+        limitReading(c.limit);
         const auto [number, text] = failure([&] { read(path, c.table, "Access"); });
-        EXPECT_LT(clock.elapsed(), within);
         EXPECT_EQ(number, 3274);
         EXPECT_EQ(text,
                   "External table isn't in the expected format: the file '" + path + "' " + c.fault + ".");
-    };
-    const long peak = PeakMegabytes();
-    const auto limit = sources::detail::ReadingTimeLimit();
-    sources::detail::SetReadingTimeLimit(std::chrono::milliseconds(500));
-    // A single call that runs past the limit is stopped with the reader, as any reader that runs away.
-    for (const Case& c : {Case{"Clients", "holds a value larger than any the program imports"},
-                          Case{"qLong", "takes longer to read than any source the program imports"},
-                          Case{"Stretched", "cannot be read as an Access database"},
-                          Case{"Found", "cannot be read as an Access database"}})
-        refuse(c, 3000);
-    sources::detail::SetReadingTimeLimit(limit);
-    for (const Case& c : {Case{"Wide", "has a table larger than any the program imports"},
-                          Case{"qSorted", "needs more memory to read than any source the program imports"}})
-        refuse(c, 20000);
+    }
     EXPECT_LT(PeakMegabytes() - peak, 100);
     EXPECT_LT(PeakChildMegabytes(), 600) << "well within the reader's limit";
 

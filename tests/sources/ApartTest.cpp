@@ -86,24 +86,30 @@ TEST_F(ApartTest, BinaryKindsAreReadWithoutForkingTheProgram) {
     EXPECT_EQ(Forks, 0);
 }
 
-// A reader that crashes, works or writes without end, or takes all the memory it can is stopped, and
-// the file refused, in little time.
+// A reader that crashes, writes without end or takes all the memory it can is stopped, and the file
+// refused; one that waits on something without end, taking no processor time, is stopped after the
+// program's wait for it, as one past its time.
 TEST_F(ApartTest, AReaderThatFailsOrRunsAwayRefusesTheFile) {
     SetReaderProgram(QStringLiteral(STANDIN_READER));
-    const auto limit = ReadingTimeLimit();
-    SetReadingTimeLimit(std::chrono::milliseconds(1000));
-    for (const char* name : {"crash", "hang", "flood", "hog"}) {
-        SCOPED_TRACE(name);
-        write(QString(name) + ".db", "");
-        QElapsedTimer clock;
-        clock.start();
-        const auto [number, text] = failure([&] { read(folder(), QString(name) + "#db", "Paradox;"); });
-        EXPECT_LT(clock.elapsed(), 8000);
+    const struct {
+        const char* name;
+        const char* fault;
+    } cases[] = {
+        {"crash", "cannot be read as a Paradox table"},
+        {"flood", "cannot be read as a Paradox table"},
+        {"hog", "cannot be read as a Paradox table"},
+        {"hang", "takes longer to read than any source the program imports"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QString(c.name) + ".db", "");
+        if (QString(c.name) == "hang") // the program waits many times the limit: a small one keeps it short
+            limitReading(std::chrono::milliseconds(100));
+        const auto [number, text] = failure([&] { read(folder(), QString(c.name) + "#db", "Paradox;"); });
         EXPECT_EQ(number, 3274);
-        EXPECT_TRUE(text.contains(QString(name) + ".db' cannot be read as a Paradox table"))
-            << text.toStdString();
+        EXPECT_EQ(text,
+                  "External table isn't in the expected format: the file '" + path + "' " + c.fault + ".");
     }
-    SetReadingTimeLimit(limit);
     EXPECT_LT(PeakChildMegabytes(), 1100) << "the memory a reader may take";
 
     // The stand-in reads any other file as the reader program does: the answer, and an error raised there.
@@ -168,8 +174,6 @@ protected:
 TEST_F(ApartTest, TheWindowPaintsUnderTheHourglassWhileTheReaderWorks) {
     SetReaderProgram(QStringLiteral(STANDIN_READER));
     ui::InstallWaitingHook();
-    const auto limit = ReadingTimeLimit();
-    SetReadingTimeLimit(std::chrono::milliseconds(10000)); // only a reader never let go takes it
     write("wait.db", SeedContent("paradox.db"));
     const QByteArray go = QFile::encodeName(folder() + "wait.go");
     ASSERT_EQ(mkfifo(go.constData(), 0600), 0);
@@ -192,7 +196,6 @@ TEST_F(ApartTest, TheWindowPaintsUnderTheHourglassWhileTheReaderWorks) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
     ::close(release);
-    SetReadingTimeLimit(limit);
 }
 
 // The request goes to the reader whole, whatever the length of its values: a table name far past the

@@ -1,5 +1,6 @@
 #include "tests/sources/SourcesFixture.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/sources/Readers.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,6 +69,18 @@ void SourcesTest::SetUp() {
     QFile::remove(SharedDrivers.path() + "/odbc.ini");
     folder_ = scratch("src/");
     ASSERT_TRUE(QDir().mkpath(folder_));
+}
+
+void SourcesTest::TearDown() {
+    if (readingLimit_.count() > 0)
+        sources::detail::SetReadingTimeLimit(readingLimit_);
+    TestEnv::TearDown();
+}
+
+void SourcesTest::limitReading(std::chrono::milliseconds limit) {
+    if (readingLimit_.count() == 0)
+        readingLimit_ = sources::detail::ReadingTimeLimit();
+    sources::detail::SetReadingTimeLimit(limit);
 }
 
 QString SourcesTest::write(const QString& name, const QByteArray& bytes) const {

@@ -4,6 +4,7 @@
 #include "tests/support/TestEnv.h"
 #include <QByteArray>
 #include <QStringList>
+#include <chrono>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -25,6 +26,9 @@ long PeakChildMegabytes();
 class SourcesTest : public testsupport::TestEnv {
 protected:
     void SetUp() override;
+    void TearDown() override;
+    // The processor time a reader may take, for the rest of the test.
+    void limitReading(std::chrono::milliseconds limit);
     // The folder the test writes its sources into; ends with "/".
     QString folder() const { return folder_; }
     // Writes a file into the folder and returns its path.
@@ -36,6 +40,7 @@ protected:
 
 private:
     QString folder_;
+    std::chrono::milliseconds readingLimit_{};
 };
 
 } // namespace sourcestest

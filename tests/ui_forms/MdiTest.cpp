@@ -217,27 +217,32 @@ protected:
     }
 };
 
-// The user's steps: the 3D view chosen in one child, the children tiled, that child maximised: it covers
-// the others, where they stood too.
+// The user's steps: the start window maximised, the chart child opened, then another, the chart child
+// brought back to choose its 3D view, the children tiled and the chart child maximised. The display
+// keeps the child opened after it above it unless told the frame's order: the maximised child covers the
+// others, where they stood too.
 TEST_F(MdiStackingTest, AMaximisedChildWithANativeWindowCoversTheOthers) {
     auto& frame = ShowFrame();
     auto& start = ui::Get<frmChildA>();
-    auto& other = ui::Get<frmChildC>();
     auto& chart = ui::Get<frmChildB>();
-    Paint(start, Qt::blue);
-    Paint(other, Qt::green);
-    Paint(chart, Qt::magenta);
+    auto& later = ui::Get<frmChildC>();
+    const struct {
+        ui::Form& child;
+        QColor colour;
+    } children[] = {{start, Qt::blue}, {chart, Qt::magenta}, {later, Qt::green}};
+    for (const auto& c : children)
+        Paint(c.child, c.colour);
     start.Show();
     start.SetWindowState(ui::vbMaximized); // the start window opens maximised, the others after it so
-    other.Show();
     chart.Show();
+    later.Show();
+    chart.Show(); // back to the chart child, made before the last one
     QWidget* view = QWidget::createWindowContainer(new QWindow, &chart); // as the 3D view is
     view->setGeometry(0, 0, 20, 20);
     view->show();
     frame.Arrange(ui::vbTileVertical);
     QMdiArea* area = frame.Area();
-    const QPoint where = other.parentWidget()->geometry().center(); // where the other child stood
-    const auto shownSoon = [&](const QColor& want) {
+    const auto shownSoon = [&](const QPoint& where, const QColor& want) {
         QColor shown;
         for (int i = 0; i < 100 && shown != want; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -245,9 +250,17 @@ TEST_F(MdiStackingTest, AMaximisedChildWithANativeWindowCoversTheOthers) {
         }
         return shown.name().toStdString();
     };
-    EXPECT_EQ(shownSoon(Qt::green), "#00ff00"); // tiled, the other child shows there
+    std::vector<QPoint> stood;
+    for (const auto& c : children) {
+        SCOPED_TRACE(c.child.Name().toStdString() + " tiled");
+        stood.push_back(c.child.parentWidget()->geometry().center());
+        EXPECT_EQ(shownSoon(stood.back(), c.colour), c.colour.name().toStdString());
+    }
     chart.SetWindowState(ui::vbMaximized);
-    EXPECT_EQ(shownSoon(Qt::magenta), "#ff00ff"); // the other child no longer shows through
+    for (size_t i = 0; i < stood.size(); ++i) {
+        SCOPED_TRACE("where " + children[i].child.Name().toStdString() + " stood");
+        EXPECT_EQ(shownSoon(stood[i], Qt::magenta), "#ff00ff"); // no other child shows through
+    }
 }
 
 } // namespace

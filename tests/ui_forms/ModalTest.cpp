@@ -2,7 +2,9 @@
 #include "tests/support/DialogScript.h"
 #include "tests/ui_forms/TestWindows.h"
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -176,7 +178,8 @@ TEST_F(ModalTest, SavedNameWithoutAnExtensionGetsTheChosenFiltersOne) {
 }
 
 // A short message under a long title: the real box, as shown, is at least as wide as a window manager
-// needs for the whole title, for the program's box and the plain one alike.
+// needs for the whole title, for the program's box and the plain one alike: the title in the title bar's
+// font (the window's, in bold), beside an icon and three buttons each as wide as the bar is high.
 TEST_F(ModalTest, AShortMessageBoxShowsItsWholeTitle) {
     ui::ModalHandler* before = ui::SetModalHandler(&ui::ProgramDialogs());
     const struct {
@@ -196,7 +199,10 @@ TEST_F(ModalTest, AShortMessageBoxShowsItsWholeTitle) {
             if (!box || !box->isVisible())
                 return;
             width = box->width();
-            needed = ui::TitleWidth(*box);
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) +
+                     4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
             box->done(0);
         });
         answer.start(10);

@@ -1,7 +1,7 @@
-// A reader program that fails as the file of its request is named: "crash" ends on a fault, "hang" works
-// without end, "flood" writes without end, "hog" takes memory until it gets no more; "wait" waits for a
-// byte on the named pipe "wait.go" beside it before it reads its file. Any other file is read as the
-// real reader program reads it.
+// A reader program that fails as the file of its request is named: "crash" ends on a fault, "hang" waits
+// without end (taking no processor time), "flood" writes without end, "hog" takes memory until it gets
+// no more; "wait" waits for a byte on the named pipe "wait.go" beside it before it reads its file. Any
+// other file is read as the real reader program reads it.
 #include "platform/sources/Apart.h"
 #include <QDir>
 #include <QFile>
