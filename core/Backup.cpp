@@ -116,7 +116,7 @@ bool SwapIn(const QString& backup, const QString& database) {
 
 // True when the backup is now the database.
 bool Restore(const QString& backup) {
-    if (shell::SameFile(backup, core::DatabasePath))
+    if (WINDOWS::CopiesOntoItself(backup, core::DatabasePath, QStringLiteral("Restore Database")))
         return false;
     if (!IsProgramDatabase(backup)) {
         RefuseBackup();

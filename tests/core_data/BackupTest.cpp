@@ -29,6 +29,13 @@ protected:
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
     }
+    // Two more names of the live database: a hard link and a soft link.
+    static void NameTheDatabase(const QString& hardLink, const QString& softLink) {
+        ASSERT_EQ(::link(QFile::encodeName(core::DatabasePath).constData(),
+                         QFile::encodeName(hardLink).constData()),
+                  0);
+        ASSERT_TRUE(QFile::link(core::DatabasePath, softLink));
+    }
     // A backup holding one contact of the given name.
     QString MakeBackup(const QString& name) {
         const QString path = backupFolder() + name + ".mdb";
@@ -151,10 +158,7 @@ TEST_F(BackupTest, SafetyCopyIsNamedFromTheFileNameInItsOwnFolder) {
 // file that is no longer the database.
 TEST_F(BackupTest, BackupRefusesEveryNameOfTheLiveDatabase) {
     const QString hardLink = backupFolder() + "hard.mdb", softLink = backupFolder() + "soft.mdb";
-    ASSERT_EQ(
-        ::link(QFile::encodeName(core::DatabasePath).constData(), QFile::encodeName(hardLink).constData()),
-        0);
-    ASSERT_TRUE(QFile::link(core::DatabasePath, softLink));
+    NameTheDatabase(hardLink, softLink);
     const ino_t inode = Inode(core::DatabasePath);
     for (const QString& target :
          {core::DatabasePath, appPath() + "/user.mdb", appPath() + "./user", hardLink, softLink}) {
@@ -234,6 +238,46 @@ TEST_F(BackupTest, AFileLeftBesideTheTargetIsNeverWrittenThrough) {
         file.close();
         EXPECT_FALSE(QFileInfo(c.planted).isSymLink());
         EXPECT_EQ(Names(c.target), QStringList({c.name}));
+    }
+}
+
+// Every name of the live database, chosen as the backup to restore, is refused with the shell's message
+// about copying a file onto itself: nothing would be restored, and the user is told so. The database
+// stays the file it was, byte for byte, and no safety copy is made.
+TEST_F(BackupTest, RestoreRefusesEveryNameOfTheLiveDatabase) {
+    const QString hardLink = backupFolder() + "hard.mdb", softLink = backupFolder() + "soft.mdb";
+    NameTheDatabase(hardLink, softLink);
+    const ino_t inode = Inode(core::DatabasePath);
+    const auto bytes = [] {
+        QFile file(core::DatabasePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const struct {
+        QString chosen;
+        const char* shown;
+    } cases[] = {
+        {core::DatabasePath, "user.mdb"},
+        {appPath() + "./user.mdb", "user.mdb"},
+        {"/" + core::DatabasePath, "user.mdb"},
+        {hardLink, "hard.mdb"},
+        {softLink, "soft.mdb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        testsupport::DialogScript script;
+        script.expectMessage("Do you wish to Backup your Data or Restore your Data?", ui::vbNo)
+            .expectOpenFile(c.chosen)
+            .expectSystemMessage(
+                QString("Cannot copy %1: The source and destination file names are the same.").arg(c.shown));
+        core::BackupOrRestore();
+        script.verify();
+        ASSERT_EQ(script.asked().size(), 3u);
+        EXPECT_EQ(script.asked()[2].title, "Restore Database");
+        EXPECT_EQ(Inode(core::DatabasePath), inode);
+        EXPECT_TRUE(bytes() == before);
+        EXPECT_FALSE(QFile::exists(safetyCopy()));
+        EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
     }
 }
 
