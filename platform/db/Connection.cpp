@@ -194,14 +194,13 @@ QString QuoteName(const QString& name) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-sqlite3* OpenNewFile(const QString& path) {
-    WriteNewFile(path, QByteArray());
+sqlite3* OpenNewFile(const FileBeside& file) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+    if (sqlite3_open_v2(file.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
                         nullptr) == SQLITE_OK)
         return db;
     sqlite3_close_v2(db);
-    RaiseSqlite(nullptr, SQLITE_CANTOPEN, path);
+    RaiseSqlite(nullptr, SQLITE_CANTOPEN, file.path());
 }
 
 Connection::Connection(sqlite3* db, const QString& path, const FileStamp& stamp)

@@ -169,7 +169,7 @@ TEST_F(BackupTest, BackupRefusesEveryNameOfTheLiveDatabase) {
         BackupDatabase();
         script.verify();
         EXPECT_EQ(Inode(core::DatabasePath), inode) << "the database is the file it was";
-        EXPECT_FALSE(QFile::exists(target + ".part"));
+        EXPECT_EQ(testsupport::PartsBeside(target), QStringList());
     }
     Sql("UPDATE Contacts SET FirstName = 'Kept'");
     EXPECT_EQ(Names(hardLink), QStringList({"Kept"})) << "a commit reaches the file every name shares";
@@ -200,6 +200,8 @@ TEST_F(BackupTest, RestoreStopsWhenTheDatabaseCannotBeSetAside) {
     EXPECT_EQ(Names(), QStringList({"Original"}));
 }
 
+// A link planted beside the target, under the name that a copy beside it once had, to a file of the
+// user's: neither the backup nor the restore writes through it.
 TEST_F(BackupTest, AFileLeftBesideTheTargetIsNeverWrittenThrough) {
     const QString victim = scratch("precious.txt");
     const QString monday = MakeBackup("Monday");
@@ -236,7 +238,6 @@ TEST_F(BackupTest, AFileLeftBesideTheTargetIsNeverWrittenThrough) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "precious");
         file.close();
-        EXPECT_FALSE(QFileInfo(c.planted).isSymLink());
         EXPECT_EQ(Names(c.target), QStringList({c.name}));
     }
 }
@@ -277,6 +278,7 @@ TEST_F(BackupTest, RestoreRefusesEveryNameOfTheLiveDatabase) {
         EXPECT_EQ(Inode(core::DatabasePath), inode);
         EXPECT_TRUE(bytes() == before);
         EXPECT_FALSE(QFile::exists(safetyCopy()));
+        EXPECT_EQ(testsupport::PartsBeside(core::DatabasePath), QStringList());
         EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
     }
 }
