@@ -152,8 +152,9 @@ private:
 
 QString QuoteName(const QString& name);
 
-// Opens the new empty file beside a target to be written by SQLite, never through a link, one put in
-// its place since it was made included. Raises 3051 when that fails.
+// Opens the new empty file beside a target to be written by SQLite. The folders on its path are
+// followed wherever their links lead (they are the user's to choose); the file itself is never reached
+// through a link, one put in its place since it was made included. Raises 3051 when that fails.
 sqlite3* OpenNewFile(const FileBeside& file);
 
 } // namespace db::detail

@@ -242,6 +242,49 @@ TEST_F(BackupTest, AFileLeftBesideTheTargetIsNeverWrittenThrough) {
     }
 }
 
+// Links in the folders on the way to a backup are the user's to choose and are followed, by the backup
+// and by the restore from it.
+TEST_F(BackupTest, LinkedFoldersOnTheWayAreFollowed) {
+    const QString elsewhere = scratch("other disk");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + "/sub"));
+    ASSERT_TRUE(QDir(backupFolder()).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, appPath() + "Backup"));
+    ASSERT_TRUE(QFile::link(elsewhere, scratch("linked")));
+    ASSERT_TRUE(QFile::link(appPath(), scratch("program")));
+    const struct {
+        const char* what;
+        QString database;
+        QString chosen;
+        QString lands; // where the backup really is
+    } cases[] = {
+        {"the Backup folder is a link", core::DatabasePath, backupFolder() + "Backup On 14-06-2004.mdb",
+         elsewhere + "/Backup On 14-06-2004.mdb"},
+        {"the chosen folder lies under a linked folder", core::DatabasePath,
+         scratch("linked") + "/sub/Mine.mdb", elsewhere + "/sub/Mine.mdb"},
+        {"the database's folder is reached through a link", scratch("program") + "/user.mdb",
+         backupFolder() + "Mine.mdb", elsewhere + "/Mine.mdb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::DatabasePath = c.database;
+        Sql("UPDATE Contacts SET FirstName = 'Backed up'");
+        testsupport::DialogScript script;
+        script.expectSaveFile(c.chosen);
+        BackupDatabase();
+        ASSERT_TRUE(QFile::exists(c.lands));
+        EXPECT_EQ(Names(c.lands), QStringList({"Backed up"}));
+
+        Sql("UPDATE Contacts SET FirstName = 'Later'");
+        script.expectOpenFile(c.chosen);
+        RestoreDatabase();
+        script.verify();
+        EXPECT_EQ(Names(), QStringList({"Backed up"}));
+        EXPECT_EQ(Names(safetyCopy()), QStringList({"Later"}));
+        EXPECT_EQ(testsupport::PartsBeside(c.lands), QStringList());
+        EXPECT_EQ(testsupport::PartsBeside(c.database), QStringList());
+    }
+}
+
 // Every name of the live database, chosen as the backup to restore, is refused with the shell's message
 // about copying a file onto itself: nothing would be restored, and the user is told so. The database
 // stays the file it was, byte for byte, and no safety copy is made.
