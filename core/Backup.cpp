@@ -90,22 +90,21 @@ bool IsNameBeside(const QString& name, const QString& database) {
 // names the safety copy and the incoming file, so that a start after a stop here knows what to undo.
 // False when the copy proved unsound and was refused.
 bool SwapIn(const QString& backup, const QString& database) {
-    const QString copy = db::CopyBeside(backup, database);
+    db::FileBeside copy(database);
+    copy.CopyFrom(backup);
+    if (!db::DBEngine::IsSound(copy.path())) {
+        RefuseBackup();
+        return false;
+    }
+    KeepSafetyCopy(database);
     const QString marker = RestoreMarkerName(database);
     try {
-        if (!db::DBEngine::IsSound(copy)) {
-            QFile::remove(copy);
-            RefuseBackup();
-            return false;
-        }
-        KeepSafetyCopy(database);
         const QStringList names = {QFileInfo(RestoreSafetyName(database)).fileName(),
-                                   QFileInfo(copy).fileName()};
+                                   QFileInfo(copy.path()).fileName()};
         db::WriteNewFile(marker, names.join(QLatin1Char('\n')).toUtf8());
         db::FlushFolderOf(marker);
-        db::ReplaceFile(copy, database);
+        copy.PutInPlace();
     } catch (...) {
-        QFile::remove(copy);
         QFile::remove(marker);
         throw;
     }
@@ -116,7 +115,7 @@ bool SwapIn(const QString& backup, const QString& database) {
 
 // True when the backup is now the database.
 bool Restore(const QString& backup) {
-    if (shell::SameFile(backup, core::DatabasePath))
+    if (WINDOWS::CopiesOntoItself(backup, core::DatabasePath, QStringLiteral("Restore Database")))
         return false;
     if (!IsProgramDatabase(backup)) {
         RefuseBackup();
@@ -199,6 +198,16 @@ bool UndoUnfinishedRestore(const QString& database) {
     QFile::remove(marker);
     db::FlushFolderOf(marker);
     return putBack;
+}
+
+void RemoveLeftoverCopies(const QString& database) {
+    const QStringList found = db::FilesBeside(database);
+    if (found.isEmpty())
+        return;
+    const db::HeldAlone alone(database);
+    for (const QString& file : found)
+        db::RemoveIfLeftOver(file);
+    db::FlushFolderOf(database);
 }
 
 void BackupDatabase() {

@@ -157,14 +157,17 @@ bool ShellAsks(const QString& prompt, const QString& file, const QString& title)
 
 } // namespace
 
-bool MayCopyOver(const QString& source, const QString& target, const QString& title) {
-    if (shell::SameFile(source, target)) {
-        ui::SystemMsgBox(QStringLiteral("Cannot copy %1: The source and destination file names are the same.")
-                             .arg(GetFileTitleExt(source)),
-                         ShellCaption(title));
+bool CopiesOntoItself(const QString& source, const QString& target, const QString& title) {
+    if (!shell::SameFile(source, target))
         return false;
-    }
-    return MayReplace(target, title);
+    ui::SystemMsgBox(QStringLiteral("Cannot copy %1: The source and destination file names are the same.")
+                         .arg(GetFileTitleExt(source)),
+                     ShellCaption(title));
+    return true;
+}
+
+bool MayCopyOver(const QString& source, const QString& target, const QString& title) {
+    return !CopiesOntoItself(source, target, title) && MayReplace(target, title);
 }
 
 bool MayReplace(const QString& target, const QString& title) {

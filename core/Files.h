@@ -62,7 +62,10 @@ void ShowHelp(QWidget* window, const QString& helpFile, int command);
 // file, and shows its own message when the operation fails. Tells its caller nothing.
 // Asks the shell's question before a file named `target` is replaced; true when there is none or Yes.
 bool MayReplace(const QString& target, const QString& title);
-// The same, after the shell's refusal to copy a file onto itself (any name of the same file); false then.
+// Whether `source` and `target` are one file (by any of its names); when they are, the shell's refusal
+// to copy a file onto itself has been shown.
+bool CopiesOntoItself(const QString& source, const QString& target, const QString& title);
+// MayReplace, after the shell's refusal to copy a file onto itself; false then.
 bool MayCopyOver(const QString& source, const QString& target, const QString& title);
 void ShellFileOperation(QWidget* owner, int operation, const QString& source, const QString& destination,
                         const QString& title);

@@ -91,6 +91,7 @@ void ChooseCandidateDatabase(const QString& commandLine) {
         commandLine.isEmpty() ? core::AppPath + QStringLiteral("user.mdb") : commandLine;
     bool exists = false;
     platform::TrySilently([&] { RecoverUnfinishedRestore(candidate); });
+    platform::TrySilently([&] { RemoveLeftoverCopies(candidate); });
     platform::Step([&] { exists = DatabaseFileExists(candidate); });
     if (exists)
         core::DatabasePath = candidate;

@@ -194,14 +194,18 @@ QString QuoteName(const QString& name) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-sqlite3* OpenNewFile(const QString& path) {
-    WriteNewFile(path, QByteArray());
+// SQLite refuses a link anywhere on the path of a file it may not reach through one, so it is given the
+// path with the folder's links resolved: what it still refuses is a link at the file's own name.
+sqlite3* OpenNewFile(const FileBeside& file) {
+    const QFileInfo info(file.path());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) == SQLITE_OK)
+    if (!folder.isEmpty() &&
+        sqlite3_open_v2(QDir(folder).filePath(info.fileName()).toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK)
         return db;
     sqlite3_close_v2(db);
-    RaiseSqlite(nullptr, SQLITE_CANTOPEN, path);
+    RaiseSqlite(nullptr, SQLITE_CANTOPEN, file.path());
 }
 
 Connection::Connection(sqlite3* db, const QString& path, const FileStamp& stamp)

@@ -2,6 +2,7 @@
 // One SQLite connection to one database file, shared by every Database open on that file at the
 // same time. It keeps what is cheap to keep while it lives: prepared statements, saved queries read
 // so far, and the SQL of queries with the saved queries they use already added.
+#include "platform/db/Files.h"
 #include "platform/db/Storage.h"
 #include "platform/runtime/Error.h"
 #include <QByteArray>
@@ -151,9 +152,9 @@ private:
 
 QString QuoteName(const QString& name);
 
-// Makes a new empty file at `path` and opens it to be written by SQLite: a name already there (a file
-// left by a crash, a link planted to lead elsewhere) gives way as a name and is never written through.
-// Raises 75 or 3051 when that fails.
-sqlite3* OpenNewFile(const QString& path);
+// Opens the new empty file beside a target to be written by SQLite. The folders on its path are
+// followed wherever their links lead (they are the user's to choose); the file itself is never reached
+// through a link, one put in its place since it was made included. Raises 3051 when that fails.
+sqlite3* OpenNewFile(const FileBeside& file);
 
 } // namespace db::detail

@@ -1,14 +1,20 @@
 #include "platform/db/Files.h"
 #include "platform/runtime/Descriptor.h"
 #include "platform/runtime/Error.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace db {
 
@@ -66,18 +72,34 @@ int CreateReplacing(const QString& path) {
     return CreateExclusive(path);
 }
 
-// Writes what `fill` gives into a new file at `path` and flushes it; on failure removes it and raises
-// 75 for `reported`.
-void WriteNew(const QString& path, const QString& reported, const std::function<bool(int)>& fill) {
-    Fd target(CreateReplacing(path));
-    if (target.get() < 0)
-        RaiseFileAccess(reported);
-    if (fill(target.get()) && ::fsync(target.get()) == 0 && target.Close())
-        return;
-    const int saved = errno;
-    QFile::remove(path);
-    errno = saved;
-    RaiseFileAccess(reported);
+// A tag of a name beside a target: so many letters and digits that two copies of the program never
+// pick the same one, and one already taken is passed over.
+constexpr int kTagLength = 8;
+constexpr int kMostTries = 100;
+constexpr char kTagCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+QString RandomTag() {
+    constexpr int kCharacters = int(sizeof kTagCharacters) - 1;
+    QString tag;
+    for (int i = 0; i < kTagLength; ++i)
+        tag += QLatin1Char(kTagCharacters[QRandomGenerator::system()->bounded(kCharacters)]);
+    return tag;
+}
+
+// Whether the name leads to the open file itself.
+bool NamesFile(const QString& path, int fd) {
+    struct stat named {};
+    struct stat opened {};
+    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// Takes the lock of a file just made, and tells whether its name still leads to it: the cleaning after
+// a stop may have taken the name away between the file's making and its lock.
+bool HoldAsOwn(int fd, const QString& path) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return NamesFile(path, fd);
 }
 
 } // namespace
@@ -110,18 +132,89 @@ bool CreateEmptyFile(const QString& path) {
 }
 
 void WriteNewFile(const QString& path, const QByteArray& contents) {
-    WriteNew(path, path,
-             [&](int fd) { return platform::WriteAll(fd, contents.constData(), size_t(contents.size())); });
+    Fd target(CreateReplacing(path));
+    if (target.get() < 0)
+        RaiseFileAccess(path);
+    if (platform::WriteAll(target.get(), contents.constData(), size_t(contents.size())) &&
+        ::fsync(target.get()) == 0 && target.Close())
+        return;
+    const int saved = errno;
+    QFile::remove(path);
+    errno = saved;
+    RaiseFileAccess(path);
 }
 
-QString CopyBeside(const QString& from, const QString& to) {
+// Beside the target, so that the final rename never crosses file systems.
+FileBeside::FileBeside(const QString& target) : target_(target) {
+    for (int tries = 0; tries < kMostTries; ++tries) {
+        path_ = target + QLatin1Char('.') + RandomTag() + QStringLiteral(".part");
+        fd_ = CreateExclusive(path_);
+        if (fd_ >= 0 && HoldAsOwn(fd_, path_))
+            return;
+        if (fd_ < 0 && errno != EEXIST)
+            RaiseFileAccess(target);
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+    }
+    errno = EEXIST;
+    RaiseFileAccess(target);
+}
+
+// The file goes before its lock does, so that nobody finds it unlocked; a name that leads elsewhere now
+// is not its own to remove.
+FileBeside::~FileBeside() {
+    assert(fd_ >= 0);
+    if (!placed_ && NamesFile(path_, fd_))
+        ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
+}
+
+void FileBeside::CopyFrom(const QString& from) {
     Fd source(from, O_RDONLY);
     if (source.get() < 0)
         RaiseFileAccess(from);
-    // Beside the target, so that the final rename never crosses file systems.
-    const QString temp = to + QStringLiteral(".part");
-    WriteNew(temp, to, [&](int fd) { return CopyContents(source.get(), fd); });
-    return temp;
+    if (!CopyContents(source.get(), fd_))
+        RaiseFileAccess(target_);
+    Flush();
+}
+
+void FileBeside::Flush() {
+    if (::fsync(fd_) != 0)
+        RaiseFileAccess(target_);
+}
+
+// Only the file this object wrote: should its name lead elsewhere now, nothing is renamed.
+void FileBeside::PutInPlace() {
+    assert(!placed_);
+    if (!NamesFile(path_, fd_)) {
+        errno = ENOENT;
+        RaiseFileAccess(target_);
+    }
+    ReplaceFile(path_, target_);
+    placed_ = true;
+}
+
+QStringList FilesBeside(const QString& target) {
+    const QFileInfo file(target);
+    const QRegularExpression written(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(file.fileName()) +
+                                            QStringLiteral("(\\.[A-Za-z0-9]{%1})?\\.part").arg(kTagLength)));
+    const QDir folder = file.absoluteDir();
+    QStringList found;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (written.match(name).hasMatch())
+            found << folder.filePath(name);
+    return found;
+}
+
+// Only a file: never a link, and never a pipe that an open would wait on.
+bool RemoveIfLeftOver(const QString& path) {
+    Fd file(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st {};
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || !NamesFile(path, file.get()))
+        return false;
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
 void ReplaceFile(const QString& from, const QString& to) {
@@ -131,13 +224,9 @@ void ReplaceFile(const QString& from, const QString& to) {
 }
 
 void CopyOver(const QString& from, const QString& to) {
-    const QString copy = CopyBeside(from, to);
-    try {
-        ReplaceFile(copy, to);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
+    FileBeside copy(to);
+    copy.CopyFrom(from);
+    copy.PutInPlace();
 }
 
 void KeepAs(const QString& path, const QString& copy) {

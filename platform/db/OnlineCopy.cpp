@@ -9,7 +9,6 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Files.h"
 #include "platform/runtime/Waiting.h"
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -108,7 +107,7 @@ bool IsWriteFailure(int extended) {
 // and renamed into place, so it needs neither a journal nor flushes of SQLite's own.
 class CopyFile {
 public:
-    CopyFile(const QString& path, const QString& target) : db_(OpenNewFile(path)), target_(target) {
+    CopyFile(const FileBeside& file, const QString& target) : db_(OpenNewFile(file)), target_(target) {
         sqlite3_exec(db_, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     }
@@ -153,16 +152,12 @@ void DBEngine::CopyDatabase(const QString& from, const QString& to) {
     // Each page is read once, and the cache of a connection that works on the database is large:
     // filling it would only cost time.
     sqlite3_exec(source->db(), "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
-    // Beside the target, so that the final rename never crosses file systems.
-    const QString part = to + QStringLiteral(".part");
-    try {
-        CopyFile(part, to).CopyFrom(source->db(), from);
-        FlushFile(part);
-        ReplaceFile(part, to);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
+    // Under a name of its own: another copy of the program that backs up to the same name at the same
+    // time writes a file of its own, and each puts in place only the file it wrote whole.
+    FileBeside part(to);
+    CopyFile(part, to).CopyFrom(source->db(), from);
+    part.Flush();
+    part.PutInPlace();
 }
 
 } // namespace db

@@ -44,8 +44,7 @@ private:
 // an error while reading never touches the transaction that writes.
 class Rebuild {
 public:
-    // The target is made new first, so that a link planted under its name is never written through.
-    Rebuild(sqlite3* damaged, const QString& target) : from_(damaged), to_(OpenNewFile(target)) {
+    Rebuild(sqlite3* damaged, const FileBeside& target) : from_(damaged), to_(OpenNewFile(target)) {
         RegisterFunctions(to_);
         RegisterOverrides(to_);
     }
@@ -109,7 +108,7 @@ private:
     sqlite3* to_;
 };
 
-void RebuildInto(sqlite3* damaged, const QString& path, const QString& target) {
+void RebuildInto(sqlite3* damaged, const QString& path, const FileBeside& target) {
     Rebuild rebuild(damaged, target);
     const std::vector<SchemaEntry> schema = rebuild.Schema(path);
     rebuild.Exec("BEGIN");
@@ -133,20 +132,15 @@ QString DBEngine::DamagedCopyOf(const QString& path) {
 }
 
 bool DBEngine::RepairDatabase(const QString& path) {
-    const QString target = path + QStringLiteral(".rebuild");
     if (IsSound(path))
         return false;
     const HeldAlone alone(path);
+    FileBeside rebuilt(path);
     {
         const auto conn = Connection::Private(path);
-        try {
-            RebuildInto(conn->db(), path, target);
-        } catch (...) {
-            QFile::remove(target);
-            throw;
-        }
+        RebuildInto(conn->db(), path, rebuilt);
     }
-    FlushFile(target);
+    rebuilt.Flush();
     // The damaged file stays beside the rebuilt one under a second name (an older damaged copy gives
     // way), so that whatever the rebuild could not read is still there to be rescued, and the database
     // is never missing; its journal goes with it, so that it is never played back into the rebuilt file.
@@ -155,7 +149,7 @@ bool DBEngine::RepairDatabase(const QString& path) {
     QFile::remove(damaged + QStringLiteral("-journal"));
     std::rename(QFile::encodeName(path + QStringLiteral("-journal")).constData(),
                 QFile::encodeName(damaged + QStringLiteral("-journal")).constData());
-    ReplaceFile(target, path);
+    rebuilt.PutInPlace();
     return true;
 }
 

@@ -29,6 +29,13 @@ protected:
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
     }
+    // Two more names of the live database: a hard link and a soft link.
+    static void NameTheDatabase(const QString& hardLink, const QString& softLink) {
+        ASSERT_EQ(::link(QFile::encodeName(core::DatabasePath).constData(),
+                         QFile::encodeName(hardLink).constData()),
+                  0);
+        ASSERT_TRUE(QFile::link(core::DatabasePath, softLink));
+    }
     // A backup holding one contact of the given name.
     QString MakeBackup(const QString& name) {
         const QString path = backupFolder() + name + ".mdb";
@@ -151,10 +158,7 @@ TEST_F(BackupTest, SafetyCopyIsNamedFromTheFileNameInItsOwnFolder) {
 // file that is no longer the database.
 TEST_F(BackupTest, BackupRefusesEveryNameOfTheLiveDatabase) {
     const QString hardLink = backupFolder() + "hard.mdb", softLink = backupFolder() + "soft.mdb";
-    ASSERT_EQ(
-        ::link(QFile::encodeName(core::DatabasePath).constData(), QFile::encodeName(hardLink).constData()),
-        0);
-    ASSERT_TRUE(QFile::link(core::DatabasePath, softLink));
+    NameTheDatabase(hardLink, softLink);
     const ino_t inode = Inode(core::DatabasePath);
     for (const QString& target :
          {core::DatabasePath, appPath() + "/user.mdb", appPath() + "./user", hardLink, softLink}) {
@@ -165,7 +169,7 @@ TEST_F(BackupTest, BackupRefusesEveryNameOfTheLiveDatabase) {
         BackupDatabase();
         script.verify();
         EXPECT_EQ(Inode(core::DatabasePath), inode) << "the database is the file it was";
-        EXPECT_FALSE(QFile::exists(target + ".part"));
+        EXPECT_EQ(testsupport::PartsBeside(target), QStringList());
     }
     Sql("UPDATE Contacts SET FirstName = 'Kept'");
     EXPECT_EQ(Names(hardLink), QStringList({"Kept"})) << "a commit reaches the file every name shares";
@@ -196,6 +200,8 @@ TEST_F(BackupTest, RestoreStopsWhenTheDatabaseCannotBeSetAside) {
     EXPECT_EQ(Names(), QStringList({"Original"}));
 }
 
+// A link planted beside the target, under the name that a copy beside it once had, to a file of the
+// user's: neither the backup nor the restore writes through it.
 TEST_F(BackupTest, AFileLeftBesideTheTargetIsNeverWrittenThrough) {
     const QString victim = scratch("precious.txt");
     const QString monday = MakeBackup("Monday");
@@ -232,8 +238,91 @@ TEST_F(BackupTest, AFileLeftBesideTheTargetIsNeverWrittenThrough) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "precious");
         file.close();
-        EXPECT_FALSE(QFileInfo(c.planted).isSymLink());
         EXPECT_EQ(Names(c.target), QStringList({c.name}));
+    }
+}
+
+// Links in the folders on the way to a backup are the user's to choose and are followed, by the backup
+// and by the restore from it.
+TEST_F(BackupTest, LinkedFoldersOnTheWayAreFollowed) {
+    const QString elsewhere = scratch("other disk");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + "/sub"));
+    ASSERT_TRUE(QDir(backupFolder()).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, appPath() + "Backup"));
+    ASSERT_TRUE(QFile::link(elsewhere, scratch("linked")));
+    ASSERT_TRUE(QFile::link(appPath(), scratch("program")));
+    const struct {
+        const char* what;
+        QString database;
+        QString chosen;
+        QString lands; // where the backup really is
+    } cases[] = {
+        {"the Backup folder is a link", core::DatabasePath, backupFolder() + "Backup On 14-06-2004.mdb",
+         elsewhere + "/Backup On 14-06-2004.mdb"},
+        {"the chosen folder lies under a linked folder", core::DatabasePath,
+         scratch("linked") + "/sub/Mine.mdb", elsewhere + "/sub/Mine.mdb"},
+        {"the database's folder is reached through a link", scratch("program") + "/user.mdb",
+         backupFolder() + "Mine.mdb", elsewhere + "/Mine.mdb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::DatabasePath = c.database;
+        Sql("UPDATE Contacts SET FirstName = 'Backed up'");
+        testsupport::DialogScript script;
+        script.expectSaveFile(c.chosen);
+        BackupDatabase();
+        ASSERT_TRUE(QFile::exists(c.lands));
+        EXPECT_EQ(Names(c.lands), QStringList({"Backed up"}));
+
+        Sql("UPDATE Contacts SET FirstName = 'Later'");
+        script.expectOpenFile(c.chosen);
+        RestoreDatabase();
+        script.verify();
+        EXPECT_EQ(Names(), QStringList({"Backed up"}));
+        EXPECT_EQ(Names(safetyCopy()), QStringList({"Later"}));
+        EXPECT_EQ(testsupport::PartsBeside(c.lands), QStringList());
+        EXPECT_EQ(testsupport::PartsBeside(c.database), QStringList());
+    }
+}
+
+// Every name of the live database, chosen as the backup to restore, is refused with the shell's message
+// about copying a file onto itself: nothing would be restored, and the user is told so. The database
+// stays the file it was, byte for byte, and no safety copy is made.
+TEST_F(BackupTest, RestoreRefusesEveryNameOfTheLiveDatabase) {
+    const QString hardLink = backupFolder() + "hard.mdb", softLink = backupFolder() + "soft.mdb";
+    NameTheDatabase(hardLink, softLink);
+    const ino_t inode = Inode(core::DatabasePath);
+    const auto bytes = [] {
+        QFile file(core::DatabasePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const struct {
+        QString chosen;
+        const char* shown;
+    } cases[] = {
+        {core::DatabasePath, "user.mdb"},
+        {appPath() + "./user.mdb", "user.mdb"},
+        {"/" + core::DatabasePath, "user.mdb"},
+        {hardLink, "hard.mdb"},
+        {softLink, "soft.mdb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        testsupport::DialogScript script;
+        script.expectMessage("Do you wish to Backup your Data or Restore your Data?", ui::vbNo)
+            .expectOpenFile(c.chosen)
+            .expectSystemMessage(
+                QString("Cannot copy %1: The source and destination file names are the same.").arg(c.shown));
+        core::BackupOrRestore();
+        script.verify();
+        ASSERT_EQ(script.asked().size(), 3u);
+        EXPECT_EQ(script.asked()[2].title, "Restore Database");
+        EXPECT_EQ(Inode(core::DatabasePath), inode);
+        EXPECT_TRUE(bytes() == before);
+        EXPECT_FALSE(QFile::exists(safetyCopy()));
+        EXPECT_EQ(testsupport::PartsBeside(core::DatabasePath), QStringList());
+        EXPECT_EQ(ui::MousePointer(), ui::vbDefault);
     }
 }
 

@@ -111,4 +111,23 @@ TEST_F(RecoveryTest, RepairAtTheStartKeepsEveryKeySequenceAndSaysSo) {
     EXPECT_EQ(Rows("SELECT ID FROM Templates"), QStringList({"1000"}));
 }
 
+// A database whose folder is reached through a link is repaired in that folder, as any other.
+TEST_F(RecoveryTest, RepairAtTheStartFollowsALinkedFolder) {
+    ASSERT_TRUE(QFile::link(appPath(), scratch("program")));
+    core::DatabasePath = scratch("program") + "/user.mdb";
+    Sql("CREATE TABLE Filler (Text LONGTEXT)");
+    for (int i = 0; i < 20; ++i)
+        Sql("INSERT INTO Filler VALUES (hex(randomblob(2000)))");
+    Sql("INSERT INTO Contacts (FirstName) VALUES ('Kept')");
+    testsupport::DamagePages(db(), QFileInfo(db()).size() / 4096 - 3, 2);
+
+    testsupport::DialogScript script;
+    script.expectMessage("was Damaged and has been Repaired");
+    CheckDataFile();
+    script.verify();
+    EXPECT_TRUE(db::DBEngine::IsSound(db()));
+    EXPECT_EQ(Rows("SELECT FirstName FROM Contacts", db()), QStringList({"Kept"}));
+    EXPECT_EQ(testsupport::PartsBeside(db()), QStringList());
+}
+
 } // namespace

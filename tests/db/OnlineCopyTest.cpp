@@ -69,7 +69,7 @@ TEST_F(OnlineCopyTest, ACopyKeptStartingOverGivesUpAndLeavesTheOldFile) {
     // start-over is one more than a copy takes.
     EXPECT_EQ(steps, 13);
     EXPECT_EQ(committed, 13);
-    EXPECT_FALSE(QFile::exists(target + ".part"));
+    EXPECT_EQ(testsupport::PartsBeside(target), QStringList());
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "the older backup");

@@ -63,7 +63,7 @@ TEST_F(BackupFaultTest, ABackupOntoAFullDiskSaysSoAndLeavesTheOldBackup) {
         script.verify();
         EXPECT_TRUE(vfs.Struck());
         vfs.Heal();
-        EXPECT_FALSE(QFile::exists(target() + ".part"));
+        EXPECT_EQ(testsupport::PartsBeside(target()), QStringList());
         EXPECT_EQ(Names(target()), QStringList({"Mine"}));
         EXPECT_TRUE(db::DBEngine::IsSound(core::DatabasePath));
         EXPECT_EQ(Names(core::DatabasePath), QStringList({"Changed"}));

@@ -5,6 +5,8 @@
 #include "core/Startup.h"
 #include "platform/db/FileLock.h"
 #include "platform/db/Files.h"
+#include "platform/runtime/Waiting.h"
+#include "platform/ui/Form.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UserDb.h"
@@ -19,14 +21,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
 const QString ChildDatabase = QStringLiteral("KAVO_SECOND_COPY_DB");
 const QString ChildRows = QStringLiteral("KAVO_SECOND_COPY_ROWS");
-const QString ChildPad = QStringLiteral("KAVO_SECOND_COPY_PAD");   // bytes of notes in each row
-const QString ChildGap = QStringLiteral("KAVO_SECOND_COPY_GAP");   // ms between two commits
-const QString ChildBusy = QStringLiteral("KAVO_SECOND_COPY_BUSY"); // its busy limit in ms
+const QString ChildPad = QStringLiteral("KAVO_SECOND_COPY_PAD");       // bytes of notes in each row
+const QString ChildGap = QStringLiteral("KAVO_SECOND_COPY_GAP");       // ms between two commits
+const QString ChildBusy = QStringLiteral("KAVO_SECOND_COPY_BUSY");     // its busy limit in ms
+const QString ChildBackup = QStringLiteral("KAVO_SECOND_COPY_BACKUP"); // the file it backs up to
+const QString ChildCopyFrom = QStringLiteral("KAVO_SECOND_COPY_FROM"); // what it copies beside the database
 const QString InUse = QStringLiteral("The database is in use by another copy of Kavo Solvanto.");
 
 void Say(const QByteArray& line) {
@@ -71,6 +76,44 @@ TEST(SecondCopyChild, Run) {
     }
 }
 
+// Waits until the test closes the second copy's input, or kills it.
+void WaitForTheTest() {
+    while (std::fgetc(stdin) != EOF) {
+    }
+}
+
+// The second copy backing up the database through the Options menu's procedure: it stops between the
+// first two steps of its copy, which it has then only begun, and goes on once the test lets it.
+TEST(SecondCopyChild, BackUp) {
+    const QString target = qEnvironmentVariable(qPrintable(ChildBackup));
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs only as the child of a second-copy test";
+    testsupport::UseProgramFolder(QFileInfo(qEnvironmentVariable(qPrintable(ChildDatabase))).path() + "/");
+    platform::SetWaitingHook({[] {
+                                  Say("copying");
+                                  WaitForTheTest();
+                              },
+                              {}},
+                             std::chrono::milliseconds(0));
+    testsupport::DialogScript script;
+    script.expectSaveFile(target);
+    Solvanto_Source::BackupDatabase();
+    script.verify();
+    Say("done");
+}
+
+// The second copy making its copy of a backup beside the database, as a restore does first; it keeps
+// the file while it waits.
+TEST(SecondCopyChild, CopyBeside) {
+    const QString from = qEnvironmentVariable(qPrintable(ChildCopyFrom));
+    if (from.isEmpty())
+        GTEST_SKIP() << "runs only as the child of a second-copy test";
+    db::FileBeside copy(qEnvironmentVariable(qPrintable(ChildDatabase)));
+    copy.CopyFrom(from);
+    Say("written");
+    WaitForTheTest();
+}
+
 class SecondCopyTest : public testsupport::TestEnv {
 protected:
     void SetUp() override {
@@ -79,7 +122,9 @@ protected:
         platform::SetEndAction([](int code) { throw platform::ProgramEnded(code); });
     }
     void TearDown() override {
+        platform::SetWaitingHook({});
         EndSecondCopy();
+        ui::DestroyAllForms();
         db::DBEngine::SetBusyLimit(busyLimit);
         platform::SetEndAction({});
         TestEnv::TearDown();
@@ -88,15 +133,30 @@ protected:
     QString db() const { return appPath() + "user.mdb"; }
 
     void StartSecondCopy(int rows = 0, int pad = 0, int gap = 0) {
+        Launch("Run",
+               {{ChildDatabase, db()},
+                {ChildRows, QString::number(rows)},
+                {ChildPad, QString::number(pad)},
+                {ChildGap, QString::number(gap)},
+                {ChildBusy, QString::number(db::DBEngine::BusyLimit())}},
+               "held");
+    }
+
+    // The second copy as the child test of this name, with these settings, once it says `ready`.
+    void Launch(const QString& name, const QMap<QString, QString>& settings, const QByteArray& ready) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(ChildDatabase, db());
-        env.insert(ChildRows, QString::number(rows));
-        env.insert(ChildPad, QString::number(pad));
-        env.insert(ChildGap, QString::number(gap));
-        env.insert(ChildBusy, QString::number(db::DBEngine::BusyLimit()));
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            env.insert(it.key(), it.value());
         second.setProcessEnvironment(env);
-        second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondCopyChild.Run"});
-        ASSERT_EQ(WaitFor("held"), "held");
+        second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondCopyChild." + name});
+        ASSERT_EQ(WaitFor(ready), ready);
+    }
+
+    // Stops the second copy where it is, as a kill or a power cut does.
+    void KillSecondCopy() {
+        second.kill();
+        EXPECT_TRUE(second.waitForFinished(30000));
+        second.readAll();
     }
 
     // The second copy's next word ("held", "row", "done"), past the test runner's own lines; "" when it
@@ -303,6 +363,74 @@ TEST_F(SecondCopyTest, BackingUpNeverMakesACommitOfTheOtherCopyFail) {
         appPath() + "Backup", [&] { return StillCommitting(); }, [&] { EndSecondCopy(); });
     EXPECT_EQ(testsupport::Rows("SELECT count(*) FROM Contacts WHERE FirstName LIKE 'Copy %'"),
               QStringList({QString::number(rows)}));
+}
+
+// Two copies backing up to the same name at the same moment: the second starts its copy between the
+// first two steps of this copy's and has only begun it when this one is done. Each writes a file of its
+// own and puts in place only that, whole: the backup this copy reports made is a sound database with
+// every row, and stays so when the second copy is killed then.
+TEST_F(SecondCopyTest, TwoCopiesBackingUpToOneNameEachPutInPlaceOnlyTheirOwnWholeCopy) {
+    // Many more pages than the first step of a copy takes.
+    testsupport::Sql("CREATE TABLE Filler (Text LONGTEXT)");
+    testsupport::Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                     "INSERT INTO Filler SELECT hex(randomblob(10000)) FROM n");
+    QDir().mkpath(appPath() + "Backup");
+    const QString target = appPath() + "Backup/Backup On 14-06-2004.mdb";
+    bool started = false;
+    platform::SetWaitingHook(
+        {[&] {
+             if (!std::exchange(started, true))
+                 Launch("BackUp", {{ChildDatabase, db()}, {ChildBackup, target}}, "copying");
+         },
+         {}},
+        std::chrono::milliseconds(0));
+    testsupport::DialogScript script;
+    script.expectSaveFile(target);
+    Solvanto_Source::BackupDatabase();
+    script.verify();
+    platform::SetWaitingHook({});
+    ASSERT_TRUE(started) << "the copy was done in one step";
+    const auto expectWhole = [&] {
+        ASSERT_TRUE(db::DBEngine::IsSound(target));
+        EXPECT_EQ(testsupport::Rows("SELECT count(*) FROM Filler", target), QStringList({"100"}));
+    };
+    expectWhole();
+    KillSecondCopy();
+    expectWhole();
+}
+
+// A restore stopped once its copy of the backup lay beside the database leaves that file, as an earlier
+// version left its "user.mdb.part". The next start removes them, but only while no other copy of the
+// program holds the database, and never a file that another copy is still writing.
+TEST_F(SecondCopyTest, TheStartRemovesWhatAStoppedRestoreLeftBesideTheDatabase) {
+    const QString backup = appPath() + "Backup/Friday.mdb";
+    QDir().mkpath(appPath() + "Backup");
+    ASSERT_TRUE(QFile::copy(db(), backup));
+    const auto start = [&] {
+        Solvanto_Source::Main(QString(), appPath() + "solvanto");
+        ui::DestroyAllForms();
+    };
+    Launch("CopyBeside", {{ChildDatabase, db()}, {ChildCopyFrom, backup}}, "written");
+    KillSecondCopy();
+    ASSERT_TRUE(QFile::copy(backup, db() + ".part"));
+    const QStringList left = testsupport::PartsBeside(db());
+    ASSERT_EQ(left.size(), 2);
+
+    StartSecondCopy();
+    start();
+    EXPECT_EQ(testsupport::PartsBeside(db()), left) << "removed while another copy held the database";
+    EndSecondCopy();
+
+    Launch("CopyBeside", {{ChildDatabase, db()}, {ChildCopyFrom, backup}}, "written");
+    QStringList writing = testsupport::PartsBeside(db());
+    for (const QString& name : left)
+        writing.removeOne(name);
+    ASSERT_EQ(writing.size(), 1);
+    start();
+    EXPECT_EQ(testsupport::PartsBeside(db()), writing);
+    EndSecondCopy();
+    EXPECT_EQ(testsupport::PartsBeside(db()), QStringList());
+    EXPECT_TRUE(db::DBEngine::IsSound(db()));
 }
 
 } // namespace

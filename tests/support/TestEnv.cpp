@@ -37,6 +37,12 @@ bool CopyTree(const QString& from, const QString& to) {
     return true;
 }
 
+QStringList PartsBeside(const QString& target) {
+    const QFileInfo file(target);
+    return file.absoluteDir().entryList({file.fileName() + "*.part"},
+                                        QDir::Files | QDir::Hidden | QDir::System);
+}
+
 void DamagePages(const QString& path, int first, int count) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -3,6 +3,7 @@
 // the pinned locale (en_GB) and clock, and the offscreen QApplication (made by the test main).
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,5 +38,9 @@ void DamagePages(const QString& path, int first, int count);
 
 // Copies a folder tree; returns false on the first failure.
 bool CopyTree(const QString& from, const QString& to);
+
+// The names of the files in the target's folder that a copy written beside it may leave: the target's
+// name, anything, ".part".
+QStringList PartsBeside(const QString& target);
 
 } // namespace testsupport
