@@ -106,7 +106,8 @@ TEST_F(LegacyTest, AnimationPlaysTheShippedClipAndRefusesOtherFiles) {
     EXPECT_TRUE(player.Running());
     QElapsedTimer t;
     t.start();
-    while (player.Running() && t.elapsed() < 5000)
+    while (player.Running() &&
+           t.elapsed() < 120000) // ends with the clip; the bound only stops a clip that never does
         ui::DoEvents();
     EXPECT_FALSE(player.Running()); // the clip ends by itself
     EXPECT_DOUBLE_EQ(player.CurrentPosition(), player.Duration());

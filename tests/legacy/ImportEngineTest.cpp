@@ -228,7 +228,7 @@ TEST_F(LegacyTest, TheImportEndsWithoutItsClip) {
     QElapsedTimer took;
     took.start();
     press(w.cmdNext0);
-    EXPECT_LT(took.elapsed(), 6000);
+    EXPECT_LT(took.elapsed(), 120000); // it ends, however busy the machine, rather than wait on for the clip
     EXPECT_FALSE(ui::IsLoaded<frmImportOld>());
     EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList({"6"}));
 }

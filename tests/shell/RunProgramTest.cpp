@@ -16,14 +16,15 @@ TEST(RunProgram, GivesTheExitCodeOrMinusOne) {
         {"sh", {"-c", "exit 7"}, 5000, 7},
         {"sh", {"-c", "kill -9 $$"}, 5000, -1},
         {"no-such-program-here", {}, 5000, -1},
-        {"sleep", {"5"}, 100, -1},
+        {"sleep", {"600"}, 100, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(shell::RunProgram(c.program, c.args, c.timeoutMs), c.result);
-        EXPECT_LT(timer.elapsed(), 4000) << "a program that runs too long is not waited for";
+        // Far above what any case needs on a busy machine, far below the ten minutes of the one that runs on.
+        EXPECT_LT(timer.elapsed(), 120000) << "a program that runs too long is not waited for";
     }
 }
 

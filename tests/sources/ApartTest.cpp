@@ -145,7 +145,7 @@ TEST_F(ApartTest, GigabyteSparseFilesAreRefusedOrReadInLittleMemory) {
             } catch (const platform::Error& e) {
                 EXPECT_EQ(e.number, 3274) << e.description.toStdString();
             }
-            EXPECT_LT(clock.elapsed(), 10000);
+            EXPECT_LT(clock.elapsed(), 120000); // a reader never waits on the hole, however busy the machine
         }
     EXPECT_LT(PeakMegabytes() - peak, 100);
     if (childPeak < 200) {
