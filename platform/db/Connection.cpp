@@ -246,7 +246,8 @@ std::shared_ptr<Connection> Connection::OpenChecked(const QString& path, bool sh
     const bool hasSaved = LoadSchema(db, path);
     std::shared_ptr<Connection> conn(new Connection(db, path, stamp));
     conn->hasSavedQueries_ = hasSaved;
-    conn->functionsRegistered_ = IsSource(flags); // none to be registered later either
+    conn->source_ = IsSource(flags);
+    conn->functionsRegistered_ = conn->source_; // none to be registered later either
     conn->Register(key, shared);
     return conn;
 }

@@ -58,6 +58,8 @@ public:
 
     sqlite3* db() const { return db_; }
     const QString& path() const { return path_; }
+    // Whether the file is one to import from (opened by ReadOnly).
+    bool ReadsSource() const { return source_; }
 
     // Statements: Borrow prepares (or takes an idle one), Return resets and keeps it for reuse.
     // With `missingTable`, a table the statement names but the file lacks is reported there (and no
@@ -107,6 +109,7 @@ private:
     FileStamp stamp_; // as opened
     bool hasSavedQueries_ = false;
     bool functionsRegistered_ = false;
+    bool source_ = false;
     std::shared_ptr<SavedQueryCache> cache_;
     QHash<QByteArray, std::vector<sqlite3_stmt*>> idle_;
     int idleCount_ = 0;

@@ -52,7 +52,9 @@ public:
     // refused (3027: it cannot be read unless that change is undone, which reading may not do), and so is
     // one whose log has lost its index (3051: reading would make one beside it). Its queries
     // get SQLite's own functions and collations only, none of the program's (InStr, Nz, Today, the NOCASE
-    // that folds letters beyond ASCII): a file to import from is data. Raises as OpenDatabase does.
+    // that folds letters beyond ASCII): a file to import from is data. A money column's number past the
+    // range of money reads as that number (a Double or a Long), for the import to judge, where the
+    // program's own databases raise 6 (Overflow). Raises as OpenDatabase does.
     static std::unique_ptr<Database> OpenReadOnly(const QString& path);
     // Creates an empty database file (with the table of saved queries); 3204 when the file exists.
     static std::unique_ptr<Database> CreateDatabase(const QString& path);

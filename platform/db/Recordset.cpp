@@ -52,6 +52,7 @@ struct Recordset::Impl final : Session::Member {
     int width = 0;               // visible columns
     int rowidColumn = -1;
     std::vector<ColumnType> types;
+    OutOfRange outOfRange = OutOfRange::Raise;
     mutable QStringList names;
     mutable QHash<QString, int> byExactName; // each column's name as stored, to the column it finds
 
@@ -234,10 +235,10 @@ struct Recordset::Impl final : Session::Member {
         assert(pos >= -1 && pos <= count);
         const Kind kind = types[column].kind;
         if (mode != Mode::None && buffer[column])
-            return ToValue(*buffer[column], kind);
+            return ToValue(*buffer[column], kind, outOfRange);
         if (mode == Mode::Add)
             return Value();
-        return ToValue(At(CurrentRow(), column), kind);
+        return ToValue(At(CurrentRow(), column), kind, outOfRange);
     }
 
     // ---- the base table ----
@@ -437,6 +438,7 @@ std::unique_ptr<Recordset> detail::MakeRecordset(const std::shared_ptr<Session>&
     impl->session = session;
     impl->stmt = stmt;
     impl->tableRecordset = tableRecordset;
+    impl->outOfRange = session->Require().ReadsSource() ? OutOfRange::AsNumber : OutOfRange::Raise;
     const int columns = sqlite3_column_count(stmt);
     impl->width = tableRecordset ? columns - 1 : columns;
     impl->rowidColumn = tableRecordset ? columns - 1 : -1;

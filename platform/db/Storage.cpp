@@ -123,22 +123,35 @@ Currency StoredCurrency(double d) {
     return Currency::fromDouble(d);
 }
 
-Value NumberValue(const Cell& cell, Kind kind) {
+// A money column's number past the range of money: 6 (Overflow), or the number as it is.
+Value PastRange(Value number, OutOfRange outOfRange) {
+    if (outOfRange == OutOfRange::Raise)
+        platform::Raise(err::Overflow);
+    return number;
+}
+
+Value NumberValue(const Cell& cell, Kind kind, OutOfRange outOfRange) {
     if (const auto* i = std::get_if<int64_t>(&cell)) {
         if (kind == Kind::Double)
             return Value(double(*i));
         if (kind == Kind::Currency) {
             int64_t units = 0;
             if (__builtin_mul_overflow(*i, int64_t(10000), &units))
-                return Value(Currency::fromDouble(double(*i))); // out of range: raises Overflow
+                return PastRange(IntegerValue(*i), outOfRange);
             return Value(Currency::fromUnits(units));
         }
         return IntegerValue(*i);
     }
     const double d = std::get<double>(cell);
-    if (kind == Kind::Currency)
+    if (kind != Kind::Currency)
+        return Value(d);
+    try {
         return Value(StoredCurrency(d));
-    return Value(d);
+    } catch (const platform::Error& e) {
+        if (e.number != err::Overflow)
+            throw;
+        return PastRange(Value(d), outOfRange);
+    }
 }
 
 Value UntypedValue(const Cell& cell) {
@@ -148,7 +161,7 @@ Value UntypedValue(const Cell& cell) {
             return Value(*date);
         return Value(*s);
     }
-    return NumberValue(cell, Kind::Untyped);
+    return NumberValue(cell, Kind::Untyped, OutOfRange::Raise);
 }
 
 int Digits(QStringView s, int from, int count, bool* ok) {
@@ -247,7 +260,7 @@ void BindCell(sqlite3_stmt* stmt, int index, const Cell& cell) {
         sqlite3_bind_null(stmt, index);
 }
 
-Value ToValue(const Cell& cell, Kind kind) {
+Value ToValue(const Cell& cell, Kind kind, OutOfRange outOfRange) {
     if (std::holds_alternative<std::monostate>(cell))
         return Value();
     const auto* text = std::get_if<QString>(&cell);
@@ -265,11 +278,11 @@ Value ToValue(const Cell& cell, Kind kind) {
                 return Value(*date);
             return Value(*text);
         }
-        return NumberValue(cell, Kind::Double);
+        return NumberValue(cell, Kind::Double, outOfRange);
     case Kind::YesNo:
-        return text ? Value(*text) : Value(NumberValue(cell, Kind::Double).toDouble() != 0);
+        return text ? Value(*text) : Value(NumberValue(cell, Kind::Double, outOfRange).toDouble() != 0);
     default:
-        return text ? Value(*text) : NumberValue(cell, kind);
+        return text ? Value(*text) : NumberValue(cell, kind, outOfRange);
     }
 }
 

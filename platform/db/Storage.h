@@ -32,8 +32,13 @@ Cell ReadCell(sqlite3_stmt* stmt, int column);
 Cell ReadCell(sqlite3_value* value);
 void BindCell(sqlite3_stmt* stmt, int index, const Cell& cell);
 
+// What a money column's number past the range of money reads as: 6 (Overflow) in the program's own
+// databases; in a file to import from, the number it is, which the import judges with the rest of
+// its row.
+enum class OutOfRange { Raise, AsNumber };
+
 // A stored value as the program sees it, by the type of its column.
-Value ToValue(const Cell& cell, Kind kind);
+Value ToValue(const Cell& cell, Kind kind, OutOfRange outOfRange = OutOfRange::Raise);
 // A value assigned to a field, converted by the field's type: 3421 for text that does not convert,
 // 13 for other values that do not, 3163 for text longer than the column.
 Cell ToCell(const Value& value, const ColumnType& type);

@@ -60,6 +60,19 @@ TEST_F(StorageTest, AssignedValuesAreConvertedByColumnType) {
     }
 }
 
+// A number past the range of money in a money column (which only other programs write) raises Overflow
+// in the program's own database; a file to import from reads it as the number it is.
+TEST_F(StorageTest, AMoneyNumberPastTheRangeRaisesHereAndReadsAsItIsFromASource) {
+    Open()->Execute("UPDATE Debts SET DebtAmount = 1e300, [Amount Due] = 9223372036854775807 WHERE ID = 1");
+    for (const char* column : {"DebtAmount", "[Amount Due]"}) {
+        SCOPED_TRACE(column);
+        const QString sql = QString("SELECT %1 FROM Debts WHERE ID = 1").arg(column);
+        EXPECT_EQ(ErrorNumber([&] { Scalar(sql); }), 6);
+        EXPECT_EQ(db::DBEngine::OpenReadOnly(path())->OpenRecordset(sql)->Field(0),
+                  Value(QString(column) == "DebtAmount" ? 1e300 : 9223372036854775807.0));
+    }
+}
+
 TEST_F(StorageTest, ValuesThatDoNotConvertRaiseTheirErrors) {
     const struct {
         const char* field;

@@ -234,5 +234,41 @@ TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
         }
 }
 
+// A file of the program's own kind may hold in a money column a number that no amount is: its columns
+// are listed all the same, and its rows with such a number are skipped with a note, the others go in.
+TEST_F(ImportTest, AMoneyColumnHoldingNumbersPastTheRangeIsListedAndTheirRowsSkipped) {
+    const QString mdb = scratch("huge.mdb");
+    {
+        auto source = db::DBEngine::CreateDatabase(mdb);
+        source->Execute("CREATE TABLE Huge (Company TEXT(50), Invoice TEXT(50), Amount CURRENCY, Ref DOUBLE, "
+                        "Next DATETIME)");
+        source->Execute("INSERT INTO Huge VALUES ('Acme', 'H-1', 1e300, 1, '2004-07-01'), "
+                        "('Beta', 'H-2', 12.5, 2, '2004-07-01'), ('Gamma', 'H-3', -1e300, 3, '2004-07-01')");
+        source->Close();
+    }
+    const QStringList notes = {"Row 1: \"1E+300\" in 'Amount' is not an amount; skipped.",
+                               "Row 3: \"-1E+300\" in 'Amount' is not an amount; skipped."};
+    Registry::SaveSetting("ImportOption", "2");
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.label);
+        Sql("DELETE FROM Debts");
+        Sql("DELETE FROM Contacts");
+        Seed();
+        frmImport& w = OpenLastTable(mdb, AccessFiles);
+        EXPECT_EQ(Columns(w), (QStringList{"{Not Imported}", "Company", "Invoice", "Amount", "Ref", "Next"}));
+        MatchFor(w, way);
+        script.expectMessage("Imported 1 of 3 Rows.\r\n\r\nSkipped 2 Rows:\r\n"
+                             "    2 With a Value that Is Not an Amount\r\n\r\n" +
+                             testsupport::SummaryEnd(notes));
+        w.cmdGo.Press();
+        script.verify();
+        testsupport::ExpectRowList(notes);
+        EXPECT_EQ(
+            Rows("SELECT CompanyName, InvoiceNum, DebtAmount FROM Debts JOIN Contacts USING (ContactID) "
+                 "WHERE ID > 20"),
+            QStringList{"Beta|H-2|12.5"});
+    }
+}
+
 } // namespace
 } // namespace importtest
