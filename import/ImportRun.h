@@ -51,6 +51,15 @@ QString Converted(const QString& column, const Match& m);
 // them as the work table's column did.
 bool TakesAsStaged(const Match& m);
 
+// A value as a work table's column of the staged type is given it: an amount the row check made of a
+// text goes into a text column as that amount's text in full, for SQL's CCur to read back (SQLite would
+// write the number there with fifteen digits, and lose the ten-thousandths of the largest amounts).
+inline Value AsStaged(Value value, db::FieldType staged) {
+    if (staged == db::FieldType::Memo && value.type() == Value::Type::Currency)
+        return Value(vb::CStr(value));
+    return value;
+}
+
 // The ways the merge can take the rows: one pass over them, two passes, or SQL alone.
 enum class MergeWay : qint8 { OnePass, TwoPasses, Sql };
 // The ways the last run's merge took, in order: a way that gave up part way is followed by the next. The

@@ -35,8 +35,10 @@ public:
         if (!writer_)
             open();
         values_.front() = Value(db::LongKey(key));
-        for (size_t c = 0; c < from_.size(); ++c)
-            values_[c + 1] = value(from_[c]);
+        for (size_t c = 0; c < from_.size(); ++c) {
+            const Match& m = run_.contactRows[from_[c]];
+            values_[c + 1] = direct_ ? value(from_[c]) : AsStaged(value(from_[c]), m.staged);
+        }
         Must([&] { writer_->Add(std::move(values_)); }); // each value is set again for the next client
     }
     void Finish() {
@@ -177,7 +179,7 @@ private:
 // that updates an existing debt) and the client its debt goes to.
 class ImportRun::StagedRows {
 public:
-    StagedRows(ImportRun& run, bool planned) : planned_(planned) {
+    StagedRows(ImportRun& run, bool planned) : planned_(planned), staged_(run.staged) {
         const sources::Recordset* rs = run.w.Data1.Recordset();
         QStringList columns;
         for (int f = 0; rs && f < rs->FieldCount(); ++f)
@@ -191,6 +193,8 @@ public:
     // The row's values are moved out: it is read again into the same values.
     void Add(std::vector<Value>& row, bool marked = false, const Value& owner = Value()) {
         const size_t fields = row.size();
+        for (size_t f = 0; f < fields && f < staged_.size(); ++f)
+            row[f] = AsStaged(std::move(row[f]), staged_[f]);
         if (planned_) {
             row.push_back(marked ? Value(QStringLiteral(" ")) : Value());
             row.push_back(owner);
@@ -204,6 +208,7 @@ public:
 
 private:
     const bool planned_;
+    const std::vector<db::FieldType>& staged_; // by source position
     std::unique_ptr<db::RowWriter> writer_;
 };
 

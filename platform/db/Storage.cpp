@@ -114,11 +114,14 @@ Value IntegerValue(int64_t i) {
 }
 
 // Money is stored rounded to four decimals, so the nearest whole number of ten-thousandths is exact;
-// only values written by other means go the long way.
-Currency StoredCurrency(double d) {
+// only values written by other means go the long way. Past 2^53 ten-thousandths a double no longer
+// holds each of them: the amount read is the one nearest to the stored double. Nothing past the range.
+std::optional<Currency> StoredCurrency(double d) {
     const double units = d * 10000.0;
     const double nearest = std::round(units);
-    if (std::fabs(units - nearest) < 1e-6 && std::fabs(nearest) < 9.0e15)
+    if (std::fabs(nearest) >= 9.0e15)
+        return Currency::fromStoredDouble(d);
+    if (std::fabs(units - nearest) < 1e-6)
         return Currency::fromUnits(int64_t(nearest));
     return Currency::fromDouble(d);
 }
@@ -145,13 +148,8 @@ Value NumberValue(const Cell& cell, Kind kind, OutOfRange outOfRange) {
     const double d = std::get<double>(cell);
     if (kind != Kind::Currency)
         return Value(d);
-    try {
-        return Value(StoredCurrency(d));
-    } catch (const platform::Error& e) {
-        if (e.number != err::Overflow)
-            throw;
-        return PastRange(Value(d), outOfRange);
-    }
+    const std::optional<Currency> money = StoredCurrency(d);
+    return money ? Value(*money) : PastRange(Value(d), outOfRange);
 }
 
 Value UntypedValue(const Cell& cell) {

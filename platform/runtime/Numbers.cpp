@@ -188,6 +188,24 @@ int64_t currencyUnits(const Decimal& d) {
     return d.negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude);
 }
 
+std::optional<int64_t> exactCurrencyUnits(double d) {
+    if (!std::isfinite(d))
+        return std::nullopt;
+    // |d| is mantissa × 2^shift with a whole mantissa of 53 bits; its ten-thousandths take 67 bits.
+    int exponent = 0;
+    const auto mantissa = static_cast<unsigned __int128>(std::ldexp(std::frexp(std::fabs(d), &exponent), 53));
+    const int shift = exponent - 53;
+    unsigned __int128 units = mantissa * 10000u;
+    const unsigned __int128 limit = uint64_t(std::numeric_limits<int64_t>::max()) + (d < 0 ? 1u : 0u);
+    if (shift > 0)
+        units = shift < 64 && units <= (limit >> shift) ? units << shift : limit + 1;
+    else if (shift < 0)
+        units = -shift < 70 ? (units + (static_cast<unsigned __int128>(1) << (-shift - 1))) >> -shift : 0;
+    if (units > limit)
+        return std::nullopt;
+    return d < 0 ? int64_t(uint64_t(0) - uint64_t(units)) : int64_t(uint64_t(units));
+}
+
 namespace {
 
 QString fixedText(const Decimal& d, const QLocale& locale) {

@@ -28,6 +28,9 @@ double toDouble(const Decimal& d);
 std::string roundedDigits(const Decimal& d, int decimals);
 // d in ten-thousandths, rounded half away from zero; raises 6 outside the currency range.
 int64_t currencyUnits(const Decimal& d);
+// The ten-thousandths nearest to a double's exact binary value, half away from zero; nothing outside the
+// currency range, for an infinity or a NaN.
+std::optional<int64_t> exactCurrencyUnits(double d);
 
 // A number shown plainly, as the old runtime's CStr: no thousands separators, the locale's decimal
 // point, and the exponent form ("1.5E-05", "1E+15") for the very small and the very large.

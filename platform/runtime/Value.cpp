@@ -2,10 +2,16 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Runtime.h"
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
 using detail::Decimal;
+
+namespace {
+// Where the whole numbers of money end: 922337203685477 and its negative.
+constexpr double TopOfRange = 922337203685477.0;
+} // namespace
 
 Currency Currency::fromDouble(double d) {
     // A double that is the nearest one to a whole number of ten-thousandths of fewer than 15 digits is
@@ -16,7 +22,28 @@ Currency Currency::fromDouble(double d) {
         if (units / 10000.0 == d)
             return fromUnits(int64_t(units));
     }
+    // At the top of the range fifteen digits are whole ones, and round 922337203685477.5 past its
+    // edge: there the double's own value is taken.
+    if (std::fabs(d) >= TopOfRange) {
+        const std::optional<int64_t> units = detail::exactCurrencyUnits(d);
+        if (!units)
+            Raise(err::Overflow);
+        return fromUnits(*units);
+    }
     return fromUnits(detail::currencyUnits(detail::decimalOf(d)));
+}
+
+std::optional<Currency> Currency::fromStoredDouble(double d) {
+    for (const Currency edge :
+         {fromUnits(std::numeric_limits<int64_t>::max()), fromUnits(std::numeric_limits<int64_t>::min())})
+        if (d == edge.toDouble())
+            return edge;
+    const std::optional<int64_t> units = detail::exactCurrencyUnits(d);
+    return units ? std::optional(fromUnits(*units)) : std::nullopt;
+}
+
+double Currency::largeToDouble() const {
+    return detail::toDouble(detail::decimalOf(units, -4)); // rounded once, to the nearest double
 }
 
 QDateTime makeDate(const QDate& d, const QTime& t) {

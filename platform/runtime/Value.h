@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 namespace platform {
@@ -14,11 +15,24 @@ struct Currency {
     int64_t units = 0;
     static Currency fromDouble(double d); // rounds half away from zero to four decimals
     static Currency fromUnits(int64_t u) { return Currency{u}; }
-    double toDouble() const { return double(units) / 10000.0; }
+    // The amount that was stored as the double `d` (the double nearest to it), as near as the double
+    // keeps it: its exact value rounded to four decimals, without the fifteen digits of fromDouble. The
+    // edges of the range are stored as doubles just past them, which read as those edges; nothing for
+    // any other double past them.
+    static std::optional<Currency> fromStoredDouble(double d);
+    // The double nearest to the amount.
+    double toDouble() const {
+        return units > -ExactUnits && units < ExactUnits ? double(units) / 10000.0 : largeToDouble();
+    }
     auto operator<=>(const Currency&) const = default;
     Currency operator+(Currency o) const { return {units + o.units}; }
     Currency operator-(Currency o) const { return {units - o.units}; }
     Currency operator-() const { return {-units}; }
+
+private:
+    // Below this many units a double holds the units exactly, and one division rounds them.
+    static constexpr int64_t ExactUnits = int64_t(1) << 53;
+    double largeToDouble() const;
 };
 
 // Dates are local date-times without a time zone; kept as QDateTime with Qt::UTC so that no

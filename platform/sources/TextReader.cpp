@@ -131,6 +131,24 @@ template <typename View> bool LooksDecimal(View v) {
     return whole.empty() ? dot != View::npos : QuantityDigits(whole);
 }
 
+// Whether a double keeps every digit of a decimal: fifteen significant digits at most. One with more (an
+// amount to the ten-thousandth near the top of the range of money, a long reference) stays text, so that
+// nothing of it is lost.
+template <typename View> bool DoubleKeepsDigits(View v) {
+    int digits = 0, zeros = 0; // significant so far; zeros since the last digit that is not one
+    for (const auto c : v) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c == '0' && digits > 0)
+            ++zeros;
+        else if (c > '0' && c <= '9') {
+            digits += zeros + 1;
+            zeros = 0;
+        }
+    }
+    return digits <= 15;
+}
+
 // The number a text that looks decimal writes; nullopt when it does not fit a double.
 template <typename View> std::optional<double> DecimalOf(View v) {
     char buffer[64];
@@ -191,7 +209,9 @@ private:
         const std::optional<double> d = LooksWhole(v) ? DecimalOf(v) : std::nullopt;
         return d && *d >= INT32_MIN && *d <= INT32_MAX ? std::optional<int>(int(*d)) : std::nullopt;
     }
-    static std::optional<double> decimalOf(View v) { return LooksDecimal(v) ? DecimalOf(v) : std::nullopt; }
+    static std::optional<double> decimalOf(View v) {
+        return LooksDecimal(v) && DoubleKeepsDigits(v) ? DecimalOf(v) : std::nullopt;
+    }
 
     QDate dateOf(View v) { return known(v).date; }
     // The slot of a text that writes a date, filled when the text is new to it.

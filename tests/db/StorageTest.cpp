@@ -60,6 +60,37 @@ TEST_F(StorageTest, AssignedValuesAreConvertedByColumnType) {
     }
 }
 
+// Money is kept as a double, which past 2^53 ten-thousandths holds only some of them: an amount reads
+// back as the nearest one the double keeps, and the edges of the range read back as themselves. A
+// number past the range raises Overflow.
+TEST_F(StorageTest, AmountsNearTheEdgesOfMoneyReadBackAsNearAsTheStorageKeepsThem) {
+    const struct {
+        const char* label;
+        Value value;
+        int64_t back; // units
+    } cases[] = {
+        {"the highest", Value(Currency::fromUnits(INT64_MAX)), INT64_MAX},
+        {"the lowest", Value(Currency::fromUnits(INT64_MIN)), INT64_MIN},
+        {"the highest as text", Value("922337203685477.5807"), INT64_MAX},
+        {"a double within the highest", Value(922337203685477.5), 9223372036854775000},
+        {"digits a double does not keep", Value(Currency::fromUnits(1234567890123456789)),
+         1234567890123456719}, // 123456789012345.671875 is the double kept
+    };
+    auto database = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(SetDebtField(*database, "DebtAmount", c.value).back, Value(Currency::fromUnits(c.back)));
+    }
+    auto rs = database->OpenRecordset("Debts");
+    rs->Edit();
+    EXPECT_EQ(ErrorNumber([&] { rs->SetField("DebtAmount", "922337203685477.5808"); }), 6);
+    EXPECT_EQ(ErrorNumber([&] { rs->SetField("DebtAmount", -922337203685477.75); }), 6);
+    rs->CancelUpdate();
+    rs.reset();
+    database->Execute("UPDATE Debts SET DebtAmount = 922337203685477.75 WHERE ID = 1");
+    EXPECT_EQ(ErrorNumber([&] { Scalar("SELECT DebtAmount FROM Debts WHERE ID = 1"); }), 6);
+}
+
 // A number past the range of money in a money column (which only other programs write) raises Overflow
 // in the program's own database; a file to import from reads it as the number it is.
 TEST_F(StorageTest, AMoneyNumberPastTheRangeRaisesHereAndReadsAsItIsFromASource) {

@@ -16,6 +16,15 @@ struct RowCase {
     QString note;       // its line in the list; "" for none
 };
 
+// A file of the program's own kind at `path`, its table made and filled by the statements.
+QString OwnMdb(const QString& path, std::initializer_list<QString> statements) {
+    auto source = db::DBEngine::CreateDatabase(path);
+    for (const QString& sql : statements)
+        source->Execute(sql);
+    source->Close();
+    return path;
+}
+
 QString ReadList() {
     QFile f(importing::RowListPath());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -193,16 +202,12 @@ TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
         int filter;
         bool textAmounts; // a column of text, which SQL converts: the one pass is not for it, two are
     };
-    const QString mdb = scratch("amounts.mdb");
-    {
-        auto source = db::DBEngine::CreateDatabase(mdb);
-        source->Execute(
-            "CREATE TABLE Amounts (Company TEXT(50), Invoice TEXT(50), Amount DOUBLE, Ref DOUBLE, "
-            "Next DATETIME)");
-        source->Execute("INSERT INTO Amounts VALUES ('Kilo', 'K-1', '1,234.50', 7, '2004-07-01'), "
-                        "('Kilo', 'K-2', 'abc', 8, '2004-07-01'), ('Lima', 'L-1', 20, 9, '2004-07-01')");
-        source->Close();
-    }
+    const QString mdb =
+        OwnMdb(scratch("amounts.mdb"),
+               {"CREATE TABLE Amounts (Company TEXT(50), Invoice TEXT(50), Amount DOUBLE, Ref DOUBLE, "
+                "Next DATETIME)",
+                "INSERT INTO Amounts VALUES ('Kilo', 'K-1', '1,234.50', 7, '2004-07-01'), "
+                "('Kilo', 'K-2', 'abc', 8, '2004-07-01'), ('Lima', 'L-1', 20, 9, '2004-07-01')"});
     const Source sources[] = {
         {"own mdb", mdb, AccessFiles, false},
         {"text",
@@ -234,18 +239,103 @@ TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
         }
 }
 
+// Money ends at 922,337,203,685,477.5807 and -922,337,203,685,477.5808: an amount at either edge goes in
+// and reads back as it was, into a debt and into a client's money column alike; one past an edge, a
+// count past the Long range, or a text that is no number skips its row with a note, and the rows beside
+// it go in. So from a text file and from a file of the program's own kind, whichever way the merge takes.
+TEST_F(ImportTest, AmountsAtTheEdgesOfTheMoneyRangeGoInAndThosePastThemAreSkipped) {
+    Sql("ALTER TABLE Contacts ADD COLUMN Credit CURRENCY");
+    Sql("ALTER TABLE Contacts ADD COLUMN Visits LONG");
+    const QString csv =
+        Write("edges.csv", "Company,Invoice,Amount,Ref,Next,Credit,Visits\r\n"
+                           "Top Co,T-1,922337203685477.5807,r,01/07/2004,922337203685477.5807,"
+                           "2147483647\r\n"
+                           "Low Co,L-1,-922337203685477.5808,r,01/07/2004,"
+                           "-922337203685477.5808,-2147483648\r\n"
+                           "Beta,B-1,abc,r,01/07/2004,1,1\r\n"
+                           "Over Co,O-1,922337203685477.5808,r,01/07/2004,1,1\r\n"
+                           "Under Co,U-1,5,r,01/07/2004,-922337203685477.5809,1\r\n"
+                           "Many Co,M-1,5,r,01/07/2004,1,2147483648\r\n");
+    // The file keeps its amounts as doubles: each edge as the double nearest to it, one past an edge as
+    // the next double beyond.
+    const QString mdb =
+        OwnMdb(scratch("edges.mdb"),
+               {"CREATE TABLE Edges (Company TEXT(50), Invoice TEXT(50), Amount CURRENCY, Ref DOUBLE, "
+                "Next DATETIME, Credit CURRENCY, Visits LONG)",
+                "INSERT INTO Edges VALUES "
+                "('Top Co', 'T-1', 922337203685477.5807, 7, '2004-07-01', 922337203685477.5807, "
+                "2147483647), ('Low Co', 'L-1', -922337203685477.5808, 7, '2004-07-01', "
+                "-922337203685477.5808, -2147483648), ('Beta', 'B-1', 'abc', 7, '2004-07-01', 1, 1), "
+                "('Over Co', 'O-1', 922337203685477.75, 7, '2004-07-01', 1, 1), "
+                "('Under Co', 'U-1', 5, 7, '2004-07-01', -922337203685477.75, 1), "
+                "('Many Co', 'M-1', 5, 7, '2004-07-01', 1, 2147483648)"});
+    struct EdgeSource {
+        const char* label;
+        QString path;
+        int filter;
+        QString over, under; // the values one past the edges, as a note shows them
+    };
+    const EdgeSource sources[] = {
+        {"text", csv, TextFiles, "922337203685477.5808", "-922337203685477.5809"},
+        {"own mdb", mdb, AccessFiles, "922337203685478", "-922337203685478"},
+    };
+    Registry::SaveSetting("ImportOption", "2");
+    for (const EdgeSource& source : sources)
+        for (const Way& way : Ways)
+            for (const bool clients : {false, true}) {
+                SCOPED_TRACE(std::string(source.label) + ", " + way.label +
+                             (clients ? ", clients' amounts" : ""));
+                Sql("DELETE FROM Debts");
+                Sql("DELETE FROM Contacts");
+                Seed();
+                frmImport& w = OpenLastTable(source.path, source.filter);
+                MatchFor(w, way);
+                QStringList notes = {"Row 3: \"abc\" in 'Amount' is not an amount; skipped.",
+                                     "Row 4: \"" + source.over + "\" in 'Amount' is not an amount; skipped."};
+                QString skipped = "Imported 4 of 6 Rows.\r\n\r\nSkipped 2 Rows:\r\n"
+                                  "    2 With a Value that Is Not an Amount\r\n\r\n";
+                if (clients) {
+                    Match(w, "Credit", "Credit");
+                    Match(w, "Visits", "Visits");
+                    notes << "Row 5: \"" + source.under + "\" in 'Credit' is not an amount; skipped."
+                          << "Row 6: \"2147483648\" in 'Visits' is not a number; skipped.";
+                    skipped = "Imported 2 of 6 Rows.\r\n\r\nSkipped 4 Rows:\r\n"
+                              "    3 With a Value that Is Not an Amount\r\n"
+                              "    1 With a Value that Is Not a Number\r\n\r\n";
+                }
+                script.expectMessage(skipped + testsupport::SummaryEnd(notes));
+                w.cmdGo.Press();
+                script.verify();
+                EXPECT_FALSE(ui::IsLoaded<frmImport>());
+                testsupport::ExpectRowList(notes);
+                const QStringList edges = {"T-1|922337203685477.5807|922337203685477.5807",
+                                           "L-1|-922337203685477.5808|-922337203685477.5808"};
+                EXPECT_EQ(
+                    Rows("SELECT InvoiceNum, DebtAmount, [Amount Due] FROM Debts WHERE ID > 20 ORDER BY ID"),
+                    (clients ? edges : edges + QStringList{"U-1|5|5", "M-1|5|5"}));
+                if (clients) {
+                    EXPECT_EQ(Rows("SELECT CompanyName, Credit, Visits FROM Contacts WHERE ContactID > 2 "
+                                   "ORDER BY ContactID"),
+                              (QStringList{"Top Co|922337203685477.5807|2147483647",
+                                           "Low Co|-922337203685477.5808|-2147483648"}));
+                }
+                auto book = db::DBEngine::OpenDatabase(core::DatabasePath);
+                const platform::Value top =
+                    book->OpenRecordset("SELECT DebtAmount FROM Debts WHERE InvoiceNum = 'T-1'")->Field(0);
+                book->Close();
+                EXPECT_EQ(vb::Format(top, "#,##0.0000"), "922,337,203,685,477.5807");
+            }
+}
+
 // A file of the program's own kind may hold in a money column a number that no amount is: its columns
 // are listed all the same, and its rows with such a number are skipped with a note, the others go in.
 TEST_F(ImportTest, AMoneyColumnHoldingNumbersPastTheRangeIsListedAndTheirRowsSkipped) {
-    const QString mdb = scratch("huge.mdb");
-    {
-        auto source = db::DBEngine::CreateDatabase(mdb);
-        source->Execute("CREATE TABLE Huge (Company TEXT(50), Invoice TEXT(50), Amount CURRENCY, Ref DOUBLE, "
-                        "Next DATETIME)");
-        source->Execute("INSERT INTO Huge VALUES ('Acme', 'H-1', 1e300, 1, '2004-07-01'), "
-                        "('Beta', 'H-2', 12.5, 2, '2004-07-01'), ('Gamma', 'H-3', -1e300, 3, '2004-07-01')");
-        source->Close();
-    }
+    const QString mdb =
+        OwnMdb(scratch("huge.mdb"),
+               {"CREATE TABLE Huge (Company TEXT(50), Invoice TEXT(50), Amount CURRENCY, Ref DOUBLE, "
+                "Next DATETIME)",
+                "INSERT INTO Huge VALUES ('Acme', 'H-1', 1e300, 1, '2004-07-01'), "
+                "('Beta', 'H-2', 12.5, 2, '2004-07-01'), ('Gamma', 'H-3', -1e300, 3, '2004-07-01')"});
     const QStringList notes = {"Row 1: \"1E+300\" in 'Amount' is not an amount; skipped.",
                                "Row 3: \"-1E+300\" in 'Amount' is not an amount; skipped."};
     Registry::SaveSetting("ImportOption", "2");

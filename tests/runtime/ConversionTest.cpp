@@ -101,6 +101,8 @@ TEST_F(InBritain, ConversionsRaiseTheOldErrors) {
         {"CBool word", [] { Value("yes").toBool(); }, err::TypeMismatch},
         {"CBool Null", [] { Value().toBool(); }, err::InvalidUseOfNull},
         {"fromDouble huge", [] { Currency::fromDouble(1e15); }, err::Overflow},
+        {"fromDouble past the top", [] { Currency::fromDouble(922337203685477.625); }, err::Overflow},
+        {"fromDouble past the bottom", [] { Currency::fromDouble(-922337203685477.625); }, err::Overflow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
@@ -156,9 +158,17 @@ TEST(CurrencyType, FromDoubleRoundsHalfAwayFromZeroOnFourDecimals) {
     const struct {
         double d;
         int64_t units;
-    } cases[] = {
-        {1.23455, 12346}, {-1.23455, -12346}, {0.00004, 0},   {0.00005, 1},
-        {2.5, 25000},     {1234.5, 12345000}, {-0.00005, -1}, {922337203685477.0, 9223372036854770000}};
+    } cases[] = {{1.23455, 12346},
+                 {-1.23455, -12346},
+                 {0.00004, 0},
+                 {0.00005, 1},
+                 {2.5, 25000},
+                 {1234.5, 12345000},
+                 {-0.00005, -1},
+                 {922337203685477.0, 9223372036854770000},
+                 // Fifteen digits would round these past the edges of the range; they are within them.
+                 {922337203685477.5, 9223372036854775000},
+                 {-922337203685477.5, -9223372036854775000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(Currency::fromDouble(c.d).units, c.units) << c.d;
