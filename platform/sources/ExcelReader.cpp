@@ -1,5 +1,6 @@
 // Excel workbooks (.xls, BIFF) through FreeXL; each worksheet is a table. The library is handed only
 // files that carry the compound-document signature of such workbooks.
+#include "platform/runtime/Finite.h"
 #include "platform/sources/Apart.h"
 #include "platform/sources/CompoundFile.h"
 #include "platform/sources/Readers.h"
@@ -29,8 +30,8 @@ Value ValueOf(const FreeXL_CellValue& cell) {
     switch (cell.type) {
     case FREEXL_CELL_INT:
         return Value(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return Value(cell.value.double_value);
+    case FREEXL_CELL_DOUBLE: // an infinity or a NaN is no number: Null, as from every other source
+        return platform::IsNumber(cell.value.double_value) ? Value(cell.value.double_value) : Value();
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
         return text().isEmpty() ? Value() : Value(text());

@@ -49,16 +49,19 @@ void WriteParadox(const QString& path, const QByteArray& company, const QByteArr
     PX_delete(doc);
 }
 
-void WriteWorkbook(const QString& path, const QByteArray& company, const QByteArray& invoice) {
+// Runs a Python script that writes a workbook with xlwt, with its arguments.
+void RunPython(const char* script, const QStringList& arguments) {
     QProcess p;
-    p.start("/usr/bin/python3",
-            {"-c",
-             "import sys, xlwt\nb = xlwt.Workbook()\nb.add_sheet('Notes')\n"
-             "s = b.add_sheet('Clients')\ns.write(0, 0, 'Company'); s.write(0, 1, 'Invoice')\n"
-             "s.write(1, 0, sys.argv[1]); s.write(1, 1, sys.argv[2])\nb.save(sys.argv[3])\n",
-             QString::fromUtf8(company), QString::fromUtf8(invoice), path});
+    p.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+void WriteWorkbook(const QString& path, const QByteArray& company, const QByteArray& invoice) {
+    RunPython("import sys, xlwt\nb = xlwt.Workbook()\nb.add_sheet('Notes')\n"
+              "s = b.add_sheet('Clients')\ns.write(0, 0, 'Company'); s.write(0, 1, 'Invoice')\n"
+              "s.write(1, 0, sys.argv[1]); s.write(1, 1, sys.argv[2])\nb.save(sys.argv[3])\n",
+              {QString::fromUtf8(company), QString::fromUtf8(invoice), path});
 }
 
 void WriteOwnMdb(const QString& path, const QByteArray& company, const QByteArray& invoice) {
@@ -193,6 +196,39 @@ TEST_F(ImportTest, HostileNamesAndValuesAreOnlyData) {
              "= Debts.ContactID WHERE Debts.ID > 20"),
         QStringList{"Acme'); DELETE FROM Contacts;--|I\"1; [y]"});
     EXPECT_EQ(Rows("SELECT count(*) FROM Debts"), QStringList{"4"});
+}
+
+// A workbook's number cell may hold an infinity or a NaN, which is no number: it reads as an empty cell
+// does, so the window opens without a word and every row goes in as one with that cell empty.
+TEST_F(ImportTest, NumbersThatAreNoneInAWorkbookReadAsEmptyCells) {
+    const QString path = scratch("odd.xls");
+    RunPython("import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('Clients')\n"
+              "rows = [('Company', 'Invoice', 'Amount', 'Phone'), ('Kilo', 'X-1', 10, float('inf')),\n"
+              "        ('Lima', 'X-2', float('nan'), 5551234), ('Mike', 'X-3', -float('inf'), 5559876),\n"
+              "        ('Nova', 'X-4', None, None)]\n"
+              "for r, row in enumerate(rows):\n"
+              "    for c, v in enumerate(row):\n"
+              "        if v is not None: s.write(r, c, v)\n"
+              "b.save(sys.argv[1])\n",
+              {path});
+    Registry::SaveSetting("ImportOption", "2");
+    frmImport& w = Open(path, ExcelFiles,
+                        [](testsupport::DialogScript& s) { s.expectModal("frmMultiClients", PickClients); });
+    const std::pair<const char*, const char*> matches[] = {{"CompanyName", "Company"},
+                                                           {"InvoiceNum", "Invoice"},
+                                                           {"DebtAmount", "Amount"},
+                                                           {"WorkPhone", "Phone"}};
+    QStringList columns{"{Not Imported}"};
+    for (const auto& [field, column] : matches)
+        columns << column;
+    EXPECT_EQ(Columns(w), columns);
+    for (const auto& [field, column] : matches)
+        Match(w, field, column);
+    w.cmdGo.Press();
+    script.verify();
+    EXPECT_EQ(Rows("SELECT CompanyName, WorkPhone, InvoiceNum, DebtAmount FROM Debts JOIN Contacts USING "
+                   "(ContactID) WHERE ID > 20 ORDER BY ID"),
+              (QStringList{"Kilo|~|X-1|10", "Lima|5551234|X-2|0", "Mike|5559876|X-3|0", "Nova|~|X-4|0"}));
 }
 
 struct BadFile {
