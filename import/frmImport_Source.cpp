@@ -153,9 +153,14 @@ QString frmImport::bindConnect() {
 void frmImport::UseNewFile(const QString& TheFile) {
     ThreeD::BusyPointer();
     Frame2.SetTag(TheFile);
+    // A name that is no plain file is refused by its whole name before the table picker or a reader
+    // looks at what it stands for; nothing is bound then.
+    const bool plainFile = Step([&] { sources::CheckChosenFile(TheFile); });
     const QString upper = TheFile.toUpper();
     Step([&] {
-        if (upper.endsWith(QLatin1String("MDB")) || upper.endsWith(QLatin1String("XLS"))) {
+        if (!plainFile) {
+            Data1.SetRecordSource(QString());
+        } else if (upper.endsWith(QLatin1String("MDB")) || upper.endsWith(QLatin1String("XLS"))) {
             Data1.SetDatabaseName(TheFile);
             Data1.SetRecordSource(SelectSourceTable(TheFile));
         } else {
@@ -165,7 +170,7 @@ void frmImport::UseNewFile(const QString& TheFile) {
     });
     Step([&] { Solvanto_Source::FrameFileDialog().InitDir = FolderOf(TheFile); });
     Step([&] { Data1.SetConnect(bindConnect()); });
-    EnableControls(true);
+    EnableControls(plainFile);
     try {
         Data1.Refresh();
     } catch (const platform::Error& e) {

@@ -113,3 +113,13 @@ MappedFile::MappedFile(const QString& path) {
 }
 
 } // namespace sources::detail
+
+namespace sources {
+
+void CheckChosenFile(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        detail::CheckStat(path, st);
+}
+
+} // namespace sources

@@ -109,6 +109,11 @@ Kind KindOfConnect(const QString& connect, OdbcTarget* odbc = nullptr);
 // manager's own data sources.
 QStringList BuiltInDataSources();
 
+// Refuses a name chosen as a source's file that stands for no plain file (a folder, a named pipe, a
+// device, a socket) or for a file larger than any source: 3274, naming it whole and what it is. A plain
+// file passes, and so does a name that is not there, which the reader of its kind reports.
+void CheckChosenFile(const QString& path);
+
 // Opens a database: the file or folder DatabaseName read as the kind Connect names.
 std::unique_ptr<Database> OpenDatabase(const QString& databaseName, const QString& connect);
 

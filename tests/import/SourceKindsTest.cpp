@@ -4,8 +4,13 @@
 #include "tests/import/ImportFixture.h"
 #include "tests/sources/JetWriter.h"
 #include "tests/sources/Wk1Writer.h"
+#include <QDir>
 #include <QProcess>
 #include <shapefil.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 extern "C" {
 #include <paradox.h>
 }
@@ -229,6 +234,53 @@ TEST_F(ImportTest, NumbersThatAreNoneInAWorkbookReadAsEmptyCells) {
     EXPECT_EQ(Rows("SELECT CompanyName, WorkPhone, InvoiceNum, DebtAmount FROM Debts JOIN Contacts USING "
                    "(ContactID) WHERE ID > 20 ORDER BY ID"),
               (QStringList{"Kilo|~|X-1|10", "Lima|5551234|X-2|0", "Mike|5559876|X-3|0", "Nova|~|X-4|0"}));
+}
+
+// A name chosen as the file that is no plain file is refused under every entry of the file dialog, once,
+// by its whole name and what it is; the window offers no column, and the book stays as it was.
+TEST_F(ImportTest, ANameThatIsNoPlainFileIsRefusedByItsWholeName) {
+    const QString folder = scratch("folder.xls");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = scratch("pipe.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString socketPath = scratch("socket.csv");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        const char* label;
+        QString path;
+        const char* what;
+    } names[] = {
+        {"a folder", folder, "is a folder, not a file"},
+        {"a folder with a slash after it", folder + "/", "is a folder, not a file"},
+        {"a named pipe", pipe, "is a named pipe, not a file"},
+        {"a device", "/dev/zero", "is a device, not a file"},
+        {"a socket", socketPath, "is a socket, not a file"},
+    };
+    const std::pair<const char*, int> entries[] = {
+        {"Text", TextFiles},     {"Access", AccessFiles}, {"dBASE", DBaseFiles},    {"Excel", ExcelFiles},
+        {"FoxPro", FoxProFiles}, {"Lotus", LotusFiles},   {"Paradox", ParadoxFiles}};
+    const QStringList before = Book();
+    for (const auto& name : names)
+        for (const auto& [entry, filter] : entries) {
+            SCOPED_TRACE(std::string(name.label) + " under " + entry);
+            const QString message = "3274 External table isn't in the expected format: the file '" +
+                                    name.path + "' " + name.what + ".";
+            frmImport& w =
+                Open(name.path, filter, [&](testsupport::DialogScript& s) { s.expectMessage(message); });
+            script.verify();
+            EXPECT_EQ(script.asked().back().text, message);
+            EXPECT_LE(w.cboView.ListCount(), 1); // no column to match
+            EXPECT_FALSE(w.cmdOptions.Enabled());
+            w.cmdCancel.Press();
+            EXPECT_EQ(Book(), before);
+        }
+    ::close(socket);
 }
 
 struct BadFile {
