@@ -1,6 +1,7 @@
 // Sources read through the ODBC driver manager: a data source named in the Connect text ("ODBC;DSN=..."),
 // or the data source named after a kind the program has no reader of its own for. Table names reach
 // the driver only as quoted identifiers.
+#include "platform/runtime/Finite.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
 #include <sql.h>
@@ -143,9 +144,9 @@ Value ValueOf(const QByteArray& raw, FieldType type) {
         const int n = text.toInt(&ok);
         return ok ? Value(n) : Value(text);
     }
-    case FieldType::Double: {
+    case FieldType::Double: { // a driver writes an infinity or a NaN, which is no number: Null
         const double d = text.toDouble(&ok);
-        return ok ? Value(d) : Value(text);
+        return !ok ? Value(text) : platform::IsNumber(d) ? Value(d) : Value();
     }
     case FieldType::Date: {
         const QDateTime d = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -18,6 +18,8 @@ protected:
                                "CREATE TABLE Clients (Name TEXT, Amount DOUBLE, Count INTEGER, Due DATE);"
                                "INSERT INTO Clients VALUES ('Acme; [x] \"q\"', 12.5, 3, '2004-06-01');"
                                "INSERT INTO Clients VALUES (NULL, NULL, NULL, NULL);"
+                               "INSERT INTO Clients VALUES ('Odd', 9e999, NULL, NULL);"
+                               "INSERT INTO Clients VALUES ('Odder', -9e999, NULL, NULL);"
                                "CREATE TABLE \"we\"\"ird; [x]\" (A TEXT);"
                                "INSERT INTO \"we\"\"ird; [x]\" VALUES ('ok');",
                                nullptr, nullptr, nullptr),
@@ -38,7 +40,9 @@ TEST_F(OdbcSourceTest, AKindWithoutAReaderIsReadThroughItsDataSource) {
     EXPECT_EQ(sources::OpenDatabase("", "Quattro;")->TableNames(), (QStringList{"Clients", "we\"ird; [x]"}));
     const sources::TableData t = read("", "Clients", "Quattro;");
     EXPECT_EQ(Header(t), (QStringList{"Name:Memo", "Amount:Double", "Count:Long", "Due:Date"}));
-    EXPECT_EQ(Rows(t), (QStringList{"Acme; [x] \"q\"|12.5|3|01/06/2004", "~|~|~|~"}));
+    // A number that is none (an infinity) is Null, as from every other source.
+    EXPECT_EQ(Rows(t),
+              (QStringList{"Acme; [x] \"q\"|12.5|3|01/06/2004", "~|~|~|~", "Odd|~|~|~", "Odder|~|~|~"}));
     // A table name is only ever a quoted name, whatever it holds.
     EXPECT_EQ(Rows(read("", "we\"ird; [x]", "ODBC;DSN=Clients;")), QStringList{"ok"});
     EXPECT_EQ(failure([] { read("", "Clients; DROP TABLE Clients", "ODBC;DSN=Clients;"); }).first, 3078);
