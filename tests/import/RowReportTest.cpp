@@ -307,6 +307,14 @@ TEST_F(ImportTest, AmountsAtTheEdgesOfTheMoneyRangeGoInAndThosePastThemAreSkippe
                 w.cmdGo.Press();
                 script.verify();
                 EXPECT_FALSE(ui::IsLoaded<frmImport>());
+                // A text file's amounts are text, which SQL converts: not for the one pass, for two. A
+                // client's amount, which SQL converts too, takes each way to SQL in the end.
+                const bool onePass = way.taken == importing::MergeWay::OnePass;
+                if (clients)
+                    EXPECT_EQ(WaysTaken().value(WaysTaken().size() - 1), "in SQL");
+                else
+                    EXPECT_EQ(WaysTaken(),
+                              QStringList{onePass && source.filter == TextFiles ? "two passes" : way.label});
                 testsupport::ExpectRowList(notes);
                 const QStringList edges = {"T-1|922337203685477.5807|922337203685477.5807",
                                            "L-1|-922337203685477.5808|-922337203685477.5808"};
@@ -352,6 +360,7 @@ TEST_F(ImportTest, AMoneyColumnHoldingNumbersPastTheRangeIsListedAndTheirRowsSki
                              testsupport::SummaryEnd(notes));
         w.cmdGo.Press();
         script.verify();
+        EXPECT_EQ(WaysTaken(), QStringList{way.label});
         testsupport::ExpectRowList(notes);
         EXPECT_EQ(
             Rows("SELECT CompanyName, InvoiceNum, DebtAmount FROM Debts JOIN Contacts USING (ContactID) "
