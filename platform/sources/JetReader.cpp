@@ -8,6 +8,8 @@
 #include <QFile>
 #include <cmath>
 #include <glib.h>
+#include <limits>
+#include <optional>
 // glib must come first: mdbtools.h uses its types.
 #include <mdbtools.h>
 
@@ -115,6 +117,35 @@ double NumberOf(QString text) {
     return text.toDouble();
 }
 
+// The library writes an amount of money exactly, to four decimals: read as such, it is the amount stored,
+// the largest too, which a double would round past the range of money. Nothing for a text of another form.
+std::optional<platform::Currency> ExactMoney(QString text) {
+    if (!text.contains(QLatin1Char('.')))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringList parts = text.mid(negative ? 1 : 0).split(QLatin1Char('.'));
+    if (parts.size() > 2 || parts[0].isEmpty() || (parts.size() == 2 && parts[1].size() > 4))
+        return std::nullopt;
+    const QString digits =
+        parts[0] + (parts.size() == 2 ? parts[1] : QString()).leftJustified(4, QLatin1Char('0'));
+    bool ok = false;
+    const qulonglong units = digits.toULongLong(&ok);
+    const qulonglong most = qulonglong(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+    if (!ok || units > most || digits.contains(QLatin1Char('+')))
+        return std::nullopt;
+    return platform::Currency::fromUnits(negative ? int64_t(0 - units) : int64_t(units));
+}
+
+// An amount of money; one past the range of money (never written by the old engine, but a damaged or
+// hand-made file may hold it) reads as the number it is, for the import to judge with the rest of its row.
+Value MoneyOf(const QString& text, double d) {
+    if (const auto money = ExactMoney(text))
+        return Value(*money);
+    if (const auto money = platform::Currency::fromStoredDouble(d))
+        return Value(*money);
+    return Value(d);
+}
+
 // The value of one bound field as the library wrote it; an empty field is Null.
 Value ValueOf(const char* bound, int length, FieldType type) {
     if (length <= 0 && type != FieldType::Boolean)
@@ -135,7 +166,7 @@ Value ValueOf(const char* bound, int length, FieldType type) {
         const double d = NumberOf(text);
         if (!platform::IsNumber(d))
             return Value();
-        return type == FieldType::Currency ? Value(platform::Currency::fromDouble(d)) : Value(d);
+        return type == FieldType::Currency ? MoneyOf(text, d) : Value(d);
     }
     case FieldType::Date: {
         const QDateTime d = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));

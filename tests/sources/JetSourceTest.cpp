@@ -60,6 +60,28 @@ TEST_F(JetSourceTest, TablesInCatalogOrderAndTheirValues) {
     EXPECT_EQ(failure([&] { read(path, "Missing", "Access"); }).first, 3078);
 }
 
+// The amounts at the edges of the range of money read as they are stored, the largest too, which a
+// double would round past the range.
+TEST_F(JetSourceTest, AmountsAtTheEdgesOfMoneyReadAsStored) {
+    using platform::Currency;
+    const Currency amounts[] = {Currency::fromUnits(std::numeric_limits<int64_t>::max()),
+                                Currency::fromUnits(std::numeric_limits<int64_t>::min()),
+                                Currency::fromUnits(12345), Currency::fromUnits(-1)};
+    JetWriter w;
+    std::vector<JetWriter::Row> rows;
+    for (const Currency& amount : amounts)
+        rows.push_back({int(rows.size() + 1), amount});
+    w.addTable("Money", {{"ID", Type::Long}, {"Amount", Type::Currency}}, rows);
+    const sources::TableData t = read(write("money.mdb", w.write()), "Money", "");
+    ASSERT_EQ(t.RowCount(), std::size(amounts));
+    for (size_t i = 0; i < std::size(amounts); ++i) {
+        SCOPED_TRACE(amounts[i].units);
+        const platform::Value read = t.At(i, 1);
+        ASSERT_EQ(read.type(), platform::Value::Type::Currency);
+        EXPECT_EQ(read.toCurrency().units, amounts[i].units);
+    }
+}
+
 TEST_F(JetSourceTest, DamagedFilesAreRefusedBeforeTheLibraryReadsThem) {
     const QByteArray good = [&] {
         QFile f(writeJet());
