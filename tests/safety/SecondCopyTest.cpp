@@ -7,18 +7,17 @@
 #include "platform/db/Files.h"
 #include "platform/runtime/Waiting.h"
 #include "platform/ui/Form.h"
+#include "tests/safety/SlowReads.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UserDb.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QThread>
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -28,7 +27,6 @@ namespace {
 const QString ChildDatabase = QStringLiteral("KAVO_SECOND_COPY_DB");
 const QString ChildRows = QStringLiteral("KAVO_SECOND_COPY_ROWS");
 const QString ChildPad = QStringLiteral("KAVO_SECOND_COPY_PAD");       // bytes of notes in each row
-const QString ChildGap = QStringLiteral("KAVO_SECOND_COPY_GAP");       // ms between two commits
 const QString ChildBusy = QStringLiteral("KAVO_SECOND_COPY_BUSY");     // its busy limit in ms
 const QString ChildBackup = QStringLiteral("KAVO_SECOND_COPY_BACKUP"); // the file it backs up to
 const QString ChildCopyFrom = QStringLiteral("KAVO_SECOND_COPY_FROM"); // what it copies beside the database
@@ -39,9 +37,23 @@ void Say(const QByteArray& line) {
     std::fflush(stdout);
 }
 
+// Commits the row numbered `i`, with `pad` bytes of notes; tells the test when the commit failed.
+void CommitRow(const QString& database, int i, int pad) {
+    try {
+        testsupport::Sql(
+            QStringLiteral("INSERT INTO Contacts (FirstName, Notes) VALUES ('Copy %1', hex(randomblob(%2)))")
+                .arg(i)
+                .arg(pad),
+            database);
+    } catch (const platform::Error& e) {
+        Say("failed " + QByteArray::number(i) + ": " + e.description.toUtf8());
+    }
+}
+
 // The second copy: holds the database for its session as a started program does, commits the rows it
-// is asked for one by one (telling every tenth, and every commit that failed), and ends when the test
-// closes its input.
+// is asked for one by one (telling every tenth, and every commit that failed) and says it is done; then
+// commits one more row each time the test sends it a line, telling each, until the test closes its
+// input.
 TEST(SecondCopyChild, Run) {
     const QString database = qEnvironmentVariable(qPrintable(ChildDatabase));
     if (database.isEmpty())
@@ -52,27 +64,17 @@ TEST(SecondCopyChild, Run) {
     Say("held");
     const int rows = qEnvironmentVariableIntValue(qPrintable(ChildRows));
     const int pad = qEnvironmentVariableIntValue(qPrintable(ChildPad));
-    const int gap = qEnvironmentVariableIntValue(qPrintable(ChildGap));
-    for (int i = 1; i <= rows; ++i) {
-        try {
-            testsupport::Sql(
-                QStringLiteral(
-                    "INSERT INTO Contacts (FirstName, Notes) VALUES ('Copy %1', hex(randomblob(%2)))")
-                    .arg(i)
-                    .arg(pad),
-                database);
-        } catch (const platform::Error& e) {
-            Say("failed " + QByteArray::number(i) + ": " + e.description.toUtf8());
-        }
+    int i = 1;
+    for (; i <= rows; ++i) {
+        CommitRow(database, i, pad);
         if (i % 10 == 0)
             Say("row");
-        // A copy with rows this large stands for a user at work, who leaves moments between commits
-        // in which another copy may read.
-        if (gap > 0 || pad > 0)
-            QThread::msleep(gap > 0 ? gap : 3);
     }
     Say("done");
-    while (std::fgetc(stdin) != EOF) {
+    char line[64];
+    for (; std::fgets(line, sizeof line, stdin); ++i) {
+        CommitRow(database, i, pad);
+        Say("row");
     }
 }
 
@@ -132,12 +134,10 @@ protected:
 
     QString db() const { return appPath() + "user.mdb"; }
 
-    void StartSecondCopy(int rows = 0, int pad = 0, int gap = 0) {
+    void StartSecondCopy(int rows = 0) {
         Launch("Run",
                {{ChildDatabase, db()},
                 {ChildRows, QString::number(rows)},
-                {ChildPad, QString::number(pad)},
-                {ChildGap, QString::number(gap)},
                 {ChildBusy, QString::number(db::DBEngine::BusyLimit())}},
                "held");
     }
@@ -175,15 +175,6 @@ protected:
         return QByteArray();
     }
 
-    // Whether the second copy is still committing, from what it said since it was last asked.
-    bool StillCommitting() {
-        second.waitForReadyRead(0);
-        while (second.canReadLine())
-            if (Heard(second.readLine()) == "done")
-                return false;
-        return second.state() != QProcess::NotRunning;
-    }
-
     // A line of the second copy; a commit of it that failed fails the test.
     static QByteArray Heard(const QByteArray& line) {
         const QByteArray said = line.trimmed();
@@ -209,6 +200,16 @@ protected:
         }
         return files;
     }
+
+    // Backups made one after another while the other copy commits on cue in the midst of each copy.
+    struct Cued {
+        int backups;
+        int commits; // rows committed in each copy
+        int every;   // reads of the database from the start of a copy to the first commit, and between two
+        int pad;     // bytes of notes in each row
+        int busy;    // the other copy's busy limit in ms
+    };
+    void BackUpWhileCommittingOnCue(const Cued& cued);
 
     QProcess second;
     const int busyLimit = db::DBEngine::BusyLimit();
@@ -298,71 +299,87 @@ TEST_F(SecondCopyTest, CompactingWhileAnotherCopyCommitsLosesNoRow) {
               std::to_string(rows));
 }
 
-// Rows numbered from 1 without a gap, as the second copy commits them, in the backup at `path`.
-void ExpectWholeCommits(const QString& path) {
+// Each read of the database waits this long while the backups of the tests below are made, so that a
+// copy of it takes at least as long as its pages say, however fast or busy the machine is.
+constexpr auto PerRead = std::chrono::milliseconds(2);
+
+// About this many pages more in the database.
+void AddPages(int pages) {
+    testsupport::Sql("CREATE TABLE Bulk (Text LONGTEXT)");
+    testsupport::Sql(QStringLiteral("INSERT INTO Bulk SELECT hex(randomblob(%1))").arg(pages * 2040));
+}
+
+// Rows numbered from 1 without a gap, as the second copy commits them, and as many as `rows`, in the
+// backup at `path`.
+void ExpectWholeCommits(const QString& path, int rows) {
     SCOPED_TRACE(path.toStdString());
     ASSERT_TRUE(db::DBEngine::IsSound(path));
-    const QStringList counts = testsupport::Rows(
-        "SELECT count(*) || ' ' || coalesce(max(CAST(substr(FirstName, 6) AS INTEGER)), 0) FROM Contacts "
-        "WHERE FirstName LIKE 'Copy %'",
-        path);
-    ASSERT_EQ(counts.size(), 1);
-    const QStringList parts = counts[0].split(' ');
-    EXPECT_EQ(parts[0], parts[1]);
+    EXPECT_EQ(testsupport::Rows("SELECT count(*) || ' ' || coalesce(max(CAST(substr(FirstName, 6) AS "
+                                "INTEGER)), 0) FROM Contacts WHERE FirstName LIKE 'Copy %'",
+                                path)
+                  .join('\n')
+                  .toStdString(),
+              QStringLiteral("%1 %1").arg(rows).toStdString());
 }
 
-// Backs up through the File menu's procedure, answering its file question, for as long as `more` says,
-// then ends the other copy and checks that every backup holds whole commits.
-void BackUpWhile(const QString& folder, const std::function<bool()>& more, const std::function<void()>& end) {
+// Backs up `backups` times one after another through the File menu's procedure, answering its file
+// question, while the database is read slowly. A second copy of the program commits `commits` rows in
+// the midst of each copy, one every `every` reads of the database, each while a step of the copy reads.
+// This copy's steps past its first one of 64 pages hold the database for 25 to 100 ms each, a
+// sixteenth to a quarter of its busy limit. No commit of the other copy fails, and every backup is a sound
+// database of whole commits that holds every row committed before it was done.
+void SecondCopyTest::BackUpWhileCommittingOnCue(const Cued& cued) {
+    db::DBEngine::SetBusyLimit(400);
+    Launch("Run",
+           {{ChildDatabase, db()},
+            {ChildPad, QString::number(cued.pad)},
+            {ChildBusy, QString::number(cued.busy)}},
+           "done");
+    safety::SlowReads disk(db(), PerRead);
+    int left = 0;
+    const std::function<void()> cue = [&] {
+        second.write("commit\n");
+        second.waitForBytesWritten(30000);
+        if (--left > 0)
+            disk.CueAt(cued.every, cue);
+    };
+    const QString folder = appPath() + "Backup";
     QDir().mkpath(folder);
+    const auto backup = [&](int i) { return folder + QStringLiteral("/b%1.mdb").arg(i); };
     testsupport::DialogScript script;
-    QStringList backups;
-    while (more()) {
-        backups << folder + QStringLiteral("/b%1.mdb").arg(backups.size());
-        script.expectSaveFile(backups.back());
+    for (int i = 0; i < cued.backups; ++i) {
+        left = cued.commits;
+        disk.CueAt(cued.every, cue);
+        script.expectSaveFile(backup(i));
         Solvanto_Source::BackupDatabase();
+        for (int c = 0; c < cued.commits; ++c)
+            WaitFor("row");
     }
     script.verify();
-    end();
-    ASSERT_FALSE(backups.isEmpty());
-    for (const QString& backup : backups)
-        ExpectWholeCommits(backup);
+    EndSecondCopy();
+    for (int i = 0; i < cued.backups; ++i)
+        ExpectWholeCommits(backup(i), (i + 1) * cued.commits);
+    EXPECT_EQ(testsupport::Rows("SELECT count(*) FROM Contacts WHERE FirstName LIKE 'Copy %'")
+                  .join('\n')
+                  .toStdString(),
+              std::to_string(cued.backups * cued.commits));
 }
 
-// Every backup made while the other copy commits rows of many pages each is a sound database that
-// holds whole commits: its rows are numbered from 1 without a gap.
+// Each backup made while the other copy, with the program's own busy limit, commits rows of many pages
+// each holds whole commits: two rows of ten pages each land between two steps of each copy, which
+// starts over and holds them.
 TEST_F(SecondCopyTest, BackingUpWhileAnotherCopyCommitsCopiesWholeCommits) {
-    StartSecondCopy(1000, 20000);
-    int turns = 0;
-    BackUpWhile(
-        appPath() + "Backup", [&] { return WaitFor("row") == "row" && turns++ < 60; },
-        [&] { EndSecondCopy(); });
+    AddPages(500);
+    BackUpWhileCommittingOnCue({.backups = 4, .commits = 2, .every = 150, .pad = 20000, .busy = busyLimit});
 }
 
-// A database so large that copying its file takes several busy limits: backups made one after another
-// while the other copy commits now and then never keep a commit of it waiting until it fails, and each
-// is a sound database of whole commits.
+// Backups made one after another while the other copy commits never keep its commit waiting until it
+// fails: the commit that comes a few steps into each copy waits only for the step under way, which this
+// copy, not yet started over, means to take a sixteenth of its busy limit (25 ms). The other copy's
+// commit may wait a second, forty times that, and a copy made in one step would keep it waiting four.
 TEST_F(SecondCopyTest, BackingUpNeverMakesACommitOfTheOtherCopyFail) {
-    testsupport::Sql("CREATE TABLE Bulk (Text LONGTEXT)");
-    testsupport::Sql("INSERT INTO Bulk SELECT hex(randomblob(500000))");
-    qint64 wholeCopyMs = 0;
-    while (wholeCopyMs < 150 && QFileInfo(db()).size() < (qint64(96) << 20)) {
-        testsupport::Sql("INSERT INTO Bulk SELECT Text FROM Bulk");
-        QElapsedTimer timer;
-        timer.start();
-        db::CopyOver(db(), scratch("whole.mdb"));
-        wholeCopyMs = timer.elapsed();
-    }
-    const int busy = int(std::clamp<qint64>(wholeCopyMs / 3, 50, 100));
-    ASSERT_GT(wholeCopyMs, 2 * busy) << "a copy of the whole file takes too little time to show anything";
-    db::DBEngine::SetBusyLimit(busy);
-    // Between two commits the other copy leaves time enough for a whole copy, as a user at work does.
-    const int rows = 5;
-    StartSecondCopy(rows, 0, int(3 * wholeCopyMs));
-    BackUpWhile(
-        appPath() + "Backup", [&] { return StillCommitting(); }, [&] { EndSecondCopy(); });
-    EXPECT_EQ(testsupport::Rows("SELECT count(*) FROM Contacts WHERE FirstName LIKE 'Copy %'"),
-              QStringList({QString::number(rows)}));
+    AddPages(2000);
+    BackUpWhileCommittingOnCue({.backups = 3, .commits = 1, .every = 200, .pad = 0, .busy = 1000});
 }
 
 // Two copies backing up to the same name at the same moment: the second starts its copy between the
