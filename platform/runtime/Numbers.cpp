@@ -179,13 +179,20 @@ std::string roundedDigits(const Decimal& d, int decimals) {
     return r;
 }
 
-int64_t currencyUnits(const Decimal& d) {
+std::optional<int64_t> currencyUnitsInRange(const Decimal& d) {
     const std::string digits = roundedDigits(d, 4);
     const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (d.negative ? 1 : 0);
     if (digits.size() > 19 || std::stoull(digits) > limit)
-        Raise(err::Overflow);
+        return std::nullopt;
     const uint64_t magnitude = std::stoull(digits);
     return d.negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude);
+}
+
+int64_t currencyUnits(const Decimal& d) {
+    const std::optional<int64_t> units = currencyUnitsInRange(d);
+    if (!units)
+        Raise(err::Overflow);
+    return *units;
 }
 
 std::optional<int64_t> exactCurrencyUnits(double d) {

@@ -26,7 +26,9 @@ Decimal decimalOf(int64_t n, int exponent = 0);
 double toDouble(const Decimal& d);
 // |d| × 10^decimals rounded half away from zero: the digits of a whole number, without leading zeros.
 std::string roundedDigits(const Decimal& d, int decimals);
-// d in ten-thousandths, rounded half away from zero; raises 6 outside the currency range.
+// d in ten-thousandths, rounded half away from zero; nothing outside the currency range.
+std::optional<int64_t> currencyUnitsInRange(const Decimal& d);
+// The same; raises 6 outside the currency range.
 int64_t currencyUnits(const Decimal& d);
 // The ten-thousandths nearest to a double's exact binary value, half away from zero; nothing outside the
 // currency range, for an infinity or a NaN.

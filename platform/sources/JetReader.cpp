@@ -2,13 +2,14 @@
 // first: the signature, a known version, whole pages, and the table-definition page of the catalog
 // where the library will look for it.
 #include "platform/runtime/Finite.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/sources/Jet.h"
 #include "platform/sources/Readers.h"
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <cmath>
 #include <glib.h>
-#include <limits>
 #include <optional>
 // glib must come first: mdbtools.h uses its types.
 #include <mdbtools.h>
@@ -118,22 +119,13 @@ double NumberOf(QString text) {
 }
 
 // The library writes an amount of money exactly, to four decimals: read as such, it is the amount stored,
-// the largest too, which a double would round past the range of money. Nothing for a text of another form.
+// the largest too, which a double would round past the range of money. Nothing past that range.
 std::optional<platform::Currency> ExactMoney(QString text) {
     if (!text.contains(QLatin1Char('.')))
         text.replace(QLatin1Char(','), QLatin1Char('.'));
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QStringList parts = text.mid(negative ? 1 : 0).split(QLatin1Char('.'));
-    if (parts.size() > 2 || parts[0].isEmpty() || (parts.size() == 2 && parts[1].size() > 4))
-        return std::nullopt;
-    const QString digits =
-        parts[0] + (parts.size() == 2 ? parts[1] : QString()).leftJustified(4, QLatin1Char('0'));
-    bool ok = false;
-    const qulonglong units = digits.toULongLong(&ok);
-    const qulonglong most = qulonglong(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
-    if (!ok || units > most || digits.contains(QLatin1Char('+')))
-        return std::nullopt;
-    return platform::Currency::fromUnits(negative ? int64_t(0 - units) : int64_t(units));
+    const auto number = platform::detail::parseLocaleNumber(text, QLocale::c());
+    const auto units = number ? platform::detail::currencyUnitsInRange(*number) : std::nullopt;
+    return units ? std::optional(platform::Currency::fromUnits(*units)) : std::nullopt;
 }
 
 // An amount of money; one past the range of money (never written by the old engine, but a damaged or
