@@ -24,6 +24,10 @@ class Database;
 class Recordset;
 } // namespace db
 
+namespace core {
+struct DebtMoney;
+} // namespace core
+
 class frmClient : public ui::Form {
     Q_OBJECT
 public:
@@ -195,6 +199,7 @@ private:
     void TickSentTemplates(db::Database& database, int32_t debtKey);
     void MirrorChoice(int Index);
     bool CheckDebtBoxes();
+    core::DebtMoney DebtMoneyOfBoxes() const;
     bool StoreDebtRow(db::Database& database, int32_t who, int32_t debt);
     void StoreSentTemplates(db::Database& database, int32_t debt);
     void StoreContactOfDebt(db::Database& database, int32_t who);

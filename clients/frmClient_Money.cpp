@@ -9,6 +9,7 @@
 #include "platform/ui/Modal.h"
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 using platform::Step;
 using platform::Value;
@@ -101,10 +102,14 @@ void frmClient::ShowNegativeInRed(ui::TextBox& Box) {
     Box.SetForeColor(whole.startsWith(QLatin1Char('-')) ? kRed : kWindowText);
 }
 
+// A balance past the range of money shows as no balance while the user types; Save refuses it.
 void frmClient::txtPaid_Change() {
-    if (ValidateMoneyText(txtPaid))
-        txtDue.SetText(
-            CurrencyText(core::AmountDue(MoneyValue(txtDebtAmount.Text()), MoneyValue(txtPaid.Text()))));
+    if (ValidateMoneyText(txtPaid)) {
+        std::optional<platform::Currency> due;
+        platform::TrySilently(
+            [&] { due = core::AmountDue(MoneyValue(txtDebtAmount.Text()), MoneyValue(txtPaid.Text())); });
+        txtDue.SetText(due ? CurrencyText(*due) : QString());
+    }
     ShowNegativeInRed(txtPaid);
 }
 

@@ -69,6 +69,9 @@ bool frmClient::CheckDebtBoxes() {
     const std::pair<ui::TextBox*, ui::Label*> money[] = {
         {&txtDebtAmount, &Label6}, {&txtPaid, &Label5}, {&txtDue, &Label4}};
     for (const auto& [box, label] : money) {
+        // An amount, or a balance, past the range of money is refused as the database would refuse it.
+        if (box == &txtDue && !Step([this] { DebtMoneyOfBoxes(); }))
+            return false;
         if (!vb::IsNumeric(Value(box->Text()))) {
             msg::ShowMessage(QStringLiteral("Please Enter an Amount in '") + vb::Trim(label->Caption()) +
                                  QStringLiteral("'"),
@@ -120,6 +123,13 @@ void frmClient::cmdPaymentsSave_Click() {
     ThreeD::DefaultPointer();
 }
 
+// The balance is worked out again from the amounts in whole ten-thousandths: the box shows it in cents.
+core::DebtMoney frmClient::DebtMoneyOfBoxes() const {
+    const platform::Currency amount = vb::CCur(Value(txtDebtAmount.Text()));
+    const platform::Currency paid = vb::CCur(Value(txtPaid.Text()));
+    return {amount, paid, core::AmountDue(amount, paid), Value()};
+}
+
 // False when the debt is gone: it was removed meanwhile, and the reload shows what is left.
 bool frmClient::StoreDebtRow(db::Database& database, int32_t who, int32_t debt) {
     std::unique_ptr<db::Recordset> row;
@@ -141,8 +151,9 @@ bool frmClient::StoreDebtRow(db::Database& database, int32_t who, int32_t debt) 
             row->SetField(core::col::Description, txtDescription.Text());
     });
     Step([&] {
-        core::SetDebtMoney(*row, {vb::CCur(Value(txtDebtAmount.Text())), vb::CCur(Value(txtPaid.Text())),
-                                  vb::CCur(Value(txtDue.Text())), core::DateOfText(txtInvoiceDate.Text())});
+        core::DebtMoney money = DebtMoneyOfBoxes();
+        money.date = core::DateOfText(txtInvoiceDate.Text());
+        core::SetDebtMoney(*row, money);
     });
     Step([&] { row->Update(); });
     return true;

@@ -10,8 +10,10 @@ using platform::Value;
 
 namespace core {
 
+// Both amounts as they will read back once stored, so that the balance and the paid flag a window or
+// an import writes are those a recalculation of the stored amounts gives.
 platform::Currency AmountDue(const platform::Currency& amount, const platform::Currency& paid) {
-    return amount - paid;
+    return amount.stored() - paid.stored();
 }
 
 platform::Currency AmountDue(const Value& amount, const Value& paid) {
@@ -20,12 +22,11 @@ platform::Currency AmountDue(const Value& amount, const Value& paid) {
 }
 
 QString AmountDueExpression(const QString& amount, const QString& paid) {
-    return QStringLiteral("round(round(coalesce(%1, 0), 4) - round(coalesce(%2, 0), 4), 4)")
-        .arg(amount, paid);
+    return QStringLiteral("MoneyDue(%1, %2)").arg(amount, paid);
 }
 
 bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid) {
-    return !(amount > paid);
+    return !(amount.stored() > paid.stored());
 }
 
 QString TodayText() {

@@ -21,15 +21,17 @@ struct DebtMoney {
     platform::Value date;      // the debt's date; null when it has none
 };
 
-// What is left to pay of a debt: what it is owed less what has been paid, in whole ten-thousandths.
+// What is left to pay of a debt: what it is owed less what has been paid, in whole ten-thousandths of
+// the amounts as they are stored; 6 (Overflow) when it lies past the range of money.
 platform::Currency AmountDue(const platform::Currency& amount, const platform::Currency& paid);
 // The same of amounts as they are stored or imported: each is first taken as money, and one without a
 // value counts as 0.
 platform::Currency AmountDue(const platform::Value& amount, const platform::Value& paid);
-// The same rule in SQL, over two expressions of a statement that writes many debts at once.
+// The same rule in SQL, over two expressions of a statement that writes many debts at once; Null when
+// the balance lies past the range.
 QString AmountDueExpression(const QString& amount, const QString& paid);
 
-// A debt is paid once what has been paid covers what it is owed.
+// A debt is paid once what has been paid covers what it is owed, as both are stored.
 bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid);
 
 // Today as the program stores it in a date column of text ("dd/mm/yyyy").

@@ -1,4 +1,5 @@
 #include "core/ImportRows.h"
+#include "core/Columns.h"
 #include "core/Msg.h"
 #include "platform/db/Storage.h"
 #include "platform/runtime/Runtime.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace importing {
 
@@ -31,6 +34,7 @@ constexpr ReasonText Texts[] = {
      "%0 %1: no client is named \"%2\" ('%3') for its debt; skipped."},
     {"Without a Name", "%0 %1: no name in '%3'; skipped."},
     {"With a Value that Is Not an Amount", "%0 %1: \"%2\" in '%3' is not an amount; skipped."},
+    {"With an Amount Due that Is Not an Amount", "%0 %1: the amount due, %2, is not an amount; skipped."},
     {"With a Value that Is Not a Number", "%0 %1: \"%2\" in '%3' is not a number; skipped."},
     {"With a Value that Is Not a Date", "%0 %1: \"%2\" in '%3' is not a date; skipped."},
     {"With a Value that Is Neither Yes nor No", "%0 %1: \"%2\" in '%3' is neither yes nor no; skipped."},
@@ -153,6 +157,8 @@ RowCheck::RowCheck(std::vector<Target> targets, int invoice, int company, size_t
     : targets_(std::move(targets)), invoice_(invoice), company_(company), verdicts_(rows, Unknown) {
     for (const Target& t : targets_) {
         width_ = std::max(width_, t.source + 1);
+        debtAmount_ = t.field == core::col::DebtAmount ? t.source : debtAmount_;
+        paidAmount_ = t.field == core::col::PaidAmount ? t.source : paidAmount_;
         invoiceColumn_ = t.source == invoice ? t.column : invoiceColumn_;
         companyColumn_ = t.source == company ? t.column : companyColumn_;
     }
@@ -207,8 +213,15 @@ void RowCheck::judge(long row, std::vector<Value>& values) {
     for (const Target& t : targets_)
         if (const std::optional<Reason> reason = fault(t, values[size_t(t.source)]))
             note(*reason, t.column, values[size_t(t.source)], t.size);
-    const bool skipped = std::any_of(notes_.begin() + long(first), notes_.end(),
-                                     [](const RowNote& n) { return n.reason != Reason::Cut; });
+    const auto skipping = [&] {
+        return std::any_of(notes_.begin() + long(first), notes_.end(),
+                           [](const RowNote& n) { return n.reason != Reason::Cut; });
+    };
+    // Only amounts that are each money make a balance to judge.
+    if (!skipping())
+        if (const std::optional<QString> due = duePastRange(values))
+            note(Reason::DueNotAmount, QString(), Value(*due), 0);
+    const bool skipped = skipping();
     // A row that does not go in has nothing cut.
     if (skipped)
         notes_.erase(std::remove_if(notes_.begin() + long(first), notes_.end(),
@@ -241,6 +254,29 @@ std::optional<Reason> RowCheck::fault(const Target& t, const Value& v) const {
     default:
         return std::nullopt;
     }
+}
+
+// What a row whose amounts are each money leaves to pay, as text, when it lies past the range of money:
+// no debt could hold it. The amounts count as they would be stored, a missing one as 0.
+std::optional<QString> RowCheck::duePastRange(const std::vector<Value>& values) const {
+    if (debtAmount_ < 0 && paidAmount_ < 0)
+        return std::nullopt;
+    const auto units = [&](int source) -> __int128 {
+        const Value& v = source < 0 ? Value() : values[size_t(source)];
+        return v.isNull() ? 0 : vb::CCur(v).stored().units;
+    };
+    const __int128 due = units(debtAmount_) - units(paidAmount_);
+    if (due >= std::numeric_limits<int64_t>::min() && due <= std::numeric_limits<int64_t>::max())
+        return std::nullopt;
+    std::string digits;
+    for (unsigned __int128 rest = due < 0 ? -due : due; rest > 0 || digits.size() < 5; rest /= 10)
+        digits.insert(digits.begin(), char('0' + int(rest % 10)));
+    digits.insert(digits.end() - 4, '.');
+    while (digits.back() == '0')
+        digits.pop_back();
+    if (digits.back() == '.')
+        digits.pop_back();
+    return QString::fromStdString((due < 0 ? "-" : "") + digits);
 }
 
 bool RowCheck::updatesOlderDebt(const Value& number) {

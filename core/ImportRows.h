@@ -31,6 +31,7 @@ enum class Reason {
     NoClient,
     NoName,
     NotAmount,
+    DueNotAmount,
     NotNumber,
     NotDate,
     NotYesNo,
@@ -96,13 +97,15 @@ private:
 
     void judge(long row, std::vector<platform::Value>& values);
     std::optional<Reason> fault(const Target& t, const platform::Value& v) const;
+    std::optional<QString> duePastRange(const std::vector<platform::Value>& values) const;
     bool updatesOlderDebt(const platform::Value& number);
     void fit(std::vector<platform::Value>& values) const;
     long count(Verdict verdict) const;
 
     std::vector<Target> targets_;
     int invoice_, company_;
-    int width_ = 0; // the fields a row holds to reach every matched one
+    int debtAmount_ = -1, paidAmount_ = -1; // source positions of the debt's amounts
+    int width_ = 0;                         // the fields a row holds to reach every matched one
     QString invoiceColumn_, companyColumn_;
     std::vector<char> verdicts_; // per record
     std::vector<RowNote> notes_; // in the order of the rows

@@ -305,23 +305,23 @@ ORDER BY Contacts.CompanyName, Contacts.LastName, Contacts.FirstName, Debts.Debt
 -- ---------------------------------------------------------------------------------------------------
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qSumDebts',
-'SELECT coalesce(Sum(Debts.[Amount Due]), 0) AS [Sum] FROM Debts
+'SELECT coalesce(MoneySum(Debts.[Amount Due]), 0) AS [Sum] FROM Debts
 WHERE Debts.ContactID = :Who AND coalesce(Debts.Paid, 0) = 0');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qSumAll',
-'SELECT coalesce(Sum(Debts.[Amount Due]), 0) AS [Sum] FROM Debts WHERE coalesce(Debts.Paid, 0) = 0');
+'SELECT coalesce(MoneySum(Debts.[Amount Due]), 0) AS [Sum] FROM Debts WHERE coalesce(Debts.Paid, 0) = 0');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qAvgAll',
 'SELECT coalesce(Avg(Debts.[Amount Due]), 0) AS [Avg] FROM Debts WHERE coalesce(Debts.Paid, 0) = 0');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qPaidAll',
-'SELECT coalesce(Sum(Debts.PaidAmount), 0) AS Paid FROM Debts');
+'SELECT coalesce(MoneySum(Debts.PaidAmount), 0) AS Paid FROM Debts');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qGetNumDebtContacts',
 'SELECT Count(*) AS [count] FROM [Contacts With Debts]');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qGetDebtTotalTime',
-'SELECT coalesce(Sum(Debts.[Amount Due]), 0) AS [Sum] FROM Debts
+'SELECT coalesce(MoneySum(Debts.[Amount Due]), 0) AS [Sum] FROM Debts
 WHERE coalesce(Debts.Paid, 0) = 0
   AND Debts.ContactID IN (SELECT W.ContactID FROM qGetContactWeeks AS W WHERE W.Week = CAST(:Time AS INTEGER))');
 
@@ -552,17 +552,17 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('qPaidGraphDebtsPerDefaultGroupAuto
 
 -- Each total is the sum over the rows of its ageing query, so the two always agree.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qSumDebtsPerGroupAuto',
-'SELECT coalesce(Sum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerGroupAuto AS A');
+'SELECT coalesce(MoneySum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerGroupAuto AS A');
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qSumDebtsTrueAuto',
-'SELECT coalesce(Sum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsTrueAuto AS A');
+'SELECT coalesce(MoneySum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsTrueAuto AS A');
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qSumDebtsPerGroupAutoID',
-'SELECT coalesce(Sum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerGroupAutoID AS A');
+'SELECT coalesce(MoneySum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerGroupAutoID AS A');
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qSumDebtsPerGroupAutoID2',
-'SELECT coalesce(Sum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerGroupAutoID2 AS A');
+'SELECT coalesce(MoneySum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerGroupAutoID2 AS A');
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qSumDebtsPerDefaultGroupAuto',
-'SELECT coalesce(Sum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerDefaultGroupAuto AS A');
+'SELECT coalesce(MoneySum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerDefaultGroupAuto AS A');
 INSERT INTO SavedQueries (Name, SQL) VALUES ('qSumDebtsPerDefaultGroupAutoID2',
-'SELECT coalesce(Sum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerDefaultGroupAutoID2 AS A');
+'SELECT coalesce(MoneySum(A.[Amount Due]), 0) AS [Sum] FROM qDebtsPerDefaultGroupAutoID2 AS A');
 
 -- ---------------------------------------------------------------------------------------------------
 -- Letter merge record sources: the debts ticked on a template's tab, with every field a letter may use.
@@ -636,30 +636,22 @@ INSERT INTO SavedQueries (Name, SQL) VALUES ('Update Amounts',
 'UPDATE Debts SET DebtAmount = coalesce(DebtAmount, 0), PaidAmount = coalesce(PaidAmount, 0)
 WHERE DebtAmount IS NULL OR PaidAmount IS NULL');
 
--- A value in sixteenths (whole amounts, halves, quarters) is already in whole ten-thousandths, which
--- round() would give back unchanged: such a balance that already stands is passed over without round(),
--- which formats every value it rounds as text.
+-- Money is worked out in whole ten-thousandths of the amounts as they are stored (MoneyDue, Money), so
+-- that a balance is the same whatever the size of its amounts, and a second run finds it standing. An
+-- amount that is no money (past the range) is left as it is, and so is a balance that would lie past it.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Calculate Amounts',
-'UPDATE Debts SET [Amount Due] = round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)
-WHERE NOT ([Amount Due] IS coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0)
-           AND abs([Amount Due]) < 1e12 AND [Amount Due] * 16 = CAST([Amount Due] * 16 AS INTEGER))
-  AND [Amount Due] IS NOT round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)');
+'UPDATE Debts SET [Amount Due] = MoneyDue(DebtAmount, PaidAmount)
+WHERE [Amount Due] IS NOT coalesce(MoneyDue(DebtAmount, PaidAmount), [Amount Due])');
 
 -- Amounts written by bulk statements are brought to whole ten-thousandths, as every other write is.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Update Paid Amounts',
-'UPDATE Debts SET PaidAmount = round(PaidAmount, 4), DebtAmount = round(DebtAmount, 4)
-WHERE (typeof(PaidAmount) = ''real''
-       AND NOT (abs(PaidAmount) < 1e12 AND PaidAmount * 16 = CAST(PaidAmount * 16 AS INTEGER))
-       AND PaidAmount <> round(PaidAmount, 4))
-   OR (typeof(DebtAmount) = ''real''
-       AND NOT (abs(DebtAmount) < 1e12 AND DebtAmount * 16 = CAST(DebtAmount * 16 AS INTEGER))
-       AND DebtAmount <> round(DebtAmount, 4))');
+'UPDATE Debts SET PaidAmount = Money(PaidAmount), DebtAmount = Money(DebtAmount)
+WHERE (typeof(PaidAmount) = ''real'' AND PaidAmount IS NOT Money(PaidAmount))
+   OR (typeof(DebtAmount) = ''real'' AND DebtAmount IS NOT Money(DebtAmount))');
 
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Update Paid Amounts 2',
-'UPDATE Debts SET [Amount Due] = round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)
-WHERE NOT ([Amount Due] IS coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0)
-           AND abs([Amount Due]) < 1e12 AND [Amount Due] * 16 = CAST([Amount Due] * 16 AS INTEGER))
-  AND [Amount Due] IS NOT round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)');
+'UPDATE Debts SET [Amount Due] = MoneyDue(DebtAmount, PaidAmount)
+WHERE [Amount Due] IS NOT coalesce(MoneyDue(DebtAmount, PaidAmount), [Amount Due])');
 
 -- Identifiers lose surrounding blanks; a blank identifier becomes no identifier.
 INSERT INTO SavedQueries (Name, SQL) VALUES ('Update Identifiers',

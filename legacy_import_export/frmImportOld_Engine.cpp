@@ -443,22 +443,21 @@ QString LegacyEngine::valueOf(const QString& destination) {
     for (int i = 0; i < 6; ++i)
         if (w.Option3(i).Value())
             option = i;
+    // Worked out in whole ten-thousandths, a missing amount as 0; a total past the range of money stops
+    // the import with Overflow rather than being stored.
     QStringList amounts;
     for (const QString& s : sources)
-        amounts << QStringLiteral("coalesce(CCur(Temp.") + s + QStringLiteral("), 0)");
-    const QString sum = QStringLiteral("(") + amounts.join(QStringLiteral(" + ")) + QStringLiteral(")");
-    const QString difference =
-        QStringLiteral("(") + amounts.join(QStringLiteral(" - ")) + QStringLiteral(")");
+        amounts << QStringLiteral("CCur(Temp.") + s + QStringLiteral(")");
     const bool summing = option == 0 || option == 3 || option == 5;
-    const QString combined = summing ? sum : difference;
+    const QString combined = (summing ? QStringLiteral("MoneyAdd(") : QStringLiteral("MoneySubtract(")) +
+                             amounts.join(QStringLiteral(", ")) + QStringLiteral(")");
     if (option <= 1)
         return combined;
     const QString field = w.cboField.Text();
-    const QString base = field.isEmpty() || field == core::col::PaidAmount
-                             ? QStringLiteral("0")
-                             : QStringLiteral("coalesce(") + valueOf(field) + ", 0)";
-    return QStringLiteral("round(") + base + (option <= 3 ? QStringLiteral(" + ") : QStringLiteral(" - ")) +
-           combined + QStringLiteral(", 4)");
+    const QString base =
+        field.isEmpty() || field == core::col::PaidAmount ? QStringLiteral("0") : valueOf(field);
+    return (option <= 3 ? QStringLiteral("MoneyAdd(") : QStringLiteral("MoneySubtract(")) + base +
+           QStringLiteral(", ") + combined + QStringLiteral(")");
 }
 
 // One insert from the staged rows: each destination named once.

@@ -1,4 +1,5 @@
 #include "platform/db/DbErrors.h"
+#include "platform/db/SqlFunctions.h"
 #include <sqlite3.h>
 
 namespace db::detail {
@@ -46,6 +47,8 @@ QString After(const QString& message, const QString& prefix) {
 }
 
 [[noreturn]] void RaisePlainError(const QString& message) {
+    if (message == QLatin1String(OverflowText))
+        platform::Raise(err::Overflow);
     if (const QString table = MissingTableIn(message); !table.isEmpty())
         RaiseNotFound(table);
     // An unknown name in a query reads as a parameter nobody gave a value.

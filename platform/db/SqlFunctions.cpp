@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db::detail {
@@ -11,6 +13,7 @@ namespace db::detail {
 namespace {
 
 using Args = sqlite3_value**;
+using platform::Currency;
 
 bool AnyNull(int argc, Args argv) {
     for (int i = 0; i < argc; ++i)
@@ -70,12 +73,118 @@ void CDate(sqlite3_context* ctx, int, Args argv) {
         sqlite3_result_null(ctx);
 }
 
+// The SQL functions' own text for 6 (Overflow), which the layer raises as that error.
+void ResultOverflow(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx, OverflowText, -1);
+}
+
+void ResultMoney(sqlite3_context* ctx, Currency money) {
+    sqlite3_result_double(ctx, money.toDouble());
+}
+
 void CCur(sqlite3_context* ctx, int, Args argv) {
     const Value v = ValueArg(argv[0]);
     if (v.isNull() || !vb::IsNumeric(v))
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_double(ctx, vb::CCur(v).toDouble());
+        return sqlite3_result_null(ctx);
+    try {
+        ResultMoney(ctx, vb::CCur(v));
+    } catch (const platform::Error&) {
+        ResultOverflow(ctx);
+    }
+}
+
+// A stored value as money, by the one rule the layer reads money columns with; Null counts as nothing
+// owed. Nothing for a value that is no amount: a number past the range, text that is no number.
+std::optional<Currency> MoneyArg(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return Currency{};
+    case SQLITE_INTEGER: {
+        int64_t units = 0;
+        if (__builtin_mul_overflow(int64_t(sqlite3_value_int64(v)), int64_t(10000), &units))
+            return std::nullopt;
+        return Currency::fromUnits(units);
+    }
+    case SQLITE_FLOAT:
+        return Currency::fromDoubleInRange(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const Value text(TextArg(v));
+        if (!vb::IsNumeric(text))
+            return std::nullopt;
+        try {
+            return vb::CCur(text);
+        } catch (const platform::Error&) {
+            return std::nullopt;
+        }
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Money(x): the amount as a money column keeps it, whole ten-thousandths as their nearest double; a
+// value that is no amount stays as it is, for nothing to be written over it.
+void Money(sqlite3_context* ctx, int, Args argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (const std::optional<Currency> money = MoneyArg(argv[0]))
+        return ResultMoney(ctx, *money);
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+// MoneyDue(amount, paid): what is left to pay, worked out in whole ten-thousandths of the amounts as
+// they are stored, Null as 0; Null when either is no amount or the balance lies past the range.
+void MoneyDue(sqlite3_context* ctx, int, Args argv) {
+    const std::optional<Currency> amount = MoneyArg(argv[0]), paid = MoneyArg(argv[1]);
+    int64_t due = 0;
+    if (!amount || !paid || __builtin_sub_overflow(amount->units, paid->units, &due))
+        return sqlite3_result_null(ctx);
+    ResultMoney(ctx, Currency::fromUnits(due));
+}
+
+// MoneyAdd(a, b, ...) and MoneySubtract(a, b, ...): a + b + ... and a - b - ... in whole
+// ten-thousandths, Null as 0; Overflow when one is no amount or the result lies past the range.
+template <bool Subtract> void MoneyCombine(sqlite3_context* ctx, int argc, Args argv) {
+    int64_t result = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::optional<Currency> money = MoneyArg(argv[i]);
+        const bool less = Subtract && i > 0;
+        if (!money || (less ? __builtin_sub_overflow(result, money->units, &result)
+                            : __builtin_add_overflow(result, money->units, &result)))
+            return ResultOverflow(ctx);
+    }
+    ResultMoney(ctx, Currency::fromUnits(result));
+}
+
+// MoneySum(x), the aggregate: the total of the amounts in whole ten-thousandths, so that no sum of
+// doubles drifts from the amounts shown; Null when there are none, as Sum. A total past the range of
+// money is the number nearest to it; a value that is no amount is Overflow, as when it is read.
+struct MoneyTotal {
+    __int128 units = 0;
+    bool any = false;
+    bool faulty = false;
+};
+
+void MoneySumStep(sqlite3_context* ctx, int, Args argv) {
+    auto* total = static_cast<MoneyTotal*>(sqlite3_aggregate_context(ctx, sizeof(MoneyTotal)));
+    if (!total || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    const std::optional<Currency> money = MoneyArg(argv[0]);
+    total->faulty = total->faulty || !money;
+    total->units += money ? money->units : 0;
+    total->any = true;
+}
+
+void MoneySumFinal(sqlite3_context* ctx) {
+    const auto* total = static_cast<MoneyTotal*>(sqlite3_aggregate_context(ctx, 0));
+    if (!total || !total->any)
+        return sqlite3_result_null(ctx);
+    if (total->faulty)
+        return ResultOverflow(ctx);
+    if (total->units >= std::numeric_limits<int64_t>::min() &&
+        total->units <= std::numeric_limits<int64_t>::max())
+        return ResultMoney(ctx, Currency::fromUnits(int64_t(total->units)));
+    sqlite3_result_double(ctx, double(total->units) / 10000.0);
 }
 
 void IsNumeric(sqlite3_context* ctx, int, Args argv) {
@@ -143,6 +252,10 @@ constexpr Function kFunctions[] = {
     {"Nz", 2, true, Nz},
     {"CDate", 1, true, CDate},
     {"CCur", 1, true, CCur},
+    {"Money", 1, true, Money},
+    {"MoneyDue", 2, true, MoneyDue},
+    {"MoneyAdd", -1, true, MoneyCombine<false>},
+    {"MoneySubtract", -1, true, MoneyCombine<true>},
     {"IsNumeric", 1, true, IsNumeric},
     {"DateDiff", 3, true, DateDiff},
     {"DateAdd", 3, true, DateAdd},
@@ -154,6 +267,11 @@ template <size_t N> void Register(sqlite3* db, const Function (&functions)[N]) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.call, nullptr, nullptr, nullptr);
     }
+}
+
+void RegisterAggregates(sqlite3* db) {
+    sqlite3_create_function_v2(db, "MoneySum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               MoneySumStep, MoneySumFinal, nullptr);
 }
 
 int FoldAscii(unsigned char c) {
@@ -198,6 +316,7 @@ void RegisterOverrides(sqlite3* db) {
 
 void RegisterFunctions(sqlite3* db) {
     Register(db, kFunctions);
+    RegisterAggregates(db);
 }
 
 } // namespace db::detail

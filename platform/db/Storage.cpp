@@ -113,19 +113,6 @@ Value IntegerValue(int64_t i) {
     return Value(double(i));
 }
 
-// Money is stored rounded to four decimals, so the nearest whole number of ten-thousandths is exact;
-// only values written by other means go the long way. Past 2^53 ten-thousandths a double no longer
-// holds each of them: the amount read is the one nearest to the stored double. Nothing past the range.
-std::optional<Currency> StoredCurrency(double d) {
-    const double units = d * 10000.0;
-    const double nearest = std::round(units);
-    if (std::fabs(nearest) >= 9.0e15)
-        return Currency::fromStoredDouble(d);
-    if (std::fabs(units - nearest) < 1e-6)
-        return Currency::fromUnits(int64_t(nearest));
-    return Currency::fromDouble(d);
-}
-
 // A money column's number past the range of money: 6 (Overflow), or the number as it is.
 Value PastRange(Value number, OutOfRange outOfRange) {
     if (outOfRange == OutOfRange::Raise)
@@ -148,7 +135,7 @@ Value NumberValue(const Cell& cell, Kind kind, OutOfRange outOfRange) {
     const double d = std::get<double>(cell);
     if (kind != Kind::Currency)
         return Value(d);
-    const std::optional<Currency> money = StoredCurrency(d);
+    const std::optional<Currency> money = Currency::fromDoubleInRange(d);
     return money ? Value(*money) : PastRange(Value(d), outOfRange);
 }
 

@@ -59,17 +59,35 @@ QString withSign(const Decimal& n, const QString& text) {
     return n.negative && !isZero(n) ? "-" + text : text;
 }
 
-// A negative amount takes the region's own negative form ("(£20.00)" in Britain, "-20,00 €" in
-// Germany), also when it rounds to zero, so that every negative amount shows as negative.
+QString grouped(const QString& whole, const QString& separator) {
+    QString r = whole;
+    for (qsizetype i = r.size() - 3; i > 0; i -= 3)
+        r.insert(i, separator);
+    return r;
+}
+
+// The magnitude in whole units and cents, written from its own digits, so that no amount is rounded
+// through a double on its way to the screen.
+QString centsText(const Decimal& n, const QLocale& l) {
+    const std::string cents = detail::roundedDigits(n, 2);
+    const std::string padded = cents.size() < 3 ? std::string(3 - cents.size(), '0') + cents : cents;
+    const QString whole = QString::fromStdString(padded.substr(0, padded.size() - 2));
+    return grouped(whole, l.groupSeparator()) + l.decimalPoint() +
+           QString::fromStdString(padded.substr(padded.size() - 2));
+}
+
+// The region's own currency form ("£1.00", "1,00 €"; for a negative amount "(£1.00)" in Britain,
+// "-1,00 €" in Germany) with the amount's digits in place of the one's. A negative amount takes the
+// negative form also when it rounds to zero, so that every negative amount shows as negative.
 QString currencyText(const Decimal& n) {
-    const Decimal cents{false, detail::roundedDigits(n, 2), -2};
     const QLocale& l = Locale();
-    const QString symbol = l.currencySymbol();
-    const QString magnitude = l.toCurrencyString(detail::toDouble(cents), symbol, 2);
-    if (!n.negative || isZero(n))
-        return magnitude;
-    QString negativeForm = l.toCurrencyString(-1.0, symbol, 2);
-    return negativeForm.replace(l.toCurrencyString(1.0, symbol, 2), magnitude);
+    const bool negative = n.negative && !isZero(n);
+    const QString form = l.toCurrencyString(negative ? -1.0 : 1.0, l.currencySymbol(), 2);
+    const QString one = l.toString(1.0, 'f', 2);
+    const qsizetype at = form.indexOf(one);
+    if (at < 0) // a form without the plain number in it: the symbol leads
+        return (negative ? l.negativeSign() : QString()) + l.currencySymbol() + centsText(n, l);
+    return form.left(at) + centsText(n, l) + form.mid(at + one.size());
 }
 
 // ---- number patterns such as "0", "00", "0.00", "#,##0.00", "0.00%" ----
@@ -117,13 +135,6 @@ NumberPattern numberPattern(const QString& p) {
     r.minWhole = int(whole.count(u'0'));
     r.minDecimals = int(fraction.count(u'0'));
     r.decimals = r.minDecimals + int(fraction.count(u'#'));
-    return r;
-}
-
-QString grouped(const QString& whole, const QString& separator) {
-    QString r = whole;
-    for (qsizetype i = r.size() - 3; i > 0; i -= 3)
-        r.insert(i, separator);
     return r;
 }
 

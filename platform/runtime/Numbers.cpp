@@ -1,9 +1,12 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Error.h"
 #include <QByteArray>
+#include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace platform::detail {
 
@@ -151,6 +154,28 @@ Decimal decimalOf(double d) {
     return normalised(r);
 }
 
+Decimal shortestDecimalOf(double d) {
+    assert(std::isfinite(d));
+    char text[32]; // "-1.2345678901234567e-308" at the most
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, d, std::chars_format::scientific);
+    assert(end.ec == std::errc());
+    const std::string_view written(text, size_t(end.ptr - text));
+    const size_t e = written.find('e');
+    Decimal r;
+    r.negative = written.front() == '-';
+    const std::string_view mantissa = written.substr(r.negative ? 1 : 0, e - (r.negative ? 1 : 0));
+    r.digits.clear();
+    for (const char c : mantissa)
+        if (c != '.')
+            r.digits += c;
+    const std::string_view power = written.substr(e + 1);
+    int exponent = 0;
+    std::from_chars(power.data() + (power.front() == '+' ? 1 : 0), power.data() + power.size(), exponent);
+    r.exponent = exponent - int(r.digits.size() - 1);
+    return normalised(r);
+}
+
 Decimal decimalOf(int64_t n, int exponent) {
     const uint64_t magnitude = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
     return normalised(Decimal{n < 0, std::to_string(magnitude), exponent});
@@ -193,24 +218,6 @@ int64_t currencyUnits(const Decimal& d) {
     if (!units)
         Raise(err::Overflow);
     return *units;
-}
-
-std::optional<int64_t> exactCurrencyUnits(double d) {
-    if (!std::isfinite(d))
-        return std::nullopt;
-    // |d| is mantissa × 2^shift with a whole mantissa of 53 bits; its ten-thousandths take 67 bits.
-    int exponent = 0;
-    const auto mantissa = static_cast<unsigned __int128>(std::ldexp(std::frexp(std::fabs(d), &exponent), 53));
-    const int shift = exponent - 53;
-    unsigned __int128 units = mantissa * 10000u;
-    const unsigned __int128 limit = uint64_t(std::numeric_limits<int64_t>::max()) + (d < 0 ? 1u : 0u);
-    if (shift > 0)
-        units = shift < 64 && units <= (limit >> shift) ? units << shift : limit + 1;
-    else if (shift < 0)
-        units = -shift < 70 ? (units + (static_cast<unsigned __int128>(1) << (-shift - 1))) >> -shift : 0;
-    if (units > limit)
-        return std::nullopt;
-    return d < 0 ? int64_t(uint64_t(0) - uint64_t(units)) : int64_t(uint64_t(units));
 }
 
 namespace {

@@ -22,6 +22,9 @@ struct Decimal {
 };
 
 Decimal decimalOf(double d); // the double's fifteen significant digits
+// The shortest decimal that reads back as the same double (at most seventeen significant digits); the
+// double must be finite.
+Decimal shortestDecimalOf(double d);
 Decimal decimalOf(int64_t n, int exponent = 0);
 double toDouble(const Decimal& d);
 // |d| × 10^decimals rounded half away from zero: the digits of a whole number, without leading zeros.
@@ -30,9 +33,6 @@ std::string roundedDigits(const Decimal& d, int decimals);
 std::optional<int64_t> currencyUnitsInRange(const Decimal& d);
 // The same; raises 6 outside the currency range.
 int64_t currencyUnits(const Decimal& d);
-// The ten-thousandths nearest to a double's exact binary value, half away from zero; nothing outside the
-// currency range, for an infinity or a NaN.
-std::optional<int64_t> exactCurrencyUnits(double d);
 
 // A number shown plainly, as the old runtime's CStr: no thousands separators, the locale's decimal
 // point, and the exponent form ("1.5E-05", "1E+15") for the very small and the very large.

@@ -1,6 +1,7 @@
 #include "platform/runtime/Value.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Runtime.h"
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -9,37 +10,62 @@ namespace platform {
 using detail::Decimal;
 
 namespace {
-// Where the whole numbers of money end: 922337203685477 and its negative.
-constexpr double TopOfRange = 922337203685477.0;
-} // namespace
 
-Currency Currency::fromDouble(double d) {
-    // A double that is the nearest one to a whole number of ten-thousandths of fewer than 15 digits is
-    // written with those digits at 15 significant digits (a double keeps 15 of them through a round
-    // trip), so its units are that number: most amounts take this way, without the decimal text.
-    if (std::fabs(d) < 1e11) {
-        const double units = std::nearbyint(d * 10000.0);
-        if (units / 10000.0 == d)
-            return fromUnits(int64_t(units));
-    }
-    // At the top of the range fifteen digits are whole ones, and round 922337203685477.5 past its
-    // edge: there the double's own value is taken.
-    if (std::fabs(d) >= TopOfRange) {
-        const std::optional<int64_t> units = detail::exactCurrencyUnits(d);
-        if (!units)
-            Raise(err::Overflow);
-        return fromUnits(*units);
-    }
-    return fromUnits(detail::currencyUnits(detail::decimalOf(d)));
+// Below this magnitude a double is less than a ten-thousandth from the next one, so the nearest double
+// to a whole number of ten-thousandths has that number as its shortest decimal: when the units read off
+// the double lead back to it, they are the rule's, without the decimal text.
+const double ExactUnitsBelow = std::ldexp(1.0, 39);
+
+std::optional<int64_t> exactUnits(double d) {
+    if (!(std::fabs(d) < ExactUnitsBelow))
+        return std::nullopt;
+    const double units = std::nearbyint(d * 10000.0);
+    if (units / 10000.0 != d)
+        return std::nullopt;
+    return int64_t(units);
 }
 
-std::optional<Currency> Currency::fromStoredDouble(double d) {
+} // namespace
+
+std::optional<Currency> Currency::fromDoubleInRange(double d) {
+    if (const std::optional<int64_t> units = exactUnits(d))
+        return fromUnits(*units);
+    if (!std::isfinite(d))
+        return std::nullopt;
+    if (const std::optional<int64_t> units = detail::currencyUnitsInRange(detail::shortestDecimalOf(d)))
+        return fromUnits(*units);
     for (const Currency edge :
          {fromUnits(std::numeric_limits<int64_t>::max()), fromUnits(std::numeric_limits<int64_t>::min())})
         if (d == edge.toDouble())
             return edge;
-    const std::optional<int64_t> units = detail::exactCurrencyUnits(d);
-    return units ? std::optional(fromUnits(*units)) : std::nullopt;
+    return std::nullopt;
+}
+
+Currency Currency::fromDouble(double d) {
+    const std::optional<Currency> money = fromDoubleInRange(d);
+    if (!money)
+        Raise(err::Overflow);
+    return *money;
+}
+
+Currency Currency::stored() const {
+    const std::optional<Currency> back = fromDoubleInRange(toDouble());
+    assert(back); // the nearest double to an amount in range never lies past the edge's own
+    return *back;
+}
+
+Currency Currency::operator+(Currency o) const {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(units, o.units, &sum))
+        Raise(err::Overflow);
+    return fromUnits(sum);
+}
+
+Currency Currency::operator-(Currency o) const {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(units, o.units, &difference))
+        Raise(err::Overflow);
+    return fromUnits(difference);
 }
 
 double Currency::largeToDouble() const {

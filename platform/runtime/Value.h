@@ -10,24 +10,30 @@
 
 namespace platform {
 
-// Money: a 64-bit integer of ten-thousandths, as the old currency type.
+// Money: a 64-bit integer of ten-thousandths, as the old currency type. Its whole range is money:
+// sums and differences past it raise 6 (Overflow) rather than wrap.
 struct Currency {
     int64_t units = 0;
-    static Currency fromDouble(double d); // rounds half away from zero to four decimals
+    // The money a double stands for, one rule wherever a number becomes money: the shortest decimal
+    // that reads back as the same double, rounded half away from zero to ten-thousandths. The doubles
+    // nearest to the two edges of the range (which lie just past them) read as those edges. Every amount
+    // of fifteen significant digits or fewer thus comes back as it was written, and most of sixteen and
+    // seventeen. Raises 6 for any other double past the range, an infinity or a NaN.
+    static Currency fromDouble(double d);
+    // The same; nothing where fromDouble raises.
+    static std::optional<Currency> fromDoubleInRange(double d);
     static Currency fromUnits(int64_t u) { return Currency{u}; }
-    // The amount that was stored as the double `d` (the double nearest to it), as near as the double
-    // keeps it: its exact value rounded to four decimals, without the fifteen digits of fromDouble. The
-    // edges of the range are stored as doubles just past them, which read as those edges; nothing for
-    // any other double past them.
-    static std::optional<Currency> fromStoredDouble(double d);
-    // The double nearest to the amount.
+    // The double nearest to the amount: what a money column stores.
     double toDouble() const {
         return units > -ExactUnits && units < ExactUnits ? double(units) / 10000.0 : largeToDouble();
     }
+    // The amount as it reads back once stored: itself for every amount of fifteen significant digits
+    // or fewer. Within the range, and a fixed point: stored().stored() == stored().
+    Currency stored() const;
     auto operator<=>(const Currency&) const = default;
-    Currency operator+(Currency o) const { return {units + o.units}; }
-    Currency operator-(Currency o) const { return {units - o.units}; }
-    Currency operator-() const { return {-units}; }
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    Currency operator-() const { return Currency{} - *this; }
 
 private:
     // Below this many units a double holds the units exactly, and one division rounds them.

@@ -133,7 +133,7 @@ std::optional<platform::Currency> ExactMoney(QString text) {
 Value MoneyOf(const QString& text, double d) {
     if (const auto money = ExactMoney(text))
         return Value(*money);
-    if (const auto money = platform::Currency::fromStoredDouble(d))
+    if (const auto money = platform::Currency::fromDoubleInRange(d))
         return Value(*money);
     return Value(d);
 }

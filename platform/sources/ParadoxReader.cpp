@@ -271,8 +271,10 @@ private:
     static Value real(char type, double v) {
         if (!platform::IsNumber(v))
             return Value();
-        if (type == pxfCurrency)
-            return std::fabs(v) < 9e14 ? Value(platform::Currency::fromDouble(v)) : Value(v);
+        if (type == pxfCurrency) {
+            const auto money = platform::Currency::fromDoubleInRange(v);
+            return money ? Value(*money) : Value(v); // past the range: for the import to judge
+        }
         if (type != pxfTimestamp)
             return Value(v);
         const double days = std::floor(v / MsPerDay);

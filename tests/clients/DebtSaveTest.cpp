@@ -79,6 +79,69 @@ TEST_F(ClientTest, SaveRefusesABoxItCannotStoreAndKeepsTheEdits) {
     }
 }
 
+// The largest amount shows in cents from its own units, and what the window shows is stored again as
+// it was: the edges of the range, and amounts of sixteen digits.
+TEST_F(ClientTest, LargeAmountsShowAsStoredAndTheirTextsStoreAgain) {
+    const struct {
+        const char* stored; // DebtAmount and PaidAmount as SQL writes them
+        QString amount, paid;
+        QString after; // DebtAmount|PaidAmount|Amount Due|Paid once the shown texts are saved again
+    } cases[] = {
+        {"922337203685477.5807, 0", "£922,337,203,685,477.58", "£0.00",
+         "922337203685477.5807|0|922337203685477.5807|False"},
+        {"-922337203685477.5808, 0", "(£922,337,203,685,477.58)", "£0.00",
+         "-922337203685477.5808|0|-922337203685477.5808|True"},
+        {"5000000000000.70, 1234567890123.44", "£5,000,000,000,000.70", "£1,234,567,890,123.44",
+         "5000000000000.7|1234567890123.44|3765432109877.26|False"},
+        {"99999999999998.9, 99999999999998.89", "£99,999,999,999,998.90", "£99,999,999,999,998.89",
+         "99999999999998.9|99999999999998.89|0.01|False"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Sql(QString("UPDATE Debts SET (DebtAmount, PaidAmount) = (%1) WHERE ID = 10").arg(c.stored));
+        frmClient& w = Open();
+        EXPECT_EQ(w.txtDebtAmount.Text(), c.amount);
+        EXPECT_EQ(w.txtPaid.Text(), c.paid);
+        w.txtDebtAmount.SetText(w.txtDebtAmount.Text()); // as shown, typed again
+        w.txtPaid.SetText(w.txtPaid.Text() + " ");
+        w.cmdPaymentsSave.Press();
+        EXPECT_EQ(
+            testsupport::Rows("SELECT DebtAmount, PaidAmount, [Amount Due], Paid FROM Debts WHERE ID = 10"),
+            QStringList{c.after});
+        ui::DestroyAllForms();
+    }
+}
+
+// An amount past the range of money, or a balance past it, is refused as the database refuses it, and
+// the boxes keep what the user typed.
+TEST_F(ClientTest, SaveRefusesMoneyPastTheRangeAndKeepsWhatWasTyped) {
+    const struct {
+        const char* amount;
+        const char* paid;
+    } cases[] = {
+        {"922337203685477.5808", "0"},
+        {"100", "-922337203685477.5809"},
+        {"922337203685477.5807", "-20"},
+        {"-922337203685477.5808", "20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " paid " + c.paid);
+        frmClient& w = Open();
+        w.txtDebtAmount.SetText(c.amount);
+        w.txtPaid.SetText(c.paid);
+        script.expectMessage("6 Overflow");
+        w.cmdPaymentsSave.Press();
+        script.verify();
+        EXPECT_EQ(w.txtDebtAmount.Text(), c.amount);
+        EXPECT_EQ(w.txtPaid.Text(), c.paid);
+        EXPECT_TRUE(w.IsDataChanged());
+        EXPECT_EQ(
+            Scalar("SELECT DebtAmount || '|' || PaidAmount || '|' || [Amount Due] FROM Debts WHERE ID = 10"),
+            "100|40|60");
+        ui::DestroyAllForms();
+    }
+}
+
 // The silent save as the mouse passes over the debt list: a refused box is reported once, not on every
 // move, until the user changes a box; the message names the box without a stray blank.
 TEST_F(ClientTest, RefusedSilentSaveReportsOnceUntilABoxChanges) {

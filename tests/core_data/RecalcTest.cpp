@@ -4,6 +4,12 @@
 
 using Solvanto_Source::RecalculateDatabase;
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 class RecalcTest : public coretest::CoreDataEnv {
@@ -25,6 +31,16 @@ protected:
     }
 
     static QStringList Debts() { return Rows("SELECT ID, Paid, [Amount Due] FROM Debts ORDER BY ID"); }
+    // How many rows of a table hold a value other than a copy of it kept, compared exactly (as doubles).
+    static int ValuesChangedSince(const QString& copy, const QString& table) {
+        QStringList differ;
+        for (const QString& column : Rows("SELECT name FROM pragma_table_info('" + table + "')"))
+            differ << QString("%1.[%2] IS NOT %3.[%2]").arg(table, column, copy);
+        return Rows("SELECT count(*) FROM " + table + " JOIN " + copy + " ON " + table + ".rowid = " + copy +
+                    ".rowid WHERE " + differ.join(" OR "))
+            .join("")
+            .toInt();
+    }
     static QStringList Snapshot() {
         return Debts() + Rows("SELECT * FROM Contacts") + Rows("SELECT * FROM SentWhat ORDER BY DebtID");
     }
@@ -163,6 +179,74 @@ TEST_F(RecalcTest, DebtsAnImportAddedAreLookedAtThroughTheirSamples) {
         Solvanto_Source::RecalculateWithAddedDebts({4, {5}});
         EXPECT_EQ(Rows(c.query), c.shows);
     }
+}
+
+struct AmountCase {
+    const char* what;
+    const char* debt; // DebtAmount, PaidAmount and [Amount Due] as SQL writes them
+    QString after;    // DebtAmount|PaidAmount|Amount Due|Paid once recalculated
+};
+
+// The balance and the paid flag are worked out in whole ten-thousandths of the amounts as they are
+// stored, whatever their size: an amount of up to fifteen digits reads back as written, a cent short of
+// paid stays unpaid near 10^12 and 10^14, and the edges of the range stand as themselves. A second run
+// over the book changes no stored value of the debts or the clients.
+TEST_F(RecalcTest, AmountsOfEverySizeAreWorkedOutInTenThousandthsAndStandOnASecondRun) {
+    const AmountCase cases[] = {
+        {"the top edge", "922337203685477.5807, 0, NULL",
+         "922337203685477.5807|0|922337203685477.5807|False"},
+        {"the bottom edge", "-922337203685477.5808, 0, NULL",
+         "-922337203685477.5808|0|-922337203685477.5808|True"},
+        {"the top edge paid", "922337203685477.5807, 922337203685477.5807, 5",
+         "922337203685477.5807|922337203685477.5807|0|True"},
+        {"a cent short near 10^12", "1234567890123.45, 1234567890123.44, 0.011",
+         "1234567890123.45|1234567890123.44|0.01|False"},
+        {"a cent short near 10^14", "99999999999998.9, 99999999999998.89, NULL",
+         "99999999999998.9|99999999999998.89|0.01|False"},
+        {"near 9 x 10^11", "900000000000.07, 0.03, NULL", "900000000000.07|0.03|900000000000.04|False"},
+        {"sixteen digits", "5000000000000.70, -5000000000000.70, NULL",
+         "5000000000000.7|-5000000000000.7|10000000000001.4|False"},
+        {"thousandths paid", "2000000000000.003, 2000000000000.003, 1",
+         "2000000000000.003|2000000000000.003|0|True"},
+        {"written unrounded", "10.123456, 0.000049, NULL", "10.1235|0|10.1235|False"},
+        // No debt holds a balance past the range: the run leaves the one that stood.
+        {"a balance past the top", "922337203685477.5807, -20, 7", "922337203685477.5807|-20|7|False"},
+    };
+    Sql("ALTER TABLE Contacts ADD COLUMN Credit CURRENCY;"
+        "UPDATE Contacts SET Credit = 99999999999998.89");
+    int id = 10;
+    for (const AmountCase& c : cases)
+        Sql(QString(
+                "INSERT INTO Debts (ID, ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], InvoiceNum) "
+                "VALUES (%1, 1, 0, %2, 'N%1')")
+                .arg(id++)
+                .arg(c.debt));
+    RecalculateDatabase();
+    id = 10;
+    for (const AmountCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Rows(QString("SELECT DebtAmount, PaidAmount, [Amount Due], Paid FROM Debts WHERE ID = %1")
+                           .arg(id++)),
+                  QStringList{c.after});
+    }
+    Sql("CREATE TABLE DebtsOnce AS SELECT rowid AS rowid, * FROM Debts;"
+        "CREATE TABLE ContactsOnce AS SELECT rowid AS rowid, * FROM Contacts");
+    RecalculateDatabase();
+    EXPECT_EQ(ValuesChangedSince("DebtsOnce", "Debts"), 0);
+    EXPECT_EQ(ValuesChangedSince("ContactsOnce", "Contacts"), 0);
+    EXPECT_EQ(Rows("SELECT Credit FROM Contacts"), QStringList{"99999999999998.89"});
+}
+
+// An amount past the range, which only another program writes, is left as it is: no balance is made of
+// it, and nothing past the range is stored.
+TEST_F(RecalcTest, AnAmountPastTheRangeIsLeftAsItIs) {
+    Sql("INSERT INTO Debts (ID, ContactID, Paid, DebtAmount, PaidAmount, [Amount Due], InvoiceNum) "
+        "VALUES (10, 1, 0, 922337203685477.75, 0.123456, 3, 'N10')");
+    RecalculateDatabase();
+    EXPECT_EQ(
+        Rows("SELECT typeof(DebtAmount), DebtAmount = 922337203685477.75, PaidAmount, [Amount Due] FROM "
+             "Debts WHERE ID = 10"),
+        QStringList{"real|1|0.1235|3"});
 }
 
 TEST_F(RecalcTest, QuietWithoutDebtsOrWithoutADatabase) {

@@ -61,8 +61,8 @@ TEST_F(StorageTest, AssignedValuesAreConvertedByColumnType) {
 }
 
 // Money is kept as a double, which past 2^53 ten-thousandths holds only some of them: an amount reads
-// back as the nearest one the double keeps, and the edges of the range read back as themselves. A
-// number past the range raises Overflow.
+// back as the shortest decimal of the double kept, which is the amount as written up to fifteen digits,
+// and the edges of the range read back as themselves. A number past the range raises Overflow.
 TEST_F(StorageTest, AmountsNearTheEdgesOfMoneyReadBackAsNearAsTheStorageKeepsThem) {
     const struct {
         const char* label;
@@ -74,7 +74,12 @@ TEST_F(StorageTest, AmountsNearTheEdgesOfMoneyReadBackAsNearAsTheStorageKeepsThe
         {"the highest as text", Value("922337203685477.5807"), INT64_MAX},
         {"a double within the highest", Value(922337203685477.5), 9223372036854775000},
         {"digits a double does not keep", Value(Currency::fromUnits(1234567890123456789)),
-         1234567890123456719}, // 123456789012345.671875 is the double kept
+         1234567890123456700}, // the double kept is 123456789012345.671875
+        {"sixteen digits", Value("5000000000000.70"), 50000000000007000},
+        {"sixteen digits below zero", Value("-5000000000000.70"), -50000000000007000},
+        {"near 10^14", Value("99999999999998.9"), 999999999999989000},
+        {"near 9 x 10^11", Value("900000000000.07"), 9000000000000700},
+        {"thousandths", Value("2000000000000.003"), 20000000000000030},
     };
     auto database = Open();
     for (const auto& c : cases) {

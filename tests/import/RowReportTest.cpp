@@ -1,6 +1,7 @@
 // Rows the custom import cannot take as they stand: each is skipped or changed, never in silence; one
 // summary at the end tells how many and why, and the whole list goes to a file beside the log.
 #include "core/ImportRows.h"
+#include "core/Recalc.h"
 #include "import/frmImportOptions.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/support/RowNotes.h"
@@ -333,6 +334,62 @@ TEST_F(ImportTest, AmountsAtTheEdgesOfTheMoneyRangeGoInAndThosePastThemAreSkippe
                 book->Close();
                 EXPECT_EQ(vb::Format(top, "#,##0.0000"), "922,337,203,685,477.5807");
             }
+}
+
+// A row whose amounts are each money but leave a balance past the range is skipped and counted, at
+// either edge; the debts that go in have their balance and paid flag worked out in whole
+// ten-thousandths of the amounts as stored, which read back as written and which a recalculation
+// finds standing. So whichever way the merge takes.
+TEST_F(ImportTest, ABalancePastTheRangeIsSkippedAndLargeAmountsGoInAsWritten) {
+    const QString csv =
+        Write("large.csv", "Company,Invoice,Amount,Paid,Next\r\n"
+                           "Acme,A-1,922337203685477.5807,-20,01/07/2004\r\n"
+                           "Acme,A-2,-922337203685477.5808,20,01/07/2004\r\n"
+                           "Acme,A-3,1234567890123.45,1234567890123.44,01/07/2004\r\n"
+                           "Acme,A-4,5000000000000.70,-5000000000000.70,01/07/2004\r\n"
+                           "Acme,A-5,99999999999998.9,99999999999998.89,01/07/2004\r\n"
+                           "Acme,A-6,900000000000.07,0,01/07/2004\r\n"
+                           "Acme,A-7,2000000000000.003,2000000000000.003,01/07/2004\r\n"
+                           "Acme,A-8,922337203685477.5807,922337203685477.5807,01/07/2004\r\n");
+    const QStringList notes = {"Row 1: the amount due, 922337203685497.5807, is not an amount; skipped.",
+                               "Row 2: the amount due, -922337203685497.5808, is not an amount; skipped."};
+    const QStringList stored = {"A-3|1234567890123.45|1234567890123.44|0.01|False",
+                                "A-4|5000000000000.7|-5000000000000.7|10000000000001.4|False",
+                                "A-5|99999999999998.9|99999999999998.89|0.01|False",
+                                "A-6|900000000000.07|0|900000000000.07|False",
+                                "A-7|2000000000000.003|2000000000000.003|0|True",
+                                "A-8|922337203685477.5807|922337203685477.5807|0|True"};
+    Registry::SaveSetting("ImportOption", "2");
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.label);
+        Sql("DELETE FROM Debts");
+        Sql("DELETE FROM Contacts");
+        Seed();
+        frmImport& w = Open(csv);
+        MatchFor(w, way);
+        Match(w, "PaidAmount", "Paid");
+        script.expectMessage("Imported 6 of 8 Rows.\r\n\r\nSkipped 2 Rows:\r\n"
+                             "    2 With an Amount Due that Is Not an Amount\r\n\r\n" +
+                             testsupport::SummaryEnd(notes));
+        w.cmdGo.Press();
+        script.verify();
+        EXPECT_EQ(WaysTaken().value(WaysTaken().size() - 1),
+                  way.taken == importing::MergeWay::OnePass ? "two passes" : way.label);
+        testsupport::ExpectRowList(notes);
+        const QString query =
+            "SELECT InvoiceNum, DebtAmount, PaidAmount, [Amount Due], Paid FROM Debts WHERE ID > 20 "
+            "ORDER BY ID";
+        EXPECT_EQ(Rows(query), stored);
+        Sql("DROP TABLE IF EXISTS Imported");
+        Sql("CREATE TABLE Imported AS SELECT ID, DebtAmount, PaidAmount, [Amount Due], Paid FROM Debts");
+        Solvanto_Source::RecalculateDatabase();
+        EXPECT_EQ(
+            Rows("SELECT count(*) FROM Debts JOIN Imported USING (ID) WHERE Debts.DebtAmount IS NOT "
+                 "Imported.DebtAmount OR Debts.PaidAmount IS NOT Imported.PaidAmount OR Debts.[Amount Due] "
+                 "IS NOT Imported.[Amount Due] OR Debts.Paid IS NOT Imported.Paid"),
+            QStringList{"0"})
+            << "a recalculation changes what the import stored";
+    }
 }
 
 // A file of the program's own kind may hold in a money column a number that no amount is: its columns

@@ -1,5 +1,6 @@
 #include "Regional.h"
 #include "platform/runtime/Numbers.h"
+#include <cmath>
 #include <iomanip>
 
 using namespace runtimetest;
@@ -101,8 +102,14 @@ TEST_F(InBritain, ConversionsRaiseTheOldErrors) {
         {"CBool word", [] { Value("yes").toBool(); }, err::TypeMismatch},
         {"CBool Null", [] { Value().toBool(); }, err::InvalidUseOfNull},
         {"fromDouble huge", [] { Currency::fromDouble(1e15); }, err::Overflow},
-        {"fromDouble past the top", [] { Currency::fromDouble(922337203685477.625); }, err::Overflow},
-        {"fromDouble past the bottom", [] { Currency::fromDouble(-922337203685477.625); }, err::Overflow},
+        {"fromDouble past the top", [] { Currency::fromDouble(922337203685477.75); }, err::Overflow},
+        {"fromDouble past the bottom", [] { Currency::fromDouble(-922337203685477.75); }, err::Overflow},
+        {"fromDouble infinity", [] { Currency::fromDouble(HUGE_VAL); }, err::Overflow},
+        {"fromDouble NaN", [] { Currency::fromDouble(std::nan("")); }, err::Overflow},
+        {"sum past the top", [] { Currency::fromUnits(INT64_MAX) + Currency::fromUnits(1); }, err::Overflow},
+        {"difference past the bottom", [] { Currency::fromUnits(INT64_MIN) - Currency::fromUnits(1); },
+         err::Overflow},
+        {"the lowest negated", [] { -Currency::fromUnits(INT64_MIN); }, err::Overflow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - std::begin(cases)));
@@ -175,18 +182,63 @@ TEST(CurrencyType, FromDoubleRoundsHalfAwayFromZeroOnFourDecimals) {
     }
 }
 
-// Amounts take a shorter way to money than through their decimal text; both give the same units.
-TEST(CurrencyType, FromDoubleGivesTheUnitsOfTheDoublesFifteenDigits) {
-    std::vector<double> values = {0.1 + 0.2, 1.0 / 3, -2.675, 1e11 - 0.0001, 99999999999.9999,
-                                  0.00015,   -0.0,    5e-5,   123456.78905,  1e-300};
+// A double becomes money by its shortest decimal; most amounts take a shorter way, which must give the
+// same units, up to where a double no longer tells ten-thousandths apart.
+TEST(CurrencyType, FromDoubleGivesTheUnitsOfTheShortestDecimal) {
+    std::vector<double> values = {0.1 + 0.2,
+                                  1.0 / 3,
+                                  -2.675,
+                                  1e11 - 0.0001,
+                                  99999999999.9999,
+                                  0.00015,
+                                  -0.0,
+                                  5e-5,
+                                  123456.78905,
+                                  1e-300,
+                                  549755813887.9999,
+                                  549755813888.0001,
+                                  -549755813888.0,
+                                  1234567890123.4399};
     for (int cents = -200000; cents <= 200000; cents += 7)
         values.push_back(cents / 100.0);
     for (int k = 1; k < 3000; ++k)
         values.push_back(k * 0.00013 - 0.17);
+    for (double d = 5e11; d < 6e11; d += 9999999.0001)
+        values.push_back(d);
     for (const double d : values) {
         SCOPED_TRACE(testing::Message() << std::setprecision(17) << d);
         EXPECT_EQ(Currency::fromDouble(d).units,
-                  platform::detail::currencyUnits(platform::detail::decimalOf(d)));
+                  platform::detail::currencyUnits(platform::detail::shortestDecimalOf(d)));
+    }
+}
+
+// What a stored amount reads back as: as it was written up to fifteen significant digits, and the
+// doubles nearest to the two edges as the edges; an amount once stored reads back alike ever after.
+TEST(CurrencyType, AnAmountReadsBackAsWritten) {
+    const struct {
+        const char* written;
+        int64_t back; // units
+    } cases[] = {
+        {"5000000000000.70", 50000000000007000},
+        {"-5000000000000.70", -50000000000007000},
+        {"99999999999998.9", 999999999999989000},
+        {"99999999999998.89", 999999999999988900},
+        {"900000000000.07", 9000000000000700},
+        {"2000000000000.003", 20000000000000030},
+        {"1234567890123.45", 12345678901234500},
+        {"1234567890123.44", 12345678901234400},
+        {"922337203685477.5807", INT64_MAX},
+        {"-922337203685477.5808", INT64_MIN},
+        {"922337203685477.58", INT64_MAX}, // a double holds no more of it
+        {"922337203685477.5", 9223372036854775000},
+        {"123456789012345.6789", 1234567890123456700}, // the double kept is ...345.671875
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const Currency typed = vb::CCur(c.written);
+        EXPECT_EQ(Currency::fromDouble(typed.toDouble()).units, c.back);
+        EXPECT_EQ(typed.stored().units, c.back);
+        EXPECT_EQ(typed.stored().stored(), typed.stored());
     }
 }
 
