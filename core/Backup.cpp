@@ -201,7 +201,11 @@ bool UndoUnfinishedRestore(const QString& database) {
 }
 
 void RemoveLeftoverCopies(const QString& database) {
-    const QStringList found = db::FilesBeside(database);
+    QStringList found = db::FilesBeside(database);
+    // A compaction holds the database alone while it works, as this does below.
+    const QString compacted = Files_And_Stuff::CompactedName(database);
+    if (QFileInfo::exists(compacted) || QFileInfo::exists(db::JournalOf(compacted)))
+        found << compacted;
     if (found.isEmpty())
         return;
     const db::HeldAlone alone(database);

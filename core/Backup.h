@@ -22,9 +22,9 @@ QString RestoreMarkerName(const QString& database);
 // back: it is the database of an earlier, finished restore. True when the database is now as it was
 // before the restore. Raises 3045 while another copy of the program has the database open.
 bool UndoUnfinishedRestore(const QString& database);
-// Removes the files that a restore or a repair stopped part-way left beside the database; a file that
-// another copy of the program is still writing stays. Raises 3045 while another copy has the database
-// open.
+// Removes the files that a restore, a repair or a compaction stopped part-way left beside the database,
+// with their journals; a file that another copy of the program is still writing stays. Raises 3045 while
+// another copy has the database open.
 void RemoveLeftoverCopies(const QString& database);
 
 } // namespace Solvanto_Source

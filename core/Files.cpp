@@ -98,7 +98,7 @@ namespace {
 
 void CompactWhileAlone(const QString& path, bool keepCompactedCopy) {
     ThreeD::BusyPointer();
-    const QString compacted = path + QStringLiteral(".compacting");
+    const QString compacted = CompactedName(path);
     const bool done = platform::Step([&] {
         QFile::remove(compacted);
         db::DBEngine::CompactDatabase(path, compacted);
@@ -120,10 +120,16 @@ void CompactWhileAlone(const QString& path, bool keepCompactedCopy) {
 
 } // namespace
 
-// Renamed over a database that another copy has open, the compacted file would cut that copy off.
+// Renamed over a database that another copy has open, the compacted file would cut that copy off. The
+// compaction holds the database alone from before its file is made until it is gone or in place: a copy
+// that holds the database alone knows that a compacted file it finds is left over.
 void CompactDataFile(const QString& path, bool keepCompactedCopy) {
     platform::TrySilently(
         [&] { core::WithDatabaseAlone(path, [&] { CompactWhileAlone(path, keepCompactedCopy); }); });
+}
+
+QString CompactedName(const QString& path) {
+    return path + QStringLiteral(".compacting");
 }
 
 } // namespace Files_And_Stuff

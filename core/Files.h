@@ -26,6 +26,8 @@ void CleanTempFiles(ui::ProgressBar* bar);
 // the file holds its content from before. A copy of the compacted file is left as a temporary file when
 // it is to be kept. Reports a failure once: the user then knows the file was left as it was.
 void CompactDataFile(const QString& path, bool keepCompactedCopy = false);
+// The file a compaction of the database at `path` writes beside it: "<path>.compacting".
+QString CompactedName(const QString& path);
 // Tests watch a compaction step by step ("written", "flushed", "checked", "replaced"), to take what a
 // stop at that moment would leave behind. An empty function watches nothing.
 void SetCompactionWatcher(std::function<void(const QString& step)> watcher);

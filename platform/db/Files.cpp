@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,19 @@ bool HoldAsOwn(int fd, const QString& path) {
     return NamesFile(path, fd);
 }
 
+// Removes the file at `path` when it is a plain file (never a link, and never a pipe that an open would
+// wait on) whose lock nobody holds; `first` runs while this holds that lock, before the file goes.
+bool RemoveUnlocked(const QString& path, const std::function<void()>& first = {}) {
+    Fd file(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st {};
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || !NamesFile(path, file.get()))
+        return false;
+    if (first)
+        first();
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
 } // namespace
 
 void RaiseFileAccess(const QString& path) {
@@ -144,8 +158,11 @@ void WriteNewFile(const QString& path, const QByteArray& contents) {
     RaiseFileAccess(path);
 }
 
-// Beside the target, so that the final rename never crosses file systems.
+// Beside the target, so that the final rename never crosses file systems. Nothing but the next writer
+// of the same target would ever remove what a stopped one left: every stopped backup of one name would
+// leave another copy of the whole database behind.
 FileBeside::FileBeside(const QString& target) : target_(target) {
+    RemoveLeftOvers(target);
     for (int tries = 0; tries < kMostTries; ++tries) {
         path_ = target + QLatin1Char('.') + RandomTag() + QStringLiteral(".part");
         fd_ = CreateExclusive(path_);
@@ -194,27 +211,39 @@ void FileBeside::PutInPlace() {
     placed_ = true;
 }
 
+QString JournalOf(const QString& path) {
+    return path + QStringLiteral("-journal");
+}
+
 QStringList FilesBeside(const QString& target) {
     const QFileInfo file(target);
-    const QRegularExpression written(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(file.fileName()) +
-                                            QStringLiteral("(\\.[A-Za-z0-9]{%1})?\\.part").arg(kTagLength)));
+    const QRegularExpression written(QRegularExpression::anchoredPattern(
+        QLatin1Char('(') + QRegularExpression::escape(file.fileName()) +
+        QStringLiteral("(\\.[A-Za-z0-9]{%1})?\\.part)(-journal)?").arg(kTagLength)));
     const QDir folder = file.absoluteDir();
     QStringList found;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-        if (written.match(name).hasMatch())
-            found << folder.filePath(name);
+        if (const auto match = written.match(name); match.hasMatch())
+            found << folder.filePath(match.captured(1));
+    found.removeDuplicates();
     return found;
 }
 
-// Only a file: never a link, and never a pipe that an open would wait on.
 bool RemoveIfLeftOver(const QString& path) {
-    Fd file(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    const QString journal = JournalOf(path);
+    // While this holds the file's lock no writer of the file is at work, nor of its journal.
+    if (RemoveUnlocked(path, [&] { RemoveUnlocked(journal); }))
+        return true;
+    // A writer at work keeps its file there: the journal of a file that is gone is nobody's.
     struct stat st {};
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || !NamesFile(path, file.get()))
-        return false;
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+        RemoveUnlocked(journal);
+    return false;
+}
+
+void RemoveLeftOvers(const QString& target) {
+    for (const QString& file : FilesBeside(target))
+        RemoveIfLeftOver(file);
 }
 
 void ReplaceFile(const QString& from, const QString& to) {

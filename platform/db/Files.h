@@ -25,7 +25,8 @@ void WriteNewFile(const QString& path, const QByteArray& contents);
 // A new file beside a target, "<target>.<tag>.part" with a tag that no file there has, which this copy
 // of the program alone writes: it is made exclusively, never through a link, and locked while this
 // object lives, so that the cleaning after a stop (RemoveIfLeftOver) never takes it from a copy still at
-// work. It goes with the object, unless PutInPlace renamed it over the target. Failures raise 75 for
+// work. It goes with the object, unless PutInPlace renamed it over the target. Before it is made, what
+// writers of the same target left there when they stopped goes (RemoveLeftOvers). Failures raise 75 for
 // the target.
 class FileBeside {
 public:
@@ -49,12 +50,18 @@ private:
     bool placed_ = false;
 };
 
+// "<path>-journal", where SQLite keeps the journal of a file it writes at `path`.
+QString JournalOf(const QString& path);
 // The files beside `target` that its writers make (FileBeside, and the "<target>.part" that earlier
-// versions made), whether a writer is still at work on them or not.
+// versions made), whether a writer is still at work on them or not; also one that is gone while its
+// journal is still there.
 QStringList FilesBeside(const QString& target);
-// Removes the file at `path` when the writer that made it stopped (killed, a crash) before it was done:
-// when its lock can be had. True when it went; never raises.
+// Removes the file at `path` and its journal when the writer that made them stopped (killed, a crash)
+// before it was done: when the file's lock can be had, or, for the journal, when the file is gone. Only
+// plain files go, never a link. True when the file went; never raises.
 bool RemoveIfLeftOver(const QString& path);
+// Removes whatever of FilesBeside(target) is left over. Never raises.
+void RemoveLeftOvers(const QString& target);
 
 // Renames `from` over `to` in one step and flushes the folder; raises 75 on failure.
 void ReplaceFile(const QString& from, const QString& to);

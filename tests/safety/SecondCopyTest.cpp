@@ -20,16 +20,19 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
 
 const QString ChildDatabase = QStringLiteral("KAVO_SECOND_COPY_DB");
 const QString ChildRows = QStringLiteral("KAVO_SECOND_COPY_ROWS");
-const QString ChildPad = QStringLiteral("KAVO_SECOND_COPY_PAD");       // bytes of notes in each row
-const QString ChildBusy = QStringLiteral("KAVO_SECOND_COPY_BUSY");     // its busy limit in ms
-const QString ChildBackup = QStringLiteral("KAVO_SECOND_COPY_BACKUP"); // the file it backs up to
-const QString ChildCopyFrom = QStringLiteral("KAVO_SECOND_COPY_FROM"); // what it copies beside the database
+const QString ChildPad = QStringLiteral("KAVO_SECOND_COPY_PAD");        // bytes of notes in each row
+const QString ChildBusy = QStringLiteral("KAVO_SECOND_COPY_BUSY");      // its busy limit in ms
+const QString ChildBackup = QStringLiteral("KAVO_SECOND_COPY_BACKUP");  // the file it backs up to
+const QString ChildCopyFrom = QStringLiteral("KAVO_SECOND_COPY_FROM");  // what it copies beside the database
+const QString ChildDoes = QStringLiteral("KAVO_SECOND_COPY_DOES");      // "compact" or "repair"
+const QString ChildStopAt = QStringLiteral("KAVO_SECOND_COPY_STOP_AT"); // the name that stops it
 const QString InUse = QStringLiteral("The database is in use by another copy of Kavo Solvanto.");
 
 void Say(const QByteArray& line) {
@@ -116,6 +119,35 @@ TEST(SecondCopyChild, CopyBeside) {
     WaitForTheTest();
 }
 
+// The second copy compacting the database, or repairing it at its start, stopped in the midst of the
+// work: once a file of the name `ChildStopAt` (a wildcard) lies beside the database, it waits at its next
+// read of the database until the test kills it.
+TEST(SecondCopyChild, Stop) {
+    const QString stopAt = qEnvironmentVariable(qPrintable(ChildStopAt));
+    if (stopAt.isEmpty())
+        GTEST_SKIP() << "runs only as the child of a second-copy test";
+    const QString database = qEnvironmentVariable(qPrintable(ChildDatabase));
+    testsupport::UseProgramFolder(QFileInfo(database).path() + "/");
+    db::HoldForSession(database);
+    safety::SlowReads disk(database, std::chrono::milliseconds(0));
+    std::function<void()> cue = [&] {
+        if (QDir(core::AppPath).entryList({stopAt}, QDir::Files | QDir::Hidden).isEmpty())
+            return disk.CueAt(1, cue);
+        Say("stopped");
+        WaitForTheTest();
+    };
+    disk.CueAt(1, cue);
+    testsupport::DialogScript script;
+    if (qEnvironmentVariable(qPrintable(ChildDoes)) == "repair") {
+        script.expectMessage("was Damaged and has been Repaired");
+        Solvanto_Source::CheckDataFile();
+    } else {
+        Files_And_Stuff::CompactDataFile(database);
+    }
+    script.verify();
+    Say("done");
+}
+
 class SecondCopyTest : public testsupport::TestEnv {
 protected:
     void SetUp() override {
@@ -133,6 +165,12 @@ protected:
     }
 
     QString db() const { return appPath() + "user.mdb"; }
+    QStringList WrittenBeside() const;
+    // The program's start, as far as it goes before it opens the database.
+    void Start() {
+        Solvanto_Source::Main(QString(), appPath() + "solvanto");
+        ui::DestroyAllForms();
+    }
 
     void StartSecondCopy(int rows = 0) {
         Launch("Run",
@@ -423,10 +461,6 @@ TEST_F(SecondCopyTest, TheStartRemovesWhatAStoppedRestoreLeftBesideTheDatabase) 
     const QString backup = appPath() + "Backup/Friday.mdb";
     QDir().mkpath(appPath() + "Backup");
     ASSERT_TRUE(QFile::copy(db(), backup));
-    const auto start = [&] {
-        Solvanto_Source::Main(QString(), appPath() + "solvanto");
-        ui::DestroyAllForms();
-    };
     Launch("CopyBeside", {{ChildDatabase, db()}, {ChildCopyFrom, backup}}, "written");
     KillSecondCopy();
     ASSERT_TRUE(QFile::copy(backup, db() + ".part"));
@@ -434,20 +468,182 @@ TEST_F(SecondCopyTest, TheStartRemovesWhatAStoppedRestoreLeftBesideTheDatabase) 
     ASSERT_EQ(left.size(), 2);
 
     StartSecondCopy();
-    start();
+    Start();
     EXPECT_EQ(testsupport::PartsBeside(db()), left) << "removed while another copy held the database";
     EndSecondCopy();
 
     Launch("CopyBeside", {{ChildDatabase, db()}, {ChildCopyFrom, backup}}, "written");
+    // Its writer removed them before it began: they are left again, as the stops left them.
+    for (const QString& name : left)
+        ASSERT_TRUE(QFile::exists(appPath() + name) || QFile::copy(backup, appPath() + name));
     QStringList writing = testsupport::PartsBeside(db());
     for (const QString& name : left)
         writing.removeOne(name);
     ASSERT_EQ(writing.size(), 1);
-    start();
+    Start();
     EXPECT_EQ(testsupport::PartsBeside(db()), writing);
     EndSecondCopy();
     EXPECT_EQ(testsupport::PartsBeside(db()), QStringList());
     EXPECT_TRUE(db::DBEngine::IsSound(db()));
+}
+
+// Names in one line, so that a failure shows them.
+std::string Names(const QStringList& names) {
+    return names.join(", ").toStdString();
+}
+
+// Every file beside the database that a copy of the program writes there for a while, by name: what the
+// compaction, the restore and the repair make, and their journals (but not the database's lock).
+QStringList SecondCopyTest::WrittenBeside() const {
+    QStringList names = QDir(appPath()).entryList({"user.mdb.*"}, QDir::Files | QDir::Hidden | QDir::System);
+    names.removeOne("user.mdb.lock");
+    return names;
+}
+
+// A compaction, or a repair at the start, stopped in the midst of its work leaves its file beside the
+// database and SQLite's journal of it. The next start removes both, but not while the stopped copy was
+// still at work, nor while another copy of the program holds the database.
+TEST_F(SecondCopyTest, TheStartRemovesWhatAStoppedCompactionOrRepairLeft) {
+    // Pages enough that the work still reads the database once its file's journal is there.
+    testsupport::Sql("CREATE TABLE Filler (Text LONGTEXT)");
+    for (int i = 0; i < 20; ++i)
+        testsupport::Sql("INSERT INTO Filler VALUES (hex(randomblob(2000)))");
+    const QString sound = scratch("sound.mdb");
+    ASSERT_TRUE(QFile::copy(db(), sound));
+    const struct {
+        const char* what;
+        const char* does;
+        const char* stopAt;
+    } cases[] = {
+        {"compaction", "compact", "user.mdb.compacting-journal"},
+        {"repair at the start", "repair", "user.mdb.*.part-journal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : WrittenBeside() + QStringList{"user.mdb"})
+            ASSERT_TRUE(QFile::remove(appPath() + name));
+        ASSERT_TRUE(QFile::copy(sound, db()));
+        if (c.does == std::string("repair"))
+            testsupport::DamagePages(db(), QFileInfo(db()).size() / 4096 - 3, 2);
+        Launch("Stop", {{ChildDatabase, db()}, {ChildDoes, c.does}, {ChildStopAt, c.stopAt}}, "stopped");
+        const QStringList left = WrittenBeside();
+        ASSERT_EQ(left.size(), 2) << Names(left);
+        Start();
+        EXPECT_EQ(Names(WrittenBeside()), Names(left)) << "removed while the other copy was at work";
+        KillSecondCopy();
+
+        StartSecondCopy();
+        Start();
+        EXPECT_EQ(Names(WrittenBeside()), Names(left)) << "removed while another copy held the database";
+        EndSecondCopy();
+        Start();
+        EXPECT_EQ(Names(WrittenBeside()), "");
+    }
+}
+
+// Beside the database the start removes only what its own writers left when they stopped: a file that
+// another copy is still writing stays with its journal until that copy is done, and a link, a pipe and
+// the user's own files that merely end like one of them stay as they are.
+TEST_F(SecondCopyTest, TheStartKeepsFilesStillWrittenLinksAndTheUsersOwn) {
+    const QString backup = appPath() + "Backup/Friday.mdb";
+    QDir().mkpath(appPath() + "Backup");
+    ASSERT_TRUE(QFile::copy(db(), backup));
+    const auto write = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::NewOnly)) << path.toStdString();
+        file.write("precious");
+    };
+    const QString victim = scratch("precious.txt");
+    write(victim);
+    Launch("CopyBeside", {{ChildDatabase, db()}, {ChildCopyFrom, backup}}, "written");
+    const QStringList writing = testsupport::PartsBeside(db());
+    ASSERT_EQ(writing.size(), 1);
+    const QString journal = writing[0] + "-journal"; // as a copy that writes through SQLite has it
+    write(appPath() + journal);
+    const QStringList users = {"notes.part",
+                               "user.mdb.backup.part",
+                               "user.mdb.abc.part",
+                               "user.mdb.Ab12Cd34.PART",
+                               "other.mdb.ABCD1234.part",
+                               "other.mdb.compacting",
+                               "user.mdb.Ab12Cd34.part-journal.old"};
+    for (const QString& name : users)
+        write(appPath() + name);
+    // A link where a copy's file was, with its journal; a link and a pipe as journals of files now gone.
+    ASSERT_TRUE(QFile::link(victim, appPath() + "user.mdb.Zz99Yy88.part"));
+    write(appPath() + "user.mdb.Zz99Yy88.part-journal");
+    ASSERT_TRUE(QFile::link(victim, appPath() + "user.mdb.Yy88Xx77.part-journal"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(appPath() + "user.mdb.compacting-journal").constData(), 0600), 0);
+    const QString stopped = "user.mdb.Ww55Vv44.part-journal"; // a stopped writer's, its file removed since
+    write(appPath() + stopped);
+    const auto all = [&] {
+        return QDir(appPath()).entryList({"*.part*", "*.compacting*"}, QDir::AllEntries | QDir::Hidden |
+                                                                           QDir::System |
+                                                                           QDir::NoDotAndDotDot);
+    };
+    QStringList kept = all();
+    kept.removeOne(stopped);
+
+    Start();
+    EXPECT_EQ(Names(all()), Names(kept));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "precious");
+
+    EndSecondCopy();
+    ASSERT_FALSE(QFile::exists(appPath() + writing[0])) << "the other copy's file went with it";
+    Start();
+    EXPECT_FALSE(QFile::exists(appPath() + journal));
+    EXPECT_TRUE(QFile::exists(appPath() + "user.mdb.Zz99Yy88.part-journal"));
+}
+
+// Backups of one name stopped part-way (killed, a power cut) leave each a copy of the database under a
+// name of its own beside their target. The next backup of that name removes them before it writes, and
+// the "<target>.part" of earlier versions too; a copy that another backup is still writing stays, and so
+// do the user's own files that merely end like one.
+TEST_F(SecondCopyTest, ABackupRemovesWhatStoppedBackupsOfItsNameLeft) {
+    // Many more pages than the first step of a copy takes.
+    testsupport::Sql("CREATE TABLE Filler (Text LONGTEXT)");
+    testsupport::Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                     "INSERT INTO Filler SELECT hex(randomblob(10000)) FROM n");
+    const QString folder = appPath() + "Backup/";
+    QDir().mkpath(folder);
+    const QString name = "Backup On 14-06-2004.mdb";
+    const auto beside = [&] {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    };
+    Launch("BackUp", {{ChildDatabase, db()}, {ChildBackup, folder + name}}, "copying");
+    KillSecondCopy();
+    const QStringList stopped = beside();
+    ASSERT_EQ(stopped.size(), 1);
+
+    Launch("BackUp", {{ChildDatabase, db()}, {ChildBackup, folder + name}}, "copying");
+    QStringList writing = beside();
+    EXPECT_FALSE(writing.contains(stopped[0])) << "the next backup left what a stopped one left";
+    writing.removeOne(stopped[0]);
+    ASSERT_EQ(writing.size(), 1);
+    // Left as stopped backups leave them, one by an earlier version; and files of the user's own.
+    const QStringList left = {name + ".Ab12Cd34.part", name + ".x9Y8z7W6.part", name + ".part"};
+    const QStringList users = {"notes.part", name + ".backup.part", name + ".abc.part",
+                               "Other.mdb.ABCD1234.part"};
+    for (const QString& file : left + users)
+        ASSERT_TRUE(QFile::copy(db(), folder + file));
+
+    testsupport::DialogScript script;
+    script.expectMessage("Do you wish to Backup your Data or Restore your Data?", ui::vbYes)
+        .expectSaveFile(folder + name);
+    core::BackupOrRestore();
+    script.verify();
+    QStringList expected = writing + users + QStringList{name};
+    expected.sort();
+    EXPECT_EQ(Names(beside()), Names(expected));
+    EndSecondCopy();
+    expected.removeOne(writing[0]);
+    EXPECT_EQ(Names(beside()), Names(expected));
+    ASSERT_TRUE(db::DBEngine::IsSound(folder + name));
+    EXPECT_EQ(testsupport::Rows("SELECT count(*) FROM Filler", folder + name), QStringList({"100"}));
 }
 
 } // namespace
