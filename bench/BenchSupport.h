@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/db/SqlFunctions.h"
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,12 @@ public:
 
     void exec(const std::string& sql) {
         char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+        if (rc != SQLITE_OK && lacksProgramFunctions()) {
+            sqlite3_free(std::exchange(error, nullptr));
+            rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+        }
+        if (rc != SQLITE_OK) {
             const std::string text = error ? error : "?";
             sqlite3_free(error);
             throw std::runtime_error(text + " in: " + sql);
@@ -67,7 +73,10 @@ public:
     int changes() const { return sqlite3_changes(db_); }
     sqlite3_stmt* prepare(const std::string& sql) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK && lacksProgramFunctions())
+            rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK)
             throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
         return stmt;
     }
@@ -119,7 +128,19 @@ public:
     }
 
 private:
+    // The program's saved statements call SQL functions of its own (the arithmetic of money among them):
+    // registered, as the database layer registers them, when a statement first asks for one. True when
+    // that was why the last statement failed, and they are registered now.
+    bool lacksProgramFunctions() {
+        if (functions_ || std::string_view(sqlite3_errmsg(db_)).rfind("no such function: ", 0) != 0)
+            return false;
+        db::detail::RegisterFunctions(db_);
+        functions_ = true;
+        return true;
+    }
+
     sqlite3* db_ = nullptr;
+    bool functions_ = false;
 };
 
 // The settings the database layer gives its connections that bear on speed (the journal, the flushing,

@@ -43,6 +43,15 @@ std::optional<QDateTime> dateOf(const Value& v) {
     return detail::dateOfSerial(detail::toDouble(*n));
 }
 
+// A double shown as money (a total that SQL worked out) reads as the money it stands for, by the rule
+// every stored amount is read with; one past the range of money shows as the number it is.
+Value asMoney(const Value& v) {
+    if (v.type() == Value::Type::Double)
+        if (const auto money = Currency::fromDoubleInRange(std::get<double>(v.variant())))
+            return Value(*money);
+    return v;
+}
+
 // Text that is not a number (or not a date) comes back as it is.
 QString formatNumber(const Value& v, const std::function<QString(const Decimal&)>& show) {
     const std::optional<Decimal> n = numberOf(v);
@@ -306,7 +315,7 @@ QString Format(const Value& v, const QString& format) {
     if (format.isEmpty())
         return v.toString();
     if (named(format, "Currency"))
-        return formatNumber(v, currencyText);
+        return formatNumber(asMoney(v), currencyText);
     if (named(format, "General Number"))
         return formatNumber(v, [](const Decimal& n) { return detail::generalText(n, Locale()); });
     if (named(format, "Short Date"))

@@ -80,22 +80,24 @@ TEST_F(ClientTest, SaveRefusesABoxItCannotStoreAndKeepsTheEdits) {
 }
 
 // The largest amount shows in cents from its own units, and what the window shows is stored again as
-// it was: the edges of the range, and amounts of sixteen digits.
+// it was: the edges of the range, and amounts of sixteen digits. The total owed adds them up exactly.
 TEST_F(ClientTest, LargeAmountsShowAsStoredAndTheirTextsStoreAgain) {
     const struct {
         const char* stored; // DebtAmount and PaidAmount as SQL writes them
         QString amount, paid;
         QString after; // DebtAmount|PaidAmount|Amount Due|Paid once the shown texts are saved again
+        QString total; // with the client's other debt of 1234567890123.45
     } cases[] = {
         {"922337203685477.5807, 0", "£922,337,203,685,477.58", "£0.00",
-         "922337203685477.5807|0|922337203685477.5807|False"},
+         "922337203685477.5807|0|922337203685477.5807|False", ""},
         {"-922337203685477.5808, 0", "(£922,337,203,685,477.58)", "£0.00",
-         "-922337203685477.5808|0|-922337203685477.5808|True"},
+         "-922337203685477.5808|0|-922337203685477.5808|True", "£1,234,567,890,123.45"},
         {"5000000000000.70, 1234567890123.44", "£5,000,000,000,000.70", "£1,234,567,890,123.44",
-         "5000000000000.7|1234567890123.44|3765432109877.26|False"},
+         "5000000000000.7|1234567890123.44|3765432109877.26|False", "£5,000,000,000,000.71"},
         {"99999999999998.9, 99999999999998.89", "£99,999,999,999,998.90", "£99,999,999,999,998.89",
-         "99999999999998.9|99999999999998.89|0.01|False"},
+         "99999999999998.9|99999999999998.89|0.01|False", "£1,234,567,890,123.46"},
     };
+    Sql("UPDATE Debts SET DebtAmount = 1234567890123.45, [Amount Due] = 1234567890123.45 WHERE ID = 11");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         Sql(QString("UPDATE Debts SET (DebtAmount, PaidAmount) = (%1) WHERE ID = 10").arg(c.stored));
@@ -108,6 +110,9 @@ TEST_F(ClientTest, LargeAmountsShowAsStoredAndTheirTextsStoreAgain) {
         EXPECT_EQ(
             testsupport::Rows("SELECT DebtAmount, PaidAmount, [Amount Due], Paid FROM Debts WHERE ID = 10"),
             QStringList{c.after});
+        if (!c.total.isEmpty()) { // past the range of money, it shows as the number it is
+            EXPECT_EQ(w.lblTotal.Caption(), "Total Amount Owed Is " + c.total);
+        }
         ui::DestroyAllForms();
     }
 }
