@@ -91,20 +91,23 @@ TEST_F(ApartTest, BinaryKindsAreReadWithoutForkingTheProgram) {
 // program's wait for it, as one past its time.
 TEST_F(ApartTest, AReaderThatFailsOrRunsAwayRefusesTheFile) {
     SetReaderProgram(QStringLiteral(STANDIN_READER));
+    // The program waits many times the processor time limit for a reader that takes none: a small one
+    // keeps the hang short, and holds only that case, not the ordinary reads after it.
+    const std::chrono::milliseconds programs = ReadingTimeLimit(), little(100);
     const struct {
         const char* name;
+        std::chrono::milliseconds limit;
         const char* fault;
     } cases[] = {
-        {"crash", "cannot be read as a Paradox table"},
-        {"flood", "cannot be read as a Paradox table"},
-        {"hog", "cannot be read as a Paradox table"},
-        {"hang", "takes longer to read than any source the program imports"},
+        {"crash", programs, "cannot be read as a Paradox table"},
+        {"flood", programs, "cannot be read as a Paradox table"},
+        {"hog", programs, "cannot be read as a Paradox table"},
+        {"hang", little, "takes longer to read than any source the program imports"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(QString(c.name) + ".db", "");
-        if (QString(c.name) == "hang") // the program waits many times the limit: a small one keeps it short
-            limitReading(std::chrono::milliseconds(100));
+        const ReaderLimit limit(SetReadingTimeLimit, ReadingTimeLimit, c.limit);
         const auto [number, text] = failure([&] { read(folder(), QString(c.name) + "#db", "Paradox;"); });
         EXPECT_EQ(number, 3274);
         EXPECT_EQ(text,
