@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
-#include <ctime>
 #include <sqlite3.h>
 
 namespace sources::detail {
@@ -54,15 +53,6 @@ constexpr SourceLimit SourceLimits[] = {
 };
 // Virtual machine steps between two looks at the processor time taken.
 constexpr int ProgressSteps = 10000;
-
-// The processor time the reader has taken since it started, as the system's limit on it counts: the
-// reader's own look at it stops a query before the system stops the reader; a single call that runs past
-// both is refused the same way, by the program.
-std::chrono::nanoseconds ProcessorTime() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-}
 
 // The file opened to be read whole; what beside it keeps it from being read so is named.
 std::unique_ptr<db::Database> OpenWhole(const QString& path) {
@@ -115,6 +105,8 @@ public:
     }
 
 private:
+    // The reader's own look at its processor time stops a query before the system stops the reader; a
+    // single call that runs past both is refused the same way, by the program.
     static int pastTimeLimit(void* self) {
         auto* source = static_cast<SqliteSource*>(self);
         source->timedOut_ = ProcessorTime() > ReadingTimeLimit();

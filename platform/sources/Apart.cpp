@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -35,9 +36,15 @@ constexpr qsizetype MaxAnswerBytes = qsizetype(1) << 29;
 
 // More processor time than reading the largest workbook or table the program imports takes.
 std::atomic<std::chrono::milliseconds::rep> TimeLimit{60000};
-// How many times its processor time limit the program waits on the clock for a reader: long enough for
-// a reader at work to take its processor time on a busy machine.
-constexpr int WaitLimitTimes = 10;
+// How long on the clock a reader's processor time may stand still before the program stops it. A reader
+// at work takes processor time however busy the machine is, only more slowly; one whose time has not
+// moved for this long waits on something that may never come.
+std::atomic<std::chrono::milliseconds::rep> IdleLimit{60000};
+// No limit holds a reader on the clock in all: the limit on its processor time ends one at work, and the
+// idle limit one that waits, each the same on a busy machine as on an idle one. A limit on the clock as
+// well would stop only a reader that still takes processor time now and then (one reading a slow network
+// share, or one on a machine busy enough), and so refuse a file that the machine can read; such a
+// reader is waited for as long as it takes, under the hourglass.
 
 std::mutex ProgramMutex;
 QString ProgramOverride;
@@ -63,25 +70,63 @@ private:
     int fd_;
 };
 
+// The processor time on a clock of the system's; nullopt when it cannot be read.
+std::optional<std::chrono::nanoseconds> TimeOn(clockid_t clock) {
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0)
+        return std::nullopt;
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// A reader's processor time, looked at at each slice of the program's wait for it: each time it has
+// moved, the idle limit starts again. A clock that cannot be read stands still: a reader whose work
+// cannot be seen is waited for no longer than the idle limit.
+class Stillness {
+public:
+    explicit Stillness(pid_t reader) : limit_(ReadingIdleLimit()), since_(std::chrono::steady_clock::now()) {
+        known_ = clock_getcpuclockid(reader, &clock_) == 0;
+        taken_ = taken();
+    }
+
+    // Whether the processor time has stood still for the idle limit.
+    bool Over() {
+        const auto now = std::chrono::steady_clock::now();
+        const std::optional<std::chrono::nanoseconds> taken = this->taken();
+        if (taken && taken != taken_) {
+            taken_ = taken;
+            since_ = now;
+        }
+        return now - since_ >= limit_;
+    }
+
+private:
+    std::optional<std::chrono::nanoseconds> taken() const { return known_ ? TimeOn(clock_) : std::nullopt; }
+
+    std::chrono::milliseconds limit_;
+    std::chrono::steady_clock::time_point since_;
+    clockid_t clock_{};
+    bool known_ = false;
+    std::optional<std::chrono::nanoseconds> taken_;
+};
+
 // Hands the reader its request and hears everything it writes until it closes its output; nullopt when
-// it is still there after the wait limit (waiting on something without end) or writes more than any
-// answer holds. The windows paint meanwhile.
+// its processor time stands still for the idle limit (it waits on something that may never come) or it
+// writes more than any answer holds. The windows paint meanwhile.
 class Exchange {
 public:
-    Exchange(Fd& in, const QByteArray& request, Fd& out) : in_(in), request_(request), out_(out) {}
+    Exchange(pid_t reader, Fd& in, const QByteArray& request, Fd& out)
+        : reader_(reader), in_(in), request_(request), out_(out) {}
 
     std::optional<QByteArray> Run() {
         platform::Waiting waiting;
-        const auto deadline = std::chrono::steady_clock::now() + ReadingWaitLimit();
+        Stillness stillness(reader_);
         for (;;) {
             waiting.Step();
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            timedOut_ = left.count() <= 0;
-            if (timedOut_)
+            stoodStill_ = stillness.Over();
+            if (stoodStill_)
                 return std::nullopt;
             pollfd p[2] = {{out_.get(), POLLIN, 0}, {in_.get(), POLLOUT, 0}};
-            const int ready = ::poll(p, in_.get() >= 0 ? 2 : 1, int(std::min(left, WaitSlice).count()));
+            const int ready = ::poll(p, in_.get() >= 0 ? 2 : 1, int(WaitSlice.count()));
             if (ready <= 0)
                 continue;
             if (p[1].revents)
@@ -90,7 +135,7 @@ public:
                 return answer_.size() <= MaxAnswerBytes ? std::optional(answer_) : std::nullopt;
         }
     }
-    bool TimedOut() const { return timedOut_; }
+    bool StoodStill() const { return stoodStill_; }
 
 private:
     // Writes what the reader will take of the rest of the request; the end of the request, or a reader
@@ -113,12 +158,13 @@ private:
         return n > 0 && answer_.size() <= MaxAnswerBytes;
     }
 
+    pid_t reader_;
     Fd& in_;
     const QByteArray& request_;
     Fd& out_;
     qsizetype sent_ = 0;
     QByteArray answer_;
-    bool timedOut_ = false;
+    bool stoodStill_ = false;
 };
 
 // Starts the reader with its input on `in`, its output on `out`, its errors on nothing, and no other
@@ -211,8 +257,17 @@ std::chrono::milliseconds ReadingTimeLimit() {
     return std::chrono::milliseconds(TimeLimit.load());
 }
 
-std::chrono::milliseconds ReadingWaitLimit() {
-    return ReadingTimeLimit() * WaitLimitTimes;
+void SetReadingIdleLimit(std::chrono::milliseconds limit) {
+    assert(limit.count() > 0);
+    IdleLimit = limit.count();
+}
+
+std::chrono::milliseconds ReadingIdleLimit() {
+    return std::chrono::milliseconds(IdleLimit.load());
+}
+
+std::chrono::nanoseconds ProcessorTime() {
+    return TimeOn(CLOCK_PROCESS_CPUTIME_ID).value_or(std::chrono::nanoseconds(0));
 }
 
 QString ReaderProgram() {
@@ -249,7 +304,7 @@ std::optional<QByteArray> RunApart(const Request& request) {
     if (spawned != 0)
         RaiseNoReader(program);
     const QByteArray bytes = RequestBytes(request);
-    Exchange exchange(in, bytes, out);
+    Exchange exchange(pid, in, bytes, out);
     const std::optional<QByteArray> answer = exchange.Run();
     in.close();
     out.close();
@@ -258,7 +313,7 @@ std::optional<QByteArray> RunApart(const Request& request) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (exchange.TimedOut() || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU))
+    if (exchange.StoodStill() || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU))
         RaiseTooLongToRead(request.path);
     if (!answer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;

@@ -3,8 +3,9 @@
 // dBASE, FoxPro, Lotus, Paradox) run in a reader program of our own, `solvanto_reader`, started afresh
 // (with exec, never a fork of the program) for each request, handed the request on its input and heard
 // over a pipe; the windows paint meanwhile. A fault of a library on a damaged file ends that process,
-// not the program; the process has limits on its processor time, memory and output, and a request it does not
-// finish refuses the file. An Error it raises is raised again here.
+// not the program; the process has limits on its processor time, memory and output, and on how long its
+// processor time may stand still, and a request it does not finish refuses the file. An Error it raises
+// is raised again here.
 #include "platform/sources/Sources.h"
 #include <QByteArray>
 #include <QStringList>
@@ -30,7 +31,7 @@ void SetReaderProgram(const QString& path);
 
 // The bytes the reader program answered; nullopt when it did not finish (it crashed, or ran past a limit
 // on its memory or output and was stopped). 3170 when there is no reader program; 3274 when it ran past
-// its processor time or the program's wait for it (RaiseTooLongToRead).
+// its processor time, or its processor time stood still for the idle limit (RaiseTooLongToRead).
 std::optional<QByteArray> RunApart(const Request& request);
 // The same; a request not finished refuses the file as one that cannot be read as its kind.
 QByteArray RunApartOrRefuse(const Request& request);

@@ -15,15 +15,20 @@ namespace sources::detail {
 // so that a library caught in a loop is stopped before the harness counts a hang.
 void SetReadingTimeLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds ReadingTimeLimit();
-// How long the program waits on the clock for a reader in all: many times the limit above, for a reader
-// that takes no processor time (one waiting on something without end). A file whose reader meets it is
-// refused as one past the limit above.
-std::chrono::milliseconds ReadingWaitLimit();
+// How long on the clock a reader's processor time may stand still before the program stops it: a minute
+// unless changed. A reader at work takes processor time however busy the machine; one whose time stands
+// still waits on something that may never come (a source on a stalled network share, a pipe nobody
+// writes). Its file is refused as one past the limit above. A test of such a reader lowers it.
+void SetReadingIdleLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds ReadingIdleLimit();
+// The processor time this process has taken since it started, as the system's limit on it counts.
+std::chrono::nanoseconds ProcessorTime();
 
 // 3274: the file is not of the kind it was opened as; `fault` says what is wrong, e.g. "its header
 // is cut short".
 [[noreturn]] void RaiseWrongFormat(const QString& path, const QString& fault);
-// 3274 for a file whose reading ran past either limit on its time, wherever it was stopped.
+// 3274 for a file whose reading ran past its processor time or stood still past the idle limit,
+// wherever it was stopped.
 [[noreturn]] void RaiseTooLongToRead(const QString& path);
 [[noreturn]] void RaiseNoReader(const QString& connect); // 3170
 [[noreturn]] void RaiseMissingFile(const QString& path); // 3024

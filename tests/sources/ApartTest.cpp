@@ -87,24 +87,27 @@ TEST_F(ApartTest, BinaryKindsAreReadWithoutForkingTheProgram) {
 }
 
 // A reader that crashes, writes without end or takes all the memory it can is stopped, and the file
-// refused; one that waits on something without end, taking no processor time, is stopped after the
-// program's wait for it, as one past its time.
+// refused; one that waits on something without end, taking no processor time, is stopped once its
+// processor time has stood still for the idle limit, as one past its time.
 TEST_F(ApartTest, AReaderThatFailsOrRunsAwayRefusesTheFile) {
     SetReaderProgram(QStringLiteral(STANDIN_READER));
+    // The program's idle limit is a minute: a small one keeps the hang short, and holds only that case,
+    // not the ordinary reads after it.
+    const std::chrono::milliseconds programs = ReadingIdleLimit(), little(100);
     const struct {
         const char* name;
+        std::chrono::milliseconds limit;
         const char* fault;
     } cases[] = {
-        {"crash", "cannot be read as a Paradox table"},
-        {"flood", "cannot be read as a Paradox table"},
-        {"hog", "cannot be read as a Paradox table"},
-        {"hang", "takes longer to read than any source the program imports"},
+        {"crash", programs, "cannot be read as a Paradox table"},
+        {"flood", programs, "cannot be read as a Paradox table"},
+        {"hog", programs, "cannot be read as a Paradox table"},
+        {"hang", little, "takes longer to read than any source the program imports"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(QString(c.name) + ".db", "");
-        if (QString(c.name) == "hang") // the program waits many times the limit: a small one keeps it short
-            limitReading(std::chrono::milliseconds(100));
+        const ReaderLimit limit(SetReadingIdleLimit, ReadingIdleLimit, c.limit);
         const auto [number, text] = failure([&] { read(folder(), QString(c.name) + "#db", "Paradox;"); });
         EXPECT_EQ(number, 3274);
         EXPECT_EQ(text,
@@ -120,6 +123,44 @@ TEST_F(ApartTest, AReaderThatFailsOrRunsAwayRefusesTheFile) {
 
     SetReaderProgram(folder() + "no-such-reader");
     EXPECT_EQ(failure([&] { read(folder(), "t#db", "Paradox;"); }).first, 3170);
+}
+
+// A reader whose processor time stands still for the idle limit is stopped and its file refused as one
+// past its time, though it took processor time before; a reader at work is never stopped by that limit,
+// however long it takes on the clock: one that spins for longer than the limit, and one that takes a
+// little processor time between naps shorter than it.
+TEST_F(ApartTest, OnlyAReaderWhoseProcessorTimeStandsStillIsStoppedForWaiting) {
+    SetReaderProgram(QStringLiteral(STANDIN_READER));
+    // The readers at work take longer than the idle limit on the clock however idle the machine (1.5 s of
+    // processor time; ten naps of 150 ms), and go without the processor for far less than it however
+    // busy (a process ready to run waits milliseconds for its turn, and a nap is 150 ms).
+    const ReaderLimit idle(SetReadingIdleLimit, ReadingIdleLimit, std::chrono::seconds(1));
+    const QByteArray seed = SeedContent("paradox.db");
+    write("t.db", seed);
+    const QStringList rows = Rows(read(folder(), "t#db", "Paradox;"));
+    ASSERT_FALSE(rows.isEmpty());
+    const struct {
+        QString name;
+        bool read;
+    } cases[] = {
+        {"spin300-hang", false},
+        {"spin1500", true},
+        {QStringList(10, "spin5-nap150").join('-'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = write(c.name + ".db", seed);
+        QStringList got;
+        const auto refusal = failure([&] { got = Rows(read(folder(), c.name + "#db", "Paradox;")); });
+        if (c.read) {
+            EXPECT_EQ(refusal.second, QString());
+            EXPECT_EQ(got, rows);
+        } else {
+            EXPECT_EQ(refusal,
+                      std::pair(3274, "External table isn't in the expected format: the file '" + path +
+                                          "' takes longer to read than any source the program imports."));
+        }
+    }
 }
 
 // A file of a binary kind made 1 GB long (a sparse file: a hole after the content, or nothing but one)

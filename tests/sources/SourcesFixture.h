@@ -23,6 +23,24 @@ QString TypeName(sources::FieldType type);
 long PeakMegabytes();
 long PeakChildMegabytes();
 
+// One of the reader's limits (SetReadingTimeLimit and the like) set while the object lives; the limit
+// before it is put back at its end, so that a case that lowers it holds no later read to it.
+class ReaderLimit {
+public:
+    using Setter = void (*)(std::chrono::milliseconds);
+    using Getter = std::chrono::milliseconds (*)();
+    ReaderLimit(Setter set, Getter get, std::chrono::milliseconds limit) : set_(set), before_(get()) {
+        set_(limit);
+    }
+    ~ReaderLimit() { set_(before_); }
+    ReaderLimit(const ReaderLimit&) = delete;
+    ReaderLimit& operator=(const ReaderLimit&) = delete;
+
+private:
+    Setter set_;
+    std::chrono::milliseconds before_;
+};
+
 class SourcesTest : public testsupport::TestEnv {
 protected:
     void SetUp() override;

@@ -1,17 +1,46 @@
-// A reader program that fails as the file of its request is named: "crash" ends on a fault, "hang" waits
-// without end (taking no processor time), "flood" writes without end, "hog" takes memory until it gets
-// no more; "wait" waits for a byte on the named pipe "wait.go" beside it before it reads its file. Any
-// other file is read as the real reader program reads it.
+// A reader program that fails as the file of its request is named: "crash" ends on a fault, "flood"
+// writes without end, "hog" takes memory until it gets no more; "wait" waits for a byte on the named pipe
+// "wait.go" beside it before it reads its file. A name of steps joined by "-" takes its time as they
+// say before it reads its file: "spin<ms>" takes that much processor time, "nap<ms>" sleeps that long on
+// the clock, "hang" waits without end (taking no processor time); e.g. "spin300-hang". Any other file is
+// read as the real reader program reads it.
 #include "platform/sources/Apart.h"
+#include "platform/sources/Readers.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// Takes its time as a step of the name says; false for a name that is no step.
+bool TakeTime(const QString& step) {
+    using std::chrono::milliseconds;
+    bool number = false;
+    if (step == "hang")
+        for (;;)
+            pause();
+    if (const int ms = step.mid(4).toInt(&number); step.startsWith("spin") && number) {
+        const auto until = sources::detail::ProcessorTime() + milliseconds(ms);
+        while (sources::detail::ProcessorTime() < until) {
+        }
+        return true;
+    }
+    if (const int ms = step.mid(3).toInt(&number); step.startsWith("nap") && number) {
+        std::this_thread::sleep_for(milliseconds(ms));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main() {
     const auto request = sources::detail::ReadRequest(STDIN_FILENO);
@@ -20,9 +49,9 @@ int main() {
     const QString name = QFileInfo(request->path).completeBaseName();
     if (name == "crash")
         std::raise(SIGSEGV);
-    if (name == "hang")
-        for (;;)
-            pause();
+    for (const QString& step : name.split('-'))
+        if (!TakeTime(step))
+            break;
     if (name == "flood") {
         static char chunk[65536];
         for (;;)
