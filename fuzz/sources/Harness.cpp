@@ -40,10 +40,12 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 void ReadInput(const QByteArray& input) {
-    // A library caught in a loop on a damaged file is stopped well inside the fuzzer's time limit per
-    // input, and the file refused, as the program would after its own longer limit.
+    // A library caught in a loop on a damaged file, or waiting on nothing, is stopped well inside the
+    // fuzzer's time limit per input, and the file refused, as the program would after its own longer
+    // limits.
     static const bool limited = [] {
         sources::detail::SetReadingTimeLimit(std::chrono::seconds(3));
+        sources::detail::SetReadingIdleLimit(std::chrono::seconds(3));
         return true;
     }();
     (void)limited;
