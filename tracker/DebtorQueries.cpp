@@ -119,7 +119,8 @@ void AmountSum::Add(const Value& amount) {
     case Value::Type::Currency:
     case Value::Type::Double:
     case Value::Type::Long:
-        sum_ = sum_ + vb::CCur(amount);
+        // A total past the range of money is no amount either.
+        numbers_ = numbers_ && platform::TrySilently([&] { sum_ = sum_ + vb::CCur(amount); });
         return;
     default:
         numbers_ = false;

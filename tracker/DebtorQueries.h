@@ -56,7 +56,8 @@ QString DebtorLine(const db::Recordset& row, const LineColumns& columns, const L
                    bool& bareName);
 
 // The total of a list's amounts due, as its total query would add them up: a Null adds nothing. A value
-// that is no number leaves no total, for the query to work it out its own way.
+// that is no number, or a total past the range of money, leaves no total, for the query to work it out
+// its own way.
 class AmountSum {
 public:
     void Add(const platform::Value& amount);

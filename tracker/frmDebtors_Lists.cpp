@@ -233,7 +233,6 @@ void frmDebtors::showTotal(db::Database& database, const QString& listQuery, con
         });
     Step([&] {
         StatusBar1.Panels(QStringLiteral("AMOUNT"))
-            .SetText(vb::Format(Value(vb::CCur(total)), QStringLiteral("Currency")) +
-                     QStringLiteral(" Owed"));
+            .SetText(vb::Format(total, QStringLiteral("Currency")) + QStringLiteral(" Owed"));
     });
 }

@@ -98,6 +98,20 @@ TEST_F(TrackerTest, ListsTickUnsentLettersSortByTextAndShowTheTotal) {
     EXPECT_FALSE(debtors.cmdMergeOne.Enabled());
 }
 
+// Amounts due whose total lies past the range of money are listed all the same, and the total shows as
+// the number it is.
+TEST_F(TrackerTest, ATotalPastTheRangeOfMoneyStillListsTheDebts) {
+    Sql(UserDb(), "UPDATE Debts SET DebtAmount = 922337203685477.5807, [Amount Due] = 922337203685477.5807 "
+                  "WHERE ID = 11");
+    Sql(UserDb(),
+        "INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], DebtDate, InvoiceNum, "
+        "Paid) VALUES (12, 1, 250, 0, 250, '2004-06-01', 'A-3', 0)");
+    OpenDebtors(1);
+    EXPECT_EQ(Lines(), (QStringList{"Acme,  A-2, 01/06/2004, £922,337,203,685,477.58, 555-1",
+                                    "Acme,  A-3, 01/06/2004, £250.00, 555-1"}));
+    EXPECT_EQ(Panel("AMOUNT"), "£922,337,203,685,728.00 Owed");
+}
+
 TEST_F(TrackerTest, TicksAreStoredOnLeavingATabAndGoneAfterReopening) {
     frmDebtors& debtors = OpenDebtors();
     ASSERT_EQ(Ticks(), (QList<bool>{true}));
