@@ -48,6 +48,14 @@ QByteArray ReadShippedScript(const QString& scriptName) {
     return file.readAll();
 }
 
+// The texts earlier builds shipped for the script's saved queries ("user-retired.sql" beside
+// "user.sql"), for the upgrade to put right; nothing for a script without any.
+QByteArray RetiredQueriesScript(const QString& scriptName) {
+    QString retired = scriptName;
+    retired.insert(retired.lastIndexOf(QLatin1Char('.')), QStringLiteral("-retired"));
+    return QFile::exists(QStringLiteral(":/schema/") + retired) ? ReadShippedScript(retired) : QByteArray();
+}
+
 } // namespace
 
 QString MissingSchemaPart(db::Database& database) {
@@ -79,7 +87,8 @@ void UpgradeToShippedSchema(const QString& path, const QString& scriptName) {
         throw platform::Error(platform::err::PathFileAccess, QStringLiteral("Path/File access error"));
     QFile::remove(reference);
     try {
-        db::DBEngine::CreateFromScript(reference, script);
+        db::DBEngine::CreateFromScript(reference, script + QLatin1Char('\n') +
+                                                      QString::fromUtf8(RetiredQueriesScript(scriptName)));
         db::DBEngine::UpgradeSchema(path, reference);
         db::DBEngine::SetSchemaVersion(path, version);
     } catch (...) {

@@ -68,9 +68,14 @@ void AddMissingColumns(Connection& conn, const QString& table) {
                 QStringLiteral("ALTER TABLE main.%1 ADD COLUMN %2").arg(quoted, ColumnDefinitionOf(row)));
 }
 
+// A reference may hold the texts that earlier references had for their saved queries,
+// "RetiredSavedQueries (Name, SQL)": the upgrade's own, never a table of the database.
+const QString RetiredQueries = QStringLiteral("RetiredSavedQueries");
+
 void AddMissingTables(Connection& conn) {
     const auto have = Objects(conn, QStringLiteral("main"), QStringLiteral("table"));
-    const auto shipped = Objects(conn, QStringLiteral("shipped"), QStringLiteral("table"));
+    auto shipped = Objects(conn, QStringLiteral("shipped"), QStringLiteral("table"));
+    shipped.remove(RetiredQueries.toLower());
     for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
         if (have.contains(it.key()))
             continue;
@@ -109,6 +114,18 @@ void AddMissingSavedQueries(Connection& conn) {
     conn.Run(
         QStringLiteral("INSERT INTO main.SavedQueries (Name, SQL) SELECT Name, SQL FROM shipped.SavedQueries "
                        "WHERE Name NOT IN (SELECT Name FROM main.SavedQueries)"));
+}
+
+// A saved query that still has a text an earlier reference had for it (one its user never changed)
+// takes the reference's text; one the user changed stays as it is.
+void ReplaceRetiredSavedQueries(Connection& conn) {
+    if (!Objects(conn, QStringLiteral("shipped"), QStringLiteral("table")).contains(RetiredQueries.toLower()))
+        return;
+    conn.Run(QStringLiteral("UPDATE main.SavedQueries SET SQL = (SELECT S.SQL FROM shipped.SavedQueries AS S "
+                            "WHERE S.Name = SavedQueries.Name) "
+                            "WHERE Name IN (SELECT Name FROM shipped.SavedQueries) AND EXISTS (SELECT 1 FROM "
+                            "shipped.%1 AS R WHERE R.Name = SavedQueries.Name AND R.SQL = SavedQueries.SQL)")
+                 .arg(RetiredQueries));
 }
 
 } // namespace
@@ -153,6 +170,7 @@ void DBEngine::UpgradeSchema(const QString& path, const QString& reference) {
             AddMissingTables(*conn);
             MatchIndexesAndTriggers(*conn);
             AddMissingSavedQueries(*conn);
+            ReplaceRetiredSavedQueries(*conn);
             conn->EndTransaction(true);
         } catch (...) {
             conn->EndTransaction(false);

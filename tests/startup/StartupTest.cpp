@@ -208,6 +208,33 @@ TEST_F(ProgramTest, DatabaseOfAnEarlierBuildGetsWhatTheShippedSchemaAdds) {
     EXPECT_EQ(db::DBEngine::SchemaVersion(UserDb()), shippedVersion);
 }
 
+// The upkeep and total queries of an earlier build worked money out in doubles: a book that still holds
+// such a text takes the shipped one at the start, while a query its user changed keeps its own text.
+TEST_F(ProgramTest, QueriesAnEarlierBuildShippedTakeTheShippedTextAndTheUsersOwnStay) {
+    const QString shippedCalculate = QueryText(UserDb(), "Calculate Amounts");
+    const QString shippedSum = QueryText(UserDb(), "qSumDebts");
+    const QString oldCalculate =
+        "UPDATE Debts SET [Amount Due] = round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)\n"
+        "WHERE [Amount Due] IS NOT round(coalesce(DebtAmount, 0) - coalesce(PaidAmount, 0), 4)";
+    const QString oldSum = "SELECT coalesce(Sum(Debts.[Amount Due]), 0) AS [Sum] FROM Debts\n"
+                           "WHERE Debts.ContactID = :Who AND coalesce(Debts.Paid, 0) = 0";
+    const QString mine =
+        "UPDATE Debts SET PaidAmount = round(PaidAmount, 2) WHERE PaidAmount <> round(PaidAmount, 2)";
+    {
+        auto database = db::DBEngine::OpenDatabase(UserDb());
+        database->QueryDefs("Calculate Amounts")->SetSQL(oldCalculate);
+        database->QueryDefs("qSumDebts")->SetSQL(oldSum);
+        database->QueryDefs("Update Paid Amounts")->SetSQL(mine);
+        database->Close();
+    }
+    db::DBEngine::SetSchemaVersion(UserDb(), 0); // as an earlier build left it
+    ASSERT_FALSE(Start());
+    EXPECT_EQ(QueryText(UserDb(), "Calculate Amounts"), shippedCalculate);
+    EXPECT_EQ(QueryText(UserDb(), "qSumDebts"), shippedSum);
+    EXPECT_EQ(QueryText(UserDb(), "Update Paid Amounts"), mine);
+    EXPECT_EQ(Count(UserDb(), "SELECT count(*) FROM sqlite_master WHERE name = 'RetiredSavedQueries'"), 0);
+}
+
 TEST_F(ProgramTest, OldestDebtQueriesAreRewrittenOnceKeepingTheirTexts) {
     const QString oldOldest = "SELECT Debts.ID AS ID FROM Debts";
     const QString oldGet = "SELECT Debts.* FROM Debts WHERE Debts.ID = 0";
