@@ -1,11 +1,14 @@
-// What every window with buttons does with Esc.
+// What every window with buttons does with Esc, and the title bar of every window the program shows
+// modally.
 #include "platform/ui/CommandButton.h"
 #include "tests/frame/EveryWindow.h"
 #include "tests/frame/FrameFixture.h"
+#include "tests/support/TitleBar.h"
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -68,6 +71,35 @@ TEST_F(EveryDialogTest, EscRunsTheCancelButtonWhateverButtonHasTheFocus) {
     }
     for (const char* bothDefaultAndCancel : {"frmTip", "frmAbout1"})
         EXPECT_TRUE(tried.contains(bothDefaultAndCancel)) << bothDefaultAndCancel;
+}
+
+// Shown modally, a dialog has a title bar with the close button alone and keeps its size, as the message
+// and input boxes do. The choice among a company's clients may be resized, and keeps the buttons for it;
+// the date dialog is left only through its own buttons, and has no close button.
+TEST_F(EveryDialogTest, ModalWindowsShowOnlyACloseButton) {
+    const std::map<QString, std::string> others{
+        {"frmMultiClients", "window title minimise maximise close resizable"},
+        {"frmSelectDate", "dialog customised title fixed"},
+    };
+    for (const Window& window : EveryWindow()) {
+        if (!window.modal)
+            continue;
+        SCOPED_TRACE(window.name);
+        if (QString(window.name) == "frmImportXA")
+            ExpectImportOpening(); // the company-file import asks its first questions as it opens
+        ui::Form& form = window.open();
+        if (!form.IsLoaded())
+            continue;
+        QString shown;
+        script.expectModal(window.name, [&shown](ui::Form& f) {
+            shown = testsupport::TitleBar(f);
+            f.Hide();
+        });
+        form.Show(ui::vbModal);
+        const auto other = others.find(window.name);
+        EXPECT_EQ(shown.toStdString(),
+                  other == others.end() ? "dialog customised title close fixed" : other->second);
+    }
 }
 
 } // namespace
