@@ -56,8 +56,9 @@ CommandButton::CommandButton(QWidget* parent, const QString& caption)
     enter_ = makeShortcut(button(), Qt::Key_Return);
     keypadEnter_ = makeShortcut(button(), Qt::Key_Enter);
     escape_ = makeShortcut(button(), Qt::Key_Escape);
-    for (QShortcut* s : {enter_, keypadEnter_, escape_})
-        connect(s, &QShortcut::activated, this, [this] { keyPressed(); });
+    for (QShortcut* s : {enter_, keypadEnter_})
+        connect(s, &QShortcut::activated, this, [this] { keyPressed(true); });
+    connect(escape_, &QShortcut::activated, this, [this] { keyPressed(false); });
 }
 
 QPushButton* CommandButton::button() const {
@@ -110,14 +111,16 @@ void CommandButton::SetPicture(const QPixmap& picture) {
     button()->setIconSize(picture.size());
 }
 
-// Enter or Esc reached the window: a button with the focus takes Enter itself.
-void CommandButton::keyPressed() {
+// Enter or Esc reached the window. A button with the focus takes Enter itself; Esc is always the cancel
+// button's. The focus stays on a button the user has just clicked, and where OK is both the default and
+// the cancel button, Esc must close the window rather than press that other button again.
+void CommandButton::keyPressed(bool enter) {
     // An open list (a combo box's) takes Enter and Esc for itself: Esc closes the list, not the window.
     if (PopupKeys::Instance().KeyWasForAPopup())
         return;
     QWidget* target = widget();
     QWidget* focus = QApplication::focusWidget();
-    if (isDefault_ && focus && focus != target && focus->window() == target->window()) {
+    if (enter && focus && focus != target && focus->window() == target->window()) {
         if (dynamic_cast<CommandButton*>(ControlOf(focus)))
             target = focus;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The command button. Enter presses the default button and Esc the cancel button of its window
-// (unless another button has the focus: Enter then presses that one). Code presses a button with
-// Press() or SetValue(true), which runs Click as the user's click does.
+// The command button. Enter presses the default button of its window (unless another button has the
+// focus: Enter then presses that one), and Esc its cancel button, whatever has the focus. Code presses a
+// button with Press() or SetValue(true), which runs Click as the user's click does.
 #include "platform/ui/Control.h"
 #include <QPixmap>
 
@@ -31,7 +31,7 @@ public:
     QPushButton* button() const;
 
 private:
-    void keyPressed();
+    void keyPressed(bool enter);
     void clearOthers(bool CommandButton::*role, void (CommandButton::*set)(bool));
 
     QShortcut* enter_;

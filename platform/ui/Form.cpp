@@ -364,7 +364,7 @@ void Form::fitToContents() {
 
 void Form::SetFixedDialog() {
     fixedDialog_ = true;
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogTitleBar);
 }
 
 void Form::makeVisible() {

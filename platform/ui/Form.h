@@ -42,6 +42,11 @@ using platform::err::NotInNormalState;
 // The width a window (a form, a dialog) needs to show its whole title in a window manager's title bar.
 int TitleWidth(const QWidget& window);
 
+// The title bar of a dialog that keeps its size (a message box, an input box, a fixed dialog): its title
+// and the close button alone, with no button to minimise or maximise it.
+inline constexpr Qt::WindowFlags DialogTitleBar =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 class Form : public QWidget {
     Q_OBJECT
 public:

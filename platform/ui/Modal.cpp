@@ -107,6 +107,14 @@ void holdTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A box with an OK button alone.
+void showOkBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setWindowFlags(DialogTitleBar);
+    holdTitle(box);
+    box.exec();
+}
+
 // The real dialogs of the program.
 class QtModal : public ModalHandler {
 public:
@@ -116,6 +124,7 @@ public:
             return vbCancel;
         QMessageBox box(iconOf(style), title, forDisplay(prompt), QMessageBox::NoButton,
                         QApplication::activeWindow());
+        box.setWindowFlags(DialogTitleBar);
         const std::vector<QAbstractButton*> buttons = addButtons(box, style, answers);
         holdTitle(box);
         box.exec();
@@ -124,19 +133,20 @@ public:
     }
 
     void SystemMessage(const QString& prompt, const QString& title) override {
-        QMessageBox box(QMessageBox::Information, title, forDisplay(prompt), QMessageBox::Ok,
-                        QApplication::activeWindow());
-        holdTitle(box);
-        box.exec();
+        showOkBox(QMessageBox::Information, title, forDisplay(prompt), QApplication::activeWindow());
     }
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText) override {
-        QInputDialog box(QApplication::activeWindow());
+        QInputDialog box(QApplication::activeWindow(), DialogTitleBar);
         box.setWindowTitle(title);
         box.setLabelText(forDisplay(prompt));
         box.setTextValue(defaultText);
-        // A window manager cuts a title that is wider than its box.
-        box.resize(std::max(box.sizeHint().width(), TitleWidth(box)), box.sizeHint().height());
+        // A window manager cuts a title that is wider than its box. The box keeps that size, as a
+        // message box does (its size hint lays it out, and its layout would let its width change).
+        const QSize size(std::max(box.sizeHint().width(), TitleWidth(box)), box.sizeHint().height());
+        if (box.layout())
+            box.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        box.setFixedSize(size);
         return box.exec() == QDialog::Accepted ? box.textValue() : QString();
     }
 
@@ -174,10 +184,10 @@ public:
                 return FileChoice{path, chosen == filters.end() ? r.filterIndex
                                                                 : int(chosen - filters.begin()) + 1};
             }
-            QMessageBox::warning(
-                &dialog, r.title,
-                path + QStringLiteral("\nThis file is set read-only.\nTry again with a different "
-                                      "file name."));
+            showOkBox(QMessageBox::Warning, r.title,
+                      path + QStringLiteral("\nThis file is set read-only.\nTry again with a different "
+                                            "file name."),
+                      &dialog);
         }
         return std::nullopt;
     }

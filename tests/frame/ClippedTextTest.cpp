@@ -1,30 +1,7 @@
 // Every window the program can open, walked control by control: no caption, label, button, check box
 // or title is wider than what its control shows.
-#include "clients/frmClientDetails.h"
-#include "clients/frmCorrectNameFields.h"
-#include "core/frmLogin.h"
-#include "core/frmSelectDate.h"
-#include "core/frmSplash.h"
-#include "explorer/frmExplorerStyle.h"
-#include "frame/frmMain.h"
-#include "frame/frmSearch.h"
-#include "graphs/frmGraphs.h"
-#include "import/frmImport.h"
-#include "import/frmImportOptions.h"
-#include "import/frmMultiClients.h"
-#include "legacy_import_export/frmBrowseData.h"
-#include "legacy_import_export/frmExport.h"
-#include "legacy_import_export/frmImportOld.h"
-#include "options/frmDetails.h"
-#include "options/frmOptions.h"
-#include "options/frmReminder.h"
-#include "options/frmTip.h"
-#include "templates/frmIDTemplates.h"
-#include "templates/frmTemplateSetup.h"
-#include "templates/frmWordWarning.h"
+#include "tests/frame/EveryWindow.h"
 #include "tests/frame/FrameFixture.h"
-#include "tracker/frmDebtors.h"
-#include "tracker/frmSelectTemplates.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -74,50 +51,12 @@ QString Clipped(const QWidget* w) {
     return {};
 }
 
-struct Window {
-    const char* name;
-    std::function<ui::Form&()> open;
-};
-
 TEST_F(FrameTest, NoWindowClipsItsTexts) {
     SeedBook();
     SeedAction();
     StartWith("frmMain");
     ExpectImportOpening(2); // the two imports
-    const Window windows[] = {
-        {"frmMain", []() -> ui::Form& { return ui::Get<frmMain>(); }},
-        {"frmClient", []() -> ui::Form& { return ui::Get<frmClient>(); }},
-        {"frmClientDetails", []() -> ui::Form& { return ui::Get<frmClientDetails>(); }},
-        {"frmCorrectNameFields", []() -> ui::Form& { return ui::Get<frmCorrectNameFields>(); }},
-        {"frmLogin", []() -> ui::Form& { return ui::Get<frmLogin>(); }},
-        {"frmSelectDate", []() -> ui::Form& { return ui::Get<frmSelectDate>(); }},
-        {"frmSplash", []() -> ui::Form& { return ui::Get<frmSplash>(); }},
-        {"frmSearch", []() -> ui::Form& { return ui::Get<frmSearch>(); }},
-        {"frmExplorerStyle", []() -> ui::Form& { return ui::Get<frmExplorerStyle>(); }},
-        {"frmGraphs", []() -> ui::Form& { return ui::Get<frmGraphs>(); }},
-        {"frmGraphSetup", []() -> ui::Form& { return ui::Get<frmGraphSetup>(); }},
-        {"frmImport", []() -> ui::Form& { return ui::Get<frmImport>(); }},
-        {"frmImportXA", []() -> ui::Form& { return ui::Get<frmImportXA>(); }},
-        {"frmImportOptions", []() -> ui::Form& { return ui::Get<frmImportOptions>(); }},
-        {"frmMultiClients", []() -> ui::Form& { return ui::Get<frmMultiClients>(); }},
-        {"frmImportOld", []() -> ui::Form& { return ui::Get<frmImportOld>(); }},
-        {"frmExport", []() -> ui::Form& { return ui::Get<frmExport>(); }},
-        {"frmBrowseData", []() -> ui::Form& { return ui::Get<frmBrowseData>(); }},
-        {"frmDetails", []() -> ui::Form& { return ui::Get<frmDetails>(); }},
-        {"frmOptions", []() -> ui::Form& { return ui::Get<frmOptions>(); }},
-        {"frmProperties", []() -> ui::Form& { return ui::Get<frmProperties>(); }},
-        {"frmAbout1", []() -> ui::Form& { return ui::Get<frmAbout1>(); }},
-        {"frmTour", []() -> ui::Form& { return ui::Get<frmTour>(); }},
-        {"frmReminder", []() -> ui::Form& { return ui::Get<frmReminder>(); }},
-        {"frmTip", []() -> ui::Form& { return ui::Get<frmTip>(); }},
-        {"frmTemplateSetup", []() -> ui::Form& { return ui::Get<frmTemplateSetup>(); }},
-        {"frmChangeRange", []() -> ui::Form& { return ui::Get<frmChangeRange>(); }},
-        {"frmIDTemplates", []() -> ui::Form& { return ui::Get<frmIDTemplates>(); }},
-        {"frmWordWarning", []() -> ui::Form& { return ui::Get<frmWordWarning>(); }},
-        {"frmDebtors", []() -> ui::Form& { return ui::Get<frmDebtors>(); }},
-        {"frmSelectTemplates", []() -> ui::Form& { return ui::Get<frmSelectTemplates>(); }},
-    };
-    for (const Window& window : windows) {
+    for (const Window& window : EveryWindow()) {
         SCOPED_TRACE(window.name);
         ui::Form& form = window.open();
         if (!form.IsLoaded())

@@ -4,6 +4,7 @@
 #include "legacy_import_export/ExportToTextFile.h"
 #include "legacy_import_export/frmBrowseData.h"
 #include "tests/legacy/LegacyFixture.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -170,6 +171,30 @@ TEST_F(ExportTest, BrowserListsTheFirstValuesAndKeepsItsPlace) {
     });
     press(w.cmdBrowseData);
     EXPECT_EQ(second, qMakePair(first.first + 600, first.second + 300));
+}
+
+// The browser's only button, OK, is its default and cancel button: Esc in its list closes it. Back in the
+// wizard, the focus is on Browse Field Data again, and Esc cancels the wizard without browsing again.
+TEST_F(ExportTest, EscClosesTheBrowserAndThenTheWizard) {
+    script.expectModal("frmExport", [&](ui::Form& f) {
+        auto& w = static_cast<frmExport&>(f);
+        script.expectSaveFile(scratch("x.txt"));
+        testsupport::ClickButton(w.cmdNext0);
+        ASSERT_EQ(w.WizardStep, 2);
+        w.List1.SetListIndex(Entries(w.List1).indexOf("FirstName"));
+        script.expectModal("frmBrowseData", [](ui::Form& b) {
+            QApplication::setActiveWindow(&b);
+            static_cast<frmBrowseData&>(b).List1.widget()->setFocus(Qt::MouseFocusReason);
+            testsupport::TypeAtFocus(Qt::Key_Escape);
+            EXPECT_FALSE(ui::IsLoaded<frmBrowseData>());
+        });
+        testsupport::ClickButton(w.cmdBrowseData);
+        QApplication::setActiveWindow(&w); // the window system gives the wizard back its focus
+        ASSERT_EQ(QApplication::focusWidget(), w.cmdBrowseData.widget());
+        testsupport::TypeAtFocus(Qt::Key_Escape);
+        EXPECT_FALSE(ui::IsLoaded<frmExport>());
+    });
+    ui::Get<MDI>().mnuFileExport.Click();
 }
 
 TEST_F(ExportTest, TheMenuEntryIsHiddenAndOpensTheWizard) {

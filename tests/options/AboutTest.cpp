@@ -1,6 +1,7 @@
 #include "platform/shell/Launch.h"
 #include "platform/ui/Twips.h"
 #include "tests/options/OptionsFixture.h"
+#include "tests/support/UserInput.h"
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -169,6 +170,19 @@ TEST_F(AboutTest, SystemInformationIsFoundInEitherMachineValueOrIsUnavailable) {
             }
         });
     }
+}
+
+// OK is the window's default and cancel button. System Info keeps the focus once clicked and its message
+// answered, and Esc then closes the window instead of telling the message again.
+TEST_F(AboutTest, EscClosesTheWindowEvenWithTheFocusOnSystemInfo) {
+    StartWith();
+    InAbout([&](frmAbout1& a) {
+        script.expectMessage("System Information is Unavailable At This Time");
+        testsupport::ClickButton(a.cmdSysInfo);
+        ASSERT_EQ(QApplication::focusWidget(), a.cmdSysInfo.widget());
+        testsupport::TypeAtFocus(Qt::Key_Escape);
+        EXPECT_FALSE(ui::IsLoaded<frmAbout1>());
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "options/frmReminder.h"
 #include "options/frmTip.h"
 #include "tests/options/OptionsFixture.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -104,6 +105,20 @@ TEST_F(TipTest, OneTipShowsAgainAndAnEmptyTableShowsNothing) {
     EXPECT_EQ(none.lblTipText.Text(), "");
     none.cmdNextTip.Press();
     EXPECT_EQ(none.lblTipText.Text(), "");
+}
+
+// OK is the window's default and cancel button. Next Tip keeps the focus once clicked, and Esc then
+// still closes the window rather than showing yet another tip.
+TEST_F(TipTest, EscClosesTheTipEvenWithTheFocusOnNextTip) {
+    Registry::SaveSetting("Tips", "True");
+    script.expectModal("frmTip", [](ui::Form& f) {
+        auto& tip = static_cast<frmTip&>(f);
+        testsupport::ClickButton(tip.cmdNextTip);
+        ASSERT_EQ(QApplication::focusWidget(), tip.cmdNextTip.widget());
+        testsupport::TypeAtFocus(Qt::Key_Escape);
+        EXPECT_FALSE(ui::IsLoaded<frmTip>());
+    });
+    StartWith();
 }
 
 TEST_F(TipTest, AMissingTipsFileTurnsNothingOff) {

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <map>
 
 namespace {
 
@@ -109,6 +110,43 @@ TEST_F(ButtonsTest, EnterAndEscPressTheDefaultAndCancelButtons) {
     focus(txt.widget());
     QTest::keyClick(txt.widget(), Qt::Key_Return);
     EXPECT_EQ(log, QStringList({"ok", "cancel", "other"}));
+}
+
+// Esc is the cancel button's wherever the focus is, also on another button just pressed and where OK is
+// both the default and the cancel button; Enter goes to a button with the focus, else the default one.
+TEST_F(ButtonsTest, EscPressesTheCancelButtonWhateverButtonHasTheFocus) {
+    struct Case {
+        const char* label;
+        bool okCancels; // OK is the default and the cancel button; else Cancel is the cancel button
+        const char* focus;
+        Qt::Key key;
+        const char* pressed;
+    };
+    const Case cases[] = {
+        {"OK cancels, Esc on Next", true, "next", Qt::Key_Escape, "ok"},
+        {"OK cancels, Esc on OK", true, "ok", Qt::Key_Escape, "ok"},
+        {"OK cancels, Esc in the text", true, "txt", Qt::Key_Escape, "ok"},
+        {"OK cancels, Enter on Next", true, "next", Qt::Key_Return, "next"},
+        {"OK cancels, Enter in the text", true, "txt", Qt::Key_Enter, "ok"},
+        {"Cancel cancels, Esc on Next", false, "next", Qt::Key_Escape, "cancel"},
+        {"Cancel cancels, Esc on OK", false, "ok", Qt::Key_Escape, "cancel"},
+        {"Cancel cancels, Enter on Cancel", false, "cancel", Qt::Key_Return, "cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui::TextBox txt(&window);
+        ui::CommandButton ok(&window, "&OK"), cancel(&window, "&Cancel"), next(&window, "&Next");
+        const std::map<QString, ui::CommandButton*> buttons{
+            {"ok", &ok}, {"cancel", &cancel}, {"next", &next}};
+        QStringList log;
+        for (const auto& [name, button] : buttons)
+            button->Click = [&log, name = name] { log << name; };
+        ok.SetDefault(true);
+        (c.okCancels ? ok : cancel).SetCancel(true);
+        focus(buttons.count(c.focus) ? buttons.at(c.focus)->widget() : txt.widget());
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(log.join(", ").toStdString(), c.pressed);
+    }
 }
 
 // An open list takes Esc and Enter for itself: Esc closes the list, not the window.

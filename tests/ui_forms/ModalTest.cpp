@@ -1,7 +1,9 @@
 #include "platform/ui/Modal.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/TitleBar.h"
 #include "tests/ui_forms/TestWindows.h"
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QStyle>
@@ -209,6 +211,36 @@ TEST_F(ModalTest, AShortMessageBoxShowsItsWholeTitle) {
         c.ask();
         EXPECT_GT(needed, 0);
         EXPECT_GE(width, needed);
+    }
+    ui::SetModalHandler(before);
+}
+
+// The real boxes, as shown: a title bar with the close button alone, at a size of their own, also for
+// the input box.
+TEST_F(ModalTest, BoxesShowOnlyACloseButton) {
+    ui::ModalHandler* before = ui::SetModalHandler(&ui::ProgramDialogs());
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"message", [] { ui::MsgBox("Delete this debt?", ui::vbYesNo + ui::vbQuestion, "Kavo Solvanto"); }},
+        {"system message", [] { ui::SystemMsgBox("Done.", "Kavo Solvanto"); }},
+        {"input box", [] { ui::InputBox("Debt number:", "New Debt", "12"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown = testsupport::TitleBar(*box);
+            box->done(0);
+        });
+        answer.start(10);
+        c.ask();
+        EXPECT_EQ(shown.toStdString(), "dialog customised title close fixed");
     }
     ui::SetModalHandler(before);
 }
