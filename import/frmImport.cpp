@@ -148,6 +148,10 @@ void frmImport::Form_Activate() {
     if (cmdStart.Caption() == QLatin1String("&Select File"))
         cmdStart_Click();
     HideControls(false);
+    // The controls were hidden while the work area activated the window, so none took the focus then;
+    // without it Esc would not reach Cancel until the user clicked into the window.
+    if (IsLoaded())
+        FocusFirstControl();
 }
 
 void frmImport::Form_Deactivate() {

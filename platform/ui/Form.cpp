@@ -459,6 +459,16 @@ void Form::ZOrder() {
     activate();
 }
 
+void Form::FocusFirstControl() {
+    // The chain runs through every widget of the outer window, this window's among them, and back here.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() &&
+            w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
 bool Form::AskToClose(int mode) {
     int cancel = 0;
     Form_QueryUnload(cancel, mode);

@@ -96,6 +96,10 @@ public:
     bool Unload(int mode = vbFormCode);
     // Brings the window to the front and makes it the active one.
     void ZOrder();
+    // Gives the focus to the first control in tab order that can take it (shown and enabled), as the
+    // window's activation does; a window whose controls were hidden while it was activated calls this once
+    // they show. Nothing happens when no control can take it.
+    void FocusFirstControl();
     // A child of the frame hints at least what it holds, with a margin around it.
     QSize sizeHint() const override;
 

@@ -1,9 +1,11 @@
 #include "platform/ui/ItemViews.h"
 #include "platform/ui/Twips.h"
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <cassert>
 
 namespace ui {
 
@@ -49,6 +51,18 @@ void LabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+QSize LabelEditDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (iconRoom_.isEmpty() || index.column() != 0)
+        return QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem withIcon = option;
+    initStyleOption(&withIcon, index);
+    withIcon.features |= QStyleOptionViewItem::HasDecoration;
+    withIcon.decorationSize = iconRoom_;
+    const QWidget* view = option.widget;
+    const QStyle* style = view ? view->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &withIcon, QSize(), view);
+}
+
 bool LabelEditDelegate::eventFilter(QObject* editor, QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -77,6 +91,14 @@ QIcon SharedIcon::of(const ImageList* list, const ImageRef& ref) {
         pictureKey_ = picture->cacheKey();
     }
     return icon_;
+}
+
+void UseImageList(QTreeWidget* tree, const ImageList* images) {
+    const QSize size = images ? QSize(images->ImageWidth(), images->ImageHeight()) : QSize();
+    auto* delegate = static_cast<LabelEditDelegate*>(tree->itemDelegate());
+    assert(delegate == dynamic_cast<LabelEditDelegate*>(tree->itemDelegate()));
+    delegate->setIconRoom(size);
+    tree->setIconSize(size); // which lays the rows out again
 }
 
 void MakeEditable(QTreeWidgetItem* item) {

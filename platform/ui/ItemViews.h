@@ -1,7 +1,7 @@
 #pragma once
 // What the tree view and the list view share: a tree widget that reports its mouse events and key
 // presses after Qt has handled them, a delegate that asks before and after an in-place edit of an entry's
-// text, and the icons of the entries made from an image list.
+// text and keeps room for a picture in every row, and the icons of the entries made from an image list.
 #include "platform/ui/ImageList.h"
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -42,13 +42,21 @@ public:
     // Asked with the new text when an edit ends; false keeps the old text.
     std::function<bool(const QString& newText)> afterEdit;
 
+    // Every entry's first column is as high and as wide as one showing a picture of this size, whether
+    // or not it shows one (an empty size: room only for the pictures there are).
+    void setIconRoom(const QSize& size) { iconRoom_ = size; }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     // Enter and Esc end the edit: they are the editor's, never the window's default or cancel button's.
     bool eventFilter(QObject* editor, QEvent* e) override;
+
+private:
+    QSize iconRoom_;
 };
 
 // The picture a reference names in an image list (nullptr for none); raises when there is no list or the
@@ -66,6 +74,11 @@ private:
     qint64 pictureKey_ = 0;
     QIcon icon_;
 };
+
+// The entries of a view show pictures of this image list (nullptr: none) at the list's picture size.
+// Every row has room for one from the first row on, so that the rows keep their height and their places
+// while pictures are set and cleared as the user works, as the old views' rows did.
+void UseImageList(QTreeWidget* tree, const ImageList* images);
 
 // Lets the user edit the entry in place (the delegate allows its first column only).
 void MakeEditable(QTreeWidgetItem* item);

@@ -429,6 +429,16 @@ void ListView::showIcon(ListItem& item) const {
     item.item()->setIcon(0, icon);
 }
 
+void ListView::SetIcons(ImageList* images) {
+    icons_ = images;
+    UseImageList(tree(), smallIcons_ ? smallIcons_ : icons_);
+}
+
+void ListView::SetSmallIcons(ImageList* images) {
+    smallIcons_ = images;
+    UseImageList(tree(), smallIcons_ ? smallIcons_ : icons_);
+}
+
 ListItem* ListView::SelectedItem() const {
     return itemOf(tree()->currentItem());
 }

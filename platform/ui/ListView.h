@@ -185,9 +185,11 @@ public:
     // Only the report layout is drawn; the other values are kept.
     int View() const { return view_; }
     void SetView(int view);
-    void SetIcons(ImageList* images) { icons_ = images; }
+    // The pictures of the items; the report layout shows the small ones, or the large one of an item
+    // without a small one, at the small list's size (the large list's when there is no small one).
+    void SetIcons(ImageList* images);
     ImageList* icons() const { return icons_; }
-    void SetSmallIcons(ImageList* images) { smallIcons_ = images; }
+    void SetSmallIcons(ImageList* images);
     ImageList* smallIcons() const { return smallIcons_; }
     int LabelEdit() const { return labelEdit_; }
     void SetLabelEdit(int mode);

@@ -308,6 +308,11 @@ Node* TreeView::nodeOf(const QTreeWidgetItem* item) const {
     return item ? reinterpret_cast<Node*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
+void TreeView::SetImageList(ImageList* images) {
+    images_ = images;
+    UseImageList(tree(), images);
+}
+
 Node* TreeView::SelectedItem() const {
     return nodeOf(tree()->currentItem());
 }

@@ -112,7 +112,7 @@ public:
     Node* SelectedItem() const;
     void SetSelectedItem(Node* node);
 
-    void SetImageList(ImageList* images) { images_ = images; }
+    void SetImageList(ImageList* images);
     ImageList* imageList() const { return images_; }
     // Keeps the top-level nodes in order of their texts.
     bool Sorted() const { return sorted_; }
