@@ -317,6 +317,35 @@ QSize Form::sizeHint() const {
     return MDIChild() ? hint.expandedTo(heldSize()) : hint;
 }
 
+namespace {
+
+// Brings a dialog that the window manager minimised straight back, once the state change is through;
+// not one minimised with the window it belongs to, which brings it back itself.
+class NeverMinimised : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::WindowStateChange || !dialog || !dialog->isMinimized())
+            return false;
+        const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        if (!owner || !owner->isMinimized())
+            QTimer::singleShot(0, dialog, [dialog] {
+                dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+                dialog->activateWindow();
+            });
+        return false;
+    }
+};
+
+} // namespace
+
+void UseDialogTitleBar(QWidget& dialog) {
+    static NeverMinimised neverMinimised;
+    dialog.setWindowFlags(DialogTitleBar);
+    dialog.removeEventFilter(&neverMinimised);
+    dialog.installEventFilter(&neverMinimised);
+}
+
 // The title is drawn in the style's title-bar font, which is the window's in bold, and a window manager's
 // own font may be half as wide again; beside it stand an icon and three buttons, each as wide as the
 // title bar is high.
@@ -364,7 +393,7 @@ void Form::fitToContents() {
 
 void Form::SetFixedDialog() {
     fixedDialog_ = true;
-    setWindowFlags(DialogTitleBar);
+    UseDialogTitleBar(*this);
 }
 
 void Form::makeVisible() {

@@ -46,6 +46,11 @@ int TitleWidth(const QWidget& window);
 // and the close button alone, with no button to minimise or maximise it.
 inline constexpr Qt::WindowFlags DialogTitleBar =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+// Gives `dialog` that title bar. A window manager that draws a minimise button all the same (some leave
+// out no button a window asks them to) minimises nothing: the dialog comes straight back, as a
+// minimised question would leave the program waiting on a window nobody sees. Its maximise button
+// does nothing already, as the dialog keeps its size.
+void UseDialogTitleBar(QWidget& dialog);
 
 class Form : public QWidget {
     Q_OBJECT

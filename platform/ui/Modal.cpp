@@ -110,7 +110,7 @@ void holdTitle(QMessageBox& box) {
 // A box with an OK button alone.
 void showOkBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.setWindowFlags(DialogTitleBar);
+    UseDialogTitleBar(box);
     holdTitle(box);
     box.exec();
 }
@@ -124,7 +124,7 @@ public:
             return vbCancel;
         QMessageBox box(iconOf(style), title, forDisplay(prompt), QMessageBox::NoButton,
                         QApplication::activeWindow());
-        box.setWindowFlags(DialogTitleBar);
+        UseDialogTitleBar(box);
         const std::vector<QAbstractButton*> buttons = addButtons(box, style, answers);
         holdTitle(box);
         box.exec();
@@ -137,7 +137,8 @@ public:
     }
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText) override {
-        QInputDialog box(QApplication::activeWindow(), DialogTitleBar);
+        QInputDialog box(QApplication::activeWindow());
+        UseDialogTitleBar(box);
         box.setWindowTitle(title);
         box.setLabelText(forDisplay(prompt));
         box.setTextValue(defaultText);

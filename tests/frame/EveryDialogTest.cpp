@@ -91,14 +91,19 @@ TEST_F(EveryDialogTest, ModalWindowsShowOnlyACloseButton) {
         if (!form.IsLoaded())
             continue;
         QString shown;
-        script.expectModal(window.name, [&shown](ui::Form& f) {
+        bool cameBack = false;
+        script.expectModal(window.name, [&](ui::Form& f) {
             shown = testsupport::TitleBar(f);
+            f.showMinimized(); // as a window manager's minimise button would
+            QApplication::processEvents();
+            cameBack = !f.isMinimized();
             f.Hide();
         });
         form.Show(ui::vbModal);
         const auto other = others.find(window.name);
         EXPECT_EQ(shown.toStdString(),
                   other == others.end() ? "dialog customised title close fixed" : other->second);
+        EXPECT_EQ(cameBack, other == others.end()) << "a dialog with a close button alone stays up";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tests/ui_forms/TestWindows.h"
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QStyle>
@@ -216,7 +217,8 @@ TEST_F(ModalTest, AShortMessageBoxShowsItsWholeTitle) {
 }
 
 // The real boxes, as shown: a title bar with the close button alone, at a size of their own, also for
-// the input box.
+// the input box. A window manager that draws a minimise button all the same minimises nothing: the box
+// comes straight back.
 TEST_F(ModalTest, BoxesShowOnlyACloseButton) {
     ui::ModalHandler* before = ui::SetModalHandler(&ui::ProgramDialogs());
     const struct {
@@ -230,17 +232,26 @@ TEST_F(ModalTest, BoxesShowOnlyACloseButton) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QString shown;
+        bool cameBack = false;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
+            answer.stop();
             shown = testsupport::TitleBar(*box);
+            box->showMinimized();
+            QElapsedTimer waited; // far longer than a window manager takes to answer
+            waited.start();
+            while (box->isMinimized() && waited.elapsed() < 10000)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            cameBack = !box->isMinimized() && box->isVisible();
             box->done(0);
         });
         answer.start(10);
         c.ask();
         EXPECT_EQ(shown.toStdString(), "dialog customised title close fixed");
+        EXPECT_TRUE(cameBack) << "minimised, the box stays minimised";
     }
     ui::SetModalHandler(before);
 }
