@@ -399,6 +399,9 @@ void Form::SetFixedDialog() {
 void Form::makeVisible() {
     if (!outer_->isHidden())
         return;
+    // Set aside when it was hidden; it keeps its state in pendingState_.
+    if (MDIChild())
+        outer_->setEnabled(true);
     fitToContents();
     UseProgramIcon();
     if (fixedDialog_)
@@ -475,6 +478,7 @@ void Form::Hide() {
         return;
     pendingState_ = WindowState();
     outer_->hide();
+    setAside();
 }
 
 void Form::ZOrder() {
@@ -552,14 +556,32 @@ void Form::destroy() {
     // A child stays in the work area until it is deleted, once every handler has returned: a window may
     // be unloaded from inside Qt's own showing of it (one that closes itself in its first activation
     // does so while the area shows it maximised), and Qt goes on with that window once the handler
-    // returns. The frame keeps the closed child's name out of its title meanwhile.
+    // returns. The frame keeps the closed child's name out of its title meanwhile, and the area can
+    // bring back neither the child nor its buttons.
     onHidden();
+    setAside();
     // The window system may still hold an activation of this window in its queue. Its native window
     // goes now, so that the activation finds nothing, rather than with the widget, which could be
     // while a handler run from inside that very activation lets the event loop turn.
     if (outer_ == this && isWindow())
         QWidget::destroy(true, true);
     deleteWhenHandlersReturn(outer_);
+}
+
+// A child the program hid or closed is set aside in the work area until it is shown again or deleted.
+// Qt's work area still counts it: once the frame is activated again (the window system hands the focus
+// back from a question, another program, a minimised frame) the area activates the child it activated
+// last, hidden or not, and a maximised one puts its minimise, restore and close buttons back on the
+// menu bar, acting on a window nobody sees; activating another child shows a hidden maximised one in its
+// normal size. Disabled, the area activates it no more; no longer maximised, it neither takes the
+// buttons nor is shown again. Its state for the next show is pendingState_.
+void Form::setAside() {
+    if (!MDIChild())
+        return;
+    const QScopedValueRollback<bool> aside(settingAside_, true);
+    outer_->setEnabled(false);
+    if (outer_->windowState() & Qt::WindowMaximized)
+        outer_->overrideWindowState(outer_->windowState() & ~Qt::WindowMaximized);
 }
 
 void Form::onHidden() {
@@ -605,7 +627,7 @@ bool Form::handleOuterEvent(QEvent* e) {
     }
     // A change of window state (maximising an MDI child) hides and shows the window again inside the
     // change: that is no hiding of the window, and must not activate another one.
-    if (e->type() == QEvent::WindowStateChange)
+    if (e->type() == QEvent::WindowStateChange && !settingAside_)
         beginStateChange();
     else if (e->type() == QEvent::Show) {
         endStateChange();

@@ -156,6 +156,7 @@ private:
     void runActivate();
     void showOuter(void (QWidget::*show)());
     void onHidden();
+    void setAside();
     void destroy();
     QRect outerRect() const;
     QMargins windowFrame() const;
@@ -184,6 +185,7 @@ private:
     // first show or once the event loop is back, whichever comes first.
     bool changingState_ = false;
     bool settingState_ = false; // inside SetWindowState, however long its handlers run
+    bool settingAside_ = false; // inside setAside, whose change of state is none of Qt's
     bool inOwnStateChange() const { return changingState_ || settingState_; }
     int pendingState_ = vbNormal;
     bool loaded_ = false;

@@ -1,14 +1,17 @@
 // Every child window of the frame may be unloaded while it is being shown: from inside its own load, from
 // inside its first activation (which comes while the work area shows it, maximised or not), and by the
-// frame's Close while it is maximised. The program goes on, the window opens again, and the frame's title
-// and toolbar follow. The same table runs under a virtual display, where activation comes from the window
-// system.
+// frame's Close while it is maximised. The program goes on, the window opens again, and the frame's title,
+// the buttons of a maximised child on its menu bar, its Window menu and its toolbar follow, also when the
+// window system activates the frame again right after the window closed, and after each closed window is
+// deleted as the event loop deletes it. The same table runs under a virtual display, where activation
+// comes from the window system.
 #include "explorer/frmExplorerStyle.h"
 #include "graphs/frmGraphs.h"
 #include "import/frmImport.h"
 #include "tests/frame/FrameFixture.h"
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -35,6 +38,19 @@ protected:
     void TearDown() override {
         ui::detail::SetStageWatcher({});
         FrameTest::TearDown();
+    }
+
+    // Lets the window system catch up, as the fixture's Settle does, and deletes the closed windows as the
+    // program's event loop does between two events: the frame follows after each deletion too.
+    void Settle() {
+        for (int i = 0; i < 10; ++i) {
+            ui::DoEvents();
+            ui::DeleteUnloadedForms();
+            if (!Frame().IsLoaded())
+                return;
+            ExpectFrameShowsOpenChildren();
+            QThread::msleep(20);
+        }
     }
 
     // A fresh run over the small book with one action, every child placed in this state, and the start
@@ -108,26 +124,37 @@ protected:
         return source;
     }
 
-    // Unloads the window named `name` once, at the given stage of its life, and keeps which it was.
+    // Unloads the window named `name` once, at the given stage of its life, and keeps which it was; the
+    // window system then activates the frame again, still inside that stage.
     void UnloadAt(const QString& name, ui::detail::Stage stage) {
         ui::detail::SetStageWatcher([this, name, stage](ui::Form& form, ui::detail::Stage now) {
-            if (unloaded_ || now != stage || form.Name() != name)
+            if (unloadedOnce_ || now != stage || form.Name() != name)
                 return;
+            unloadedOnce_ = true;
             unloaded_ = &form;
             form.Unload();
+            FrameActivatedAgain();
+            ExpectNoButtonsOfAClosedWindow();
         });
     }
 
-    // The frame names the active child in its title only while that child is maximised, and the toolbar
-    // offers Close only while a child is active, and the control centres again once the import is gone.
+    // Whatever buttons the menu bar shows belong to an open child that is shown maximised.
+    void ExpectNoButtonsOfAClosedWindow() {
+        const QWidget* buttons = ShownButtons();
+        if (!buttons)
+            return;
+        const auto children = Frame().Children();
+        EXPECT_TRUE(std::any_of(children.begin(), children.end(), [&](const ui::Form* child) {
+            return child->Visible() && ButtonsOf(*child) == buttons;
+        })) << "the menu bar shows the buttons of a window that is closed";
+    }
+
+    // As above, and the toolbar offers Close only while a child is active, and the control centres again
+    // once the import is gone.
     void ExpectFrameFollows() {
+        ExpectFrameShowsOpenChildren();
         MDI& f = Frame();
         const ui::Form* active = f.ActiveChild();
-        const bool maximised = active && active->WindowState() == ui::vbMaximized;
-        const QString title = f.MainWindow()->windowTitle();
-        EXPECT_EQ(
-            title.toStdString(),
-            (maximised ? core::AppTitle + " - [" + active->Caption() + "]" : core::AppTitle).toStdString());
         f.DoTheToolBar();
         EXPECT_EQ(f.Toolbar1.Buttons("CLOSE").Enabled(), active != nullptr);
         if (f.ActiveChildName() != "frmImport") {
@@ -153,15 +180,19 @@ protected:
                          .toStdString());
         StartOver(state, name);
         unloaded_ = nullptr;
+        unloadedOnce_ = false;
         if (way == Way::ClosedMaximised) {
             Open(name);
             ui::Form* window = ui::FindForm(name);
             ASSERT_NE(window, nullptr);
             unloaded_ = window;
+            unloadedOnce_ = true;
             window->SetWindowState(ui::vbMaximized);
             Settle();
             ASSERT_EQ(Frame().ActiveChildName(), name);
             Frame().mnuFileClose.DoClick();
+            FrameActivatedAgain();
+            ExpectNoButtonsOfAClosedWindow();
         } else {
             UnloadAt(name, way == Way::InLoad ? ui::detail::Stage::Loaded : ui::detail::Stage::Activated);
             // Unloaded in its load, the import never gets to its file dialog.
@@ -170,10 +201,10 @@ protected:
         }
         Settle();
         script.verify();
-        // That window is gone; the tracker may open a new action picker after its picker unloaded.
-        ASSERT_TRUE(unloaded_);
-        EXPECT_FALSE(unloaded_->IsLoaded());
-        EXPECT_NE(ui::FindForm(name), unloaded_.data());
+        // That window is gone, deleted as the event loop deletes it; the tracker may open a new action
+        // picker after its picker unloaded.
+        ASSERT_TRUE(unloadedOnce_);
+        EXPECT_TRUE(unloaded_.isNull()) << "the closed window was never deleted";
         ExpectFrameFollows();
         ExpectOpensAgain(name);
         Settle();
@@ -181,6 +212,7 @@ protected:
     }
 
     bool seeded_ = false;
+    bool unloadedOnce_ = false;
     QPointer<ui::Form> unloaded_;
 };
 

@@ -4,8 +4,12 @@
 #include "clients/frmClient.h"
 #include "platform/ui/Pointer.h"
 #include "tests/startup/ProgramFixture.h"
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QThread>
 
 // Lets the window system catch up, as it does between a user's keys (a real display maps, maximises and
@@ -64,6 +68,56 @@ protected:
     }
 
     frmClient& Client() { return ui::Get<frmClient>(); }
+
+    // The window system activates the frame again, as when a question's window hands the focus back or the
+    // user comes back from another program: the program loses the activation and gets it back, to the
+    // window that had it.
+    void FrameActivatedAgain() {
+        QWidget* const active = QApplication::activeWindow();
+        QApplication::setActiveWindow(nullptr);
+        QEvent away(QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &away);
+        QEvent back(QEvent::ApplicationActivate);
+        QCoreApplication::sendEvent(qApp, &back);
+        QApplication::setActiveWindow(active ? active : Frame().MainWindow());
+    }
+
+    // The minimise, restore and close buttons at the right of the frame's menu bar, nullptr when none show.
+    QWidget* ShownButtons() {
+        QWidget* buttons = Frame().MainWindow()->menuBar()->cornerWidget(Qt::TopRightCorner);
+        return buttons && buttons->isVisible() ? buttons : nullptr;
+    }
+    // The buttons of this child, while it is shown maximised.
+    static QWidget* ButtonsOf(const ui::Form& child) {
+        return static_cast<const QMdiSubWindow*>(child.Outer())->maximizedButtonsWidget();
+    }
+
+    // The captions of the children open in the work area.
+    QStringList OpenChildren() {
+        QStringList open;
+        for (const ui::Form* child : Frame().Children())
+            if (child->Visible())
+                open << child->Caption();
+        return open;
+    }
+
+    // The frame names the active child in its title, and shows that child's minimise, restore and close
+    // buttons at the right of its menu bar, only while that child is maximised; its Window menu lists the
+    // open children alone.
+    void ExpectFrameShowsOpenChildren() {
+        MDI& f = Frame();
+        const ui::Form* active = f.ActiveChild();
+        const bool maximised = active && active->WindowState() == ui::vbMaximized;
+        EXPECT_EQ(
+            f.MainWindow()->windowTitle().toStdString(),
+            (maximised ? core::AppTitle + " - [" + active->Caption() + "]" : core::AppTitle).toStdString());
+        EXPECT_EQ(ShownButtons(), maximised ? ButtonsOf(*active) : nullptr)
+            << (maximised ? "not the buttons of the maximised child" : "buttons with no maximised child");
+        QStringList listed;
+        for (const QString& entry : f.mnuWindow.RefreshWindowList())
+            listed << entry.section(' ', 1);
+        EXPECT_EQ(listed.join(", ").toStdString(), OpenChildren().join(", ").toStdString());
+    }
 
     static QStringList Entries(const ui::ComboBox& combo) {
         QStringList out;

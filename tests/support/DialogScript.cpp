@@ -55,25 +55,29 @@ DialogScript& DialogScript::expect(Expected e) {
 }
 
 DialogScript& DialogScript::expectMessage(const QString& textPart, int answer) {
-    return expect({Kind::Message, textPart, answer, {}, {}});
+    return expectMessage(textPart, answer, {});
+}
+DialogScript& DialogScript::expectMessage(const QString& textPart, int answer,
+                                          std::function<void()> meanwhile) {
+    return expect({Kind::Message, textPart, answer, {}, {}, std::move(meanwhile)});
 }
 DialogScript& DialogScript::expectSystemMessage(const QString& textPart) {
-    return expect({Kind::SystemMessage, textPart, ui::vbOK, {}, {}});
+    return expect({Kind::SystemMessage, textPart, ui::vbOK, {}, {}, {}});
 }
 DialogScript& DialogScript::expectInput(const QString& promptPart, const QString& answer) {
-    return expect({Kind::Input, promptPart, 0, answer, {}});
+    return expect({Kind::Input, promptPart, 0, answer, {}, {}});
 }
 DialogScript& DialogScript::expectOpenFile(const QString& path, int filterIndex) {
-    return expect({Kind::OpenFile, {}, filterIndex, path, {}});
+    return expect({Kind::OpenFile, {}, filterIndex, path, {}, {}});
 }
 DialogScript& DialogScript::expectSaveFile(const QString& path) {
-    return expect({Kind::SaveFile, {}, 0, path, {}});
+    return expect({Kind::SaveFile, {}, 0, path, {}, {}});
 }
 DialogScript& DialogScript::expectModal(const QString& formName, std::function<void(ui::Form&)> act) {
-    return expect({Kind::ModalForm, formName, 0, {}, std::move(act)});
+    return expect({Kind::ModalForm, formName, 0, {}, std::move(act), {}});
 }
 DialogScript& DialogScript::expectPopup(const QString& menuName, const QString& entryName) {
-    return expect({Kind::Popup, menuName, 0, entryName, {}});
+    return expect({Kind::Popup, menuName, 0, entryName, {}, {}});
 }
 
 void DialogScript::verify() {
@@ -107,6 +111,8 @@ int DialogScript::Message(const QString& prompt, int style, const QString& title
                       << e->answer;
         return ui::CancelAnswerOf(style);
     }
+    if (e && e->meanwhile)
+        e->meanwhile();
     return e ? e->answer : ui::CancelAnswerOf(style);
 }
 

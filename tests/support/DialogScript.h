@@ -42,6 +42,9 @@ public:
 
     // `textPart` is looked for in the prompt (or, for windows and menus, is the exact name).
     DialogScript& expectMessage(const QString& textPart, int answer = ui::vbOK);
+    // The same, and `meanwhile` runs while the box is on the screen, before it is answered: what the user
+    // or the window system does then.
+    DialogScript& expectMessage(const QString& textPart, int answer, std::function<void()> meanwhile);
     DialogScript& expectSystemMessage(const QString& textPart);
     DialogScript& expectInput(const QString& promptPart, const QString& answer);
     // An empty path answers Cancel. A filter entry (from 1) answers that the file was chosen under it;
@@ -73,6 +76,7 @@ private:
         int answer = 0;
         QString reply;
         std::function<void(ui::Form&)> act;
+        std::function<void()> meanwhile;
     };
 
     DialogScript& expect(Expected e);
