@@ -23,7 +23,7 @@ protected:
     }
 };
 
-std::vector<ui::CommandButton*> ShownButtons(const ui::Form& form) {
+std::vector<ui::CommandButton*> ButtonsShownIn(const ui::Form& form) {
     std::vector<ui::CommandButton*> buttons;
     for (ui::Control* c : ui::ControlsIn(&form))
         if (auto* b = dynamic_cast<ui::CommandButton*>(c);
@@ -44,7 +44,7 @@ TEST_F(EveryDialogTest, EscRunsTheCancelButtonWhateverButtonHasTheFocus) {
         if (!form.IsLoaded())
             continue;
         form.Show();
-        const std::vector<ui::CommandButton*> buttons = ShownButtons(form);
+        const std::vector<ui::CommandButton*> buttons = ButtonsShownIn(form);
         const auto cancel = std::find_if(buttons.begin(), buttons.end(), [](auto* b) { return b->Cancel(); });
         auto other = std::find_if(buttons.begin(), buttons.end(),
                                   [](auto* b) { return b->Default() && !b->Cancel(); });
