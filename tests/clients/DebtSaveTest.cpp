@@ -216,7 +216,7 @@ TEST_F(ClientTest, NewDebtIsStoredAndChosen) {
 // title, which it draws in the style's bold title-bar font beside an icon and three buttons.
 TEST_F(ClientTest, NewDebtNumberBoxShowsItsWholeTitle) {
     frmClient& w = Open();
-    ui::ModalHandler* scripted = ui::SetModalHandler(&ui::ProgramDialogs());
+    testsupport::RealDialogs shown;
     QString title;
     int width = 0;
     int needed = 0;
@@ -237,7 +237,6 @@ TEST_F(ClientTest, NewDebtNumberBoxShowsItsWholeTitle) {
     });
     answer.start(10);
     w.cmdPaymentsNew.Press();
-    ui::SetModalHandler(scripted);
     EXPECT_EQ(title, "Invoice Number Required");
     EXPECT_GE(width, needed);
     EXPECT_EQ(Scalar("SELECT count(*) FROM Debts"), "2") << "cancelled";

@@ -89,4 +89,17 @@ private:
     ui::ModalHandler* previous_;
 };
 
+// The program's own boxes and dialogs, shown for real, while it stands; the handler in place before (a
+// script, as a rule) is back when it goes, whatever the case did meanwhile.
+class RealDialogs {
+public:
+    RealDialogs() : previous_(ui::SetModalHandler(&ui::ProgramDialogs())) {}
+    ~RealDialogs() { ui::SetModalHandler(previous_); }
+    RealDialogs(const RealDialogs&) = delete;
+    RealDialogs& operator=(const RealDialogs&) = delete;
+
+private:
+    ui::ModalHandler* previous_;
+};
+
 } // namespace testsupport

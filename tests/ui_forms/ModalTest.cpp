@@ -184,7 +184,7 @@ TEST_F(ModalTest, SavedNameWithoutAnExtensionGetsTheChosenFiltersOne) {
 // needs for the whole title, for the program's box and the plain one alike: the title in the title bar's
 // font (the window's, in bold), beside an icon and three buttons each as wide as the bar is high.
 TEST_F(ModalTest, AShortMessageBoxShowsItsWholeTitle) {
-    ui::ModalHandler* before = ui::SetModalHandler(&ui::ProgramDialogs());
+    testsupport::RealDialogs shown;
     const struct {
         const char* what;
         std::function<void()> ask;
@@ -213,14 +213,13 @@ TEST_F(ModalTest, AShortMessageBoxShowsItsWholeTitle) {
         EXPECT_GT(needed, 0);
         EXPECT_GE(width, needed);
     }
-    ui::SetModalHandler(before);
 }
 
 // The real boxes, as shown: a title bar with the close button alone, at a size of their own, also for
 // the input box. A window manager that draws a minimise button all the same minimises nothing: the box
 // comes straight back.
 TEST_F(ModalTest, BoxesShowOnlyACloseButton) {
-    ui::ModalHandler* before = ui::SetModalHandler(&ui::ProgramDialogs());
+    testsupport::RealDialogs shown;
     const struct {
         const char* what;
         std::function<void()> ask;
@@ -253,7 +252,6 @@ TEST_F(ModalTest, BoxesShowOnlyACloseButton) {
         EXPECT_EQ(shown.toStdString(), "dialog customised title close fixed");
         EXPECT_TRUE(cameBack) << "minimised, the box stays minimised";
     }
-    ui::SetModalHandler(before);
 }
 
 } // namespace
