@@ -382,13 +382,16 @@ TEST_F(ImportTest, ABalancePastTheRangeIsSkippedAndLargeAmountsGoInAsWritten) {
         EXPECT_EQ(Rows(query), stored);
         Sql("DROP TABLE IF EXISTS Imported");
         Sql("CREATE TABLE Imported AS SELECT ID, DebtAmount, PaidAmount, [Amount Due], Paid FROM Debts");
-        Solvanto_Source::RecalculateDatabase();
-        EXPECT_EQ(
-            Rows("SELECT count(*) FROM Debts JOIN Imported USING (ID) WHERE Debts.DebtAmount IS NOT "
-                 "Imported.DebtAmount OR Debts.PaidAmount IS NOT Imported.PaidAmount OR Debts.[Amount Due] "
-                 "IS NOT Imported.[Amount Due] OR Debts.Paid IS NOT Imported.Paid"),
-            QStringList{"0"})
-            << "a recalculation changes what the import stored";
+        for (const char* run : {"a recalculation", "a second recalculation"}) {
+            Solvanto_Source::RecalculateDatabase();
+            EXPECT_EQ(
+                Rows("SELECT count(*) FROM Debts JOIN Imported USING (ID) WHERE Debts.DebtAmount IS NOT "
+                     "Imported.DebtAmount OR Debts.PaidAmount IS NOT Imported.PaidAmount OR Debts.[Amount "
+                     "Due] "
+                     "IS NOT Imported.[Amount Due] OR Debts.Paid IS NOT Imported.Paid"),
+                QStringList{"0"})
+                << run << " changes what the import stored";
+        }
     }
 }
 
