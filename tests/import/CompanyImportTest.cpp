@@ -221,9 +221,7 @@ TEST_F(CompanyImportTest, DebtsAnImportSetsToPaidArePaidInFullToday) {
          {Case{false, 1, before}, Case{false, 3, after}, Case{true, 1, before}, Case{true, 3, after}}) {
         SCOPED_TRACE((c.companyFile ? "company file, option " : "custom, option ") +
                      std::to_string(c.option));
-        Sql("DELETE FROM Debts");
-        Sql("DELETE FROM Contacts");
-        Seed();
+        SeedAfresh();
         Registry::SaveSetting("ImportOption", QString::number(c.option));
         if (c.companyFile) {
             RunImport([&](frmImportXA& w) {

@@ -41,9 +41,7 @@ TEST_F(ImportTest, EveryExistingDebtPolicyMergesInvoicesByNumberInAnyCase) {
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.option);
-        Sql("DELETE FROM Debts");
-        Sql("DELETE FROM Contacts");
-        Seed();
+        SeedAfresh();
         Registry::SaveSetting("ImportOption", QString::number(c.option));
         frmImport& w = Open(csv);
         MatchInvoices(w);
@@ -341,9 +339,7 @@ TEST_F(ImportTest, AClientsOnlyImportAsksBeforeItRemovesOrPaysDebts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option * 10 + c.answer);
-        Sql("DELETE FROM Debts");
-        Sql("DELETE FROM Contacts");
-        Seed();
+        SeedAfresh();
         Registry::SaveSetting("ImportOption", QString::number(c.option));
         frmImport& w = Open(csv);
         Match(w, "CompanyName", "Company");

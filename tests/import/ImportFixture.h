@@ -60,6 +60,12 @@ protected:
             "(11, 1, 40, 40, 0, '2004-01-01', 'INV-P', 1, '2004-02-01'), "
             "(20, 2, 70, 0, 70, '2004-05-20', 'INV-9', 0, NULL)");
     }
+    // The book as a case of a table starts it: the seeded clients and debts alone.
+    void SeedAfresh() const {
+        Sql("DELETE FROM Debts");
+        Sql("DELETE FROM Contacts");
+        Seed();
+    }
 
     void TearDown() override {
         script.verify();

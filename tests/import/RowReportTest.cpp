@@ -220,9 +220,7 @@ TEST_F(ImportTest, TextInANumberColumnGoesInAsItsNumberOrIsSkipped) {
     for (const Source& source : sources)
         for (const Way& way : Ways) {
             SCOPED_TRACE(std::string(source.label) + ", " + way.label);
-            Sql("DELETE FROM Debts");
-            Sql("DELETE FROM Contacts");
-            Seed();
+            SeedAfresh();
             frmImport& w = OpenLastTable(source.path, source.filter);
             MatchFor(w, way);
             script.expectMessage("Imported 2 of 3 Rows.");
@@ -286,9 +284,7 @@ TEST_F(ImportTest, AmountsAtTheEdgesOfTheMoneyRangeGoInAndThosePastThemAreSkippe
             for (const bool clients : {false, true}) {
                 SCOPED_TRACE(std::string(source.label) + ", " + way.label +
                              (clients ? ", clients' amounts" : ""));
-                Sql("DELETE FROM Debts");
-                Sql("DELETE FROM Contacts");
-                Seed();
+                SeedAfresh();
                 frmImport& w = OpenLastTable(source.path, source.filter);
                 MatchFor(w, way);
                 QStringList notes = {"Row 3: \"abc\" in 'Amount' is not an amount; skipped.",
@@ -362,9 +358,7 @@ TEST_F(ImportTest, ABalancePastTheRangeIsSkippedAndLargeAmountsGoInAsWritten) {
     Registry::SaveSetting("ImportOption", "2");
     for (const Way& way : Ways) {
         SCOPED_TRACE(way.label);
-        Sql("DELETE FROM Debts");
-        Sql("DELETE FROM Contacts");
-        Seed();
+        SeedAfresh();
         frmImport& w = Open(csv);
         MatchFor(w, way);
         Match(w, "PaidAmount", "Paid");
@@ -409,9 +403,7 @@ TEST_F(ImportTest, AMoneyColumnHoldingNumbersPastTheRangeIsListedAndTheirRowsSki
     Registry::SaveSetting("ImportOption", "2");
     for (const Way& way : Ways) {
         SCOPED_TRACE(way.label);
-        Sql("DELETE FROM Debts");
-        Sql("DELETE FROM Contacts");
-        Seed();
+        SeedAfresh();
         frmImport& w = OpenLastTable(mdb, AccessFiles);
         EXPECT_EQ(Columns(w), (QStringList{"{Not Imported}", "Company", "Invoice", "Amount", "Ref", "Next"}));
         MatchFor(w, way);
