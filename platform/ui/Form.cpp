@@ -625,6 +625,9 @@ bool Form::handleOuterEvent(QEvent* e) {
             e->ignore();
         return true;
     }
+    if (e->type() == QEvent::WindowStateChange && MDIChild())
+        if (MdiFrame* frame = MainFrame())
+            frame->checkChildButtons();
     // A change of window state (maximising an MDI child) hides and shows the window again inside the
     // change: that is no hiding of the window, and must not activate another one.
     if (e->type() == QEvent::WindowStateChange && !settingAside_)

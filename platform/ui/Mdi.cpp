@@ -1,8 +1,11 @@
 #include "platform/ui/Mdi.h"
+#include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -13,6 +16,29 @@ MdiFrame*& theFrame() {
     static MdiFrame* frame = nullptr;
     return frame;
 }
+
+// Where the style animates widgets, the main window's layout moves the work area and the toolbars with a
+// geometry animation, one of no length even when it is asked not to animate. A frame that comes back from
+// minimised inside a modal loop (a question minimised with the program and brought back) lays itself out
+// from inside the showing of its children, and the animation started there can read freed memory and end
+// the program. The frame moves nothing by animation: the widgets its main window lays out have a style that
+// says widgets do not animate, and the layout then sets each geometry at once.
+class StillStyle : public QProxyStyle {
+public:
+    StillStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        return hint == SH_Widget_Animation_Duration ? 0
+                                                    : QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// One for the run, as widgets of any frame may use it until the program ends.
+QStyle* stillStyle() {
+    static QStyle* const style = new StillStyle;
+    return style;
+}
+
 } // namespace
 
 MdiFrame* MainFrame() {
@@ -26,6 +52,7 @@ MdiFrame::MdiFrame(const QString& name) : Form(name, Kind::Frame) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area_);
     theFrame() = this;
+    keepLayoutStill();
     // The user's clicks on a child; the program's own shows activate directly (see activateChild).
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         restack();
@@ -156,10 +183,48 @@ void MdiFrame::keepOwnTitle() {
     main_->setWindowTitle(ownCaption_);
 }
 
+// The work area and every bar the main window lays out; a bar added later is still once it is polished or
+// shown, before the layout first moves it.
+void MdiFrame::keepLayoutStill() {
+    for (QObject* child : main_->children())
+        if (auto* widget = qobject_cast<QWidget*>(child);
+            widget && !widget->isWindow() && widget->style() != stillStyle())
+            widget->setStyle(stillStyle());
+}
+
+// The work area puts a maximised child's minimise, restore and close buttons back on the menu bar, and its
+// name back in the frame's title, as the child shows again with the frame. When the window system shows
+// the frame before it says that the frame is no longer minimised, the child shows while it is not yet
+// maximised again, and neither comes back. Once the frame is back, the active child that is maximised has
+// them, through the work area's own showing of a child.
+void MdiFrame::keepChildButtons() {
+    keepingButtons_ = false;
+    Form* child = ActiveChild();
+    auto* sub = child ? static_cast<QMdiSubWindow*>(child->Outer()) : nullptr;
+    QWidget* buttons = sub && !main_->isMinimized() ? sub->maximizedButtonsWidget() : nullptr;
+    if (!buttons || main_->menuBar()->cornerWidget(Qt::TopRightCorner) == buttons)
+        return;
+    QShowEvent shown;
+    QCoreApplication::sendEvent(sub, &shown);
+}
+
 bool MdiFrame::eventFilter(QObject* watched, QEvent* e) {
     if (watched == main_ && e->type() == QEvent::WindowTitleChange)
         keepOwnTitle();
+    if (watched == main_ && (e->type() == QEvent::ChildPolished || e->type() == QEvent::Show))
+        keepLayoutStill();
+    if (watched == main_ && (e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange))
+        checkChildButtons();
     return Form::eventFilter(watched, e);
+}
+
+// Once the events of the change have been handled: the frame and its children may change state more
+// than once on the way.
+void MdiFrame::checkChildButtons() {
+    if (keepingButtons_)
+        return;
+    keepingButtons_ = true;
+    QMetaObject::invokeMethod(this, &MdiFrame::keepChildButtons, Qt::QueuedConnection);
 }
 
 bool MdiFrame::AskToClose(int mode) {

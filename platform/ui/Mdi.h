@@ -63,6 +63,9 @@ private:
     void childHidden(Form& child);
     void activateNextAfter(Form& child);
     void keepOwnTitle();
+    void keepLayoutStill();
+    void checkChildButtons();
+    void keepChildButtons();
     void setActiveChild(Form* child);
     Form* formOf(QMdiSubWindow* sub) const;
     void tile(bool horizontal);
@@ -75,6 +78,7 @@ private:
     bool activating_ = false;
     QPointer<QMdiSubWindow> showing_;    // the child whose showing whileShowing runs
     bool activatedWhileShowing_ = false; // and whether the area activated it meanwhile
+    bool keepingButtons_ = false;        // keepChildButtons is queued
     // The frame's own caption: a maximised child adds its name to the title shown, and the work area
     // puts back the name of a child closed while maximised (on hiding another child, on deleting it).
     QString ownCaption_;

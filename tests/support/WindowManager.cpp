@@ -1,0 +1,122 @@
+#include "tests/support/WindowManager.h"
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <array>
+#include <cstring>
+#ifdef SOLVANTO_TEST_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace testsupport {
+
+bool WindowManagerWanted() {
+    return !qEnvironmentVariableIsEmpty("SOLVANTO_TEST_WM");
+}
+
+#ifdef SOLVANTO_TEST_XCB
+
+namespace {
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t root(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// A window manager that follows the desktop's conventions names its own window on the root window.
+bool managed(xcb_connection_t* c) {
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, root(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    const bool found = reply && xcb_get_property_value_length(reply) == sizeof(xcb_window_t);
+    std::free(reply);
+    return found;
+}
+
+// A request about a window, sent to the root window for the window manager, as the desktop's tools send it.
+void ask(const QWidget& window, const char* request, std::array<uint32_t, 5> data) {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window.window()->winId());
+    message.type = atom(c, request);
+    std::memcpy(message.data.data32, data.data(), sizeof(message.data.data32));
+    xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+// The window's WM_STATE, which the window manager sets once it has shown (1) or minimised (3) it; 0 when
+// it has set none.
+uint32_t managedState(const QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window.window()->internalWinId())
+        return 0;
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, xcb_window_t(window.window()->internalWinId()), wmState, wmState, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    uint32_t state = 0;
+    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(uint32_t)))
+        state = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return state;
+}
+
+} // namespace
+
+bool ManagedMinimised(const QWidget& window) {
+    return managedState(window) == 3;
+}
+
+bool ManagedNormal(const QWidget& window) {
+    return managedState(window) == 1;
+}
+
+bool WindowManagerRuns() {
+    xcb_connection_t* c = connection();
+    return c && QTest::qWaitFor([c] { return managed(c); }, 10000);
+}
+
+void AskToMinimise(const QWidget& window) {
+    constexpr uint32_t IconicState = 3;
+    ask(window, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
+}
+
+void AskToActivate(const QWidget& window) {
+    constexpr uint32_t FromTaskBar = 2;
+    ask(window, "_NET_ACTIVE_WINDOW", {FromTaskBar, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
+#else
+
+bool WindowManagerRuns() {
+    return false;
+}
+void AskToMinimise(const QWidget&) {}
+bool ManagedMinimised(const QWidget&) {
+    return false;
+}
+bool ManagedNormal(const QWidget&) {
+    return false;
+}
+void AskToActivate(const QWidget&) {}
+
+#endif
+
+} // namespace testsupport
