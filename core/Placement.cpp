@@ -53,10 +53,13 @@ void savePosition(ui::Form& window) {
     platform::Step([&] { Registry::SaveSetting(name + "WindowState", QString::number(state)); });
     if (state == ui::vbMaximized)
         return;
-    platform::Step([&] { Registry::SaveSetting(name + "Top", singleText(window.Top())); });
-    platform::Step([&] { Registry::SaveSetting(name + "Left", singleText(window.Left())); });
-    platform::Step([&] { Registry::SaveSetting(name + "Width", singleText(window.Width())); });
-    platform::Step([&] { Registry::SaveSetting(name + "Height", singleText(window.Height())); });
+    // A minimised window is kept where it comes back to, not as the bar it is minimised to: it opens again
+    // in its normal place and size.
+    const ui::Form::Placement at = window.NormalPlacement();
+    platform::Step([&] { Registry::SaveSetting(name + "Top", singleText(at.top)); });
+    platform::Step([&] { Registry::SaveSetting(name + "Left", singleText(at.left)); });
+    platform::Step([&] { Registry::SaveSetting(name + "Width", singleText(at.width)); });
+    platform::Step([&] { Registry::SaveSetting(name + "Height", singleText(at.height)); });
 }
 
 // A child of the frame reads its state as a number with the default 2; one that cannot be read

@@ -399,11 +399,8 @@ void frmGraphs::Frame1_MouseDown(int Button) {
           Frame1.Visible() ? core::FrameMenu::GOptionsHide : core::FrameMenu::GOptionsShow);
 }
 
-void frmGraphs::mousePressEvent(QMouseEvent* e) {
-    // A press a control left unhandled comes here too: only the bare background counts.
-    if (e->button() == Qt::RightButton && !childAt(e->position().toPoint()))
-        ui::Guard([&] { Frame1_MouseDown(vbRightButton); });
-    Form::mousePressEvent(e);
+void frmGraphs::Form_MouseDown(int Button, int, float, float) {
+    Frame1_MouseDown(Button);
 }
 
 void frmGraphs::MSChart1_MouseDown(int Button) {

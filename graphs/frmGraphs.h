@@ -86,7 +86,7 @@ protected:
     void Form_Unload(int& cancel) override;
     void Form_Resize() override;
     // A right-button press on the window's background pops up the options menu.
-    void mousePressEvent(QMouseEvent* e) override;
+    void Form_MouseDown(int Button, int Shift, float X, float Y) override;
 
 private:
     void wireEvents();

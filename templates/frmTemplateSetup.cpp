@@ -18,7 +18,6 @@
 #include "templates/frmIDTemplates.h"
 #include <QFrame>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <optional>
 
 using platform::Step;
@@ -203,10 +202,8 @@ void frmTemplateSetup::wirePopupSources() {
     SliderDayTo.MouseDown = popup;
 }
 
-void frmTemplateSetup::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::RightButton)
-        ui::Guard([this] { ShowSetupPopup(2, 0, 0, 0); });
-    Form::mousePressEvent(e);
+void frmTemplateSetup::Form_MouseDown(int Button, int Shift, float X, float Y) {
+    ShowSetupPopup(Button, Shift, X, Y);
 }
 
 void frmTemplateSetup::Form_Load() {

@@ -108,7 +108,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
-    void mousePressEvent(QMouseEvent* e) override;
+    void Form_MouseDown(int Button, int Shift, float X, float Y) override;
 
 private:
     // The user database, the shown group's actions and the table Templates opened for inserting, after

@@ -78,17 +78,41 @@ EventMark& takenMove() {
     return taken;
 }
 
+// The last input event a control took, and the part of it that took it.
+struct Seen {
+    EventMark mark;
+    QPointer<QWidget> receiver;
+};
+Seen& lastSeen() {
+    static Seen seen;
+    return seen;
+}
+
+// Whether the event is one a control inside this receiver has taken already, travelling on to its parents
+// because the control left it unhandled; from now on the event is this receiver's.
 bool alreadySeen(QObject* receiver, const QEvent* e) {
-    static EventMark last;
-    static QPointer<QWidget> lastReceiver;
+    Seen& last = lastSeen();
     const EventMark mark(e);
     auto* widget = qobject_cast<QWidget*>(receiver);
-    const bool travelling = mark == last && widget && lastReceiver && widget != lastReceiver &&
-                            widget->isAncestorOf(lastReceiver);
-    last = mark;
-    lastReceiver = widget;
+    const bool travelling = mark == last.mark && widget && last.receiver && widget != last.receiver &&
+                            widget->isAncestorOf(last.receiver);
+    last = {mark, widget};
     return travelling;
 }
+
+// Takes an event for a control while its handlers run. A handler that lets other events through (a
+// question, a dialog opened from a popup menu) lets other controls take those meanwhile: once the handlers
+// are done, the event is this control's again, so that its parents know it when it travels on to them.
+class Taking {
+public:
+    Taking(QObject* receiver, const QEvent* e) : seen_{EventMark(e), qobject_cast<QWidget*>(receiver)} {}
+    ~Taking() { lastSeen() = seen_; }
+    Taking(const Taking&) = delete;
+    Taking& operator=(const Taking&) = delete;
+
+private:
+    Seen seen_;
+};
 
 const std::vector<QPalette::ColorRole> kForeRoles = {QPalette::WindowText, QPalette::Text,
                                                      QPalette::ButtonText};
@@ -368,6 +392,7 @@ QPointF Control::twipsIn(QObject* part, const QPointF& pos) const {
 bool Control::handleMouse(QObject* part, QEvent* e) {
     if (alreadySeen(part, e))
         return false;
+    const Taking taking(part, e);
     auto* me = static_cast<QMouseEvent*>(e);
     const QPointF at = twipsIn(part, me->position());
     const int shift = ShiftOf(me->modifiers());
@@ -415,6 +440,7 @@ bool Control::pressKeepingSelection(QObject* part, QEvent* e) {
 bool Control::handleKeyPress(QObject* part, QKeyEvent* e) {
     if (retyping_ || alreadySeen(part, e))
         return false;
+    const Taking taking(part, e);
     if (KeyDown) {
         int code = KeyCodeOf(*e);
         if (code != 0 && code != vbKeyTab) {
@@ -450,6 +476,7 @@ void Control::retype(QObject* part, const QKeyEvent& original, int keyAscii) {
 bool Control::handleKeyRelease(QObject* part, QKeyEvent* e) {
     if (retyping_ || !KeyUp || alreadySeen(part, e))
         return false;
+    const Taking taking(part, e);
     int code = KeyCodeOf(*e);
     if (code == 0 || code == vbKeyTab)
         return false;

@@ -1,4 +1,5 @@
 #include "platform/ui/Form.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Modal.h"
@@ -194,6 +195,20 @@ double Form::Width() const {
 double Form::Height() const {
     return toTwips(outerSize().height());
 }
+// A window that is minimised or maximised stands elsewhere than where it comes back to; Qt keeps the
+// placement it restores a child of the work area to for itself, so the window notes its own.
+void Form::noteNormalPlacement() {
+    if (!(outer_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        normalRect_ = QRect(outerRect().topLeft(), outerSize());
+}
+
+Form::Placement Form::NormalPlacement() const {
+    const QRect at = normalRect_.isValid() && WindowState() != vbNormal
+                         ? normalRect_
+                         : QRect(outerRect().topLeft(), outerSize());
+    return {toTwips(at.x()), toTwips(at.y()), toTwips(at.width()), toTwips(at.height())};
+}
+
 double Form::ScaleWidth() const {
     return toTwips(innerSize().width());
 }
@@ -618,6 +633,8 @@ void Form::endStateChange() {
 }
 
 bool Form::handleOuterEvent(QEvent* e) {
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+        noteNormalPlacement();
     if (e->type() == QEvent::Close && loaded_) {
         bool closed = false;
         Guard([&] { closed = Unload(vbFormControlMenu); });
@@ -641,8 +658,9 @@ bool Form::handleOuterEvent(QEvent* e) {
 }
 
 bool Form::event(QEvent* e) {
-    if (outer_ == this && (e->type() == QEvent::Close || e->type() == QEvent::Hide ||
-                           e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show)) {
+    if (outer_ == this &&
+        (e->type() == QEvent::Close || e->type() == QEvent::Hide || e->type() == QEvent::WindowStateChange ||
+         e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
         if (handleOuterEvent(e))
             return true;
     }
@@ -665,6 +683,15 @@ void Form::mouseMoveEvent(QMouseEvent* e) {
     QWidget::mouseMoveEvent(e);
     if (loaded_ && !unloading_ && !MoveTakenByControl(e))
         Guard([this] { Form_MouseMove(); });
+}
+
+void Form::mousePressEvent(QMouseEvent* e) {
+    QWidget::mousePressEvent(e);
+    const QPoint at = e->position().toPoint();
+    if (!loaded_ || unloading_ || childAt(at))
+        return;
+    const int button = ButtonsOf(e->button()), shift = ShiftOf(e->modifiers());
+    Guard([&] { Form_MouseDown(button, shift, float(toTwips(at.x())), float(toTwips(at.y()))); });
 }
 
 QMenuBar* Form::MenuBar() {

@@ -85,6 +85,12 @@ public:
     void SetTop(double twips);
     void SetWidth(double twips);
     void SetHeight(double twips);
+    // The outer placement in twips that the window has in its normal state: where it stands, or for a
+    // minimised or maximised window where it comes back to when it is restored.
+    struct Placement {
+        double left, top, width, height;
+    };
+    Placement NormalPlacement() const;
     // Inner size in twips.
     double ScaleWidth() const;
     double ScaleHeight() const;
@@ -132,6 +138,11 @@ protected:
     // The mouse moved over the window's own background, or over a control with no MouseMove of its own
     // (never over one that raised its own, which hands the window only a move it left unhandled).
     virtual void Form_MouseMove() {}
+    // A mouse button pressed on the window's own background, never on a control: a press that a control
+    // leaves unhandled, which the toolkit hands on to the window, stays the control's.
+    virtual void Form_MouseDown(int Button, int Shift, float X, float Y) {
+        (void)Button, (void)Shift, (void)X, (void)Y;
+    }
 
     // The two stages of closing; the frame asks and unloads its children within them.
     virtual bool AskToClose(int mode);
@@ -141,6 +152,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     friend class MdiFrame;
@@ -159,6 +171,7 @@ private:
     void setAside();
     void destroy();
     QRect outerRect() const;
+    void noteNormalPlacement();
     QMargins windowFrame() const;
     QSize innerSize() const;
     QSize outerSize() const;
@@ -188,6 +201,7 @@ private:
     bool settingAside_ = false; // inside setAside, whose change of state is none of Qt's
     bool inOwnStateChange() const { return changingState_ || settingState_; }
     int pendingState_ = vbNormal;
+    QRect normalRect_; // the outer placement in pixels when the window last stood in its normal state
     bool loaded_ = false;
     bool unloading_ = false;
 };

@@ -224,6 +224,47 @@ TEST_P(ChildLifetimeTest, UnloadedWhileItIsShownTheProgramGoesOn) {
                 RunCase(GetParam(), state, way);
 }
 
+// A window the user minimised and closed (the close button on its minimised bar) opens again in its normal
+// state where it stood before it was minimised, at its normal size, not as a bar of its title: one the user
+// had moved, and one that was maximised when it was minimised alike.
+TEST_P(ChildLifetimeTest, ClosedWhileMinimisedItOpensAgainInItsNormalPlace) {
+    const QString name = GetParam();
+    if (name == "frmImport")
+        GTEST_SKIP() << "the import keeps no place of its own";
+    for (const int state : {ui::vbNormal, ui::vbMaximized}) {
+        SCOPED_TRACE(state == ui::vbMaximized ? "minimised from maximised"
+                                              : "minimised from where it was moved");
+        StartOver(ui::vbNormal, name);
+        Open(name);
+        ui::Form* window = ui::FindForm(name);
+        ASSERT_NE(window, nullptr);
+        if (state == ui::vbNormal) {
+            window->SetLeft(900);
+            window->SetTop(600);
+        }
+        window->SetWindowState(state);
+        Settle();
+        const ui::Form::Placement normal = window->NormalPlacement();
+        window->SetWindowState(ui::vbMinimized);
+        Settle();
+        ASSERT_EQ(window->WindowState(), ui::vbMinimized);
+        window->Outer()->close();
+        Settle();
+        ASSERT_FALSE(ui::FindForm(name)) << "the window did not close";
+
+        Open(name);
+        ui::Form* again = ui::FindForm(name);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->WindowState(), ui::vbNormal);
+        const auto placed = [](double left, double top, double width, double height) {
+            return QString("%1,%2 %3x%4").arg(left).arg(top).arg(width).arg(height).toStdString();
+        };
+        EXPECT_EQ(placed(again->Left(), again->Top(), again->Width(), again->Height()),
+                  placed(normal.left, normal.top, normal.width, normal.height));
+        EXPECT_GT(again->ScaleHeight(), 100 * 15) << "only a bar of its title shows";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryChild, ChildLifetimeTest, testing::ValuesIn(Children),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

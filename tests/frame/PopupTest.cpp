@@ -1,8 +1,11 @@
 #include "explorer/frmExplorerStyle.h"
 #include "graphs/frmGraphs.h"
+#include "templates/frmChangeRange.h"
 #include "templates/frmTemplateSetup.h"
 #include "tests/frame/FrameFixture.h"
+#include "tests/support/UserInput.h"
 #include "tracker/frmDebtors.h"
+#include <QTest>
 
 namespace {
 
@@ -106,6 +109,73 @@ TEST_F(FrameTest, TemplateMenusDriveTheSetUpWindow) {
     script.expectOpenFile("");
     f.mnuTemplatePopUp.PopupMenu(&f.mnuTemplatePopUpAdd);
     EXPECT_EQ(setup.cmdView.Tag(), "");
+}
+
+// A point of the window where no control stands.
+QPoint BareSpot(const QWidget& window) {
+    for (int y = 2; y < window.height(); y += 4)
+        for (int x = 2; x < window.width(); x += 4)
+            if (!window.childAt(x, y))
+                return {x, y};
+    ADD_FAILURE() << "no bare spot in the window";
+    return {};
+}
+
+// The right button on the day-range frame, its captions, its sliders or the window's background pops the
+// set-up window's menu up once, however the menu is left: Esc, or "Modify Max & Min Range..." and its
+// dialog closed with OK, Cancel or Esc. A press a control leaves unhandled is not the window's as well.
+TEST_F(FrameTest, TheSetUpMenuPopsUpOnceAPress) {
+    Sql(UserDb(), "DELETE FROM Settings");
+    Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (0, 120)");
+    StartWith();
+    script.expectMessage("No Templates Have Been Created for This Group!");
+    frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
+    script.verify();
+    const struct {
+        const char* what;
+        QWidget* widget;
+        QPoint at;
+    } presses[] = {
+        {"the day-range frame", setup.Frame1.widget(), QPoint(4, setup.Frame1.widget()->height() - 4)},
+        {"the first caption", setup.Label1(0).widget(), setup.Label1(0).widget()->rect().center()},
+        {"the second caption", setup.Label1(1).widget(), setup.Label1(1).widget()->rect().center()},
+        {"the first slider", setup.SliderDayFrom.widget(), setup.SliderDayFrom.widget()->rect().center()},
+        {"the second slider", setup.SliderDayTo.widget(), setup.SliderDayTo.widget()->rect().center()},
+        {"the window's background", &setup, BareSpot(setup)},
+    };
+    const auto closeRange = [](std::function<void(frmChangeRange&)> close) {
+        return [close](ui::Form& w) { close(static_cast<frmChangeRange&>(w)); };
+    };
+    const struct {
+        const char* what;
+        const char* entry;
+        std::function<void(ui::Form&)> closeRange;
+    } leavings[] = {
+        {"Esc on the menu", "", {}},
+        {"the range dialog's OK", "mnuTemplateSetupMaxMin",
+         closeRange([](frmChangeRange& d) { testsupport::ClickButton(d.cmdOK); })},
+        {"the range dialog's Cancel", "mnuTemplateSetupMaxMin",
+         closeRange([](frmChangeRange& d) { testsupport::ClickButton(d.cmdCancel); })},
+        {"Esc on the range dialog", "mnuTemplateSetupMaxMin", closeRange([](frmChangeRange& d) {
+             QApplication::setActiveWindow(&d);
+             d.txtMin.SetFocus();
+             testsupport::TypeAtFocus(Qt::Key_Escape);
+         })},
+    };
+    for (const auto& press : presses) {
+        for (const auto& leaving : leavings) {
+            SCOPED_TRACE(std::string(press.what) + ", " + leaving.what);
+            const size_t asked = script.asked().size();
+            script.expectPopup("mnuTemplateSetup", leaving.entry);
+            if (leaving.closeRange)
+                script.expectModal("frmChangeRange", leaving.closeRange);
+            QTest::mousePress(press.widget, Qt::RightButton, {}, press.at);
+            QTest::mouseRelease(press.widget, Qt::RightButton, {}, press.at);
+            script.verify();
+            EXPECT_EQ(script.asked().size() - asked, leaving.closeRange ? 2u : 1u);
+            EXPECT_FALSE(ui::IsLoaded<frmChangeRange>());
+        }
+    }
 }
 
 TEST_F(FrameTest, ExplorerPopupOpensTheClientOrTheDebt) {
