@@ -14,6 +14,7 @@
 #include "core/ThreeD.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Modal.h"
@@ -135,6 +136,8 @@ void frmClient::layOutDebtPage() {
     lblTotal.SetBorderStyle(1);
     lblTotal.SetAlignment(ui::vbCenter);
     lblTotal.SetBackColor(kWhite);
+    // Whatever the total, it shows whole inside the box beside the actions list.
+    ui::KeepBox(lblTotal.label());
     cmdPaymentsSave.Move(3000, 3120, 1155, 375);
     cmdPaymentsDelete.Move(4200, 3120, 1155, 375);
     cmdPaymentsNew.Move(3000, 3600, 1155, 375);

@@ -29,6 +29,28 @@ bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& pa
     return !(amount.stored() > paid.stored());
 }
 
+Value OwedTotal(const Value& sum) {
+    if (sum.isNull())
+        return platform::Currency{};
+    if (sum.type() == Value::Type::Double && !platform::Currency::fromDoubleInRange(sum.toDouble()))
+        return sum;
+    return sum.toCurrency();
+}
+
+// A total past the range of money lies above the greatest amount of money or below the least, however
+// near to it: that side is its sign, not its double, which may be the very double of the edge.
+bool IsLargerTotal(const Value& total, const Value& than) {
+    const Value a = OwedTotal(total), b = OwedTotal(than);
+    const bool aMoney = a.type() == Value::Type::Currency, bMoney = b.type() == Value::Type::Currency;
+    if (aMoney && bMoney)
+        return a.toCurrency() > b.toCurrency();
+    if (bMoney)
+        return a.toDouble() > 0;
+    if (aMoney)
+        return b.toDouble() < 0;
+    return a.toDouble() > b.toDouble();
+}
+
 QString TodayText() {
     return vb::Format(Value(vb::Today()), QStringLiteral("dd/mm/yyyy"));
 }

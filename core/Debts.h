@@ -34,6 +34,12 @@ QString AmountDueExpression(const QString& amount, const QString& paid);
 // A debt is paid once what has been paid covers what it is owed, as both are stored.
 bool IsPaidInFull(const platform::Currency& amount, const platform::Currency& paid);
 
+// A total of the amounts owed, as a saved query adds them up: money while it lies inside the range of
+// money, past that range the number it is (as the currency format shows it); Null, nothing owed, is 0.
+platform::Value OwedTotal(const platform::Value& sum);
+// Whether the one total is larger than the other: exactly, to the ten-thousandth, while both are money.
+bool IsLargerTotal(const platform::Value& total, const platform::Value& than);
+
 // Today as the program stores it in a date column of text ("dd/mm/yyyy").
 QString TodayText();
 

@@ -1,6 +1,7 @@
 // What is owed under a node of the explorer, written into the status panels, and the listing of the
 // chosen node's children in the list pane.
 #include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/ListRecord.h"
 #include "core/ThreeD.h"
 #include "core/UserDatabase.h"
@@ -19,8 +20,8 @@ using namespace ExplorerKeys;
 // the window responsive.
 constexpr int ItemsBetweenEvents = 50;
 
-QString money(platform::Currency amount) {
-    return vb::Format(platform::Value(amount), QStringLiteral("Currency"));
+QString money(const platform::Value& amount) {
+    return vb::Format(amount, QStringLiteral("Currency"));
 }
 
 // The total query of a mode and its parameter; an action asks its identifiers first.
@@ -72,9 +73,9 @@ int32_t idOf(const QString& text) {
 
 } // namespace
 
-platform::Currency Solvanto_Source::GetTotal(int32_t Which, int16_t Mode) {
+platform::Value Solvanto_Source::GetTotal(int32_t Which, int16_t Mode) {
     ThreeD::BusyPointer();
-    platform::Currency total{};
+    platform::Value total = platform::Currency{};
     // A failed opening is reported, and so is every later step that then finds no database.
     std::unique_ptr<core::UserDb> database;
     std::unique_ptr<db::Recordset> rows;
@@ -84,9 +85,12 @@ platform::Currency Solvanto_Source::GetTotal(int32_t Which, int16_t Mode) {
         db::Recordset& row = platform::Object(rows);
         if (row.EOF_())
             return;
-        const platform::Value sum = row.Field(Mode == 1 ? core::col::AmountDue : core::col::Sum);
-        // Only what the currency format shows counts: the total is read back from its own text.
-        total = vb::CCur(money(NullToZero(sum).toCurrency()));
+        const platform::Value owed =
+            core::OwedTotal(row.Field(Mode == 1 ? core::col::AmountDue : core::col::Sum));
+        // Only what the currency format shows counts: the total is read back from its own text. A total
+        // past the range of money is no amount to read back: it is the number it is.
+        total =
+            owed.type() == platform::Value::Type::Currency ? platform::Value(vb::CCur(money(owed))) : owed;
     });
     rows.reset();
     if (database)
@@ -99,7 +103,7 @@ platform::Currency Solvanto_Source::GetTotal(int32_t Which, int16_t Mode) {
 QString frmExplorerStyle::nodeTotalText(const ui::Node& node) const {
     const QString key = node.Key();
     const QString children = QString::number(node.Children());
-    auto owed = [](platform::Currency total) { return money(total) + QStringLiteral(" Owed"); };
+    auto owed = [](const platform::Value& total) { return money(total) + QStringLiteral(" Owed"); };
     switch (KindOf(key)) {
     case NodeKind::Root: {
         static const char* const words[] = {" Client(s) ", " TimeFrame(s) ", " Actions(s) ", " Actions(s) "};

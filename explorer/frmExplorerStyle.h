@@ -11,8 +11,8 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeView.h"
 #include <array>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace ui {
 class ProgressBar;
@@ -96,6 +96,7 @@ namespace Solvanto_Source {
 // asked, and their unpaid debts.
 void LoadExplorerTree(ui::TreeView& tree, bool onlyWithDebts, ui::ProgressBar* bar);
 // What is owed under a node: Mode -1 everything (Which -1), 0 a client, 1 a debt, 2 a week group,
-// 3 an action, any other an age band; only the decimals the currency format shows.
-platform::Currency GetTotal(int32_t Which, int16_t Mode);
+// 3 an action, any other an age band; money with only the decimals the currency format shows, or, past the
+// range of money, the number it is.
+platform::Value GetTotal(int32_t Which, int16_t Mode);
 } // namespace Solvanto_Source

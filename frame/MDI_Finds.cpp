@@ -2,6 +2,7 @@
 // search window for a person in a company. Each shows what it found in the client database.
 #include "clients/frmClient.h"
 #include "core/Columns.h"
+#include "core/Debts.h"
 #include "core/Globals.h"
 #include "core/ListRecord.h"
 #include "core/Msg.h"
@@ -107,8 +108,9 @@ void MDI::mnuEditFindDebtor_Click() {
             rows->MoveFirst();
         }
     });
-    platform::Currency best{};
-    int32_t bestContact = 0;
+    // The largest total wins, also one past the range of money; of two equal totals the first met.
+    platform::Value best = platform::Currency{};
+    std::optional<int32_t> bestContact;
     bool more = rows != nullptr;
     while (more && !rows->EOF_()) {
         Step([&] {
@@ -116,18 +118,18 @@ void MDI::mnuEditFindDebtor_Click() {
             auto sum = Object(database)->QueryDefs(QStringLiteral("qSumDebts"));
             sum->SetParameter(QStringLiteral("Who"), who);
             auto total = sum->OpenRecordset();
-            if (!total->EOF_() && total->Field(core::col::Sum).toCurrency() > best) {
-                best = total->Field(core::col::Sum).toCurrency();
+            if (!total->EOF_() && core::IsLargerTotal(total->Field(core::col::Sum), best)) {
+                best = core::OwedTotal(total->Field(core::col::Sum));
                 bestContact = who;
             }
         });
         Step([&] { ProgressBar1.SetValue(int(rows->PercentPosition())); });
         more = Step([&] { rows->MoveNext(); });
     }
-    if (best == platform::Currency{})
+    if (!bestContact)
         Step(SayNoDebts);
     else
-        Step([&] { ShowFoundRecord(bestContact, std::nullopt); });
+        Step([&] { ShowFoundRecord(*bestContact, std::nullopt); });
     EndSearching();
     Step([this] { ProgressBar1.SetValue(0); });
 }

@@ -117,12 +117,32 @@ int widestLine(const QFontMetrics& fm, const QString& text) {
     return widest;
 }
 
+// The pixel size of the own font of a label that keeps its box (KeepBox).
+const char* const BoxFontProperty = "solvantoBoxFontSize";
+// Below this a text is no longer read at a glance.
+constexpr int SmallestPixelSize = 7;
+
+// The label's own font again, or a smaller one where the text is too wide for the box.
+void fitFontToBox(QLabel* label, const QString& text, int frame) {
+    QFont font = label->font();
+    for (int size = label->property(BoxFontProperty).toInt(); size >= SmallestPixelSize; --size) {
+        font.setPixelSize(size);
+        if (widestLine(QFontMetrics(font), text) + frame + 2 <= label->width())
+            break;
+    }
+    label->setFont(font);
+}
+
 void growLabel(QLabel* label) {
     if (label->textFormat() == Qt::RichText || !label->pixmap().isNull() || label->text().isEmpty() ||
         label->width() <= 0)
         return;
     const QString text = label->textFormat() == Qt::PlainText ? label->text() : ShownText(label->text());
     const int frame = label->width() - label->contentsRect().width() + 2 * label->margin();
+    if (label->property(BoxFontProperty).isValid()) {
+        fitFontToBox(label, text, frame);
+        return;
+    }
     // A word-wrapped label keeps its box, whose lower edge the controls below it are placed against:
     // its font gets smaller until the text fits.
     if (label->wordWrap()) {
@@ -162,6 +182,11 @@ void GrowToShowText(QWidget* control) {
         growLabel(label);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         growButton(button);
+}
+
+void KeepBox(QLabel* label) {
+    label->setProperty(BoxFontProperty, QFontInfo(label->font()).pixelSize());
+    growLabel(label);
 }
 
 void GrowToShowTexts(QWidget* window) {

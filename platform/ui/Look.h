@@ -3,6 +3,7 @@
 // and keep their layout only with a font of the same metrics.
 
 class QFont;
+class QLabel;
 class QString;
 class QWidget;
 
@@ -36,9 +37,12 @@ QString ShownText(const QString& caption);
 void UseProgramIcon();
 
 // Grows a label, button, check box or option button whose text does not fit, keeping its place: wider
-// for one line (both ways for a centred caption); a word-wrapped label keeps its box and takes a smaller
-// font instead. Never shrinks a control.
+// for one line (both ways for a centred caption); a word-wrapped label, or one that keeps its box, keeps
+// it and takes a smaller font instead. Never shrinks a control.
 void GrowToShowText(QWidget* control);
+// Makes a one-line label keep its box, whatever its text: a text too wide for it takes a smaller font,
+// the label's own again once it fits.
+void KeepBox(QLabel* label);
 // The same for every control of a window; the layer runs it once a window is loaded.
 void GrowToShowTexts(QWidget* window);
 

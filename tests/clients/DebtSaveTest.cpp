@@ -1,7 +1,9 @@
 #include "clients/frmClientDetails.h"
 #include "tests/clients/ClientFixture.h"
 #include <QApplication>
+#include <QFontInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTimer>
@@ -272,6 +274,37 @@ TEST_F(ClientTest, TheTotalOwedFollowsEverySave) {
                   ("Total Amount Owed Is " + Money(save.owed)).toStdString());
         EXPECT_EQ(w.lblTotal.ToolTipText().toStdString(), Money(save.owed).toStdString());
     }
+}
+
+// A total past the range of money shows as the number it is, whole, inside the total's box, which keeps
+// its place and size; a small total afterwards shows in the box's own font again.
+TEST_F(ClientTest, ATotalPastTheRangeOfMoneyShowsWholeInsideItsBox) {
+    frmClient& w = Open();
+    QLabel* total = w.lblTotal.label();
+    const QRect box = total->geometry();
+    const int ownSize = QFontInfo(total->font()).pixelSize();
+    const auto fits = [&] {
+        return QFontMetrics(total->font()).horizontalAdvance(total->text()) <= total->contentsRect().width();
+    };
+    Pick(w, 0, "Acme"); // Ann owes 60 and 50
+    for (const char* amount : {"922337203685477.58", "5000000000000.70"}) {
+        SCOPED_TRACE(amount);
+        script.expectInput("Please Enter the Invoice Number", QString("BIG-") + amount);
+        w.cmdPaymentsNew.Press();
+        w.txtDebtAmount.SetText(amount);
+        w.cmdPaymentsSave.Press();
+        script.verify(); // no error on the way
+        EXPECT_EQ(total->geometry(), box);
+        EXPECT_TRUE(fits()) << total->text().toStdString();
+        EXPECT_LT(QFontInfo(total->font()).pixelSize(), ownSize);
+    }
+    EXPECT_EQ(w.lblTotal.Caption().toStdString(), "Total Amount Owed Is £927,337,203,685,588.00");
+    EXPECT_EQ(w.lblTotal.ToolTipText().toStdString(), "£927,337,203,685,588.00");
+
+    Pick(w, 0, "Zeta Ltd");
+    EXPECT_EQ(w.lblTotal.Caption(), "Total Amount Owed Is " + Money(0));
+    EXPECT_EQ(total->geometry(), box);
+    EXPECT_EQ(QFontInfo(total->font()).pixelSize(), ownSize);
 }
 
 TEST_F(ClientTest, DeletingADebtTakesItsLettersWithIt) {

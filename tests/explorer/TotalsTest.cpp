@@ -102,4 +102,31 @@ TEST_F(ExplorerTest, TotalsCarryOnlyTheDecimalsTheCurrencyFormatShows) {
     EXPECT_EQ(Solvanto_Source::GetTotal(4, 0), vb::CCur("0"));
 }
 
+// Totals past the range of money show as the numbers they are, in every view, with no error on the way.
+TEST_F(ExplorerTest, TotalsPastTheRangeOfMoneyShowAsTheNumbersTheyAre) {
+    Sql("UPDATE Debts SET DebtAmount = 922337203685477.58, [Amount Due] = 922337203685477.58 WHERE ID = 10");
+    Sql("UPDATE Debts SET DebtAmount = 5000000000000.70, [Amount Due] = 5000000000000.70 WHERE ID = 11");
+    // Each total as the currency format shows a number: to fifteen significant digits.
+    const QString ann = "£927,337,203,685,478.00", all = "£927,337,203,685,979.00";
+    const struct {
+        int view;
+        const char* node;
+        QString tree;
+    } steps[] = {
+        {0, "TheDB", "4 Client(s) " + all + " Owed"},    {0, "p1", "2 Debt(s) " + ann + " Owed"},
+        {1, "TheDB", "2 TimeFrame(s) " + all + " Owed"}, {1, "t0", "1 Contact(s) " + ann + " Owed"},
+        {2, "TheDB", "2 Actions(s) " + all + " Owed"},   {2, "l1001", "1 Contact(s) " + ann + " Owed"},
+        {3, "TheDB", "2 Actions(s) " + all + " Owed"},
+    };
+    frmExplorerStyle& explorer = Open();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.node);
+        if (!explorer.Option1(s.view).Value())
+            QTest::mouseClick(explorer.Option1(s.view).widget(), Qt::LeftButton);
+        ClickNode(s.node);
+        EXPECT_EQ(Panel("TREE").toStdString(), s.tree.toStdString());
+    }
+    script.verify(); // no error was reported
+}
+
 } // namespace

@@ -59,6 +59,54 @@ TEST_F(FrameTest, DebtorFindIgnoresTotalsOfNothing) {
     EXPECT_EQ(Frame().ProgressBar1.Value(), 0);
 }
 
+// The client who owes the most is found whatever the totals, also past the range of money: one that
+// passes it owes more than any amount of money, and totals next to the edge compare exactly.
+TEST_F(FrameTest, DebtorFindComparesTotalsAcrossTheRangeOfMoney) {
+    const struct {
+        const char* what;
+        QStringList ann, bob; // the amounts of their unpaid debts
+        const char* found;
+    } cases[] = {
+        {"past the range against a small total",
+         {"922337203685477.58", "5000000000000.70"},
+         {"126976.67"},
+         "Acme"},
+        {"the greatest amount against less", {"922337203685477.58"}, {"922337203685477.25"}, "Acme"},
+        {"less against the greatest amount", {"922337203685477.25"}, {"922337203685477.58"}, "Zeta Ltd"},
+        {"at the edge against just past it",
+         {"900000000000000.00", "22337203685477.50"},
+         {"900000000000000.00", "22337203685477.75"},
+         "Zeta Ltd"},
+        {"past the range on both sides",
+         {"922337203685477.58", "5000000000000.70"},
+         {"922337203685477.58", "922337203685477.58"},
+         "Zeta Ltd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Sql(UserDb(), "DELETE FROM Debts");
+        Sql(UserDb(), "DELETE FROM Contacts");
+        Sql(UserDb(), "INSERT INTO Contacts (ContactID, FirstName, LastName, CompanyName) VALUES "
+                      "(1, 'Ann', 'Lee', 'Acme'), (2, 'Bob', 'Brown', 'Zeta Ltd')");
+        int id = 1;
+        for (const auto& [who, amounts] : {std::pair{1, c.ann}, std::pair{2, c.bob}})
+            for (const QString& amount : amounts)
+                Sql(UserDb(),
+                    QString("INSERT INTO Debts (ID, ContactID, DebtAmount, PaidAmount, [Amount Due], "
+                            "DebtDate, Paid) VALUES (%1, %2, %3, 0, %3, '2004-05-01', 0)")
+                        .arg(id++)
+                        .arg(who)
+                        .arg(amount));
+        StartWith("frmClient");
+        Client().cboClient(0).SetListIndex(-1);
+        Frame().mnuEditFindDebtor.DoClick();
+        script.verify();
+        EXPECT_EQ(Chosen(Client().cboClient(0)).toStdString(), c.found);
+        EXPECT_EQ(Frame().ProgressBar1.Value(), 0);
+    }
+}
+
 // Typing completes a person's name; Enter chooses it and lists the person's companies.
 TEST_F(FrameTest, SearchWindowFindsAPersonInACompanyByTyping) {
     SeedBook();

@@ -119,6 +119,21 @@ TEST_F(GraphsTest, TheValueAxisWritesAmountsAsTheProgramDoesIn2DAnd3D) {
     EXPECT_EQ(chartscene::ValueAxisLabels(w.MSChart1), labels);
 }
 
+// Owed totals past the range of money are charted as the numbers they are, their values on the axis and
+// in a picked point's tip, with no error on the way.
+TEST_F(GraphsTest, TotalsPastTheRangeOfMoneyAreChartedAsTheNumbersTheyAre) {
+    Sql("INSERT INTO Debts (ContactID, DebtAmount, PaidAmount, [Amount Due], Paid, DebtDate) VALUES "
+        "(1, 922337203685477.58, 0, 922337203685477.58, 0, '2004-06-10'), "
+        "(1, 5000000000000.70, 0, 5000000000000.70, 0, '2004-06-10')");
+    frmGraphs& w = ui::Get<frmGraphs>();
+    w.Show();
+    EXPECT_NEAR(w.MSChart1.value(1, 1), 927337203685478.28 + 100 + 20 + 5.5, 1);
+    EXPECT_EQ(chartscene::ValueAxisLabels(w.MSChart1).last(), "1,000,000,000,000,000");
+    w.MSChart1.Picked(chart::MSChart::Pick::Point, 1);
+    EXPECT_EQ(w.MSChart1.ToolTipText(), w.MSChart1.cell(1, 1));
+    EXPECT_TRUE(w.MSChart1.ToolTipText().startsWith("927337203685"));
+}
+
 TEST_F(GraphsTest, TheTitleIsTheGraphNameAndCanBeEditedWhileShown) {
     frmGraphs& w = ui::Get<frmGraphs>();
     EXPECT_EQ(w.MSChart1.Title(), "");

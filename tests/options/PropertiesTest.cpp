@@ -38,6 +38,22 @@ TEST_F(PropertiesTest, TheLabelsShowTheFactsOfTheDatabase) {
     });
 }
 
+// A total owed past the range of money shows as the number it is, whole on the page.
+TEST_F(PropertiesTest, ATotalPastTheRangeOfMoneyShowsAsTheNumberItIs) {
+    SeedBook();
+    Sql(UserDb(), "UPDATE Debts SET DebtAmount = 922337203685477.58, [Amount Due] = 922337203685477.58 "
+                  "WHERE ID = 10");
+    Sql(UserDb(), "UPDATE Debts SET DebtAmount = 5000000000000.70, [Amount Due] = 5000000000000.70 "
+                  "WHERE ID = 11");
+    StartWith();
+    InProperties([&](frmProperties& p) {
+        EXPECT_EQ(p.lblAmountOwed.Caption(), "Total Amount Owed: £927,337,203,685,978.00");
+        const QLabel* owed = p.lblAmountOwed.label();
+        EXPECT_LE(owed->fontMetrics().horizontalAdvance(owed->text()), owed->contentsRect().width());
+        EXPECT_LE(p.lblAmountOwed.Left() + p.lblAmountOwed.Width(), p.picOptions[0]->Width());
+    });
+}
+
 TEST_F(PropertiesTest, ALongPathIsShortenedOnTheWindowAndWholeInTheToolTip) {
     const QString deep = scratch(QString("very-long-folder-name/").repeated(8));
     QDir().mkpath(deep);
