@@ -4,6 +4,7 @@
 #include "clients/frmClient.h"
 #include "platform/ui/Pointer.h"
 #include "tests/startup/ProgramFixture.h"
+#include "tracker/frmSelectTemplates.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -58,13 +59,56 @@ protected:
     // and a small source of clients chosen in the file dialog.
     void ExpectImportOpening(int times = 1) {
         Registry::SaveSetting("Sample", "False");
-        const QString source = scratch("clients.csv");
-        QFile csv(source);
-        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-        csv.write("CompanyName,Phone\r\nAcme,555 0101\r\n");
-        csv.close();
+        const QString source = CsvSource();
         for (int i = 0; i < times; ++i)
             script.expectMessage("Backup Database?", ui::vbNo).expectOpenFile(source);
+    }
+
+    // A small source of clients for the import.
+    QString CsvSource() {
+        const QString source = scratch("clients.csv");
+        QFile csv(source);
+        if (!csv.exists() && csv.open(QIODevice::WriteOnly))
+            csv.write("CompanyName,Phone\r\nAcme,555 0101\r\n");
+        return source;
+    }
+
+    // How the import's file dialog is answered.
+    enum class FileDialog { ChooseSource, Cancel, NotAsked };
+
+    // Opens the child window of this name as the user does, from the frame's menus; the import asks
+    // whether to back up first (No) and for its file.
+    void OpenChild(const QString& name, FileDialog file = FileDialog::ChooseSource) {
+        MDI& f = Frame();
+        if (name == "frmMain")
+            f.mnuWindowMain.DoClick();
+        else if (name == "frmClient")
+            f.mnuWindowDatabase.DoClick();
+        else if (name == "frmExplorerStyle")
+            f.mnuControlExplorer.DoClick();
+        else if (name == "frmGraphs")
+            f.mnuWindowGraphs.DoClick();
+        else if (name == "frmSelectTemplates")
+            f.mnuWindowTracker.DoClick();
+        else if (name == "frmDebtors")
+            OpenDebtors();
+        else if (name == "frmImport")
+            OpenImport(file);
+    }
+
+    // The debtor lists come from the action picker's OK.
+    void OpenDebtors() {
+        Frame().mnuWindowTracker.DoClick();
+        if (auto* picker = static_cast<frmSelectTemplates*>(ui::FindForm("frmSelectTemplates"));
+            picker && picker->cmdOK.Enabled())
+            picker->cmdOK.Press();
+    }
+
+    void OpenImport(FileDialog file) {
+        script.expectMessage("Backup Database?", ui::vbNo);
+        if (file != FileDialog::NotAsked)
+            script.expectOpenFile(file == FileDialog::Cancel ? QString() : CsvSource());
+        Frame().mnuFileImport[0].DoClick();
     }
 
     frmClient& Client() { return ui::Get<frmClient>(); }

@@ -65,6 +65,8 @@ protected:
             GTEST_SKIP() << "only a window manager minimises a window with its family";
         }
         SeedBook();
+        SeedAction();
+        Registry::SaveSetting("Sample", "False");
         StartWith();
         Frame().mnuWindowDatabase.DoClick();
         Settle();
@@ -74,10 +76,10 @@ protected:
     QWidget& FrameWindow() { return *Frame().MainWindow(); }
 
     // The window manager minimises `window` (with its family, where it has one), then brings `back` to the
-    // front, Rounds times. A dialog minimised alone may come straight back by itself.
-    void MinimiseAndBringBack(QWidget& window, QWidget& back) {
+    // front, Rounds times unless told. A dialog minimised alone may come straight back by itself.
+    void MinimiseAndBringBack(QWidget& window, QWidget& back, int rounds = Rounds) {
         MinimisedSeen seen({&window, &FrameWindow()});
-        for (int round = 0; round < Rounds && !HasFatalFailure(); ++round) {
+        for (int round = 0; round < rounds && !HasFatalFailure(); ++round) {
             SCOPED_TRACE("round " + std::to_string(round + 1));
             seen.minimised = false;
             ASSERT_TRUE(AskUntil([&] { AskToMinimise(window); }, [&] { return seen.minimised; }))
@@ -184,6 +186,28 @@ TEST_F(MinimiseTest, AWindowMinimisedAndBroughtBackComesBackAsItWas) {
         c.run();
         Settle();
         ExpectTheClientDatabaseAsItWas(c.clientState);
+    }
+}
+
+// Every child window, maximised, comes back with the frame, with its buttons on the menu bar and its name
+// in the frame's title.
+TEST_F(MinimiseTest, EveryMaximisedChildComesBackWithTheFrame) {
+    for (const char* name : {"frmMain", "frmClient", "frmExplorerStyle", "frmSelectTemplates", "frmDebtors",
+                             "frmGraphs", "frmImport"}) {
+        SCOPED_TRACE(name);
+        OpenChild(name);
+        Settle();
+        script.verify();
+        ui::Form* child = ui::FindForm(name);
+        ASSERT_NE(child, nullptr);
+        child->SetWindowState(ui::vbMaximized);
+        child->ZOrder();
+        Settle();
+        MinimiseAndBringBack(FrameWindow(), FrameWindow(), 4);
+        Settle();
+        EXPECT_EQ(Frame().ActiveChildName(), name);
+        EXPECT_EQ(child->WindowState(), ui::vbMaximized);
+        ExpectFrameShowsOpenChildren();
     }
 }
 
