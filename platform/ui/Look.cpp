@@ -124,13 +124,14 @@ constexpr int SmallestPixelSize = 7;
 
 // The label's own font again, or a smaller one where the text is too wide for the box.
 void fitFontToBox(QLabel* label, const QString& text, int frame) {
+    const int room = label->width() - frame - 2;
+    int size = label->property(BoxFontProperty).toInt();
     QFont font = label->font();
-    for (int size = label->property(BoxFontProperty).toInt(); size >= SmallestPixelSize; --size) {
-        font.setPixelSize(size);
-        if (widestLine(QFontMetrics(font), text) + frame + 2 <= label->width())
-            break;
-    }
-    label->setFont(font);
+    font.setPixelSize(size);
+    while (size > SmallestPixelSize && widestLine(QFontMetrics(font), text) > room)
+        font.setPixelSize(--size);
+    if (font != label->font())
+        label->setFont(font);
 }
 
 void growLabel(QLabel* label) {
