@@ -3,6 +3,7 @@
 // one, Cy Doe of Acme has paid his. The start window's picture is in place.
 #include "clients/frmClient.h"
 #include "platform/ui/Pointer.h"
+#include "templates/frmTemplateSetup.h"
 #include "tests/startup/ProgramFixture.h"
 #include "tracker/frmSelectTemplates.h"
 #include <QApplication>
@@ -47,6 +48,16 @@ protected:
         Sql(UserDb(),
             "INSERT INTO Templates (TemplateName, [Location&Name], DayRangeFrom, DayRangeTo) VALUES "
             "('Final Demand', 'Templates\\Collection.rtf', 0, 99999999)");
+    }
+
+    // Starts the program and opens the template set-up window over day ranges of 0 to 120, with no action
+    // of its own yet (which it says).
+    frmTemplateSetup& OpenSetUpWindow() {
+        Sql(UserDb(), "DELETE FROM Settings");
+        Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (0, 120)");
+        StartWith();
+        script.expectMessage("No Templates Have Been Created for This Group!");
+        return ui::Get<frmTemplateSetup>();
     }
 
     // Starts the program with this start window and no question on the way.

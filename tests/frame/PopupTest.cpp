@@ -70,11 +70,7 @@ TEST_F(FrameTest, GraphMenusRefreshTheTabsAfterTheSetUp) {
 }
 
 TEST_F(FrameTest, TemplateMenusDriveTheSetUpWindow) {
-    Sql(UserDb(), "DELETE FROM Settings");
-    Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (0, 120)");
-    StartWith();
-    script.expectMessage("No Templates Have Been Created for This Group!");
-    frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
+    frmTemplateSetup& setup = OpenSetUpWindow();
     MDI& f = Frame();
     setup.ListView1.ListItems()(1).SetSelected(true); // the first default template
 
@@ -125,11 +121,7 @@ QPoint BareSpot(const QWidget& window) {
 // set-up window's menu up once, however the menu is left: Esc, or "Modify Max & Min Range..." and its
 // dialog closed with OK, Cancel or Esc. A press a control leaves unhandled is not the window's as well.
 TEST_F(FrameTest, TheSetUpMenuPopsUpOnceAPress) {
-    Sql(UserDb(), "DELETE FROM Settings");
-    Sql(UserDb(), "INSERT INTO Settings (TemplateDayMin, TemplateDayMax) VALUES (0, 120)");
-    StartWith();
-    script.expectMessage("No Templates Have Been Created for This Group!");
-    frmTemplateSetup& setup = ui::Get<frmTemplateSetup>();
+    frmTemplateSetup& setup = OpenSetUpWindow();
     script.verify();
     const struct {
         const char* what;
