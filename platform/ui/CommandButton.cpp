@@ -1,6 +1,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Colors.h"
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -128,6 +129,17 @@ void CommandButton::keyPressed(bool enter) {
         return;
     if (auto* pressed = dynamic_cast<CommandButton*>(ControlOf(target)); pressed && pressed->Click)
         userEvent(pressed->Click);
+}
+
+// Enter on the button with the focus presses it also in a window whose default button is hidden or
+// disabled, or that has none, where no shortcut took the key first.
+bool CommandButton::keyAfterEvents(QObject* part, QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (part != button() || !enter || (e->modifiers() & ~Qt::KeypadModifier))
+        return Control::keyAfterEvents(part, e);
+    if (!e->isAutoRepeat() && button()->isEnabled() && Click)
+        userEvent(Click);
+    return true;
 }
 
 } // namespace ui

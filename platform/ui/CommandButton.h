@@ -30,6 +30,9 @@ public:
 
     QPushButton* button() const;
 
+protected:
+    bool keyAfterEvents(QObject* part, QKeyEvent* e) override;
+
 private:
     void keyPressed(bool enter);
     void clearOthers(bool CommandButton::*role, void (CommandButton::*set)(bool));

@@ -226,6 +226,11 @@ void Control::SetToolTipText(const QString& text) {
 void Control::SetFocus() {
     if (!widget_->isEnabled() || !widget_->isVisibleTo(widget_->window()))
         platform::Raise(platform::err::InvalidProcedureCall);
+    for (QWidget* w = widget_->parentWidget(); w; w = w->parentWidget())
+        if (auto* form = qobject_cast<Form*>(w)) {
+            form->FocusControl(*widget_);
+            return;
+        }
     widget_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/MouseMoves.h"
 #include "platform/ui/Twips.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
@@ -515,6 +516,40 @@ void Form::FocusFirstControl() {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
+}
+
+void Form::FocusControl(QWidget& widget) {
+    assert(isAncestorOf(&widget));
+    const MdiFrame* frame = MDIChild() ? MainFrame() : nullptr;
+    if (frame && frame->ActiveChild() != this) {
+        focusOnActivation_ = &widget;
+        return;
+    }
+    focusOnActivation_ = nullptr;
+    widget.setFocus(Qt::OtherFocusReason);
+}
+
+bool Form::canFocus(const QWidget* widget) const {
+    return widget && widget != this && isAncestorOf(widget) && widget->focusPolicy() != Qt::NoFocus &&
+           widget->isEnabled() && widget->isVisibleTo(this);
+}
+
+// A child that the program activates (a menu, a shortcut, a toolbar button, the closing of another) has
+// the keyboard focus, as one the user clicks has: on the control its code focused while it was behind,
+// else on the one it last had, else on its first control.
+void Form::takeFocus() {
+    QWidget* chosen = focusOnActivation_.data();
+    focusOnActivation_ = nullptr;
+    if (!canFocus(chosen)) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus))
+            return;
+        chosen = focusWidget();
+    }
+    if (canFocus(chosen))
+        chosen->setFocus(Qt::OtherFocusReason);
+    else
+        FocusFirstControl();
 }
 
 bool Form::AskToClose(int mode) {

@@ -111,6 +111,10 @@ public:
     // window's activation does; a window whose controls were hidden while it was activated calls this once
     // they show. Nothing happens when no control can take it.
     void FocusFirstControl();
+    // Gives the keyboard focus to a widget of this window. A child of the frame that is not the active one
+    // takes it once it is activated: a control that code focuses behind the active child (a list rebuilt
+    // there) does not bring its window to the front.
+    void FocusControl(QWidget& widget);
     // A child of the frame hints at least what it holds, with a margin around it.
     QSize sizeHint() const override;
 
@@ -167,6 +171,8 @@ private:
     void activate();
     void runActivate();
     void showOuter(void (QWidget::*show)());
+    void takeFocus();
+    bool canFocus(const QWidget* widget) const;
     void onHidden();
     void setAside();
     void destroy();
@@ -202,6 +208,7 @@ private:
     bool inOwnStateChange() const { return changingState_ || settingState_; }
     int pendingState_ = vbNormal;
     QRect normalRect_; // the outer placement in pixels when the window last stood in its normal state
+    QPointer<QWidget> focusOnActivation_; // the control its code focused while it was not active
     bool loaded_ = false;
     bool unloading_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QShowEvent>
@@ -77,6 +78,10 @@ QMenuBar* MdiFrame::MenuBar() {
 
 QMdiSubWindow* MdiFrame::adoptChild(Form& child) {
     auto* sub = new QMdiSubWindow;
+    // The keys of a child's system menu (its Close holds Ctrl+W) are the frame's menus' to use.
+    if (QMenu* system = sub->systemMenu())
+        for (QAction* entry : system->actions())
+            entry->setShortcuts({});
     sub->setWidget(&child);
     area_->addSubWindow(sub);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] { restack(); });
@@ -134,6 +139,8 @@ void MdiFrame::activateChild(Form& child) {
     area_->setActiveSubWindow(sub);
     activating_ = false;
     setActiveChild(&child);
+    if (activeChild_ == &child && child.IsLoaded() && !sub->isHidden())
+        child.takeFocus();
 }
 
 void MdiFrame::setActiveChild(Form* child) {
@@ -145,6 +152,8 @@ void MdiFrame::setActiveChild(Form* child) {
         old->Form_Deactivate();
     if (child && activeChild_ == child && child->IsLoaded())
         child->runActivate();
+    if (child && activeChild_ == child && child->IsLoaded() && !child->Outer()->isHidden())
+        child->takeFocus();
 }
 
 void MdiFrame::childHidden(Form& child) {

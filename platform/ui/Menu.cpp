@@ -1,10 +1,13 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/Mdi.h"
+#include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -12,6 +15,12 @@ namespace ui {
 namespace {
 // While a popup menu is up, the chosen entry's Click runs once the popup has returned.
 int popupDepth = 0;
+
+// The entries that have a shortcut.
+std::vector<Menu*>& shortcutEntries() {
+    static std::vector<Menu*> entries;
+    return entries;
+}
 } // namespace
 
 Menu::Menu(const QString& name, const QString& caption, Menu* parent, int index)
@@ -21,7 +30,8 @@ Menu::Menu(const QString& name, const QString& caption, Menu* parent, int index)
 }
 
 Menu::Menu(Form& owner, const QString& name, const QString& caption) : Menu(name, caption, nullptr, -1) {
-    owner.MenuBar()->addAction(action_);
+    bar_ = owner.MenuBar();
+    bar_->addAction(action_);
 }
 
 Menu::Menu(Menu& parent, const QString& name, const QString& caption, const QKeySequence& shortcut, int index)
@@ -29,9 +39,14 @@ Menu::Menu(Menu& parent, const QString& name, const QString& caption, const QKey
     action_->setShortcut(shortcut);
     parent.ensureSubmenu().addAction(action_);
     parent.entries_.push_back(this);
+    if (!shortcut.isEmpty()) {
+        shortcutEntries().push_back(this);
+        WatchMenuKeys();
+    }
 }
 
 Menu::~Menu() {
+    std::erase(shortcutEntries(), this);
     if (parent_)
         std::erase(parent_->entries_, this);
     for (Menu* entry : entries_)
@@ -87,6 +102,19 @@ void Menu::SetVisible(bool visible) {
 
 QKeySequence Menu::Shortcut() const {
     return action_->shortcut();
+}
+
+Menu* Menu::ForKey(const QWidget& window, const QKeyEvent& key) {
+    const QKeySequence pressed(key.keyCombination());
+    for (Menu* entry : shortcutEntries()) {
+        const Menu* top = entry;
+        while (top->parent_)
+            top = top->parent_;
+        if (top->bar_ && top->bar_->window() == &window && entry->Enabled() && entry->visible_ &&
+            entry->Shortcut() == pressed)
+            return entry;
+    }
+    return nullptr;
 }
 
 void Menu::DoClick() {

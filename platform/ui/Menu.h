@@ -12,7 +12,9 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
+class QWidget;
 
 namespace ui {
 
@@ -43,6 +45,9 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     QKeySequence Shortcut() const;
+    // The entry of the menus on this window's menu bar whose shortcut the key is, while it is enabled and
+    // visible; nullptr when there is none.
+    static Menu* ForKey(const QWidget& window, const QKeyEvent& key);
 
     std::function<void()> Click;
     // The user chooses this entry: Click runs when the entry is enabled and visible.
@@ -72,6 +77,7 @@ private:
     int index_;
     Menu* parent_;
     QAction* action_;
+    QPointer<QWidget> bar_; // the menu bar of a top-level menu
     std::unique_ptr<QMenu> submenu_;
     std::vector<Menu*> entries_;
     std::vector<QAction*> windowList_;
