@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <csignal>
+#include <unistd.h>
 
 namespace shell {
 namespace {
@@ -72,6 +74,17 @@ QString FolderOf(const QString& file) {
     return QFileInfo(file).absolutePath();
 }
 
+// Ends a program that RunProgram gave up on with every program it started, which would go on otherwise (a
+// launcher script's real program, say): they are in the process group that the program made for itself,
+// whose number is the program's own.
+void EndWithItsGroup(QProcess& process) {
+    const qint64 pid = process.processId();
+    if (pid > 0) // 0 would name our own group
+        ::kill(-pid_t(pid), SIGKILL);
+    process.kill(); // given up on before it had made its group
+    process.waitForFinished(1000);
+}
+
 } // namespace
 
 void SetStarter(Starter starter) {
@@ -90,12 +103,12 @@ int RunProgram(const QString& program, const QStringList& args, int timeoutMs) {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setProcessEnvironment(ChildEnvironment());
+    // A session, rather than only a process group, of its own: a background group would be stopped
+    // when it writes to a terminal that stops such writers.
+    process.setChildProcessModifier([] { ::setsid(); });
     process.start(found, args);
-    if (!process.waitForStarted(timeoutMs))
-        return -1;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
+    if (!process.waitForStarted(timeoutMs) || !process.waitForFinished(timeoutMs)) {
+        EndWithItsGroup(process);
         return -1;
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -30,8 +30,10 @@ void SetOpenerLookup(OpenerLookup lookup);
 void StartProgram(const QString& program, const QStringList& args = {}, const QString& workingDir = {});
 
 // Runs a program (a bare name is looked for on PATH) with an argument list and waits for it to end, at
-// most `timeoutMs` milliseconds (it is killed after that). Its exit code, or -1 when it is not there,
-// could not be started, crashed or ran out of time. Never raises.
+// most `timeoutMs` milliseconds (-1: no limit). It runs in a session, and process group, of its own: when
+// it runs out of time it is killed with every program it started that is still in its group. What a
+// program that ends in time leaves running is left be. Its exit code, or -1 when it is not there, could not
+// be started, crashed or ran out of time. Never raises.
 int RunProgram(const QString& program, const QStringList& args, int timeoutMs);
 
 // Opens a document with the chosen program (the configured word processor, or the user's pick when

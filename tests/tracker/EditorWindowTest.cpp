@@ -1,6 +1,11 @@
+#include "platform/shell/TempFiles.h"
 #include "platform/ui/Twips.h"
+#include "platform/wp/editor/Editor.h"
+#include "tests/support/Processes.h"
 #include "tests/tracker/MergeFixture.h"
 #include "tracker/frmWP.h"
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 #include <cstdlib>
@@ -116,6 +121,52 @@ TEST_F(MergeTest, RtfInADocMergesAndABinaryDocGoesThroughTheConverter) {
     qputenv("PATH", path);
     EXPECT_EQ(none.outcome, MergeOutcome::Failed);
     EXPECT_FALSE(QFile::exists(output));
+}
+
+// A converter past its limit is killed with the program its launcher started, and what it made goes with
+// it; the file is not read, as without a converter.
+TEST_F(MergeTest, AConverterPastItsLimitLeavesNothingBehind) {
+    Tick({10});
+    const QString word = Written("Letter.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0word", 16));
+    // Like the office suite's launcher, it makes its profile, then starts the converter and waits for it.
+    QDir().mkpath(scratch("hung"));
+    QFile launcher(scratch("hung/soffice"));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\n"
+                   "mkdir -p \"${1#-env:UserInstallation=file://}/user\"\n"
+                   "sleep 600 &\n"
+                   "echo $$ $! > \"$SOFFICE_PIDS\"\n"
+                   "exec sleep 600\n");
+    launcher.setPermissions(launcher.permissions() | QFile::ExeOwner);
+    launcher.close();
+    const QString pids = scratch("soffice.pids");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("SOFFICE_PIDS", pids.toLocal8Bit());
+    qputenv("PATH", scratch("hung").toLocal8Bit() + ":" + path);
+    const int programLimit = wp::SetConversionTimeout(-1);
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        qunsetenv("SOFFICE_PIDS");
+        wp::SetConversionTimeout(programLimit);
+    });
+
+    // The limit has to pass once the converter runs, which a busy machine may be slow to start.
+    for (int limitMs = 250; testsupport::PidsIn(pids).size() < 2; limitMs *= 4) {
+        ASSERT_LT(limitMs, 60000) << "the stand-in never started its converter";
+        wp::SetConversionTimeout(limitMs);
+        script.expectSystemMessage("Failed to Read File");
+        ASSERT_EQ(Merge(word).outcome, MergeOutcome::Failed);
+        script.verify();
+    }
+    EXPECT_FALSE(QFile::exists(output));
+    for (const pid_t pid : testsupport::PidsIn(pids)) {
+        SCOPED_TRACE(pid);
+        EXPECT_TRUE(testsupport::HasEnded(pid));
+    }
+    // Neither the converter's profile nor its output folder is left.
+    const QStringList left =
+        QDir(shell::ThisCopy().Folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/shell/Launch.h"
+#include "platform/wp/editor/Editor.h"
 #include "tests/tracker/MergeFixture.h"
 #include <QDir>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -48,14 +50,17 @@ TEST_F(MergeTest, WordProcessorReadsTemplatesAndMergedLetters) {
         files << Shipped(name);
     const QString outDir = scratch("pdf");
     const QString profile = QUrl::fromLocalFile(scratch("office-profile")).toString();
-    // One start of the office suite converts all the files: each start takes seconds.
+    // One start of the office suite converts all the files: each start takes seconds, and a busy machine
+    // may take minutes, so neither these starts nor the program's own conversion have a limit.
     const auto convert = [&](const QString& format, const QStringList& inputs) {
         return shell::RunProgram("soffice",
                                  QStringList{"-env:UserInstallation=" + profile, "--headless", "--convert-to",
                                              format, "--outdir", outDir} +
                                      inputs,
-                                 120000);
+                                 -1);
     };
+    const int limit = wp::SetConversionTimeout(-1);
+    const auto restore = qScopeGuard([limit] { wp::SetConversionTimeout(limit); });
     ASSERT_EQ(convert("pdf", files), 0);
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());

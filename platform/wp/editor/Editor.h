@@ -107,5 +107,8 @@ void TerSetReadOnly(Editor& editor, bool readOnly);
 using Converter = std::function<std::optional<QByteArray>(const QString& path)>;
 void SetConverter(Converter converter); // an empty function restores the default one
 std::optional<QByteArray> ConvertToRtf(const QString& path);
+// How long the default converter may take, in milliseconds (-1: no limit); 60000 unless set. Returns the
+// limit it replaces.
+int SetConversionTimeout(int ms);
 
 } // namespace wp

@@ -10,19 +10,24 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cassert>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace wp {
 namespace {
 
-constexpr int ConversionTimeoutMs = 60000;
-
 Converter& CurrentConverter() {
     static Converter converter;
     return converter;
+}
+
+int& ConversionTimeoutMs() {
+    static int ms = 60000;
+    return ms;
 }
 
 // LibreOffice, with a profile of its own so that a copy the user has open does not take the call.
@@ -33,12 +38,18 @@ std::optional<QByteArray> ConvertWithOffice(const QString& path) {
     QTemporaryDir out(folder + QStringLiteral("convert-XXXXXX"));
     if (!out.isValid())
         return std::nullopt;
-    const QString profile = QUrl::fromLocalFile(folder + QStringLiteral("office-profile")).toString();
-    const int code = shell::RunProgram(QStringLiteral("soffice"),
-                                       {QStringLiteral("-env:UserInstallation=") + profile,
-                                        QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                        QStringLiteral("rtf"), QStringLiteral("--outdir"), out.path(), path},
-                                       ConversionTimeoutMs);
+    const QString profile = folder + QStringLiteral("office-profile");
+    const int code =
+        shell::RunProgram(QStringLiteral("soffice"),
+                          {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("rtf"), QStringLiteral("--outdir"), out.path(), path},
+                          ConversionTimeoutMs());
+    // A converter that did not end by itself (it ran out of time and was killed with all it started, or it
+    // crashed) may have left its profile half-written; the next conversion makes a new one.
+    const QFileInfo made(profile);
+    if (code == -1 && made.isDir() && !made.isSymLink())
+        QDir(profile).removeRecursively();
     QFile converted(QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".rtf")));
     if (code != 0 || converted.size() > MaxFileBytes || !converted.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -98,6 +109,11 @@ bool WriteWhole(const QString& path, const QByteArray& content) {
 
 void SetConverter(Converter converter) {
     CurrentConverter() = std::move(converter);
+}
+
+int SetConversionTimeout(int ms) {
+    assert(ms > 0 || ms == -1);
+    return std::exchange(ConversionTimeoutMs(), ms);
 }
 
 std::optional<QByteArray> ConvertToRtf(const QString& path) {
