@@ -1,6 +1,8 @@
 #pragma once
 // The status bar: panels found by key (or 1-based index) with Text, Width in twips and Visible.
-// Date and time panels show the clock; the key-state panels show their key's name.
+// Date and time panels show the clock; the key-state panels show their key's name. A panel has its Width
+// while the bar has room; a narrower bar shrinks the panels and cuts their texts with "…", and never
+// lets one panel run into the next.
 #include "platform/ui/Control.h"
 #include <memory>
 
@@ -33,6 +35,10 @@ public:
     QString ToolTipText() const;
     void SetToolTipText(const QString& text);
     QLabel* label() const { return label_; }
+    // The text as the panel shows it at its present width (cut with "…" where the whole does not fit),
+    // and where it is drawn, in the label's coordinates.
+    QString shownText() const;
+    QRect shownTextRect() const;
 
 private:
     friend class StatusBar;
@@ -71,6 +77,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<StatusPanel>> panels_;
+    QWidget* panelRow_;
     QTimer* clock_;
 };
 
