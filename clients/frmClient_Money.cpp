@@ -26,9 +26,10 @@ QChar CurrencySymbol() {
     return own.isEmpty() ? QChar() : own.at(0);
 }
 
-// Keys that move the caret or only begin a line or a word: they never add a date stamp.
+// Keys that move the caret or only begin a line or a word: they never add a date stamp. Nor do Ctrl and
+// Alt, which type nothing: they begin a menu's shortcut, which the notes never see.
 bool NeverStamps(int key) {
-    static const int keys[] = {40, 34, 33, 38, 37, 39, 16, 32, 8, 13, 35, 36};
+    static const int keys[] = {40, 34, 33, 38, 37, 39, 16, 32, 8, 13, 35, 36, 17, 18};
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
@@ -36,6 +37,29 @@ QString DateStamp() {
     return QStringLiteral("On ") + vb::Format(Value(vb::Today()), QStringLiteral("Short Date")) +
            QLatin1Char(' ');
 }
+
+// An amount shows without its currency sign while its box has the focus and with it again afterwards:
+// that changes nothing the user would save, so the boxes keep the changed flags they had (unless the
+// amount itself was typed, whose new form is a change).
+class KeptChangedFlags {
+public:
+    explicit KeptChangedFlags(const QWidget& window, bool changedAlready = false) {
+        if (changedAlready)
+            return;
+        for (ui::Control* control : ui::ControlsIn(&window))
+            if (auto* box = dynamic_cast<ui::TextBox*>(control))
+                flags_.emplace_back(box, box->DataChanged());
+    }
+    ~KeptChangedFlags() {
+        for (const auto& [box, changed] : flags_)
+            box->SetDataChanged(changed);
+    }
+    KeptChangedFlags(const KeptChangedFlags&) = delete;
+    KeptChangedFlags& operator=(const KeptChangedFlags&) = delete;
+
+private:
+    std::vector<std::pair<ui::TextBox*, bool>> flags_;
+};
 
 } // namespace
 
@@ -122,13 +146,16 @@ void frmClient::txtDebtAmount_Change() {
 void frmClient::MoneyBox_GotFocus(ui::TextBox& Box) {
     if (Box.Text().isEmpty())
         return;
-    if (Box.Text().at(0) == CurrencySymbol())
+    if (Box.Text().at(0) == CurrencySymbol()) {
+        const KeptChangedFlags kept(*this);
         Box.SetText(Box.Text().mid(1));
+    }
     Box.SetSelStart(0);
     Box.SetSelLength(int(Box.Text().size()));
 }
 
 void frmClient::MoneyBox_LostFocus(ui::TextBox& Box) {
+    const KeptChangedFlags kept(*this, Box.DataChanged());
     if (Box.Text().isEmpty())
         Box.SetText(CurrencyText(platform::Currency{}));
     else if (vb::IsNumeric(Value(Box.Text())))

@@ -33,6 +33,7 @@ struct FormAccess {
     static void setLoaded(Form& f, bool loaded) { f.loaded_ = loaded; }
     static void setBuilt(Form& f) { f.built_ = true; }
     static void destroy(Form& f) { f.destroy(); }
+    static void noteFocus(Form& f, QWidget* focus) { f.lastFocus_ = focus; }
 };
 
 namespace {
@@ -123,6 +124,22 @@ void followWindowSystem() {
                 return;
             }
         }
+    });
+}
+
+// Which control of each window had the keyboard focus last, for when the window is activated again: the
+// toolkit forgets it once the focus is in another child of the frame.
+void followFocus() {
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        for (QWidget* w = now ? now->parentWidget() : nullptr; w; w = w->parentWidget())
+            if (auto* form = qobject_cast<Form*>(w)) {
+                FormAccess::noteFocus(*form, now);
+                return;
+            }
     });
 }
 
@@ -355,11 +372,46 @@ public:
 
 } // namespace
 
-void UseDialogTitleBar(QWidget& dialog) {
+void KeepFromMinimisingAlone(QWidget& dialog) {
     static NeverMinimised neverMinimised;
-    dialog.setWindowFlags(DialogTitleBar);
     dialog.removeEventFilter(&neverMinimised);
     dialog.installEventFilter(&neverMinimised);
+}
+
+void UseDialogTitleBar(QWidget& dialog) {
+    dialog.setWindowFlags(DialogTitleBar);
+    KeepFromMinimisingAlone(dialog);
+}
+
+QWidget* DialogOwner(const QWidget* except) {
+    const auto& modal = tops().modal;
+    for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+        if (*it && (*it)->Visible() && (*it)->Outer() != except)
+            return (*it)->Outer();
+    const MdiFrame* frame = MainFrame();
+    QWidget* main = frame ? frame->Outer() : nullptr;
+    return main && main != except && main->isVisible() ? main : nullptr;
+}
+
+void BelongToOwner(QWidget& dialog) {
+    QWidget* owner = DialogOwner(&dialog);
+    if (!owner || dialog.parentWidget() || !owner->windowHandle())
+        return;
+    dialog.winId();
+    if (QWindow* window = dialog.windowHandle())
+        window->setTransientParent(owner->windowHandle());
+}
+
+void ActivateAfterModal() {
+    if (QApplication::activeModalWidget())
+        return; // a box of the toolkit's own still waits (a warning over a file dialog)
+    QWidget* next = DialogOwner();
+    if (!next)
+        return;
+    if (next->isMinimized())
+        next->setWindowState(next->windowState() & ~Qt::WindowMinimized);
+    next->raise();
+    next->activateWindow();
 }
 
 // The title is drawn in the style's title-bar font, which is the window's in bold, and a window manager's
@@ -420,6 +472,8 @@ void Form::makeVisible() {
         outer_->setEnabled(true);
     fitToContents();
     UseProgramIcon();
+    if (kind_ == Kind::TopLevel && windowType() != Qt::SplashScreen)
+        BelongToOwner(*this);
     if (fixedDialog_)
         outer_->setFixedSize(outer_->size());
     if (pendingState_ == vbMaximized)
@@ -481,6 +535,7 @@ void Form::showModal() {
             modal.erase(std::remove(modal.begin(), modal.end(), self), modal.end());
             if (self)
                 self->outer_->setWindowModality(Qt::NonModal);
+            ActivateAfterModal();
         }
     } restore{self, modal};
     makeVisible();
@@ -544,7 +599,7 @@ void Form::takeFocus() {
         const QWidget* focus = QApplication::focusWidget();
         if (focus && isAncestorOf(focus))
             return;
-        chosen = focusWidget();
+        chosen = lastFocus_.data();
     }
     if (canFocus(chosen))
         chosen->setFocus(Qt::OtherFocusReason);
@@ -770,6 +825,7 @@ Form* find(std::type_index type) {
 // Registers the new window before its load runs, so that the load (and anything it calls) finds it.
 void adopt(std::type_index type, Form* form) {
     followWindowSystem();
+    followFocus();
     registry().push_back({type, form});
     FormAccess::setLoaded(*form, true);
     try {

@@ -51,6 +51,18 @@ inline constexpr Qt::WindowFlags DialogTitleBar =
 // minimised question would leave the program waiting on a window nobody sees. Its maximise button
 // does nothing already, as the dialog keeps its size.
 void UseDialogTitleBar(QWidget& dialog);
+// A dialog that a window manager minimises alone (not with the window it belongs to) comes straight back.
+void KeepFromMinimisingAlone(QWidget& dialog);
+
+// The window a dialog or box opened now belongs to: the innermost modal window on screen but `except`,
+// else the frame. The window manager keeps a dialog over the window it belongs to, and minimises and
+// brings back the two together; nullptr before the frame shows.
+QWidget* DialogOwner(const QWidget* except = nullptr);
+// Makes a dialog about to show belong to DialogOwner(), when it has no parent to belong to.
+void BelongToOwner(QWidget& dialog);
+// Once a modal window or box has closed, the window under it takes the keys again: the next modal window
+// still open, else the frame, brought back first when it was minimised meanwhile.
+void ActivateAfterModal();
 
 class Form : public QWidget {
     Q_OBJECT
@@ -209,6 +221,7 @@ private:
     int pendingState_ = vbNormal;
     QRect normalRect_; // the outer placement in pixels when the window last stood in its normal state
     QPointer<QWidget> focusOnActivation_; // the control its code focused while it was not active
+    QPointer<QWidget> lastFocus_;         // the control that had the keyboard focus last
     bool loaded_ = false;
     bool unloading_ = false;
 };

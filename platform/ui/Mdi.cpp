@@ -211,10 +211,17 @@ void MdiFrame::keepChildButtons() {
     Form* child = ActiveChild();
     auto* sub = child ? static_cast<QMdiSubWindow*>(child->Outer()) : nullptr;
     QWidget* buttons = sub && !main_->isMinimized() ? sub->maximizedButtonsWidget() : nullptr;
-    if (!buttons || main_->menuBar()->cornerWidget(Qt::TopRightCorner) == buttons)
+    if (!buttons)
         return;
-    QShowEvent shown;
-    QCoreApplication::sendEvent(sub, &shown);
+    if (main_->menuBar()->cornerWidget(Qt::TopRightCorner) != buttons) {
+        QShowEvent shown;
+        QCoreApplication::sendEvent(sub, &shown);
+    }
+    // The work area names the child in the title as it shows it maximised; one that showed while it was
+    // not maximised yet has its name put back here.
+    const QString named = QStringLiteral("%1 - [%2]").arg(ownCaption_, child->Caption());
+    if (!ownCaption_.isEmpty() && !child->Caption().isEmpty() && main_->windowTitle() != named)
+        main_->setWindowTitle(named);
 }
 
 bool MdiFrame::eventFilter(QObject* watched, QEvent* e) {

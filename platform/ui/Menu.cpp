@@ -107,11 +107,14 @@ QKeySequence Menu::Shortcut() const {
 Menu* Menu::ForKey(const QWidget& window, const QKeyEvent& key) {
     const QKeySequence pressed(key.keyCombination());
     for (Menu* entry : shortcutEntries()) {
+        if (!entry->visible_ || entry->Shortcut() != pressed)
+            continue;
+        // An entry of a greyed menu is greyed too, as the user sees it.
         const Menu* top = entry;
-        while (top->parent_)
-            top = top->parent_;
-        if (top->bar_ && top->bar_->window() == &window && entry->Enabled() && entry->visible_ &&
-            entry->Shortcut() == pressed)
+        bool enabled = entry->Enabled();
+        for (; top->parent_; top = top->parent_)
+            enabled = enabled && top->parent_->Enabled();
+        if (enabled && top->bar_ && top->bar_->window() == &window)
             return entry;
     }
     return nullptr;

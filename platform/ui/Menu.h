@@ -45,8 +45,8 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     QKeySequence Shortcut() const;
-    // The entry of the menus on this window's menu bar whose shortcut the key is, while it is enabled and
-    // visible; nullptr when there is none.
+    // The entry of the menus on this window's menu bar whose shortcut the key is, while it is visible and
+    // enabled, and so are the menus it is in; nullptr when there is none.
     static Menu* ForKey(const QWidget& window, const QKeyEvent& key);
 
     std::function<void()> Click;

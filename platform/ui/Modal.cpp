@@ -107,12 +107,25 @@ void holdTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The window a box belongs to, and over which it shows.
+QWidget* owner() {
+    QWidget* owner = DialogOwner();
+    return owner ? owner : QApplication::activeWindow();
+}
+
+// Runs a box or dialog until the user closes it; then the window under it has the keys again.
+int answerOf(QDialog& dialog) {
+    const int answer = dialog.exec();
+    ActivateAfterModal();
+    return answer;
+}
+
 // A box with an OK button alone.
 void showOkBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     UseDialogTitleBar(box);
     holdTitle(box);
-    box.exec();
+    answerOf(box);
 }
 
 // The real dialogs of the program.
@@ -122,22 +135,21 @@ public:
         const std::vector<int> answers = AnswersOf(style);
         if (answers.empty())
             return vbCancel;
-        QMessageBox box(iconOf(style), title, forDisplay(prompt), QMessageBox::NoButton,
-                        QApplication::activeWindow());
+        QMessageBox box(iconOf(style), title, forDisplay(prompt), QMessageBox::NoButton, owner());
         UseDialogTitleBar(box);
         const std::vector<QAbstractButton*> buttons = addButtons(box, style, answers);
         holdTitle(box);
-        box.exec();
+        answerOf(box);
         const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
         return chosen == buttons.end() ? CancelAnswerOf(style) : answers[size_t(chosen - buttons.begin())];
     }
 
     void SystemMessage(const QString& prompt, const QString& title) override {
-        showOkBox(QMessageBox::Information, title, forDisplay(prompt), QApplication::activeWindow());
+        showOkBox(QMessageBox::Information, title, forDisplay(prompt), owner());
     }
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText) override {
-        QInputDialog box(QApplication::activeWindow());
+        QInputDialog box(owner());
         UseDialogTitleBar(box);
         box.setWindowTitle(title);
         box.setLabelText(forDisplay(prompt));
@@ -148,7 +160,7 @@ public:
         if (box.layout())
             box.layout()->setSizeConstraint(QLayout::SetNoConstraint);
         box.setFixedSize(size);
-        return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+        return answerOf(box) == QDialog::Accepted ? box.textValue() : QString();
     }
 
     std::optional<QString> File(const FileRequest& r) override {
@@ -159,7 +171,8 @@ public:
     }
 
     std::optional<FileChoice> ChooseFile(const FileRequest& r) override {
-        QFileDialog dialog(QApplication::activeWindow(), r.title);
+        QFileDialog dialog(owner(), r.title);
+        KeepFromMinimisingAlone(dialog);
         dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         const bool mustExist = !r.save && (r.flags & cdlOFNFileMustExist);
         dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -178,7 +191,7 @@ public:
             dialog.setDefaultSuffix(withoutDot(r.defaultExt));
         else if (r.save)
             followFilterExtension(dialog, r.filter, filters);
-        while (dialog.exec() == QDialog::Accepted) {
+        while (answerOf(dialog) == QDialog::Accepted) {
             const QString path = dialog.selectedFiles().value(0);
             if (!(r.flags & cdlOFNNoReadOnlyReturn) || !readOnlyTarget(path)) {
                 const auto chosen = std::find(filters.begin(), filters.end(), dialog.selectedNameFilter());

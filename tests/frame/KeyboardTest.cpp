@@ -1,0 +1,333 @@
+// The keyboard as a user meets it: every shortcut that the frame's menus show runs its command whatever
+// control of whatever child window has the focus, and never reaches a box as a character; a window that a
+// key opens or brings back has the keyboard focus; Enter presses the focused button. Keys are typed where
+// the focus is, through the toolkit's own search for shortcuts.
+#include "explorer/frmExplorerStyle.h"
+#include "frame/frmMain.h"
+#include "graphs/frmGraphs.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/TextBox.h"
+#include "tests/frame/FrameFixture.h"
+#include "tracker/frmDebtors.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// Lets the program handle what a key started.
+void Catch() {
+    ui::DoEvents();
+}
+
+// Far longer than a window system takes to activate a window, also on a busy machine: only what never
+// happens waits it out.
+constexpr int Patience = 30000;
+
+// Waits until what the test needs has happened, as a user waits to see it: the window system activates
+// windows in its own time.
+bool Eventually(const std::function<bool()>& happened) {
+    return happened() || QTest::qWaitFor(happened, Patience);
+}
+
+QWidget* FocusWidget() {
+    return QApplication::focusWidget();
+}
+
+// Whether the keyboard focus is on a control of the window.
+bool FocusIn(const ui::Form& window) {
+    const QWidget* focus = FocusWidget();
+    return focus && window.isAncestorOf(focus);
+}
+
+// Where the focus is, to tell in a failure: the control (or widget) and its window.
+std::string FocusName() {
+    const QWidget* focus = FocusWidget();
+    if (!focus)
+        return "nothing";
+    const ui::Control* control = ui::ControlOf(focus);
+    QString name = control && !control->Name().isEmpty() ? control->Name() : focus->metaObject()->className();
+    for (const QWidget* w = focus->parentWidget(); w; w = w->parentWidget())
+        if (const auto* form = qobject_cast<const ui::Form*>(w))
+            return (name + " of " + form->Name()).toStdString();
+    return name.toStdString();
+}
+
+class KeyboardTest : public FrameTest {
+public:
+    // What the table's cases use of the fixture.
+    using FrameTest::Chosen;
+    using FrameTest::Client;
+    using ProgramTest::Frame;
+    using ProgramTest::script;
+
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        SeedBook();
+        SeedAction();
+        Registry::SaveSetting("Sample", "False");
+        StartWith("frmMain");
+        QApplication::setActiveWindow(Frame().MainWindow());
+        ASSERT_TRUE(Eventually([&] { return QApplication::activeWindow() == Frame().MainWindow(); }));
+    }
+
+    // Types Ctrl and the key where the focus is, as the user does.
+    void TypeCtrl(Qt::Key key) {
+        QWidget* focus = FocusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+        Catch();
+    }
+
+public:
+    // The window is open and the active child, as the Window menu leaves it.
+    ui::Form& Activate(const QString& name) {
+        if (ui::Form* open = ui::FindForm(name); open && open->Visible()) {
+            open->Show();
+        } else {
+            // The picker set aside for the debtor lists shows again only once they have gone.
+            if (name == "frmSelectTemplates") {
+                ui::Unload<frmDebtors>();
+                ui::Unload<frmSelectTemplates>();
+            }
+            OpenChild(name);
+        }
+        Catch();
+        ui::Form* window = ui::FindForm(name);
+        assert(window);
+        return *window;
+    }
+
+    // The window the debt tracker's entry shows: the picker while it offers an action (a new one does),
+    // else the debtor lists.
+    static QString TrackerWindow() {
+        const auto* picker = static_cast<frmSelectTemplates*>(ui::FindForm("frmSelectTemplates"));
+        return !picker || picker->cmdOK.Enabled() ? "frmSelectTemplates" : "frmDebtors";
+    }
+    QString trackerWindow;
+    bool findsLive = false, personLive = false; // what the user can choose from the Find menu
+    size_t askedBefore = 0;                     // the questions asked before the key
+
+    void ChooseClient(const QString& company) {
+        ui::ComboBox& combo = Client().cboClient(0);
+        combo.SetListIndex(Entries(combo).indexOf(company));
+        Catch();
+    }
+};
+
+// A place the focus is in: a control of the client database's debt page, or whatever control of another
+// child its activation gives the focus to.
+struct Place {
+    const char* what;
+    const char* window;
+    ui::Control* (*control)(frmClient&); // nullptr: the control the window's activation focuses
+};
+
+const Place Places[] = {
+    {"the client database's name box", "frmClient",
+     [](frmClient& w) -> ui::Control* { return &w.cboClient(0); }},
+    {"its money box", "frmClient", [](frmClient& w) -> ui::Control* { return &w.txtPaid; }},
+    {"its date box", "frmClient", [](frmClient& w) -> ui::Control* { return &w.txtInvoiceDate; }},
+    {"its notes", "frmClient", [](frmClient& w) -> ui::Control* { return &w.txtDescription; }},
+    {"its debt list", "frmClient", [](frmClient& w) -> ui::Control* { return &w.lstDebts; }},
+    {"its Save button", "frmClient", [](frmClient& w) -> ui::Control* { return &w.cmdPaymentsSave; }},
+    {"the start window", "frmMain", nullptr},
+    {"the explorer", "frmExplorerStyle", nullptr},
+    {"the action picker", "frmSelectTemplates", nullptr},
+    {"the debtor lists", "frmDebtors", nullptr},
+    {"the graphs", "frmGraphs", nullptr},
+};
+
+// What a shortcut does: `before` sets the scene before the focus is put in its place, `done` tells
+// whether the command ran.
+struct Shortcut {
+    const char* keys;
+    Qt::Key key;
+    std::function<void(KeyboardTest&, const Place&)> before;
+    std::function<void(KeyboardTest&, const Place&)> done;
+};
+
+// Whether the user can choose the entry: it is enabled, and so are the menus it is in.
+bool Live(const ui::Menu& entry) {
+    for (const ui::Menu* m = &entry; m; m = m->Parent())
+        if (!m->Enabled())
+            return false;
+    return true;
+}
+
+// The text a box shows, for the boxes among the places.
+QString BoxText(ui::Control* control) {
+    if (auto* box = dynamic_cast<ui::TextBox*>(control))
+        return box->Text();
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(control))
+        return combo->Text();
+    return QString();
+}
+
+class ShortcutTable : public KeyboardTest {
+protected:
+    // Opens the window of the place and puts the focus in its control, as a Tab or a click would.
+    void FocusOn(const Place& place) {
+        ui::Form& window = Activate(place.window);
+        if (place.control) {
+            Client().Option1(0).SetValue(true);
+            Catch();
+            QWidget* box = place.control(Client())->widget();
+            QApplication::setActiveWindow(box->window());
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(Eventually([&] { return FocusWidget() == box; }))
+                << "the focus is on " << FocusName();
+        }
+        ASSERT_TRUE(Eventually([&] { return FocusIn(window); })) << "the focus is on " << FocusName();
+    }
+
+    // The child the key brings to the front is active and has the focus.
+    static auto Opens(const QString& name) {
+        return [name](KeyboardTest& t, const Place&) {
+            Eventually([&] {
+                const ui::Form* window = ui::FindForm(name);
+                return t.Frame().ActiveChildName() == name && window && FocusIn(*window);
+            });
+            EXPECT_EQ(t.Frame().ActiveChildName().toStdString(), name.toStdString());
+            if (ui::Form* window = ui::FindForm(name)) {
+                EXPECT_TRUE(FocusIn(*window)) << "the focus is on " << FocusName();
+            }
+        };
+    }
+
+    // A find shows what it found in the client database, which showed another client before.
+    static Shortcut Find(const char* keys, Qt::Key key, const char* before, const char* company,
+                         const char* debt) {
+        return {keys, key,
+                [before](KeyboardTest& t, const Place&) {
+                    t.Activate("frmClient");
+                    t.Client().Option1(0).SetValue(true);
+                    t.ChooseClient(before);
+                },
+                [before, company, debt](KeyboardTest& t, const Place&) {
+                    ASSERT_TRUE(ui::FindForm("frmClient"));
+                    EXPECT_EQ(Chosen(t.Client().cboClient(0)).toStdString(), t.findsLive ? company : before);
+                    if (t.findsLive) {
+                        EXPECT_TRUE(Chosen(t.Client().lstDebts).contains(debt))
+                            << Chosen(t.Client().lstDebts).toStdString();
+                    }
+                }};
+    }
+
+    std::vector<Shortcut> Shortcuts() {
+        const auto nothing = [](KeyboardTest&, const Place&) {};
+        return {
+            {"Ctrl+M", Qt::Key_M, nothing, Opens("frmMain")},
+            {"Ctrl+D", Qt::Key_D, nothing, Opens("frmClient")},
+            {"Ctrl+B", Qt::Key_B, nothing, Opens("frmExplorerStyle")},
+            {"Ctrl+T", Qt::Key_T, nothing,
+             [](KeyboardTest& t, const Place& p) { Opens(t.trackerWindow)(t, p); }},
+            {"Ctrl+G", Qt::Key_G, nothing, Opens("frmGraphs")},
+            {"Ctrl+W", Qt::Key_W,
+             [](KeyboardTest& t, const Place& p) {
+                 ui::Form& window = t.Activate(p.window);
+                 window.SetWindowState(ui::vbNormal);
+                 Catch();
+                 window.SetLeft(0);
+                 window.SetTop(0);
+             },
+             [](KeyboardTest& t, const Place& p) {
+                 const ui::Form* window = ui::FindForm(p.window);
+                 ASSERT_TRUE(window);
+                 const double left = (t.Frame().ScaleWidth() - window->Width()) / 2;
+                 const double top = (t.Frame().ScaleHeight() - window->Height()) / 2;
+                 EXPECT_NEAR(window->Left(), std::max(left, 0.0), 30) << "not centred across";
+                 EXPECT_NEAR(window->Top(), std::max(top, 0.0), 30) << "not centred down";
+             }},
+            {"Ctrl+F4", Qt::Key_F4, nothing,
+             [](KeyboardTest&, const Place& p) {
+                 EXPECT_EQ(ui::FindForm(p.window), nullptr) << "still open";
+             }},
+            {"Ctrl+F", Qt::Key_F, [](KeyboardTest&, const Place&) {},
+             [](KeyboardTest& t, const Place&) {
+                 const bool searched =
+                     t.script.asked().size() > t.askedBefore && t.script.asked().back().text == "frmSearch";
+                 EXPECT_EQ(searched, t.personLive) << "the search window";
+             }},
+            Find("Ctrl+L", Qt::Key_L, "Acme", "Zeta Ltd", "B-1"),
+            Find("Ctrl+O", Qt::Key_O, "Zeta Ltd", "Acme", "A-1"),
+            Find("Ctrl+E", Qt::Key_E, "Zeta Ltd", "Acme", ""),
+        };
+    }
+
+    // Each shortcut from each place: its command runs, and a box it was typed in shows what it showed
+    // (unless the command itself showed another client there), with no message about what was typed.
+    void TypeEveryShortcut(const std::vector<Place>& places) {
+        for (const Shortcut& s : Shortcuts())
+            for (const Place& place : places) {
+                SCOPED_TRACE(std::string(s.keys) + " in " + place.what);
+                s.before(*this, place);
+                FocusOn(place);
+                if (HasFatalFailure())
+                    return;
+                ui::Control* box = place.control ? place.control(Client()) : nullptr;
+                const QString shown = BoxText(box);
+                // The toolbar's timer has had its turn, as it has by the time a user types: it enables the
+                // entries that follow the active window.
+                Frame().DoTheToolBar();
+                trackerWindow = TrackerWindow();
+                findsLive = Live(Frame().mnuEditFindDebtor);
+                personLive = Live(Frame().mnuOptionsFindPerson);
+                askedBefore = script.asked().size();
+                if (personLive && s.key == Qt::Key_F)
+                    script.expectModal("frmSearch", [](ui::Form& search) { search.Unload(); });
+                TypeCtrl(s.key);
+                s.done(*this, place);
+                const bool showsAnotherClient = QString(s.keys).contains(QRegularExpression("Ctrl\\+[LOE]"));
+                if (box && ui::FindForm("frmClient") && !showsAnotherClient) {
+                    EXPECT_EQ(BoxText(box).toStdString(), shown.toStdString()) << "the key reached the box";
+                }
+                script.verify();
+            }
+    }
+};
+
+TEST_F(ShortcutTable, EveryShortcutRunsItsCommandWhereverTheFocusIs) {
+    TypeEveryShortcut(std::vector<Place>(std::begin(Places), std::end(Places)));
+}
+
+// The client database brought to the front again over the other windows by their shortcuts, typed as the
+// user types them: its boxes still leave the menus' keys to the menus.
+TEST_F(ShortcutTable, TheShortcutsRunFromTheClientDatabaseActivatedAgainOverOthers) {
+    Activate("frmClient");
+    for (Qt::Key key : {Qt::Key_D, Qt::Key_B, Qt::Key_G, Qt::Key_M, Qt::Key_D}) {
+        TypeCtrl(key);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_EQ(Frame().ActiveChildName(), "frmClient");
+    std::vector<Place> clientPlaces;
+    for (const Place& place : Places)
+        if (place.control)
+            clientPlaces.push_back(place);
+    TypeEveryShortcut(clientPlaces);
+}
+
+// A box keeps the clipboard's keys although the Edit menu shows them; elsewhere they are the menu's.
+TEST_F(KeyboardTest, ABoxKeepsTheClipboardKeys) {
+    Activate("frmClient");
+    Client().Option1(0).SetValue(true);
+    ui::TextBox& paid = Client().txtPaid;
+    QApplication::setActiveWindow(Frame().MainWindow());
+    paid.widget()->setFocus(Qt::TabFocusReason);
+    Catch();
+    ASSERT_EQ(FocusWidget(), paid.widget());
+    QApplication::clipboard()->setText("12");
+    TypeCtrl(Qt::Key_A);
+    TypeCtrl(Qt::Key_V);
+    EXPECT_EQ(paid.Text(), "12");
+    TypeCtrl(Qt::Key_A);
+    TypeCtrl(Qt::Key_X);
+    EXPECT_EQ(QApplication::clipboard()->text(), "12");
+    EXPECT_EQ(paid.Text(), "");
+}
+
+} // namespace
