@@ -127,6 +127,16 @@ void followWindowSystem() {
     });
 }
 
+// Whether a move of the focus inside the window is the user's (or its code's) doing. The work area moves
+// the focus on its own inside the children it activates and deactivates, and inside one whose state it
+// changes (the maximised child restored as another takes its place).
+bool UsersFocus(const Form& form) {
+    if (!form.MDIChild())
+        return true;
+    const MdiFrame* frame = MainFrame();
+    return frame && frame->ActiveChild() == &form && !frame->ActivatingChild() && !form.StateChanging();
+}
+
 // Which control of each window had the keyboard focus last, for when the window is activated again: the
 // toolkit forgets it once the focus is in another child of the frame.
 void followFocus() {
@@ -137,7 +147,10 @@ void followFocus() {
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
         for (QWidget* w = now ? now->parentWidget() : nullptr; w; w = w->parentWidget())
             if (auto* form = qobject_cast<Form*>(w)) {
-                FormAccess::noteFocus(*form, now);
+                // Qt moves the focus on its own inside a child whose state it changes (the maximised child
+                // restored as another takes its place): that is none of the user's doing.
+                if (UsersFocus(*form))
+                    FormAccess::noteFocus(*form, now);
                 return;
             }
     });
@@ -581,6 +594,7 @@ void Form::FocusControl(QWidget& widget) {
         return;
     }
     focusOnActivation_ = nullptr;
+    focusChosen_ = true;
     widget.setFocus(Qt::OtherFocusReason);
 }
 
@@ -589,21 +603,33 @@ bool Form::canFocus(const QWidget* widget) const {
            widget->isEnabled() && widget->isVisibleTo(this);
 }
 
+// The control a child that the program activates takes the focus on: the one its code focused while it was
+// behind, else the one it had last; nullptr when neither can take it.
+QWidget* Form::focusToRestore() const {
+    if (canFocus(focusOnActivation_))
+        return focusOnActivation_;
+    return canFocus(lastFocus_) ? lastFocus_.data() : nullptr;
+}
+
 // A child that the program activates (a menu, a shortcut, a toolbar button, the closing of another) has
-// the keyboard focus, as one the user clicks has: on the control its code focused while it was behind,
-// else on the one it last had, else on its first control.
-void Form::takeFocus() {
-    QWidget* chosen = focusOnActivation_.data();
+// the keyboard focus, as one the user clicks has: where its code put it meanwhile, else on `restored`
+// (the control it had before, which its activation may have moved the focus from by disabling it for a
+// while), else wherever it is in the child, else on its first control.
+void Form::takeFocus(QWidget* restored) {
     focusOnActivation_ = nullptr;
-    if (!canFocus(chosen)) {
-        const QWidget* focus = QApplication::focusWidget();
-        if (focus && isAncestorOf(focus))
-            return;
-        chosen = lastFocus_.data();
+    if (focusChosen_)
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (canFocus(restored)) {
+        // The work area keeps a control of its own choice to focus when it next activates the child, and
+        // would take the focus there later, from wherever the user has put it: it makes that choice now.
+        if (MDIChild() && focus && !isAncestorOf(focus))
+            outer_->setFocus(Qt::OtherFocusReason);
+        if (QApplication::focusWidget() != restored)
+            restored->setFocus(Qt::OtherFocusReason);
+        return;
     }
-    if (canFocus(chosen))
-        chosen->setFocus(Qt::OtherFocusReason);
-    else
+    if (!focus || !isAncestorOf(focus))
         FocusFirstControl();
 }
 

@@ -183,7 +183,8 @@ private:
     void activate();
     void runActivate();
     void showOuter(void (QWidget::*show)());
-    void takeFocus();
+    void takeFocus(QWidget* restored = nullptr);
+    QWidget* focusToRestore() const;
     bool canFocus(const QWidget* widget) const;
     void onHidden();
     void setAside();
@@ -222,6 +223,7 @@ private:
     QRect normalRect_; // the outer placement in pixels when the window last stood in its normal state
     QPointer<QWidget> focusOnActivation_; // the control its code focused while it was not active
     QPointer<QWidget> lastFocus_;         // the control that had the keyboard focus last
+    bool focusChosen_ = false;            // its code focused a control since its activation began
     bool loaded_ = false;
     bool unloading_ = false;
 };

@@ -136,11 +136,15 @@ std::vector<Form*> MdiFrame::Children() const {
 void MdiFrame::activateChild(Form& child) {
     auto* sub = static_cast<QMdiSubWindow*>(child.Outer());
     activating_ = true;
+    // The work area gives a child it activates the focus on its first control (or moves it for a while as
+    // the child's activation disables controls): the control to restore is noted before.
+    const QPointer<QWidget> restored = child.focusToRestore();
+    child.focusChosen_ = false;
     area_->setActiveSubWindow(sub);
     activating_ = false;
     setActiveChild(&child);
     if (activeChild_ == &child && child.IsLoaded() && !sub->isHidden())
-        child.takeFocus();
+        child.takeFocus(restored);
 }
 
 void MdiFrame::setActiveChild(Form* child) {

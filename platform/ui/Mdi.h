@@ -35,6 +35,9 @@ public:
     std::vector<Form*> Children() const;
     void Arrange(int arrangement);
 
+    // Whether the frame is activating a child; the work area moves the focus on its own meanwhile.
+    bool ActivatingChild() const { return activating_; }
+
     // A child window shows itself when it is loaded.
     bool AutoShowChildren = true;
 

@@ -5,6 +5,7 @@
 #include "explorer/frmExplorerStyle.h"
 #include "frame/frmMain.h"
 #include "graphs/frmGraphs.h"
+#include "options/frmOptions.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/TextBox.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -33,6 +35,16 @@ bool Eventually(const std::function<bool()>& happened) {
     return happened() || QTest::qWaitFor(happened, Patience);
 }
 
+// The window is the active one, as the user's click on it makes it: a window system activates it in its
+// own time, and offscreen the test does.
+bool MakeActive(QWidget& window) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QApplication::setActiveWindow(&window);
+    else if (QApplication::activeWindow() != &window)
+        window.activateWindow();
+    return Eventually([&] { return QApplication::activeWindow() == &window; });
+}
+
 QWidget* FocusWidget() {
     return QApplication::focusWidget();
 }
@@ -50,6 +62,8 @@ std::string FocusName() {
         return "nothing";
     const ui::Control* control = ui::ControlOf(focus);
     QString name = control && !control->Name().isEmpty() ? control->Name() : focus->metaObject()->className();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(focus))
+        name += " \"" + edit->text() + "\"";
     for (const QWidget* w = focus->parentWidget(); w; w = w->parentWidget())
         if (const auto* form = qobject_cast<const ui::Form*>(w))
             return (name + " of " + form->Name()).toStdString();
@@ -61,6 +75,7 @@ public:
     // What the table's cases use of the fixture.
     using FrameTest::Chosen;
     using FrameTest::Client;
+    using FrameTest::FrameActivatedAgain;
     using ProgramTest::Frame;
     using ProgramTest::script;
 
@@ -71,8 +86,7 @@ protected:
         SeedAction();
         Registry::SaveSetting("Sample", "False");
         StartWith("frmMain");
-        QApplication::setActiveWindow(Frame().MainWindow());
-        ASSERT_TRUE(Eventually([&] { return QApplication::activeWindow() == Frame().MainWindow(); }));
+        ASSERT_TRUE(MakeActive(*Frame().MainWindow()));
     }
 
     // Types Ctrl and the key where the focus is, as the user does.
@@ -111,6 +125,14 @@ public:
     QString trackerWindow;
     bool findsLive = false, personLive = false; // what the user can choose from the Find menu
     size_t askedBefore = 0;                     // the questions asked before the key
+
+    // Presses a toolbar button once the toolbar's timer has enabled the buttons for the active window, as
+    // it has by the time the user's mouse is there.
+    void PressButton(const QString& key) {
+        Frame().DoTheToolBar();
+        Frame().Toolbar1.Buttons(key).Press();
+        Catch();
+    }
 
     void ChooseClient(const QString& company) {
         ui::ComboBox& combo = Client().cboClient(0);
@@ -177,7 +199,7 @@ protected:
             Client().Option1(0).SetValue(true);
             Catch();
             QWidget* box = place.control(Client())->widget();
-            QApplication::setActiveWindow(box->window());
+            ASSERT_TRUE(MakeActive(*box->window()));
             box->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(Eventually([&] { return FocusWidget() == box; }))
                 << "the focus is on " << FocusName();
@@ -316,7 +338,7 @@ TEST_F(KeyboardTest, ABoxKeepsTheClipboardKeys) {
     Activate("frmClient");
     Client().Option1(0).SetValue(true);
     ui::TextBox& paid = Client().txtPaid;
-    QApplication::setActiveWindow(Frame().MainWindow());
+    ASSERT_TRUE(MakeActive(*Frame().MainWindow()));
     paid.widget()->setFocus(Qt::TabFocusReason);
     Catch();
     ASSERT_EQ(FocusWidget(), paid.widget());
@@ -328,6 +350,152 @@ TEST_F(KeyboardTest, ABoxKeepsTheClipboardKeys) {
     TypeCtrl(Qt::Key_X);
     EXPECT_EQ(QApplication::clipboard()->text(), "12");
     EXPECT_EQ(paid.Text(), "");
+}
+
+// Esc typed in a dialog, once it is the active window.
+void PressEsc(ui::Form& dialog) {
+    ASSERT_TRUE(MakeActive(dialog));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
+}
+
+// The window system gives the frame the keys back once a dialog has closed; offscreen nobody does, and the
+// test does it as a window system would.
+void FrameTakesTheKeysAgain(KeyboardTest& t) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        t.FrameActivatedAgain();
+    EXPECT_TRUE(Eventually([&] { return QApplication::activeWindow() == t.Frame().MainWindow(); }))
+        << "the frame is not the active window";
+    Catch();
+}
+
+// A window that a shortcut, a menu entry or a toolbar button opens or brings to the front has the keyboard
+// focus: on the control it had last, or on its first one when it is new.
+TEST_F(KeyboardTest, AWindowOpenedOrActivatedHasTheKeyboardFocus) {
+    MDI& f = Frame();
+    struct Way {
+        const char* what;
+        const char* window;
+        std::function<void()> open;
+    } const ways[] = {
+        {"Ctrl+D", "frmClient", [&] { TypeCtrl(Qt::Key_D); }},
+        {"Ctrl+B", "frmExplorerStyle", [&] { TypeCtrl(Qt::Key_B); }},
+        {"Ctrl+G", "frmGraphs", [&] { TypeCtrl(Qt::Key_G); }},
+        {"Ctrl+M", "frmMain", [&] { TypeCtrl(Qt::Key_M); }},
+        {"Ctrl+T", "frmSelectTemplates", [&] { TypeCtrl(Qt::Key_T); }},
+        {"the Client Database entry", "frmClient", [&] { f.mnuWindowDatabase.DoClick(); }},
+        {"the Main Window entry", "frmMain", [&] { f.mnuWindowMain.DoClick(); }},
+        {"the explorer's button", "frmExplorerStyle", [&] { PressButton("EXPLORER"); }},
+        {"the client database's button", "frmClient", [&] { PressButton("CLIENT"); }},
+        {"the Window menu's list", "frmGraphs", [&] { ui::FindForm("frmGraphs")->Show(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        way.open();
+        const ui::Form* window = ui::FindForm(way.window);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(f.ActiveChildName().toStdString(), way.window);
+        EXPECT_TRUE(Eventually([&] { return FocusIn(*window); })) << "the focus is on " << FocusName();
+    }
+
+    // The client database brought back over another window has the focus where the user left it, and
+    // what is typed goes there.
+    Activate("frmClient");
+    Client().Option1(0).SetValue(true);
+    Client().txtPaid.widget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Eventually([&] { return FocusWidget() == Client().txtPaid.widget(); }));
+    for (Qt::Key key : {Qt::Key_G, Qt::Key_D, Qt::Key_B, Qt::Key_D}) {
+        TypeCtrl(key);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_EQ(FocusWidget(), Client().txtPaid.widget()) << "the focus is on " << FocusName();
+    QTest::keyClick(FocusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(FocusWidget(), "25");
+    EXPECT_EQ(Client().txtPaid.Text(), "25");
+    EXPECT_EQ(Client().txtDue.Text(), QString::fromUtf8("£275.00"));
+}
+
+// The action picker opened by its shortcut from the start window takes Esc at once: it closes, and the
+// start window is the active one again.
+TEST_F(KeyboardTest, ThePickerOpenedByItsShortcutClosesOnEsc) {
+    Activate("frmMain");
+    TypeCtrl(Qt::Key_T);
+    ASSERT_EQ(Frame().ActiveChildName(), "frmSelectTemplates");
+    QTest::keyClick(FocusWidget(), Qt::Key_Escape);
+    Catch();
+    EXPECT_FALSE(ui::IsLoaded<frmSelectTemplates>());
+    EXPECT_EQ(Frame().ActiveChildName(), "frmMain");
+    EXPECT_TRUE(Eventually([&] { return FocusIn(*ui::FindForm("frmMain")); }))
+        << "the focus is on " << FocusName();
+}
+
+// Enter presses the button that has the focus, in a window whose default button is out of use as in one
+// where it is not.
+TEST_F(KeyboardTest, EnterPressesTheFocusedButtonInEveryWindow) {
+    struct Case {
+        const char* what;
+        std::function<ui::CommandButton&()> focused;
+        std::function<bool()> pressed;
+    } const cases[] = {
+        {"Back in the debtor lists' Time mode",
+         [&]() -> ui::CommandButton& {
+             auto& debtors = static_cast<frmDebtors&>(Activate("frmDebtors"));
+             debtors.OptRange1.SetValue(true);
+             Catch();
+             return debtors.cmdBack;
+         },
+         [] { return !ui::IsLoaded<frmDebtors>() && ui::FindForm("frmSelectTemplates")->Visible(); }},
+        {"Cancel in the action picker",
+         [&]() -> ui::CommandButton& {
+             return static_cast<frmSelectTemplates&>(Activate("frmSelectTemplates")).cmdCancel;
+         },
+         [] { return !ui::IsLoaded<frmSelectTemplates>(); }},
+        {"the start window's Client Database",
+         [&]() -> ui::CommandButton& { return static_cast<frmMain&>(Activate("frmMain")).cmdClientDB; },
+         [&] { return Frame().ActiveChildName() == "frmClient"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::CommandButton& button = c.focused();
+        ASSERT_TRUE(MakeActive(*button.widget()->window()));
+        button.widget()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(Eventually([&] { return FocusWidget() == button.widget(); }))
+            << "the focus is on " << FocusName();
+        QTest::keyClick(button.widget(), Qt::Key_Return);
+        Catch();
+        EXPECT_TRUE(Eventually(c.pressed)) << "the button was not pressed";
+    }
+}
+
+// The client database stays the active window when a dialog closes over it, and when the explorer
+// behind it builds its tree again (a change of the View menu's client switch): neither asks for another
+// window.
+TEST_F(KeyboardTest, TheActiveWindowStaysActiveOnceADialogCloses) {
+    TypeCtrl(Qt::Key_B);
+    TypeCtrl(Qt::Key_D);
+    ASSERT_EQ(Frame().ActiveChildName(), "frmClient");
+    const auto options = [&](bool ok) {
+        script.expectModal("frmOptions", [ok](ui::Form& dialog) {
+            if (ok)
+                static_cast<frmOptions&>(dialog).cmdOK.Press();
+            else
+                PressEsc(dialog);
+        });
+        Frame().mnuOptionsOptions.DoClick();
+        script.verify();
+        FrameTakesTheKeysAgain(*this);
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"Options left with Esc", [&] { options(false); }},
+        {"Options left with OK", [&] { options(true); }},
+        {"the explorer's tree built again", [&] { Frame().mnuViewDebtClients.DoClick(); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        Catch();
+        EXPECT_EQ(Frame().ActiveChildName(), "frmClient");
+        EXPECT_TRUE(FocusIn(Client())) << "the focus is on " << FocusName();
+    }
 }
 
 } // namespace

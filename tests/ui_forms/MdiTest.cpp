@@ -188,6 +188,10 @@ TEST_F(MdiTest, ChangeOfAChildsStateSilencesTheFocusItMovesUntilItEnds) {
         EXPECT_FALSE(f->StateChanging()) << f->Name().toStdString();
     log.clear();
     tabThrough(dialog.txtName, dialog.cmdOK);
+    // The sibling lies behind the maximised child: the user brings it to the front (the Window menu) before
+    // tabbing through it.
+    sibling.Show();
+    QApplication::processEvents();
     tabThrough(sibling.txtNote, sibling.cmdOK);
     EXPECT_EQ(log, QStringList({"name+", "name-", "note+", "note-"}));
 }
