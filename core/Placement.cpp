@@ -74,24 +74,36 @@ bool storedMaximised(ui::Form& window) {
     return maximised;
 }
 
-void restorePosition(ui::Form& window) {
+// The stored normal place, in the normal state: a maximised window cannot be moved. The stored size is the
+// window's own, as the user left it; a window that can't be that small widens itself, and is kept inside
+// the work area.
+void placeAsStored(ui::Form& window, const QString& top) {
     const QString name = window.Name();
-    if (storedMaximised(window)) {
-        platform::Step([&] { window.SetWindowState(ui::vbMaximized); });
-        return;
-    }
-    QString top;
-    platform::Step([&] { top = Registry::GetSetting(name + "Top"); });
-    if (top.isEmpty()) {
-        ThreeD::CenterOnScreen(window);
-        return;
-    }
-    // A window is placed in its normal state: a maximised one cannot be moved.
     platform::Step([&] { window.SetWindowState(ui::vbNormal); });
     platform::Step([&] { window.SetTop(single(top)); });
     platform::Step([&] { window.SetLeft(single(Registry::GetSetting(name + "Left"))); });
     platform::Step([&] { window.SetWidth(single(Registry::GetSetting(name + "Width"))); });
     platform::Step([&] { window.SetHeight(single(Registry::GetSetting(name + "Height"))); });
+    window.KeepSizeAsSet();
+    window.KeepInsideWorkArea();
+}
+
+void restorePosition(ui::Form& window) {
+    const QString name = window.Name();
+    QString top;
+    platform::Step([&] { top = Registry::GetSetting(name + "Top"); });
+    // A window that opens maximised comes back to its stored normal place when it is restored.
+    if (storedMaximised(window)) {
+        if (!top.isEmpty() && window.MDIChild())
+            placeAsStored(window, top);
+        platform::Step([&] { window.SetWindowState(ui::vbMaximized); });
+        return;
+    }
+    if (top.isEmpty()) {
+        ThreeD::CenterOnScreen(window);
+        return;
+    }
+    placeAsStored(window, top);
 }
 
 } // namespace

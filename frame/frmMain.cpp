@@ -140,8 +140,23 @@ QString frmMain::PictureFile() {
 void frmMain::Form_Load() {
     Step([this] { Image1.LoadFile(PictureFile()); });
     Step([this] { WINDOWS::SaveRestoreFormPosition(*this, false); });
+    Step([this] { GrowToPanel(); });
     Step([this] { LayOut(); });
     ui::DoEvents();
+}
+
+// The window shows its whole panel: a stored size too small for it (the sliver an earlier run left, a
+// narrow tile) widens, and the window stays inside the work area.
+void frmMain::GrowToPanel() {
+    constexpr double Margin = 120; // 8 pixels, as every window keeps around what it holds
+    const double width = Picture2.Width() + 2 * Margin, height = Picture2.Height() + 2 * Margin;
+    if (WindowState() != ui::vbNormal)
+        return;
+    if (ScaleWidth() < width)
+        SetWidth(width + Width() - ScaleWidth());
+    if (ScaleHeight() < height)
+        SetHeight(height + Height() - ScaleHeight());
+    KeepInsideWorkArea();
 }
 
 // The panel keeps its size and is only moved to the middle.

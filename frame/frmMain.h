@@ -48,4 +48,5 @@ private:
     void PlaceControls();
     void WireButtons();
     void LayOut();
+    void GrowToPanel();
 };

@@ -106,6 +106,23 @@ TopActivation& tops() {
     return t;
 }
 
+// A window that a modal dialog or box blocks takes no keys: the user who brings it to the front (a task
+// bar, Alt+Tab, a click on the frame) has the dialog made the active window, with the keys.
+void passToModal(QWindow* activated) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || !modal->windowHandle() || activated->type() == Qt::Popup ||
+        activated->type() == Qt::ToolTip)
+        return;
+    for (const QWindow* w = activated; w; w = w->transientParent())
+        if (w == modal->windowHandle())
+            return; // the dialog, or a window of its own
+
+    QTimer::singleShot(0, modal, [modal] {
+        if (modal->isVisible() && QApplication::activeModalWidget() == modal)
+            modal->activateWindow();
+    });
+}
+
 // On a real window system the user also switches windows; the offscreen platform delivers window
 // activation late and out of order, so there only the program's own shows and hides count.
 void followWindowSystem() {
@@ -116,6 +133,7 @@ void followWindowSystem() {
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* window) {
         if (!window)
             return;
+        passToModal(window);
         const bool modalOpen = !tops().modal.empty();
         for (Form* f : LoadedForms()) {
             const bool blocked = modalOpen && tops().modal.back() != f;
@@ -298,12 +316,16 @@ void Form::SetWidth(double twips) {
     requireNormalState();
     setOuterSize(QSize(toPx(twips), outerSize().height()));
     ownWidth_ = ownWidth_ || built_;
+    if (!outer_->isHidden())
+        KeepInsideWorkArea();
 }
 
 void Form::SetHeight(double twips) {
     requireNormalState();
     setOuterSize(QSize(outerSize().width(), toPx(twips)));
     ownHeight_ = ownHeight_ || built_;
+    if (!outer_->isHidden())
+        KeepInsideWorkArea();
 }
 
 int Form::WindowState() const {
@@ -472,6 +494,20 @@ void Form::fitToContents() {
     resize(grown);
 }
 
+// A child placed partly beyond the work area's right or bottom edge (stored on a larger screen, or grown
+// to what it holds) is moved in, as far as its left and top edges allow: its title bar and its buttons are
+// where the user can reach them.
+void Form::KeepInsideWorkArea() {
+    const QWidget* area = MDIChild() && WindowState() == vbNormal ? outer_->parentWidget() : nullptr;
+    if (!area || area->width() <= 0 || area->height() <= 0)
+        return;
+    const QRect at = outer_->geometry();
+    const int x = std::max(0, std::min(at.x(), area->width() - at.width()));
+    const int y = std::max(0, std::min(at.y(), area->height() - at.height()));
+    if (x != at.x() || y != at.y())
+        outer_->move(x, y);
+}
+
 void Form::SetFixedDialog() {
     fixedDialog_ = true;
     UseDialogTitleBar(*this);
@@ -487,6 +523,8 @@ void Form::makeVisible() {
     UseProgramIcon();
     if (kind_ == Kind::TopLevel && windowType() != Qt::SplashScreen)
         BelongToOwner(*this);
+    if (MDIChild() && pendingState_ == vbNormal)
+        KeepInsideWorkArea();
     if (fixedDialog_)
         outer_->setFixedSize(outer_->size());
     if (pendingState_ == vbMaximized)

@@ -97,6 +97,12 @@ public:
     void SetTop(double twips);
     void SetWidth(double twips);
     void SetHeight(double twips);
+    // The width and height set so far are the window's own, also where its load set them (a size stored
+    // when it last closed): it does not grow to show all it holds.
+    void KeepSizeAsSet() { ownWidth_ = ownHeight_ = true; }
+    // A child of the frame in its normal state that lies partly beyond the work area's right or bottom edge
+    // moves in, as far as its left and top edges allow. A shown child does so whenever its code sizes it.
+    void KeepInsideWorkArea();
     // The outer placement in twips that the window has in its normal state: where it stands, or for a
     // minimised or maximised window where it comes back to when it is restored.
     struct Placement {

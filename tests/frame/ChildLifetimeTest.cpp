@@ -187,10 +187,24 @@ TEST_P(ChildLifetimeTest, UnloadedWhileItIsShownTheProgramGoesOn) {
 // A window the user minimised and closed (the close button on its minimised bar) opens again in its normal
 // state where it stood before it was minimised, at its normal size, not as a bar of its title: one the user
 // had moved, and one that was maximised when it was minimised alike.
+// Where a case puts a window in its normal state, in twips (whole pixels): away from where it opens.
+constexpr ui::Form::Placement Moved{600, 150, 9600, 6600};
+
+std::string PlacementText(double left, double top, double width, double height) {
+    return QString("%1,%2 %3x%4").arg(left).arg(top).arg(width).arg(height).toStdString();
+}
+
+// The window stands where the case moved it, at the size the case gave it.
+void ExpectMovedPlacement(const ui::Form& window) {
+    EXPECT_EQ(PlacementText(window.Left(), window.Top(), window.Width(), window.Height()),
+              PlacementText(Moved.left, Moved.top, Moved.width, Moved.height));
+    EXPECT_GT(window.ScaleHeight(), 100 * 15) << "only a bar of its title shows";
+}
+
 TEST_P(ChildLifetimeTest, ClosedWhileMinimisedItOpensAgainInItsNormalPlace) {
     const QString name = GetParam();
     if (name == "frmImport")
-        return; // the import keeps no place of its own
+        GTEST_SKIP() << "the import keeps no place of its own";
     for (const int state : {ui::vbNormal, ui::vbMaximized}) {
         SCOPED_TRACE(state == ui::vbMaximized ? "minimised from maximised"
                                               : "minimised from where it was moved");
@@ -198,13 +212,13 @@ TEST_P(ChildLifetimeTest, ClosedWhileMinimisedItOpensAgainInItsNormalPlace) {
         Open(name);
         ui::Form* window = ui::FindForm(name);
         ASSERT_NE(window, nullptr);
-        if (state == ui::vbNormal) {
-            window->SetLeft(900);
-            window->SetTop(600);
-        }
+        window->SetLeft(Moved.left);
+        window->SetTop(Moved.top);
+        window->SetWidth(Moved.width);
+        window->SetHeight(Moved.height);
+        Settle();
         window->SetWindowState(state);
         Settle();
-        const ui::Form::Placement normal = window->NormalPlacement();
         window->SetWindowState(ui::vbMinimized);
         Settle();
         ASSERT_EQ(window->WindowState(), ui::vbMinimized);
@@ -216,12 +230,66 @@ TEST_P(ChildLifetimeTest, ClosedWhileMinimisedItOpensAgainInItsNormalPlace) {
         ui::Form* again = ui::FindForm(name);
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->WindowState(), ui::vbNormal);
-        const auto placed = [](double left, double top, double width, double height) {
-            return QString("%1,%2 %3x%4").arg(left).arg(top).arg(width).arg(height).toStdString();
-        };
-        EXPECT_EQ(placed(again->Left(), again->Top(), again->Width(), again->Height()),
-                  placed(normal.left, normal.top, normal.width, normal.height));
-        EXPECT_GT(again->ScaleHeight(), 100 * 15) << "only a bar of its title shows";
+        ExpectMovedPlacement(*again);
+    }
+}
+
+// A window closed maximised opens maximised; restored (the menu bar's restore button), it goes to the normal
+// place stored when it last closed in its normal state, not to the work area's corner.
+TEST_P(ChildLifetimeTest, OpenedMaximisedItIsRestoredToItsStoredNormalPlace) {
+    const QString name = GetParam();
+    if (name == "frmImport")
+        GTEST_SKIP() << "the import keeps no place of its own";
+    StartOver(ui::vbMaximized, name);
+    Registry::SaveSetting(name + "Left", QString::number(Moved.left));
+    Registry::SaveSetting(name + "Top", QString::number(Moved.top));
+    Registry::SaveSetting(name + "Width", QString::number(Moved.width));
+    Registry::SaveSetting(name + "Height", QString::number(Moved.height));
+    Open(name);
+    ui::Form* window = ui::FindForm(name);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->WindowState(), ui::vbMaximized);
+    window->SetWindowState(ui::vbNormal);
+    Settle();
+    ExpectMovedPlacement(*window);
+}
+
+// A window stored narrow at the work area's right edge (as Tile Vertically leaves the last of them) opens
+// there at its stored size; one stored partly beyond the edge (on a larger screen) is moved inside it.
+TEST_P(ChildLifetimeTest, StoredAtTheRightEdgeItOpensAtItsSizeInsideTheWorkArea) {
+    const QString name = GetParam();
+    if (name == "frmImport")
+        GTEST_SKIP() << "the import keeps no place of its own";
+    StartOver(ui::vbNormal, name);
+    Open(name);
+    ASSERT_TRUE(ui::FindForm(name));
+    const QSize area = ui::FindForm(name)->Outer()->parentWidget()->size();
+    constexpr int Narrow = 320; // pixels
+    struct Case {
+        const char* what;
+        int storedLeft; // pixels
+    } const cases[] = {{"at the edge", area.width() - Narrow},
+                       {"beyond the edge", area.width() - Narrow / 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ui::FindForm(name)->Unload());
+        Settle();
+        Registry::SaveSetting(name + "WindowState", "0");
+        Registry::SaveSetting(name + "Left", QString::number(c.storedLeft * 15));
+        Registry::SaveSetting(name + "Top", "0");
+        Registry::SaveSetting(name + "Width", QString::number(Narrow * 15));
+        Registry::SaveSetting(name + "Height", QString::number(area.height() * 15));
+        Open(name);
+        const ui::Form* window = ui::FindForm(name);
+        ASSERT_TRUE(window);
+        // The start window shows its whole panel and the client database its pages: they can't be that
+        // narrow.
+        if (name == "frmMain" || name == "frmClient")
+            EXPECT_GT(window->Width(), Narrow * 15);
+        else
+            EXPECT_EQ(window->Width(), Narrow * 15) << "not its stored width";
+        EXPECT_EQ(window->Left() + window->Width(), area.width() * 15) << "not at the work area's right edge";
+        EXPECT_LE(window->Top() + window->Height(), area.height() * 15) << "beyond the work area's bottom";
     }
 }
 

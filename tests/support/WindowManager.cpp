@@ -80,6 +80,21 @@ uint32_t managedState(const QWidget& window) {
 
 } // namespace
 
+unsigned long TransientFor(const QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window.window()->internalWinId())
+        return 0;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, xcb_window_t(window.window()->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                         XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    unsigned long owner = 0;
+    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
+        owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return owner;
+}
+
 bool ManagedMinimised(const QWidget& window) {
     return managedState(window) == 3;
 }
@@ -107,6 +122,9 @@ void AskToActivate(const QWidget& window) {
 
 bool WindowManagerRuns() {
     return false;
+}
+unsigned long TransientFor(const QWidget&) {
+    return 0;
 }
 void AskToMinimise(const QWidget&) {}
 bool ManagedMinimised(const QWidget&) {

@@ -24,5 +24,8 @@ void AskToActivate(const QWidget& window);
 // The toolkit may learn of a change before the window manager is through with it.
 bool ManagedMinimised(const QWidget& window);
 bool ManagedNormal(const QWidget& window);
+// The window the window manager keeps `window` over and minimises with it (WM_TRANSIENT_FOR): the native
+// id of the window it belongs to, 0 when none is set.
+unsigned long TransientFor(const QWidget& window);
 
 } // namespace testsupport
