@@ -33,6 +33,15 @@ const char* WayName(Way way) {
 const char* const Children[] = {"frmMain",    "frmClient", "frmExplorerStyle", "frmSelectTemplates",
                                 "frmDebtors", "frmGraphs", "frmImport"};
 
+// The state and normal place of a window, as it stored them when it last closed.
+void StorePlacement(const QString& name, int state, const ui::Form::Placement& at) {
+    Registry::SaveSetting(name + "WindowState", QString::number(state));
+    Registry::SaveSetting(name + "Left", QString::number(at.left));
+    Registry::SaveSetting(name + "Top", QString::number(at.top));
+    Registry::SaveSetting(name + "Width", QString::number(at.width));
+    Registry::SaveSetting(name + "Height", QString::number(at.height));
+}
+
 class ChildLifetimeTest : public FrameTest, public testing::WithParamInterface<const char*> {
 protected:
     void TearDown() override {
@@ -58,13 +67,8 @@ protected:
     void StartOver(int state, const QString& child = QString()) {
         Reset();
         SeedBookOnce();
-        for (const QString name : Children) {
-            Registry::SaveSetting(name + "WindowState", QString::number(state));
-            Registry::SaveSetting(name + "Top", "300");
-            Registry::SaveSetting(name + "Left", "300");
-            Registry::SaveSetting(name + "Width", "9000");
-            Registry::SaveSetting(name + "Height", "6500");
-        }
+        for (const QString name : Children)
+            StorePlacement(name, state, {300, 300, 9000, 6500});
         Registry::SaveSetting("Sample", "False");
         StartWith(child == "frmMain" ? QString() : QString("frmMain"));
         Settle();
@@ -241,10 +245,7 @@ TEST_P(ChildLifetimeTest, OpenedMaximisedItIsRestoredToItsStoredNormalPlace) {
     if (name == "frmImport")
         GTEST_SKIP() << "the import keeps no place of its own";
     StartOver(ui::vbMaximized, name);
-    Registry::SaveSetting(name + "Left", QString::number(Moved.left));
-    Registry::SaveSetting(name + "Top", QString::number(Moved.top));
-    Registry::SaveSetting(name + "Width", QString::number(Moved.width));
-    Registry::SaveSetting(name + "Height", QString::number(Moved.height));
+    StorePlacement(name, ui::vbMaximized, Moved);
     Open(name);
     ui::Form* window = ui::FindForm(name);
     ASSERT_NE(window, nullptr);
@@ -274,11 +275,7 @@ TEST_P(ChildLifetimeTest, StoredAtTheRightEdgeItOpensAtItsSizeInsideTheWorkArea)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(ui::FindForm(name)->Unload());
         Settle();
-        Registry::SaveSetting(name + "WindowState", "0");
-        Registry::SaveSetting(name + "Left", QString::number(c.storedLeft * 15));
-        Registry::SaveSetting(name + "Top", "0");
-        Registry::SaveSetting(name + "Width", QString::number(Narrow * 15));
-        Registry::SaveSetting(name + "Height", QString::number(area.height() * 15));
+        StorePlacement(name, ui::vbNormal, {c.storedLeft * 15.0, 0, Narrow * 15.0, area.height() * 15.0});
         Open(name);
         const ui::Form* window = ui::FindForm(name);
         ASSERT_TRUE(window);
