@@ -229,8 +229,12 @@ void MdiFrame::keepChildButtons() {
 }
 
 bool MdiFrame::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == main_ && e->type() == QEvent::WindowTitleChange)
+    // The work area takes a maximised child's name out of the title while the child shows for a moment in
+    // its normal state (the frame brought back with a question over it); it comes back once that is over.
+    if (watched == main_ && e->type() == QEvent::WindowTitleChange) {
         keepOwnTitle();
+        checkChildButtons();
+    }
     if (watched == main_ && (e->type() == QEvent::ChildPolished || e->type() == QEvent::Show))
         keepLayoutStill();
     if (watched == main_ && (e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange))

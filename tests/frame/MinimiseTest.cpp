@@ -5,10 +5,15 @@
 // Alt+Tab) brings the frame back with it, its work area laid out again inside the question's own loop.
 // Only a real window manager does this: ctest runs these tests as MinimiseUnderWindowManager, under
 // openbox on a virtual display; elsewhere they skip.
+#include "options/frmAbout1.h"
+#include "options/frmTip.h"
 #include "tests/frame/FrameFixture.h"
 #include "tests/support/WindowManager.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -110,12 +115,32 @@ protected:
                 MinimiseAndBringBack(FrameWindow(), FrameWindow());
             else
                 MinimiseAndBringBack(*question, *question);
-            QTest::keyClick(question, Qt::Key_Escape);
+            PressEsc(*question);
         });
         driver.start(20);
         ask();
         EXPECT_TRUE(asked) << "no question was asked";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the question is still up";
+    }
+
+    // Esc, once the question has the keys: the frame brought back hands them to the question over it, in
+    // the window manager's time. A key typed before then would go to the frame's shortcuts.
+    static void PressEsc(QWidget& question) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &question; }, Answered))
+            << "the question does not have the keys";
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == &question ? focus : &question, Qt::Key_Escape);
+    }
+
+    // The frame is on screen and the active window once its question has closed.
+    void ExpectTheFrameBackAndActive() {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !FrameWindow().isMinimized() && ManagedNormal(FrameWindow()) &&
+                       QApplication::activeWindow() == &FrameWindow();
+            },
+            Answered))
+            << "the frame is not back, or not the active window";
     }
 
     // The client database shows as it was, with the frame's title, buttons and Window menu, and no debt
@@ -209,6 +234,156 @@ TEST_F(MinimiseTest, EveryMaximisedChildComesBackWithTheFrame) {
         EXPECT_EQ(child->WindowState(), ui::vbMaximized);
         ExpectFrameShowsOpenChildren();
     }
+}
+
+// What the user does with a question once it is up and has the keys.
+using Answer = std::function<void(QWidget& question)>;
+
+class DialogsTest : public MinimiseTest {
+protected:
+    // Runs `ask`; each question that comes up is answered by the next of `answers`, in order: one asked from
+    // inside an answer (a button of the dialog) comes up, and is answered, before that answer goes on.
+    void AnswerEach(const std::function<void()>& ask, const std::vector<Answer>& answers) {
+        testsupport::RealDialogs shown;
+        size_t next = 0;
+        QPointer<QWidget> answered;
+        // A timer's handler is not run again while it runs: each look arms the next one first, so that a
+        // question asked from inside an answer is looked at too.
+        QObject driver;
+        std::function<void()> look = [&] {
+            QTimer::singleShot(20, &driver, look);
+            QWidget* question = QApplication::activeModalWidget();
+            if (next >= answers.size() || !question || !question->isVisible() || question == answered)
+                return;
+            if (QApplication::activeWindow() != question) {
+                question->activateWindow(); // the user clicks it
+                return;
+            }
+            answered = question;
+            answers[next++](*question);
+        };
+        QTimer::singleShot(20, &driver, look);
+        ask();
+        EXPECT_EQ(next, answers.size()) << "not every question was asked";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a question is still up";
+    }
+
+    // The question belongs to `owner`: the window manager minimises the two together with the frame's own
+    // button, and the task bar brings them back by the frame as by the question; then `close` closes it.
+    Answer GoesDownWithTheFrame(std::function<QWidget*()> owner, std::function<void(QWidget&)> close) {
+        return [this, owner, close](QWidget& question) {
+            const QWidget* belongsTo = owner();
+            ASSERT_TRUE(belongsTo);
+            EXPECT_EQ(testsupport::TransientFor(question), belongsTo->winId())
+                << "the question does not belong to " << belongsTo->windowTitle().toStdString();
+            MinimiseAndBringBack(FrameWindow(), FrameWindow(), Tries / 2);
+            MinimiseAndBringBack(FrameWindow(), question, Tries / 2);
+            EXPECT_TRUE(question.isVisible() && !question.isMinimized());
+            close(question);
+        };
+    }
+    Answer GoesDownWithTheFrame(std::function<QWidget*()> owner) {
+        return GoesDownWithTheFrame(std::move(owner), [](QWidget& question) { PressEsc(question); });
+    }
+    std::function<QWidget*()> TheFrame() {
+        return [this] { return &FrameWindow(); };
+    }
+    static std::function<QWidget*()> TheWindow(const char* name) {
+        return [name]() -> QWidget* { return ui::FindForm(name); };
+    }
+    // Presses a button of a message box.
+    static void Choose(QWidget& box, QMessageBox::StandardButton button) {
+        QAbstractButton* yes = static_cast<QMessageBox&>(box).button(button);
+        ASSERT_TRUE(yes);
+        yes->click();
+    }
+
+    // Ten tries of each way to minimise and bring back.
+    static constexpr int Tries = 10;
+};
+
+// Every dialog and box belongs to the frame (or to the dialog it is asked from), goes down and comes back
+// with it, and once it closes the frame is on screen and the active window.
+TEST_F(DialogsTest, EveryDialogGoesDownAndComesBackWithTheFrame) {
+    MDI& f = Frame();
+    const auto esc = [](QWidget& question) { PressEsc(question); };
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        std::vector<Answer> answers;
+    } const cases[] = {
+        {"Options", [&] { f.mnuOptionsOptions.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}},
+        {"Properties", [&] { f.mnufileProperties.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}},
+        {"Enter Client Details", [&] { f.mnuFileNewDebtor.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}},
+        {"the search window",
+         [&] {
+             f.DoTheToolBar();
+             f.mnuOptionsFindPerson.DoClick();
+         },
+         {GoesDownWithTheFrame(TheFrame())}},
+        {"About and its System Info box",
+         [&] { f.mnuHelpABout.DoClick(); },
+         {GoesDownWithTheFrame(TheFrame(),
+                               [&](QWidget& about) {
+                                   static_cast<frmAbout1&>(about).cmdSysInfo.Press();
+                                   PressEsc(about);
+                               }),
+          GoesDownWithTheFrame(TheWindow("frmAbout1"))}},
+        {"Tip of the Day",
+         [] {
+             Registry::SaveSetting("Tips", "True"); // as the start shows it
+             ui::Get<frmTip>().Show(ui::vbModal);
+         },
+         {GoesDownWithTheFrame(TheFrame())}},
+        {"Template Setup and its range dialog",
+         [&] { f.mnuOptionsTemplates.DoClick(); },
+         {GoesDownWithTheFrame(TheFrame(),
+                               [&](QWidget& setup) {
+                                   f.mnuTemplateSetupMaxMin.DoClick();
+                                   PressEsc(setup);
+                               }),
+          GoesDownWithTheFrame(TheWindow("frmTemplateSetup"))}},
+        {"the password dialog", [&] { f.mnuFilePassword.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}},
+        {"the backup's file dialog",
+         [&] { f.mnuBackupRestore.DoClick(); },
+         {[](QWidget& box) { Choose(box, QMessageBox::Yes); }, GoesDownWithTheFrame(TheFrame(), esc)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnswerEach(c.ask, c.answers);
+        Settle();
+        ExpectTheFrameBackAndActive();
+        ExpectTheClientDatabaseAsItWas(ui::vbMaximized);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// The backup's file dialog minimised by its own button goes down with the frame, and the frame brought back
+// brings it back, with the keys.
+TEST_F(DialogsTest, TheBackupsFileDialogMinimisedComesBackWithTheFrame) {
+    AnswerEach([&] { Frame().mnuBackupRestore.DoClick(); },
+               {[](QWidget& box) { Choose(box, QMessageBox::Yes); },
+                [this](QWidget& files) {
+                    ASSERT_TRUE(qobject_cast<QFileDialog*>(&files));
+                    MinimiseAndBringBack(files, FrameWindow(), Tries);
+                    PressEsc(files);
+                }});
+    Settle();
+    ExpectTheFrameBackAndActive();
+    ExpectTheClientDatabaseAsItWas(ui::vbMaximized);
+}
+
+// A question minimised with the frame and brought back leaves the frame's title naming the maximised child.
+TEST_F(DialogsTest, TheTitleNamesTheMaximisedChildOnceAQuestionIsBack) {
+    Client().txtDescription.SetText("Called about the invoice");
+    AnswerEach([&] { Frame().mnuFileExit.DoClick(); }, {[this](QWidget& question) {
+                   MinimiseAndBringBack(question, question, Tries);
+                   Choose(question, QMessageBox::Cancel);
+               }});
+    Settle();
+    EXPECT_EQ(FrameWindow().windowTitle().toStdString(), "Kavo Solvanto - [Client Database]");
+    ExpectTheFrameBackAndActive();
 }
 
 } // namespace
