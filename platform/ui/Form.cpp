@@ -5,6 +5,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/MouseMoves.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowFocus.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -130,6 +131,7 @@ void followWindowSystem() {
     if (connected || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     connected = true;
+    FollowWindowSystemFocus();
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* window) {
         if (!window)
             return;
@@ -393,15 +395,30 @@ class NeverMinimised : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* dialog = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::WindowStateChange || !dialog || !dialog->isMinimized())
+        if (event->type() != QEvent::WindowStateChange || !dialog || !dialog->isMinimized() ||
+            minimisedWithOwner(*dialog))
             return false;
-        const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-        if (!owner || !owner->isMinimized())
-            QTimer::singleShot(0, dialog, [dialog] {
-                dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
-                dialog->activateWindow();
-            });
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (!dialog->isMinimized() || minimisedWithOwner(*dialog))
+                return;
+            dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+            dialog->activateWindow();
+        });
         return false;
+    }
+
+private:
+    // The window the dialog belongs to: its parent's, or the one the window manager keeps it over.
+    static const QWidget* ownerOf(const QWidget& dialog) {
+        if (dialog.parentWidget())
+            return dialog.parentWidget()->window();
+        const QWindow* handle = dialog.windowHandle();
+        const QWindow* owner = handle ? handle->transientParent() : nullptr;
+        return owner ? QWidget::find(owner->winId()) : nullptr;
+    }
+    static bool minimisedWithOwner(const QWidget& dialog) {
+        const QWidget* owner = ownerOf(dialog);
+        return owner && owner->isMinimized();
     }
 };
 

@@ -58,8 +58,11 @@ bool FocusIn(const ui::Form& window) {
 // Where the focus is, to tell in a failure: the control (or widget) and its window.
 std::string FocusName() {
     const QWidget* focus = FocusWidget();
-    if (!focus)
-        return "nothing";
+    if (!focus) {
+        const QWidget* active = QApplication::activeWindow();
+        return "nothing, in " + (active ? "the active window \"" + active->windowTitle().toStdString() + "\""
+                                        : std::string("no active window"));
+    }
     const ui::Control* control = ui::ControlOf(focus);
     QString name = control && !control->Name().isEmpty() ? control->Name() : focus->metaObject()->className();
     if (const auto* edit = qobject_cast<const QLineEdit*>(focus))
@@ -494,7 +497,7 @@ TEST_F(KeyboardTest, TheActiveWindowStaysActiveOnceADialogCloses) {
         step();
         Catch();
         EXPECT_EQ(Frame().ActiveChildName(), "frmClient");
-        EXPECT_TRUE(FocusIn(Client())) << "the focus is on " << FocusName();
+        EXPECT_TRUE(Eventually([&] { return FocusIn(Client()); })) << "the focus is on " << FocusName();
     }
 }
 

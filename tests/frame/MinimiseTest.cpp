@@ -23,6 +23,7 @@ namespace {
 
 using testsupport::AskToActivate;
 using testsupport::AskToMinimise;
+using testsupport::ManagedMinimised;
 using testsupport::ManagedNormal;
 
 // Far longer than a window manager takes to answer, also on a busy machine; only one that never answers
@@ -45,6 +46,22 @@ struct MinimisedSeen : QObject {
         return false;
     }
     bool minimised = false;
+};
+
+// Whether the program itself (and not the window manager) took one of the watched windows out of its
+// minimised state: the window manager's changes come to the program as the window system's own events.
+struct RestoredByTheProgram : QObject {
+    explicit RestoredByTheProgram(std::initializer_list<QWidget*> windows) {
+        for (QWidget* window : windows)
+            window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange && !e->spontaneous() &&
+            !static_cast<QWidget*>(watched)->isMinimized())
+            restored = true;
+        return false;
+    }
+    bool restored = false;
 };
 
 // Asks the window manager until it has done what was asked: one still busy with the request before may
@@ -107,7 +124,7 @@ protected:
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             QWidget* question = QApplication::activeModalWidget();
-            if (!question || !question->isVisible() || !question->isActiveWindow())
+            if (!question || !question->isVisible() || !TakesKeys(*question))
                 return;
             driver.stop();
             asked = true;
@@ -123,11 +140,19 @@ protected:
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the question is still up";
     }
 
-    // Esc, once the question has the keys: the frame brought back hands them to the question over it, in
-    // the window manager's time. A key typed before then would go to the frame's shortcuts.
+    // Whether the question takes keys: it is the active window, and the control with its focus is enabled.
+    // The frame brought back hands the keys to the question over it in the window manager's time, and a
+    // dialog that fills itself as it opens has its controls greyed meanwhile; a key typed before then would
+    // go to the frame's shortcuts, or be lost.
+    static bool TakesKeys(const QWidget& question) {
+        const QWidget* focus = question.focusWidget();
+        return QApplication::activeWindow() == &question && focus && focus->isEnabled() && focus->isVisible();
+    }
+
+    // Esc, once the question takes keys.
     static void PressEsc(QWidget& question) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &question; }, Answered))
-            << "the question does not have the keys";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TakesKeys(question); }, Answered))
+            << "the question does not take the keys";
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == &question ? focus : &question, Qt::Key_Escape);
     }
@@ -250,17 +275,40 @@ protected:
         // A timer's handler is not run again while it runs: each look arms the next one first, so that a
         // question asked from inside an answer is looked at too.
         QObject driver;
+        // A question that never takes the keys, or that its answer left up, fails the test and is closed,
+        // so that the test goes on.
+        QPointer<QWidget> seen;
+        QElapsedTimer since;            // since the question came up, or since its answer returned
+        std::vector<QWidget*> inAnswer; // questions whose answers run, the innermost last
         std::function<void()> look = [&] {
             QTimer::singleShot(20, &driver, look);
             QWidget* question = QApplication::activeModalWidget();
-            if (next >= answers.size() || !question || !question->isVisible() || question == answered)
+            if (!question || !question->isVisible() ||
+                std::find(inAnswer.begin(), inAnswer.end(), question) != inAnswer.end())
                 return;
-            if (QApplication::activeWindow() != question) {
-                question->activateWindow(); // the user clicks it
+            if (question != seen) {
+                seen = question;
+                since.start();
+            }
+            const bool left = question == answered || next >= answers.size();
+            if (since.elapsed() > Answered) {
+                ADD_FAILURE() << "the question \"" << question->windowTitle().toStdString() << "\" "
+                              << (left ? "stayed up after its answer" : "never took the keys");
+                since.start();
+                question->close();
                 return;
             }
+            if (left)
+                return;
+            if (QApplication::activeWindow() != question)
+                question->activateWindow(); // the user clicks it
+            if (!TakesKeys(*question))
+                return;
             answered = question;
+            inAnswer.push_back(question);
             answers[next++](*question);
+            inAnswer.pop_back();
+            since.start();
         };
         QTimer::singleShot(20, &driver, look);
         ask();
@@ -276,6 +324,7 @@ protected:
             ASSERT_TRUE(belongsTo);
             EXPECT_EQ(testsupport::TransientFor(question), belongsTo->winId())
                 << "the question does not belong to " << belongsTo->windowTitle().toStdString();
+            ExpectItStaysDownWithTheFrame(question);
             MinimiseAndBringBack(FrameWindow(), FrameWindow(), Tries / 2);
             MinimiseAndBringBack(FrameWindow(), question, Tries / 2);
             EXPECT_TRUE(question.isVisible() && !question.isMinimized());
@@ -296,6 +345,28 @@ protected:
         QAbstractButton* yes = static_cast<QMessageBox&>(box).button(button);
         ASSERT_TRUE(yes);
         yes->click();
+    }
+
+    // The frame minimised by its own button takes the question down with it, and the program brings neither
+    // back by itself: they come back with the frame, by the task bar.
+    void ExpectItStaysDownWithTheFrame(QWidget& question) {
+        // As the window manager and the program both see them: the program reads the window manager's
+        // state as it comes to each change, and one it has not read yet is not a change to it.
+        const auto down = [](const QWidget& window) {
+            return ManagedMinimised(window) && window.isMinimized();
+        };
+        const auto back = [](const QWidget& window) {
+            return ManagedNormal(window) && !window.isMinimized();
+        };
+        ASSERT_TRUE(AskUntil([&] { AskToMinimise(FrameWindow()); },
+                             [&] { return down(FrameWindow()) && down(question); }))
+            << "the two did not go down";
+        RestoredByTheProgram restored({&FrameWindow(), &question});
+        QTest::qWait(300);
+        EXPECT_FALSE(restored.restored) << "the program brought a window back by itself";
+        ASSERT_TRUE(AskUntil([&] { AskToActivate(FrameWindow()); },
+                             [&] { return back(FrameWindow()) && back(question); }))
+            << "the two did not come back";
     }
 
     // Ten tries of each way to minimise and bring back.
