@@ -146,7 +146,7 @@ void frmMain::Form_Load() {
 }
 
 // The window shows its whole panel: a stored size too small for it (the sliver an earlier run left, a
-// narrow tile) widens, and the window stays inside the work area.
+// narrow tile) widens; the window is kept inside the work area as it shows, as every child is.
 void frmMain::GrowToPanel() {
     constexpr double Margin = 120; // 8 pixels, as every window keeps around what it holds
     const double width = Picture2.Width() + 2 * Margin, height = Picture2.Height() + 2 * Margin;
@@ -156,7 +156,6 @@ void frmMain::GrowToPanel() {
         SetWidth(width + Width() - ScaleWidth());
     if (ScaleHeight() < height)
         SetHeight(height + Height() - ScaleHeight());
-    KeepInsideWorkArea();
 }
 
 // The panel keeps its size and is only moved to the middle.

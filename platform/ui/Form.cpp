@@ -167,8 +167,6 @@ void followFocus() {
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
         for (QWidget* w = now ? now->parentWidget() : nullptr; w; w = w->parentWidget())
             if (auto* form = qobject_cast<Form*>(w)) {
-                // Qt moves the focus on its own inside a child whose state it changes (the maximised child
-                // restored as another takes its place): that is none of the user's doing.
                 if (UsersFocus(*form))
                     FormAccess::noteFocus(*form, now);
                 return;
