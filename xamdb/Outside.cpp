@@ -4,9 +4,9 @@
 #include <QFile>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -77,10 +77,17 @@ QString WindowRegistry() {
 
 namespace {
 
-// Whether the process belongs to the user who runs the library.
+// Whether the process belongs to the user who runs the library: its real user, as the kernel keeps it. The
+// owner of its folder in /proc is root while the process may not be inspected (between a change of user
+// and the next program it runs), whoever it belongs to.
 bool IsOwnProcess(pid_t pid) {
-    struct stat st {};
-    return pid > 0 && ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == ::getuid();
+    if (pid <= 0)
+        return false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Uid:", 0) == 0)
+            return std::strtoul(line.c_str() + 4, nullptr, 10) == ::getuid();
+    return false;
 }
 
 } // namespace

@@ -89,8 +89,10 @@ void CommandButton::SetCancel(bool isCancel) {
     escape_->setEnabled(isCancel);
 }
 
+// Within the button's own window: the frame's children stand in one top-level window, and each keeps its
+// own default and cancel buttons.
 void CommandButton::clearOthers(bool CommandButton::*role, void (CommandButton::*set)(bool)) {
-    for (Control* c : ControlsIn(widget()->window())) {
+    for (Control* c : ControlsIn(WindowOf(widget()))) {
         auto* other = dynamic_cast<CommandButton*>(c);
         if (other && other != this && other->*role)
             (other->*set)(false);

@@ -563,6 +563,12 @@ Control* ControlOf(const QWidget* widget) {
     return liveControls().contains(c) ? c : nullptr;
 }
 
+QWidget* WindowOf(const QWidget* widget) {
+    if (const Form* form = formOf(widget))
+        return const_cast<Form*>(form);
+    return widget ? widget->window() : nullptr;
+}
+
 std::vector<Control*> ControlsIn(const QWidget* container) {
     std::vector<Control*> result;
     for (const QWidget* w : container->findChildren<QWidget*>()) {

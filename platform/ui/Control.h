@@ -176,5 +176,8 @@ void SetDragStarter(std::function<void(Control& source)> starter);
 Control* ControlOf(const QWidget* widget);
 // The controls inside a window or container, in the order they were created (nested ones included).
 std::vector<Control*> ControlsIn(const QWidget* container);
+// The window a widget stands in: its form (the frame's children share one top-level window), else its
+// top-level window.
+QWidget* WindowOf(const QWidget* widget);
 
 } // namespace ui

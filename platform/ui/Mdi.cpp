@@ -185,13 +185,14 @@ void MdiFrame::activateNextAfter(Form& child) {
     setActiveChild(nullptr);
 }
 
-// The title names a child only while one that stays open is maximised; a child being unloaded, or
-// closed and not yet deleted, is named by none.
+// The title names a child only while one that is open is maximised, also while it asks whether it may
+// close (keepChildButtons names it then too, and neither undoes what the other did); a child closed and not
+// yet deleted, or set aside, is maximised no more.
 void MdiFrame::keepOwnTitle() {
     if (ownCaption_.isEmpty() || main_->windowTitle() == ownCaption_)
         return;
     for (const Form* child : Children())
-        if (!child->unloading_ && (child->Outer()->windowState() & Qt::WindowMaximized))
+        if (child->Outer()->windowState() & Qt::WindowMaximized)
             return;
     main_->setWindowTitle(ownCaption_);
 }
@@ -210,6 +211,11 @@ void MdiFrame::keepLayoutStill() {
 // the frame before it says that the frame is no longer minimised, the child shows while it is not yet
 // maximised again, and neither comes back. Once the frame is back, the active child that is maximised has
 // them, through the work area's own showing of a child.
+//
+// The work area names a child after the title it finds, and keeps that title as the one to put back once
+// the child's buttons go; another maximised child it names later starts from it too. So the name is never
+// set here: the title is the frame's own caption when the work area names the child, and where the buttons
+// stand already, the work area is told that the title changed, which has it name the child again.
 void MdiFrame::keepChildButtons() {
     keepingButtons_ = false;
     Form* child = ActiveChild();
@@ -217,15 +223,22 @@ void MdiFrame::keepChildButtons() {
     QWidget* buttons = sub && !main_->isMinimized() ? sub->maximizedButtonsWidget() : nullptr;
     if (!buttons)
         return;
-    if (main_->menuBar()->cornerWidget(Qt::TopRightCorner) != buttons) {
-        QShowEvent shown;
-        QCoreApplication::sendEvent(sub, &shown);
-    }
-    // The work area names the child in the title as it shows it maximised; one that showed while it was
-    // not maximised yet has its name put back here.
+    const bool shown = main_->menuBar()->cornerWidget(Qt::TopRightCorner) == buttons;
     const QString named = QStringLiteral("%1 - [%2]").arg(ownCaption_, child->Caption());
-    if (!ownCaption_.isEmpty() && !child->Caption().isEmpty() && main_->windowTitle() != named)
-        main_->setWindowTitle(named);
+    const auto titled = [&] {
+        return ownCaption_.isEmpty() || child->Caption().isEmpty() || main_->windowTitle() == named;
+    };
+    if (shown && titled())
+        return;
+    if (!ownCaption_.isEmpty() && main_->windowTitle() != ownCaption_)
+        main_->setWindowTitle(ownCaption_);
+    if (!shown) {
+        QShowEvent show;
+        QCoreApplication::sendEvent(sub, &show);
+    } else if (!titled()) {
+        QEvent changed(QEvent::WindowTitleChange);
+        QCoreApplication::sendEvent(main_, &changed);
+    }
 }
 
 bool MdiFrame::eventFilter(QObject* watched, QEvent* e) {

@@ -23,6 +23,30 @@ inline void Settle() {
     }
 }
 
+// The frame's title as it changes, from the watch's start: how many times, and every title it took.
+class TitleWatch : public QObject {
+public:
+    explicit TitleWatch(QWidget& frame) : frame_(frame) { frame.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == &frame_ && e->type() == QEvent::WindowTitleChange)
+            titles << frame_.windowTitle();
+        return false;
+    }
+    int Changes() const { return int(titles.size()); }
+    // The titles that named more than one child.
+    QStringList NamingTwo() const {
+        QStringList two;
+        for (const QString& title : titles)
+            if (title.count(QStringLiteral(" - [")) > 1)
+                two << title;
+        return two;
+    }
+    QStringList titles;
+
+private:
+    QWidget& frame_;
+};
+
 class FrameTest : public ProgramTest {
 protected:
     void SetUp() override {

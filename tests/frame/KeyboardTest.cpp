@@ -5,6 +5,7 @@
 #include "explorer/frmExplorerStyle.h"
 #include "frame/frmMain.h"
 #include "graphs/frmGraphs.h"
+#include "import/frmImport.h"
 #include "options/frmOptions.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
@@ -134,6 +135,13 @@ public:
     void PressButton(const QString& key) {
         Frame().DoTheToolBar();
         Frame().Toolbar1.Buttons(key).Press();
+        Catch();
+    }
+
+    // Closes every child window, so that the next one opened is created afresh.
+    void CloseEveryChild() {
+        for (ui::Form* child : Frame().Children())
+            child->Unload();
         Catch();
     }
 
@@ -361,11 +369,9 @@ void PressEsc(ui::Form& dialog) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
 }
 
-// The window system gives the frame the keys back once a dialog has closed; offscreen nobody does, and the
-// test does it as a window system would.
+// The program gives the frame the keys back once a dialog has closed: it asks the window system to
+// activate it, offscreen as on a display.
 void FrameTakesTheKeysAgain(KeyboardTest& t) {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        t.FrameActivatedAgain();
     EXPECT_TRUE(Eventually([&] { return QApplication::activeWindow() == t.Frame().MainWindow(); }))
         << "the frame is not the active window";
     Catch();
@@ -499,6 +505,94 @@ TEST_F(KeyboardTest, TheActiveWindowStaysActiveOnceADialogCloses) {
         EXPECT_EQ(Frame().ActiveChildName(), "frmClient");
         EXPECT_TRUE(Eventually([&] { return FocusIn(Client()); })) << "the focus is on " << FocusName();
     }
+}
+
+// A frame that went down while a dialog was up (the program started minimised under its password, the user
+// minimised it) comes back once the dialog closes, active, with the keys in the window that had them. Under
+// a window manager the dialog goes down with the frame and comes back with it: DialogsTest covers that there.
+TEST_F(KeyboardTest, TheFrameMinimisedUnderADialogComesBackWithTheKeysOnceItCloses) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "a window manager minimises the dialog with the frame";
+    Activate("frmClient");
+    script.expectModal("frmOptions", [this](ui::Form& dialog) {
+        Frame().MainWindow()->showMinimized();
+        PressEsc(dialog);
+    });
+    Frame().mnuOptionsOptions.DoClick();
+    script.verify();
+    Catch();
+    EXPECT_FALSE(Frame().MainWindow()->isMinimized()) << "the frame stayed down";
+    EXPECT_EQ(QApplication::activeWindow(), Frame().MainWindow()) << "the frame is not the active window";
+    EXPECT_TRUE(FocusIn(Client())) << "the focus is on " << FocusName();
+    if (FocusWidget())
+        TypeCtrl(Qt::Key_M);
+    EXPECT_EQ(Frame().ActiveChildName().toStdString(), "frmMain") << "Ctrl+M did not reach the frame";
+}
+
+// Esc presses the Cancel of the window it is typed in, whatever child was opened for the first time since:
+// each keeps a Cancel of its own. A change asks "Save Changes?", and Esc in the notes closes the window
+// rather than stamping the date in them.
+TEST_F(KeyboardTest, EscPressesTheCancelOfTheWindowItIsTypedIn) {
+    for (const char* other : {"frmMain", "frmExplorerStyle", "frmSelectTemplates", "frmDebtors", "frmGraphs"})
+        for (const bool inNotes : {false, true}) {
+            SCOPED_TRACE(std::string(inNotes ? "the notes, " : "Amount Paid, ") +
+                         "the client database over " + other);
+            CloseEveryChild();
+            Activate("frmClient");
+            Client().Option1(0).SetValue(true);
+            Catch();
+            ui::TextBox& box = inNotes ? Client().txtDescription : Client().txtPaid;
+            const QString notes = Client().txtDescription.Text();
+            box.widget()->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(Eventually([&] { return FocusWidget() == box.widget(); }));
+            OpenChild(other);
+            Catch();
+            script.verify();
+            TypeCtrl(Qt::Key_D);
+            ASSERT_EQ(Frame().ActiveChildName(), "frmClient");
+            ASSERT_TRUE(Eventually([&] { return FocusWidget() == box.widget(); }))
+                << "the focus is on " << FocusName();
+            if (!inNotes) {
+                QTest::keyClicks(FocusWidget(), "5");
+                ASSERT_EQ(Client().txtDue.Text(), QString::fromUtf8("£295.00"));
+                script.expectMessage("Save Changes?", ui::vbCancel);
+            }
+            QTest::keyClick(FocusWidget(), Qt::Key_Escape);
+            Catch();
+            script.verify();
+            if (!inNotes) {
+                ASSERT_TRUE(ui::IsLoaded<frmClient>()) << "Cancel on \"Save Changes?\" closed the window";
+                script.expectMessage("Save Changes?", ui::vbNo);
+                QTest::keyClick(FocusWidget(), Qt::Key_Escape);
+                Catch();
+                script.verify();
+            }
+            EXPECT_FALSE(ui::IsLoaded<frmClient>()) << "Esc did not press Cancel";
+            if (ui::IsLoaded<frmClient>()) {
+                EXPECT_EQ(Client().txtDescription.Text().toStdString(), notes.toStdString())
+                    << "Esc wrote into the notes";
+            }
+        }
+}
+
+// The import's Cancel stays its own once the client database is loaded behind it: Esc with the focus on it
+// cancels the import.
+TEST_F(KeyboardTest, EscCancelsTheImportOnceTheClientDatabaseIsLoadedBehindIt) {
+    CloseEveryChild();
+    OpenChild("frmImport");
+    Catch();
+    script.verify();
+    ASSERT_EQ(Frame().ActiveChildName(), "frmImport");
+    TypeCtrl(Qt::Key_D);
+    ASSERT_TRUE(ui::IsLoaded<frmClient>());
+    auto& import = static_cast<frmImport&>(Activate("frmImport"));
+    ASSERT_EQ(Frame().ActiveChildName(), "frmImport");
+    import.cmdCancel.widget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Eventually([&] { return FocusWidget() == import.cmdCancel.widget(); }))
+        << "the focus is on " << FocusName();
+    QTest::keyClick(FocusWidget(), Qt::Key_Escape);
+    Catch();
+    EXPECT_FALSE(ui::FindForm("frmImport")) << "Esc did not cancel the import";
 }
 
 } // namespace

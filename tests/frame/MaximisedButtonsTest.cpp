@@ -105,4 +105,37 @@ TEST_F(MaximisedButtonsTest, OpeningTheImportAgainLeavesNoButtonsOfTheWindowsItC
     }
 }
 
+// As the import closes the windows one by one, the title names the active child while it is maximised, one
+// child at a time: the client database while it asks "Save Changes?", never it and the start window at once,
+// whichever of the two is in front.
+TEST_F(MaximisedButtonsTest, TheTitleNamesOneChildAtATimeAsTheImportClosesTheWindows) {
+    SeedBook();
+    for (const bool clientInFront : {true, false}) {
+        SCOPED_TRACE(clientInFront ? "the client database in front" : "the start window in front");
+        Reset();
+        StartWith("frmMain");
+        Frame().mnuWindowDatabase.DoClick();
+        Settle();
+        Client().SetWindowState(ui::vbMaximized);
+        Client().txtDescription.SetText("Called about the invoice");
+        if (!clientInFront)
+            Frame().mnuWindowMain.DoClick();
+        Settle();
+        QWidget& frame = *Frame().MainWindow();
+        ASSERT_EQ(frame.windowTitle().toStdString(),
+                  clientInFront ? "Kavo Solvanto - [Client Database]" : "Kavo Solvanto - [Main Window]");
+
+        const TitleWatch watch(frame);
+        QString askedUnder;
+        script.expectMessage("Save Changes?", ui::vbNo, [&] { askedUnder = frame.windowTitle(); });
+        ExpectImportOpening();
+        Frame().mnuFileImport[0].DoClick();
+        Settle();
+        script.verify();
+        EXPECT_EQ(askedUnder.toStdString(), "Kavo Solvanto - [Client Database]");
+        EXPECT_EQ(watch.NamingTwo().join(" | ").toStdString(), "");
+        ExpectFrameShowsOpenChildren();
+    }
+}
+
 } // namespace

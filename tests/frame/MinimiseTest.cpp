@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <map>
 
 namespace {
 
@@ -132,6 +133,7 @@ protected:
                 MinimiseAndBringBack(FrameWindow(), FrameWindow());
             else
                 MinimiseAndBringBack(*question, *question);
+            ExpectTheTitleStill();
             PressEsc(*question);
         });
         driver.start(20);
@@ -157,6 +159,16 @@ protected:
         QTest::keyClick(focus && focus->window() == &question ? focus : &question, Qt::Key_Escape);
     }
 
+    // The frame's title stays as it is while the question waits over the frame brought back: a change or two
+    // at most (a name the work area put back), where a title that flips by itself changes hundreds of times
+    // in the pause a user takes to read the question.
+    void ExpectTheTitleStill() {
+        const TitleWatch watch(FrameWindow());
+        QTest::qWait(300);
+        EXPECT_LE(watch.Changes(), 2) << "the title changed " << watch.Changes() << " times, to "
+                                      << watch.titles.mid(0, 4).join(" | ").toStdString();
+    }
+
     // The frame is on screen and the active window once its question has closed.
     void ExpectTheFrameBackAndActive() {
         EXPECT_TRUE(QTest::qWaitFor(
@@ -166,6 +178,21 @@ protected:
             },
             Answered))
             << "the frame is not back, or not the active window";
+    }
+
+    // The window manager names the frame the active window, the display sends it the keys, and Ctrl+M typed
+    // on the keyboard opens the Main Window.
+    void ExpectTheFrameTakesKeys() {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return testsupport::ManagedActive(FrameWindow()) &&
+                       testsupport::HasDisplayFocus(FrameWindow());
+            },
+            Answered))
+            << "the window manager does not name the frame active, or the keys go elsewhere";
+        testsupport::TypeOnDisplay("ctrl+m");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Frame().ActiveChildName() == "frmMain"; }, Answered))
+            << "Ctrl+M typed did not open the Main Window";
     }
 
     // The client database shows as it was, with the frame's title, buttons and Window menu, and no debt
@@ -324,9 +351,11 @@ protected:
             ASSERT_TRUE(belongsTo);
             EXPECT_EQ(testsupport::TransientFor(question), belongsTo->winId())
                 << "the question does not belong to " << belongsTo->windowTitle().toStdString();
-            ExpectItStaysDownWithTheFrame(question);
+            ExpectItStaysDownWithTheFrame(question, FrameWindow());
             MinimiseAndBringBack(FrameWindow(), FrameWindow(), Tries / 2);
+            ExpectTheTitleStill();
             MinimiseAndBringBack(FrameWindow(), question, Tries / 2);
+            ExpectTheTitleStill();
             EXPECT_TRUE(question.isVisible() && !question.isMinimized());
             close(question);
         };
@@ -347,9 +376,9 @@ protected:
         yes->click();
     }
 
-    // The frame minimised by its own button takes the question down with it, and the program brings neither
-    // back by itself: they come back with the frame, by the task bar.
-    void ExpectItStaysDownWithTheFrame(QWidget& question) {
+    // The frame (or the question) minimised by its own button takes the other down with it, and the program
+    // brings neither back by itself: they come back with the frame, by the task bar.
+    void ExpectItStaysDownWithTheFrame(QWidget& question, QWidget& minimised) {
         // As the window manager and the program both see them: the program reads the window manager's
         // state as it comes to each change, and one it has not read yet is not a change to it.
         const auto down = [](const QWidget& window) {
@@ -358,7 +387,7 @@ protected:
         const auto back = [](const QWidget& window) {
             return ManagedNormal(window) && !window.isMinimized();
         };
-        ASSERT_TRUE(AskUntil([&] { AskToMinimise(FrameWindow()); },
+        ASSERT_TRUE(AskUntil([&] { AskToMinimise(minimised); },
                              [&] { return down(FrameWindow()) && down(question); }))
             << "the two did not go down";
         RestoredByTheProgram restored({&FrameWindow(), &question});
@@ -374,70 +403,76 @@ protected:
 };
 
 // Every dialog and box belongs to the frame (or to the dialog it is asked from), goes down and comes back
-// with it, and once it closes the frame is on screen and the active window.
-TEST_F(DialogsTest, EveryDialogGoesDownAndComesBackWithTheFrame) {
+// with it, and once it closes the frame is on screen and the active window. Each dialog is a test of its own,
+// over a program started afresh, so that one dialog's fault hides no other's.
+class EveryDialog : public DialogsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryDialog, GoesDownAndComesBackWithTheFrame) {
     MDI& f = Frame();
     const auto esc = [](QWidget& question) { PressEsc(question); };
-    struct Case {
-        const char* what;
-        std::function<void()> ask;
-        std::vector<Answer> answers;
-    } const cases[] = {
-        {"Options", [&] { f.mnuOptionsOptions.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}},
-        {"Properties", [&] { f.mnufileProperties.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}},
-        {"Enter Client Details", [&] { f.mnuFileNewDebtor.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}},
-        {"the search window",
-         [&] {
-             f.DoTheToolBar();
-             f.mnuOptionsFindPerson.DoClick();
-         },
-         {GoesDownWithTheFrame(TheFrame())}},
-        {"About and its System Info box",
-         [&] { f.mnuHelpABout.DoClick(); },
-         {GoesDownWithTheFrame(TheFrame(),
-                               [&](QWidget& about) {
-                                   static_cast<frmAbout1&>(about).cmdSysInfo.Press();
-                                   PressEsc(about);
-                               }),
-          GoesDownWithTheFrame(TheWindow("frmAbout1"))}},
-        {"Tip of the Day",
-         [] {
-             Registry::SaveSetting("Tips", "True"); // as the start shows it
-             ui::Get<frmTip>().Show(ui::vbModal);
-         },
-         {GoesDownWithTheFrame(TheFrame())}},
-        {"Template Setup and its range dialog",
-         [&] { f.mnuOptionsTemplates.DoClick(); },
-         {GoesDownWithTheFrame(TheFrame(),
-                               [&](QWidget& setup) {
-                                   f.mnuTemplateSetupMaxMin.DoClick();
-                                   PressEsc(setup);
-                               }),
-          GoesDownWithTheFrame(TheWindow("frmTemplateSetup"))}},
-        {"the password dialog", [&] { f.mnuFilePassword.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}},
-        {"the backup's file dialog",
-         [&] { f.mnuBackupRestore.DoClick(); },
-         {[](QWidget& box) { Choose(box, QMessageBox::Yes); }, GoesDownWithTheFrame(TheFrame(), esc)}},
+    const std::map<std::string, std::pair<std::function<void()>, std::vector<Answer>>> dialogs = {
+        {"Options", {[&] { f.mnuOptionsOptions.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}}},
+        {"Properties", {[&] { f.mnufileProperties.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}}},
+        {"EnterClientDetails", {[&] { f.mnuFileNewDebtor.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}}},
+        {"SearchWindow",
+         {[&] {
+              f.DoTheToolBar();
+              f.mnuOptionsFindPerson.DoClick();
+          },
+          {GoesDownWithTheFrame(TheFrame())}}},
+        {"AboutAndItsSystemInfo",
+         {[&] { f.mnuHelpABout.DoClick(); },
+          {GoesDownWithTheFrame(TheFrame(),
+                                [&](QWidget& about) {
+                                    static_cast<frmAbout1&>(about).cmdSysInfo.Press();
+                                    PressEsc(about);
+                                }),
+           GoesDownWithTheFrame(TheWindow("frmAbout1"))}}},
+        {"TipOfTheDay",
+         {[] {
+              Registry::SaveSetting("Tips", "True"); // as the start shows it
+              ui::Get<frmTip>().Show(ui::vbModal);
+          },
+          {GoesDownWithTheFrame(TheFrame())}}},
+        {"TemplateSetupAndItsRange",
+         {[&] { f.mnuOptionsTemplates.DoClick(); },
+          {GoesDownWithTheFrame(TheFrame(),
+                                [&](QWidget& setup) {
+                                    f.mnuTemplateSetupMaxMin.DoClick();
+                                    PressEsc(setup);
+                                }),
+           GoesDownWithTheFrame(TheWindow("frmTemplateSetup"))}}},
+        {"Password", {[&] { f.mnuFilePassword.DoClick(); }, {GoesDownWithTheFrame(TheFrame())}}},
+        {"BackupsFileDialog",
+         {[&] { f.mnuBackupRestore.DoClick(); },
+          {[](QWidget& box) { Choose(box, QMessageBox::Yes); }, GoesDownWithTheFrame(TheFrame(), esc)}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        AnswerEach(c.ask, c.answers);
-        Settle();
-        ExpectTheFrameBackAndActive();
-        ExpectTheClientDatabaseAsItWas(ui::vbMaximized);
-        if (HasFatalFailure())
-            return;
-    }
+    const auto& [ask, answers] = dialogs.at(GetParam());
+    AnswerEach(ask, answers);
+    Settle();
+    ExpectTheFrameBackAndActive();
+    ExpectTheClientDatabaseAsItWas(ui::vbMaximized);
 }
 
-// The backup's file dialog minimised by its own button goes down with the frame, and the frame brought back
-// brings it back, with the keys.
+INSTANTIATE_TEST_SUITE_P(Dialogs, EveryDialog,
+                         ::testing::Values("Options", "Properties", "EnterClientDetails", "SearchWindow",
+                                           "AboutAndItsSystemInfo", "TipOfTheDay", "TemplateSetupAndItsRange",
+                                           "Password", "BackupsFileDialog"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// The backup's file dialog minimised by its own button takes the frame down with it, and the frame brought
+// back brings it back, with the keys.
 TEST_F(DialogsTest, TheBackupsFileDialogMinimisedComesBackWithTheFrame) {
     AnswerEach([&] { Frame().mnuBackupRestore.DoClick(); },
                {[](QWidget& box) { Choose(box, QMessageBox::Yes); },
                 [this](QWidget& files) {
                     ASSERT_TRUE(qobject_cast<QFileDialog*>(&files));
-                    MinimiseAndBringBack(files, FrameWindow(), Tries);
+                    for (int round = 0; round < Tries && !HasFatalFailure(); ++round) {
+                        SCOPED_TRACE("round " + std::to_string(round + 1));
+                        ExpectItStaysDownWithTheFrame(files, files);
+                    }
                     PressEsc(files);
                 }});
     Settle();
@@ -445,16 +480,35 @@ TEST_F(DialogsTest, TheBackupsFileDialogMinimisedComesBackWithTheFrame) {
     ExpectTheClientDatabaseAsItWas(ui::vbMaximized);
 }
 
-// A question minimised with the frame and brought back leaves the frame's title naming the maximised child.
-TEST_F(DialogsTest, TheTitleNamesTheMaximisedChildOnceAQuestionIsBack) {
+// File > Exit's "Save Changes?" minimised with the frame, by the frame's button or its own, and brought back
+// by either: the title names the client database all along and stays still while the question waits, and once
+// the question closes the frame is on screen and the active window, and takes the keys typed.
+TEST_F(DialogsTest, TheTitleStaysStillUnderExitsQuestionMinimisedAndBroughtBack) {
     Client().txtDescription.SetText("Called about the invoice");
-    AnswerEach([&] { Frame().mnuFileExit.DoClick(); }, {[this](QWidget& question) {
-                   MinimiseAndBringBack(question, question, Tries);
+    const std::string named = "Kavo Solvanto - [Client Database]";
+    const TitleWatch whole(FrameWindow());
+    AnswerEach([&] { Frame().mnuFileExit.DoClick(); }, {[&](QWidget& question) {
+                   const std::pair<const char*, QWidget*> ways[][2] = {
+                       {{"the frame", &FrameWindow()}, {"the frame", &FrameWindow()}},
+                       {{"the frame", &FrameWindow()}, {"the question", &question}},
+                       {{"the question", &question}, {"the question", &question}},
+                       {{"the question", &question}, {"the frame", &FrameWindow()}},
+                   };
+                   for (const auto& [minimised, back] : ways) {
+                       SCOPED_TRACE(std::string("minimised by ") + minimised.first + ", brought back by " +
+                                    back.first);
+                       MinimiseAndBringBack(*minimised.second, *back.second, Tries / 2);
+                       EXPECT_EQ(FrameWindow().windowTitle().toStdString(), named);
+                       ExpectTheTitleStill();
+                       EXPECT_EQ(FrameWindow().windowTitle().toStdString(), named);
+                   }
                    Choose(question, QMessageBox::Cancel);
                }});
     Settle();
-    EXPECT_EQ(FrameWindow().windowTitle().toStdString(), "Kavo Solvanto - [Client Database]");
+    EXPECT_EQ(FrameWindow().windowTitle().toStdString(), named);
+    EXPECT_EQ(whole.NamingTwo().join(" | ").toStdString(), "");
     ExpectTheFrameBackAndActive();
+    ExpectTheFrameTakesKeys();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/WindowManager.h"
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 #include <array>
@@ -78,21 +79,41 @@ uint32_t managedState(const QWidget& window) {
     return state;
 }
 
+// A property of a window whose value is a window, 0 when it has none.
+xcb_window_t windowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    xcb_window_t value = 0;
+    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
+        value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
 } // namespace
 
 unsigned long TransientFor(const QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c || !window.window()->internalWinId())
         return 0;
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, xcb_window_t(window.window()->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR,
-                         XCB_ATOM_WINDOW, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    unsigned long owner = 0;
-    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
-        owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    return windowProperty(c, xcb_window_t(window.window()->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR);
+}
+
+bool ManagedActive(const QWidget& window) {
+    xcb_connection_t* c = connection();
+    const WId id = window.window()->internalWinId();
+    return c && id && windowProperty(c, root(c), atom(c, "_NET_ACTIVE_WINDOW")) == xcb_window_t(id);
+}
+
+bool HasDisplayFocus(const QWidget& window) {
+    xcb_connection_t* c = connection();
+    const WId id = window.window()->internalWinId();
+    if (!c || !id)
+        return false;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool focused = reply && reply->focus == xcb_window_t(id);
     std::free(reply);
-    return owner;
+    return focused;
 }
 
 bool ManagedMinimised(const QWidget& window) {
@@ -134,7 +155,17 @@ bool ManagedNormal(const QWidget&) {
     return false;
 }
 void AskToActivate(const QWidget&) {}
+bool ManagedActive(const QWidget&) {
+    return false;
+}
+bool HasDisplayFocus(const QWidget&) {
+    return false;
+}
 
 #endif
+
+void TypeOnDisplay(const char* keys) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+}
 
 } // namespace testsupport

@@ -24,6 +24,13 @@ void AskToActivate(const QWidget& window);
 // The toolkit may learn of a change before the window manager is through with it.
 bool ManagedMinimised(const QWidget& window);
 bool ManagedNormal(const QWidget& window);
+// Whether the window manager names the window as the active one (_NET_ACTIVE_WINDOW).
+bool ManagedActive(const QWidget& window);
+// Whether the display sends the keys typed to the window: it has the display's input focus.
+bool HasDisplayFocus(const QWidget& window);
+// Types keys (in xdotool's names: "ctrl+m") through the display, to whatever window has its input focus, as
+// the user's keyboard does.
+void TypeOnDisplay(const char* keys);
 // The window the window manager keeps `window` over and minimises with it (WM_TRANSIENT_FOR): the native
 // id of the window it belongs to, 0 when none is set.
 unsigned long TransientFor(const QWidget& window);

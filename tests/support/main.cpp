@@ -19,5 +19,13 @@ int main(int argc, char** argv) {
     // A question no script answers fails the test that asked it, in every test program.
     ui::SetUnansweredReporter(
         [](const QString& question) { ADD_FAILURE() << "Nobody answered the " << question.toStdString(); });
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A run of several tests (the virtual display's) says it skipped, with the code ctest takes for that,
+    // only when every test it ran skipped: a failure beside a skip fails it.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    bool codeSet = false;
+    const int allSkipped = qEnvironmentVariableIntValue("SOLVANTO_ALL_SKIPPED_CODE", &codeSet);
+    if (result == 0 && codeSet && run.successful_test_count() == 0 && run.skipped_test_count() > 0)
+        return allSkipped;
+    return result;
 }
