@@ -169,27 +169,23 @@ protected:
                                       << watch.titles.mid(0, 4).join(" | ").toStdString();
     }
 
-    // The frame is on screen and the active window once its question has closed.
+    // The frame is on screen and the active window once its question has closed, for the window manager too,
+    // and the display sends it the keys.
     void ExpectTheFrameBackAndActive() {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return !FrameWindow().isMinimized() && ManagedNormal(FrameWindow()) &&
-                       QApplication::activeWindow() == &FrameWindow();
-            },
-            Answered))
-            << "the frame is not back, or not the active window";
-    }
-
-    // The window manager names the frame the active window, the display sends it the keys, and Ctrl+M typed
-    // on the keyboard opens the Main Window.
-    void ExpectTheFrameTakesKeys() {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return testsupport::ManagedActive(FrameWindow()) &&
+                       QApplication::activeWindow() == &FrameWindow() &&
+                       testsupport::ManagedActive(FrameWindow()) &&
                        testsupport::HasDisplayFocus(FrameWindow());
             },
             Answered))
-            << "the window manager does not name the frame active, or the keys go elsewhere";
+            << "the frame is not back, or not the active window, or the keys go elsewhere";
+    }
+
+    // Ctrl+M typed on the keyboard, once the frame is back and active, opens the Main Window.
+    void ExpectTheFrameTakesKeys() {
+        ExpectTheFrameBackAndActive();
         testsupport::TypeOnDisplay("ctrl+m");
         EXPECT_TRUE(QTest::qWaitFor([&] { return Frame().ActiveChildName() == "frmMain"; }, Answered))
             << "Ctrl+M typed did not open the Main Window";
@@ -507,7 +503,6 @@ TEST_F(DialogsTest, TheTitleStaysStillUnderExitsQuestionMinimisedAndBroughtBack)
     Settle();
     EXPECT_EQ(FrameWindow().windowTitle().toStdString(), named);
     EXPECT_EQ(whole.NamingTwo().join(" | ").toStdString(), "");
-    ExpectTheFrameBackAndActive();
     ExpectTheFrameTakesKeys();
 }
 
