@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -230,6 +231,8 @@ void MdiFrame::keepChildButtons() {
     };
     if (shown && titled())
         return;
+    // What is done here changes the title: that is no change to answer again.
+    const QScopedValueRollback<bool> keeping(keepingTitle_, true);
     if (!ownCaption_.isEmpty() && main_->windowTitle() != ownCaption_)
         main_->setWindowTitle(ownCaption_);
     if (!shown) {
@@ -239,12 +242,15 @@ void MdiFrame::keepChildButtons() {
         QEvent changed(QEvent::WindowTitleChange);
         QCoreApplication::sendEvent(main_, &changed);
     }
+    // Buttons that another child's going put back on the menu bar leave the work area nothing to name from.
+    if (!titled())
+        main_->setWindowTitle(named);
 }
 
 bool MdiFrame::eventFilter(QObject* watched, QEvent* e) {
     // The work area takes a maximised child's name out of the title while the child shows for a moment in
     // its normal state (the frame brought back with a question over it); it comes back once that is over.
-    if (watched == main_ && e->type() == QEvent::WindowTitleChange) {
+    if (watched == main_ && e->type() == QEvent::WindowTitleChange && !keepingTitle_) {
         keepOwnTitle();
         checkChildButtons();
     }

@@ -82,6 +82,7 @@ private:
     QPointer<QMdiSubWindow> showing_;    // the child whose showing whileShowing runs
     bool activatedWhileShowing_ = false; // and whether the area activated it meanwhile
     bool keepingButtons_ = false;        // keepChildButtons is queued
+    bool keepingTitle_ = false;          // keepChildButtons is changing the title
     // The frame's own caption: a maximised child adds its name to the title shown, and the work area
     // puts back the name of a child closed while maximised (on hiding another child, on deleting it).
     QString ownCaption_;
