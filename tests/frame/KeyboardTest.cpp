@@ -575,6 +575,67 @@ TEST_F(KeyboardTest, EscPressesTheCancelOfTheWindowItIsTypedIn) {
         }
 }
 
+// The buttons a window's Enter and Esc press: its default and its cancel button, nullptr where it has none.
+ui::CommandButton* ButtonOf(const ui::Form& window, bool (ui::CommandButton::*role)() const) {
+    for (ui::Control* control : ui::ControlsIn(&window))
+        if (auto* button = dynamic_cast<ui::CommandButton*>(control); button && (button->*role)())
+            return button;
+    return nullptr;
+}
+
+// Each window with a Cancel of its own, once every other child has been opened for the first time over it and
+// its shortcut has brought it back: it keeps its default and cancel buttons, Tab moves the focus on inside
+// it, Enter presses the button with the focus (its Cancel), and Esc presses its Cancel.
+TEST_F(KeyboardTest, EscEnterAndTabWorkInEachWindowOnceTheOthersHaveOpenedOverIt) {
+    const std::pair<const char*, Qt::Key> windows[] = {{"frmClient", Qt::Key_D},
+                                                       {"frmGraphs", Qt::Key_G},
+                                                       {"frmSelectTemplates", Qt::Key_T},
+                                                       {"frmDebtors", Qt::Key_T}};
+    const char* const children[] = {"frmMain",    "frmClient", "frmExplorerStyle", "frmSelectTemplates",
+                                    "frmDebtors", "frmGraphs"};
+    for (const auto& [name, shortcut] : windows)
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(name) + ", " + QKeySequence(key).toString().toStdString());
+            CloseEveryChild();
+            OpenChild(name);
+            Catch();
+            const ui::Form* first = ui::FindForm(name);
+            ASSERT_TRUE(first);
+            const ui::CommandButton* cancel = ButtonOf(*first, &ui::CommandButton::Cancel);
+            const ui::CommandButton* byDefault = ButtonOf(*first, &ui::CommandButton::Default);
+            ASSERT_TRUE(cancel);
+            // The picker is set aside for the debtor lists, which it opens: neither opens over the other.
+            const QString tracker = QString(name).startsWith("frmSelect") || QString(name) == "frmDebtors"
+                                        ? "frmSelectTemplates frmDebtors"
+                                        : "";
+            for (const char* other : children)
+                if (!tracker.contains(other) && QString(other) != name)
+                    OpenChild(other);
+            Catch();
+            script.verify();
+            TypeCtrl(shortcut);
+            ASSERT_EQ(Frame().ActiveChildName().toStdString(), name);
+            ui::Form& window = *ui::FindForm(name);
+            ASSERT_TRUE(Eventually([&] { return FocusIn(window); })) << "the focus is on " << FocusName();
+            EXPECT_EQ(ButtonOf(window, &ui::CommandButton::Cancel), cancel) << "another Cancel";
+            EXPECT_EQ(ButtonOf(window, &ui::CommandButton::Default), byDefault) << "another default button";
+            if (key == Qt::Key_Tab) {
+                QWidget* before = FocusWidget();
+                QTest::keyClick(before, Qt::Key_Tab);
+                Catch();
+                EXPECT_TRUE(FocusIn(window) && FocusWidget() != before) << "the focus is on " << FocusName();
+                continue;
+            }
+            if (key == Qt::Key_Return) {
+                cancel->widget()->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(Eventually([&] { return FocusWidget() == cancel->widget(); }));
+            }
+            QTest::keyClick(FocusWidget(), key);
+            Catch();
+            EXPECT_FALSE(ui::FindForm(name)) << "the key did not press Cancel";
+        }
+}
+
 // The import's Cancel stays its own once the client database is loaded behind it: Esc with the focus on it
 // cancels the import.
 TEST_F(KeyboardTest, EscCancelsTheImportOnceTheClientDatabaseIsLoadedBehindIt) {
