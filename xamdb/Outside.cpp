@@ -75,19 +75,21 @@ QString WindowRegistry() {
     return shell::TempRoot() + QStringLiteral("kavo-windows");
 }
 
-namespace {
-
-// Whether the process belongs to the user who runs the library: its real user, as the kernel keeps it. The
-// owner of its folder in /proc is root while the process may not be inspected (between a change of user
-// and the next program it runs), whoever it belongs to.
-bool IsOwnProcess(pid_t pid) {
+uid_t ProcessOwner(pid_t pid) {
     if (pid <= 0)
-        return false;
+        return uid_t(-1);
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("Uid:", 0) == 0)
-            return std::strtoul(line.c_str() + 4, nullptr, 10) == ::getuid();
-    return false;
+            return uid_t(std::strtoul(line.c_str() + 4, nullptr, 10));
+    return uid_t(-1);
+}
+
+namespace {
+
+// Whether the process belongs to the user who runs the library.
+bool IsOwnProcess(pid_t pid) {
+    return ProcessOwner(pid) == ::getuid();
 }
 
 } // namespace

@@ -28,6 +28,10 @@ QString WindowRegistry();
 // The process of the user's own that shows a window of `windowClass`, or 0 when none does: a file
 // naming another user's process counts for nothing.
 pid_t FindWindow(const char* windowClass);
+// The real user of process `pid`, as the kernel keeps it; uid_t(-1) when there is no such process. (The owner
+// of its folder in /proc is root while the process may not be inspected, between a change of user and the
+// next program it runs, whoever it belongs to.)
+uid_t ProcessOwner(pid_t pid);
 // Whether `pid` is a process of the user's own running `program` (a full path).
 bool RunsProgram(pid_t pid, const QString& program);
 // The close request (the process is asked to end), sent only when the process runs `program`.

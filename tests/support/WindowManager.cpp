@@ -62,6 +62,17 @@ void ask(const QWidget& window, const char* request, std::array<uint32_t, 5> dat
     xcb_flush(c);
 }
 
+// The first 32-bit value of a window's property of this type, 0 when it has none.
+uint32_t firstValue(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, type, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    uint32_t value = 0;
+    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(uint32_t)))
+        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
 // The window's WM_STATE, which the window manager sets once it has shown (1) or minimised (3) it; 0 when
 // it has set none.
 uint32_t managedState(const QWidget& window) {
@@ -69,25 +80,7 @@ uint32_t managedState(const QWidget& window) {
     if (!c || !window.window()->internalWinId())
         return 0;
     const xcb_atom_t wmState = atom(c, "WM_STATE");
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, xcb_window_t(window.window()->internalWinId()), wmState, wmState, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    uint32_t state = 0;
-    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(uint32_t)))
-        state = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return state;
-}
-
-// A property of a window whose value is a window, 0 when it has none.
-xcb_window_t windowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
-    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    xcb_window_t value = 0;
-    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
-        value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return value;
+    return firstValue(c, xcb_window_t(window.window()->internalWinId()), wmState, wmState);
 }
 
 } // namespace
@@ -96,13 +89,15 @@ unsigned long TransientFor(const QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c || !window.window()->internalWinId())
         return 0;
-    return windowProperty(c, xcb_window_t(window.window()->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR);
+    return firstValue(c, xcb_window_t(window.window()->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                      XCB_ATOM_WINDOW);
 }
 
 bool ManagedActive(const QWidget& window) {
     xcb_connection_t* c = connection();
     const WId id = window.window()->internalWinId();
-    return c && id && windowProperty(c, root(c), atom(c, "_NET_ACTIVE_WINDOW")) == xcb_window_t(id);
+    return c && id &&
+           firstValue(c, root(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW) == xcb_window_t(id);
 }
 
 bool HasDisplayFocus(const QWidget& window) {

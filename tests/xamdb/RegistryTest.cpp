@@ -29,21 +29,10 @@ protected:
         sleepers_.push_back(pid);
         // Until it is the user it should be and runs sleep; one that could not become either has ended.
         const uid_t owner = otherUser ? 65534 : ::getuid();
-        while (Lives(pid) && !(OwnerOf(pid) == owner && RunsSleep(pid)))
+        while (Lives(pid) && !(xamdb::ProcessOwner(pid) == owner && RunsSleep(pid)))
             std::this_thread::yield();
         EXPECT_TRUE(Lives(pid)) << "the sleeper did not start";
         return pid;
-    }
-
-    // The real user of the process, as the kernel keeps it.
-    static uid_t OwnerOf(pid_t pid) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return uid_t(-1);
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-            if (line.startsWith("Uid:"))
-                return uid_t(line.mid(4).simplified().split(' ').value(0).toUInt());
-        return uid_t(-1);
     }
 
     static bool RunsSleep(pid_t pid) {
