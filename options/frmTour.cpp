@@ -145,9 +145,30 @@ void frmTour::enableButtons(bool enabled) {
     cmdNext.SetEnabled(enabled);
 }
 
+// The button that has the focus in the tour, also while another window is active; nullptr when none has.
+ui::CommandButton* frmTour::focusedButton() {
+    for (ui::CommandButton* button : {&cmdCancel, &cmdBack, &cmdNext})
+        if (focusWidget() == button->widget())
+            return button;
+    return nullptr;
+}
+
+// The stage's windows have taken the activation (a child of the frame shown in front activates the frame),
+// and disabling the buttons took the focus off the one that had it. The user walks the tour: it takes the
+// keys back, on the button that had them (the one a click has just pressed), or on Next where that one
+// stays disabled (Back at stage 1). Enter and Space then press what a click would.
+void frmTour::takeKeysBack(ui::CommandButton* focused) {
+    ui::CommandButton& button = focused && focused->Enabled() ? *focused : cmdNext;
+    FocusControl(*button.widget());
+    ZOrder();
+}
+
 // The buttons stay disabled while the stage's windows open, so that a second click cannot start another
 // change. The window may be closed while pending events run: the change then ends without touching it.
+// The first stage starts with the focus on Next, the default button, whatever the window system's
+// activation of the new window has focused meanwhile.
 void frmTour::GoToStage(bool Forward) {
+    ui::CommandButton* const focused = TheStage == 0 ? &cmdNext : focusedButton();
     enableButtons(false);
     TheStage = int16_t(TheStage + (Forward ? 1 : -1));
     Label1.SetAlignment(ui::vbCenter);
@@ -169,6 +190,7 @@ void frmTour::GoToStage(bool Forward) {
     cmdCancel.SetEnabled(true);
     cmdBack.SetEnabled(TheStage != 1);
     cmdNext.SetEnabled(true);
+    takeKeysBack(focused);
 }
 
 void frmTour::carryOutStage() {

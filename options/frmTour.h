@@ -40,6 +40,8 @@ private:
     void GoToStage(bool Forward);
     void carryOutStage();
     void enableButtons(bool enabled);
+    ui::CommandButton* focusedButton();
+    void takeKeysBack(ui::CommandButton* focused);
 
     int timesBroughtToFront_ = 0;
 };

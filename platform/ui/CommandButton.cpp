@@ -36,10 +36,13 @@ private:
     bool forPopup_ = false;
 };
 
+// A held key presses once: its repeats would press the button again, or, once the press has closed the
+// window or opened another, a button of the window that takes the keys next.
 QShortcut* makeShortcut(QWidget* button, Qt::Key key) {
     PopupKeys::Instance();
     auto* s = new QShortcut(QKeySequence(key), button);
     s->setContext(Qt::WindowShortcut);
+    s->setAutoRepeat(false);
     s->setEnabled(false);
     return s;
 }

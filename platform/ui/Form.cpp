@@ -1,4 +1,5 @@
 #include "platform/ui/Form.h"
+#include "platform/ui/AccessKeys.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
@@ -905,6 +906,7 @@ Form* find(std::type_index type) {
 void adopt(std::type_index type, Form* form) {
     followWindowSystem();
     followFocus();
+    WatchAccessKeys();
     registry().push_back({type, form});
     FormAccess::setLoaded(*form, true);
     try {

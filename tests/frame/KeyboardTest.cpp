@@ -11,6 +11,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/TextBox.h"
 #include "tests/frame/FrameFixture.h"
+#include "tests/support/UserInput.h"
 #include "tracker/frmDebtors.h"
 #include <QApplication>
 #include <QClipboard>
@@ -26,25 +27,9 @@ void Catch() {
     ui::DoEvents();
 }
 
-// Far longer than a window system takes to activate a window, also on a busy machine: only what never
-// happens waits it out.
-constexpr int Patience = 30000;
-
-// Waits until what the test needs has happened, as a user waits to see it: the window system activates
-// windows in its own time.
-bool Eventually(const std::function<bool()>& happened) {
-    return happened() || QTest::qWaitFor(happened, Patience);
-}
-
-// The window is the active one, as the user's click on it makes it: a window system activates it in its
-// own time, and offscreen the test does.
-bool MakeActive(QWidget& window) {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QApplication::setActiveWindow(&window);
-    else if (QApplication::activeWindow() != &window)
-        window.activateWindow();
-    return Eventually([&] { return QApplication::activeWindow() == &window; });
-}
+using testsupport::Eventually;
+using testsupport::FocusName;
+using testsupport::MakeActive;
 
 QWidget* FocusWidget() {
     return QApplication::focusWidget();
@@ -54,24 +39,6 @@ QWidget* FocusWidget() {
 bool FocusIn(const ui::Form& window) {
     const QWidget* focus = FocusWidget();
     return focus && window.isAncestorOf(focus);
-}
-
-// Where the focus is, to tell in a failure: the control (or widget) and its window.
-std::string FocusName() {
-    const QWidget* focus = FocusWidget();
-    if (!focus) {
-        const QWidget* active = QApplication::activeWindow();
-        return "nothing, in " + (active ? "the active window \"" + active->windowTitle().toStdString() + "\""
-                                        : std::string("no active window"));
-    }
-    const ui::Control* control = ui::ControlOf(focus);
-    QString name = control && !control->Name().isEmpty() ? control->Name() : focus->metaObject()->className();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(focus))
-        name += " \"" + edit->text() + "\"";
-    for (const QWidget* w = focus->parentWidget(); w; w = w->parentWidget())
-        if (const auto* form = qobject_cast<const ui::Form*>(w))
-            return (name + " of " + form->Name()).toStdString();
-    return name.toStdString();
 }
 
 class KeyboardTest : public FrameTest {

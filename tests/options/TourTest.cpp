@@ -1,7 +1,10 @@
 #include "explorer/frmExplorerStyle.h"
 #include "graphs/frmGraphs.h"
 #include "tests/options/OptionsFixture.h"
+#include "tests/support/UserInput.h"
+#include "tests/support/WindowManager.h"
 #include "tracker/frmSelectTemplates.h"
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -131,6 +134,147 @@ TEST_F(TourTest, AClosingDuringAStageChangeEndsItWithoutTouchingTheWindow) {
     ui::DeleteUnloadedForms();
     OpenTour();
     EXPECT_EQ(Tour().TheStage, 1);
+}
+
+} // namespace
+
+namespace {
+
+using testsupport::Eventually;
+
+// The tour walked by the keyboard alone. Enter presses the focused button, which is Next as the tour opens
+// and after each Next; Space presses the focused button; each moves one stage as a click does, a held key
+// too, and once the stage's windows have opened the tour has the keys again, on the button just pressed.
+// Under a window manager the keys go through the display to the window that has its focus, as the user's
+// keyboard sends them.
+class TourKeysTest : public TourTest {
+public:
+    using TourTest::Tour;
+
+protected:
+    void SetUp() override {
+        TourTest::SetUp();
+        if (testsupport::WindowManagerWanted() && !testsupport::WindowManagerRuns())
+            FAIL() << "no window manager manages the display";
+        SeedBook();
+        SeedAction(); // the debt tracker's screens open without a question
+        StartWith("frmMain");
+        OpenTour();
+    }
+
+    static bool OnDisplay() {
+        static const bool managed = testsupport::WindowManagerRuns();
+        return managed;
+    }
+
+public:
+    // The tour shows the stage (an access key presses its button a moment after the key), the change is
+    // over and the tour has the keys, with the focus on `button` where one is named: it is the program's
+    // active window, and under a window manager also the one the window manager and the display name.
+    ::testing::AssertionResult HasTheKeysOn(ui::CommandButton frmTour::*button, int stage) {
+        const QPointer<frmTour> tour = static_cast<frmTour*>(ui::FindForm("frmTour"));
+        if (!Eventually([&] { return !tour || (tour->TheStage == stage && tour->cmdNext.Enabled()); }) ||
+            !tour)
+            return ::testing::AssertionFailure()
+                   << (tour ? "the tour shows stage " + std::to_string(tour->TheStage)
+                            : "the tour has ended");
+        if (OnDisplay() && !testsupport::WindowManagerCaughtUp(*tour))
+            return ::testing::AssertionFailure() << "the window manager did not answer";
+        const bool has = Eventually([&] {
+            return tour && QApplication::activeWindow() == tour &&
+                   (!button || QApplication::focusWidget() == (tour->*button).widget()) &&
+                   (!OnDisplay() ||
+                    (testsupport::ManagedActive(*tour) && testsupport::HasDisplayFocus(*tour)));
+        });
+        if (!has)
+            return ::testing::AssertionFailure() << "the focus is on " << testsupport::FocusName();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Types the key (by its name on the display, and as the toolkit names it) to whatever has the keys.
+    void Type(const char* onDisplay, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (OnDisplay())
+            testsupport::TypeOnDisplay(onDisplay);
+        else
+            testsupport::TypeAtFocus(key, modifiers);
+    }
+};
+
+struct KeyStep {
+    const char* what;
+    std::function<void(TourKeysTest&)> press;
+    int stage;                         // the stage shown after it
+    ui::CommandButton frmTour::*focus; // the button with the focus after it
+};
+
+TEST_F(TourKeysTest, EnterAndSpaceMoveOneStageAsAClickDoesAndTheTourKeepsTheKeys) {
+    // As the user sees the tour open, Next is drawn as the default button, and Enter is what they press.
+    ASSERT_TRUE(HasTheKeysOn(nullptr, 1));
+    const auto type = [](const char* onDisplay, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        return [=](TourKeysTest& t) { t.Type(onDisplay, key, modifiers); };
+    };
+    const KeyStep steps[] = {
+        {"Enter on Next", type("Return", Qt::Key_Return), 2, &frmTour::cmdNext},
+        {"Space on Next", type("space", Qt::Key_Space), 3, &frmTour::cmdNext},
+        {"Shift+Tab", type("shift+Tab", Qt::Key_Tab, Qt::ShiftModifier), 3, &frmTour::cmdBack},
+        {"Space on Back", type("space", Qt::Key_Space), 2, &frmTour::cmdBack},
+        {"Enter on Back", type("Return", Qt::Key_Return), 1, &frmTour::cmdNext}, // Back is disabled at 1
+        {"Enter on Next again", type("Return", Qt::Key_Return), 2, &frmTour::cmdNext},
+        {"a click on Next", [](TourKeysTest& t) { testsupport::ClickButton(t.Tour().cmdNext); }, 3,
+         &frmTour::cmdNext},
+        {"Alt+N", type("alt+n", Qt::Key_N, Qt::AltModifier), 4, &frmTour::cmdNext},
+        {"Enter held while the keyboard repeats it",
+         [](TourKeysTest&) { testsupport::HoldAtFocus(Qt::Key_Return, 3); }, 5, &frmTour::cmdNext},
+        {"Space held", [](TourKeysTest&) { testsupport::HoldAtFocus(Qt::Key_Space, 3); }, 6,
+         &frmTour::cmdNext},
+        {"Enter at stage 6", type("Return", Qt::Key_Return), 7, &frmTour::cmdNext},
+        {"Enter at stage 7", type("Return", Qt::Key_Return), 8, &frmTour::cmdNext},
+    };
+    for (const KeyStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.press(*this);
+        ASSERT_TRUE(HasTheKeysOn(step.focus, step.stage));
+    }
+    for (const char* gone : {"frmMain", "frmClient", "frmExplorerStyle", "frmGraphs", "frmDebtors"})
+        EXPECT_FALSE(Loaded(gone)) << gone;
+
+    Type("Return", Qt::Key_Return); // Next at the last stage ends the tour on the start window
+    EXPECT_TRUE(Eventually([] { return !ui::IsLoaded<frmTour>(); })) << "the tour is still open";
+    EXPECT_EQ(Frame().ActiveChildName(), "frmMain");
+}
+
+// Close (by Enter, Space or its access key) and Esc end the tour wherever the focus is in it; the windows
+// that its stages opened stay open.
+TEST_F(TourKeysTest, CloseAndEscEndTheTourAndLeaveItsWindowsOpen) {
+    const std::pair<const char*, std::function<void(TourKeysTest&)>> ends[] = {
+        {"Esc with the focus on Next", [](TourKeysTest& t) { t.Type("Escape", Qt::Key_Escape); }},
+        {"Enter on Close",
+         [](TourKeysTest& t) {
+             t.Type("Tab", Qt::Key_Tab); // from Next round to Close
+             ASSERT_TRUE(t.HasTheKeysOn(&frmTour::cmdCancel, 2));
+             t.Type("Return", Qt::Key_Return);
+         }},
+        {"Space on Close",
+         [](TourKeysTest& t) {
+             t.Type("Tab", Qt::Key_Tab);
+             ASSERT_TRUE(t.HasTheKeysOn(&frmTour::cmdCancel, 2));
+             t.Type("space", Qt::Key_Space);
+         }},
+        {"Alt+C", [](TourKeysTest& t) { t.Type("alt+c", Qt::Key_C, Qt::AltModifier); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        if (!ui::IsLoaded<frmTour>())
+            OpenTour();
+        ASSERT_TRUE(HasTheKeysOn(&frmTour::cmdNext, 1));
+        Type("Return", Qt::Key_Return);
+        ASSERT_TRUE(HasTheKeysOn(&frmTour::cmdNext, 2));
+        end(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(Eventually([] { return !ui::IsLoaded<frmTour>(); })) << "the tour is still open";
+        for (const char* open : {"frmMain", "frmClient"})
+            EXPECT_TRUE(Loaded(open)) << open;
+    }
 }
 
 } // namespace

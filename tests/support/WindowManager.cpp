@@ -47,19 +47,21 @@ bool managed(xcb_connection_t* c) {
 }
 
 // A request about a window, sent to the root window for the window manager, as the desktop's tools send it.
-void ask(const QWidget& window, const char* request, std::array<uint32_t, 5> data) {
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
+void ask(xcb_connection_t* c, xcb_window_t window, const char* request, std::array<uint32_t, 5> data) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = xcb_window_t(window.window()->winId());
+    message.window = window;
     message.type = atom(c, request);
     std::memcpy(message.data.data32, data.data(), sizeof(message.data.data32));
     xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
+}
+
+void ask(const QWidget& window, const char* request, std::array<uint32_t, 5> data) {
+    if (xcb_connection_t* c = connection())
+        ask(c, xcb_window_t(window.window()->winId()), request, data);
 }
 
 // The first 32-bit value of a window's property of this type, 0 when it has none.
@@ -134,6 +136,33 @@ void AskToActivate(const QWidget& window) {
     ask(window, "_NET_ACTIVE_WINDOW", {FromTaskBar, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
+// The program's requests and this one travel on the same connection, so the window manager receives them
+// in that order. It answers a request for the frame extents of a window it does not manage (a new one,
+// never shown) by setting them on it.
+bool WindowManagerCaughtUp(const QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window.window()->internalWinId() || !managed(c))
+        return true;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(c), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    ask(c, probe, "_NET_REQUEST_FRAME_EXTENTS", {0, 0, 0, 0, 0});
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            const xcb_get_property_cookie_t cookie =
+                xcb_get_property(c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4);
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+            const bool set = reply && xcb_get_property_value_length(reply) > 0;
+            std::free(reply);
+            return set;
+        },
+        30000);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return answered;
+}
+
 #else
 
 bool WindowManagerRuns() {
@@ -155,6 +184,9 @@ bool ManagedActive(const QWidget&) {
 }
 bool HasDisplayFocus(const QWidget&) {
     return false;
+}
+bool WindowManagerCaughtUp(const QWidget&) {
+    return true;
 }
 
 #endif

@@ -1,0 +1,379 @@
+// Access keys as the user types them, in every window whose buttons carry one: Alt and the underlined letter
+// of a button (or tab) that no other control of the window shows does at the first press what a click on it
+// does; where two controls of the window show the letter, each press moves the focus between them and
+// presses nothing; a letter that no control of the window shows opens the frame's menu with that letter,
+// and Esc then closes the menu and leaves the window open. Controls of a hidden page and those of the
+// windows behind own no letter.
+#include "options/frmOptions.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/TabStrip.h"
+#include "tests/frame/FrameFixture.h"
+#include "tests/support/UserInput.h"
+#include "tests/support/WindowManager.h"
+#include "tracker/frmDebtors.h"
+#include <QAbstractButton>
+#include <QMenu>
+#include <QPointer>
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <map>
+#include <set>
+
+namespace {
+
+using testsupport::Eventually;
+
+// The underlined letter of a caption, as the key typed with Alt; 0 where none is underlined.
+Qt::Key AccessKeyOf(const QString& caption) {
+    const QKeySequence key = QKeySequence::mnemonic(caption);
+    return key.isEmpty() ? Qt::Key(0) : key[0].key();
+}
+
+QString KeyName(Qt::Key key) {
+    return QKeySequence(Qt::AltModifier | key).toString();
+}
+
+// A control that shows an access key: a button (command, option, check box), or a tab of a tab strip.
+struct Owner {
+    ui::Control* control;
+    ui::Tab* tab = nullptr;
+
+    QString Caption() const;
+    // What takes the focus: the button, or the strip's bar of tabs.
+    QWidget* widget() const;
+    bool On() const;
+};
+
+QWidget* Owner::widget() const {
+    return tab ? static_cast<ui::TabStrip*>(control)->tabBar() : control->widget();
+}
+
+QString Owner::Caption() const {
+    if (tab)
+        return tab->Caption();
+    if (auto* b = dynamic_cast<ui::CommandButton*>(control))
+        return b->Caption();
+    if (auto* o = dynamic_cast<ui::OptionButton*>(control))
+        return o->Caption();
+    if (auto* c = dynamic_cast<ui::CheckBox*>(control))
+        return c->Caption();
+    return QString();
+}
+
+// An option button that is on, or the chosen tab: a click on it changes nothing and runs nothing.
+bool Owner::On() const {
+    if (tab)
+        return tab->Selected();
+    auto* o = dynamic_cast<ui::OptionButton*>(control);
+    return o && o->Value();
+}
+
+// The controls of the window that show each access key, as the user can see and use them.
+std::map<Qt::Key, std::vector<Owner>> OwnersIn(const ui::Form& window) {
+    std::map<Qt::Key, std::vector<Owner>> owners;
+    for (ui::Control* c : ui::ControlsIn(&window)) {
+        if (!c->widget()->isVisible() || !c->widget()->isEnabled())
+            continue;
+        if (auto* strip = dynamic_cast<ui::TabStrip*>(c)) {
+            for (const auto& tab : strip->Tabs())
+                if (const Qt::Key key = AccessKeyOf(tab->Caption()))
+                    owners[key].push_back({c, tab.get()});
+        } else if (const Owner owner{c}; AccessKeyOf(owner.Caption())) {
+            owners[AccessKeyOf(owner.Caption())].push_back(owner);
+        }
+    }
+    return owners;
+}
+
+// The frame's menu titles by their access keys.
+std::map<Qt::Key, QMenu*> MenuTitles(QMenuBar& bar) {
+    std::map<Qt::Key, QMenu*> titles;
+    for (QAction* title : bar.actions())
+        if (title->isVisible() && title->menu())
+            if (const Qt::Key key = AccessKeyOf(title->text()))
+                titles[key] = title->menu();
+    return titles;
+}
+
+// While it lives, every Click of the windows' buttons, options, check boxes and tab strips only notes the
+// caption of what was pressed, so that a press opens and closes nothing; the windows' own are put back at
+// its end.
+class PressNotes {
+public:
+    explicit PressNotes(const std::vector<ui::Form*>& windows) {
+        for (ui::Form* window : windows)
+            for (ui::Control* c : ui::ControlsIn(window))
+                note(c);
+    }
+    ~PressNotes() {
+        for (auto& put : putBack_)
+            put();
+    }
+    PressNotes(const PressNotes&) = delete;
+    PressNotes& operator=(const PressNotes&) = delete;
+
+    QStringList pressed;
+
+private:
+    template <class T> void replace(T* control, const std::function<QString()>& caption) {
+        if (!control)
+            return;
+        std::function<void()> own = control->Click;
+        control->Click = [this, caption] { pressed << caption(); };
+        putBack_.push_back([control, own] { control->Click = own; });
+    }
+    void note(ui::Control* c) {
+        replace(dynamic_cast<ui::CommandButton*>(c), [c] { return Owner{c}.Caption(); });
+        replace(dynamic_cast<ui::OptionButton*>(c), [c] { return Owner{c}.Caption(); });
+        replace(dynamic_cast<ui::CheckBox*>(c), [c] { return Owner{c}.Caption(); });
+        auto* strip = dynamic_cast<ui::TabStrip*>(c);
+        replace(strip,
+                [strip] { return strip->SelectedItem() ? strip->SelectedItem()->Caption() : QString(); });
+    }
+    std::vector<std::function<void()>> putBack_;
+};
+
+// The state a press may change, put back for the next key: which option of a group is on, which tab is
+// chosen, whether a check box is ticked.
+class PutBack {
+public:
+    explicit PutBack(const Owner& owner) : owner_(owner) {
+        if (owner.tab) {
+            auto* strip = static_cast<ui::TabStrip*>(owner.control);
+            chosen_ = strip->SelectedItem();
+        } else if (auto* check = dynamic_cast<ui::CheckBox*>(owner.control)) {
+            ticked_ = check->Value();
+        } else if (dynamic_cast<ui::OptionButton*>(owner.control)) {
+            QWidget* group = owner.widget()->parentWidget();
+            for (ui::Control* c : ui::ControlsIn(group))
+                if (auto* o = dynamic_cast<ui::OptionButton*>(c);
+                    o && o->Value() && o->widget()->parentWidget() == group)
+                    option_ = o;
+        }
+    }
+    ~PutBack() {
+        if (owner_.tab && chosen_)
+            static_cast<ui::TabStrip*>(owner_.control)->SetSelectedItem(*chosen_);
+        else if (auto* check = dynamic_cast<ui::CheckBox*>(owner_.control))
+            check->SetValue(ticked_);
+        else if (option_)
+            option_->SetValue(true);
+    }
+    PutBack(const PutBack&) = delete;
+    PutBack& operator=(const PutBack&) = delete;
+
+private:
+    Owner owner_;
+    ui::Tab* chosen_ = nullptr;
+    int ticked_ = 0;
+    ui::OptionButton* option_ = nullptr;
+};
+
+class AccessKeyTable : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        if (testsupport::WindowManagerWanted() && !testsupport::WindowManagerRuns())
+            FAIL() << "no window manager manages the display";
+        SeedBook();
+        SeedAction();
+        Registry::SaveSetting("Sample", "False");
+        StartWith("frmMain");
+    }
+
+    static void TypeAlt(Qt::Key key) {
+        testsupport::TypeAtFocus(key, Qt::AltModifier);
+        ui::DoEvents();
+    }
+
+    // What each key does, one line a key, for the cases named in the tests.
+    QStringList outcomes;
+
+    // Types every access key of the window (and, in a child of the frame, every menu title's letter) and
+    // checks what each does. `behind` are the windows behind it, whose controls must not answer.
+    void TypeEveryKey(const QString& what, ui::Form& window, const std::vector<ui::Form*>& behind = {}) {
+        SCOPED_TRACE(what.toStdString());
+        ASSERT_TRUE(testsupport::MakeActive(*window.Outer()->window()));
+        const auto owners = OwnersIn(window);
+        const auto menus =
+            window.MDIChild() ? MenuTitles(*Frame().MainWindow()->menuBar()) : std::map<Qt::Key, QMenu*>();
+        std::vector<ui::Form*> windows = behind;
+        windows.push_back(&window);
+        PressNotes notes(windows);
+        std::set<Qt::Key> keys;
+        for (const auto& [key, _] : owners)
+            keys.insert(key);
+        for (const auto& [key, _] : menus)
+            keys.insert(key);
+        for (const ui::Form* other : behind)
+            for (const auto& [key, _] : OwnersIn(*other))
+                keys.insert(key);
+        for (const Qt::Key key : keys) {
+            SCOPED_TRACE(KeyName(key).toStdString());
+            notes.pressed.clear();
+            const auto owned = owners.find(key);
+            if (owned == owners.end() && menus.count(key))
+                OpensTheMenu(key, *menus.at(key), window);
+            else if (owned == owners.end())
+                DoesNothing(key);
+            else if (owned->second.size() == 1)
+                PressesIt(key, owned->second.front(), notes);
+            else
+                MovesTheFocusBetween(key, owned->second);
+            EXPECT_THAT(notes.pressed, ::testing::IsEmpty()) << "something else was pressed";
+            ASSERT_TRUE(window.IsLoaded());
+            outcomes << what + ", " + KeyName(key) + ": " + outcome_;
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+private:
+    QString outcome_;
+
+    // The first press does what a click does, once: the button's Click runs (not for an option already
+    // on or the chosen tab, where a click runs nothing), and the option or tab is the chosen one.
+    void PressesIt(Qt::Key key, const Owner& owner, PressNotes& notes) {
+        outcome_ = "presses " + owner.Caption();
+        {
+            const PutBack putBack(owner);
+            const bool runs = !owner.On();
+            TypeAlt(key);
+            auto* button = qobject_cast<QAbstractButton*>(owner.widget());
+            EXPECT_TRUE(Eventually([&] {
+                return (!button || !button->isDown()) && notes.pressed.size() >= (runs ? 1 : 0);
+            })) << "not pressed";
+            const bool chosen = owner.tab || dynamic_cast<ui::OptionButton*>(owner.control);
+            EXPECT_TRUE(!chosen || owner.On()) << "not chosen";
+            EXPECT_EQ(notes.pressed, runs ? QStringList{owner.Caption()} : QStringList());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        }
+        notes.pressed.clear(); // what putting the state back pressed
+    }
+
+    // Each press moves the focus to another of them, and in turn to every one, pressing nothing.
+    void MovesTheFocusBetween(Qt::Key key, const std::vector<Owner>& owners) {
+        QStringList captions;
+        for (const Owner& o : owners)
+            captions << o.Caption();
+        outcome_ = "moves the focus between " + captions.join(" and ");
+        std::set<QWidget*> visited;
+        QWidget* before = QApplication::focusWidget();
+        for (size_t press = 0; press <= owners.size(); ++press) {
+            TypeAlt(key);
+            QWidget* now = QApplication::focusWidget();
+            const bool toAnOwner =
+                std::any_of(owners.begin(), owners.end(), [&](const Owner& o) { return o.widget() == now; });
+            EXPECT_TRUE(toAnOwner && now != before) << "the focus is on " << testsupport::FocusName();
+            visited.insert(now);
+            before = now;
+        }
+        EXPECT_EQ(visited.size(), owners.size()) << "not every one took the focus";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+    }
+
+    // A letter that only a window behind shows: nothing is pressed, no menu opens.
+    void DoesNothing(Qt::Key key) {
+        outcome_ = "does nothing";
+        QWidget* before = QApplication::focusWidget();
+        TypeAlt(key);
+        EXPECT_EQ(QApplication::focusWidget(), before) << "the focus is on " << testsupport::FocusName();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+    }
+
+    // The first press opens the menu; Esc closes it and leaves the window open.
+    void OpensTheMenu(Qt::Key key, QMenu& menu, const ui::Form& window) {
+        outcome_ = "opens the menu " + menu.title();
+        TypeAlt(key);
+        EXPECT_TRUE(Eventually([&] { return QApplication::activePopupWidget() == &menu; })) << "not opened";
+        if (QApplication::activePopupWidget())
+            testsupport::TypeAtFocus(Qt::Key_Escape);
+        EXPECT_TRUE(Eventually([] { return !QApplication::activePopupWidget(); })) << "not closed";
+        EXPECT_TRUE(window.IsLoaded()) << "Esc closed the window";
+    }
+};
+
+// The children of the frame, each over the client database (which owns letters of its own), and the
+// client database's two pages over the start window.
+TEST_F(AccessKeyTable, EveryChildWindow) {
+    const std::vector<std::pair<const char*, const char*>> children = {
+        {"the action picker", "frmSelectTemplates"},
+        {"the debtor lists", "frmDebtors"},
+        {"the graphs", "frmGraphs"},
+        {"the explorer", "frmExplorerStyle"},
+        {"the import window", "frmImport"},
+    };
+    for (const auto& [what, name] : children) {
+        for (ui::Form* child : Frame().Children())
+            child->Unload();
+        OpenChild("frmClient");
+        OpenChild(name);
+        ui::DoEvents();
+        script.verify();
+        ui::Form* window = ui::FindForm(name);
+        ASSERT_TRUE(window) << what;
+        ASSERT_EQ(Frame().ActiveChildName(), name);
+        TypeEveryKey(what, *window, {&Client()});
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    for (ui::Form* child : Frame().Children())
+        child->Unload();
+    OpenChild("frmClient");
+    Client().cboClient(0).SetListIndex(0); // a client, whose page enables Save and Delete
+    ui::DoEvents();
+    TypeEveryKey("the client database's debt page", Client(), {ui::FindForm("frmMain")});
+    Client().Option1(1).SetValue(true);
+    ui::DoEvents();
+    ASSERT_TRUE(Client().cmdDelete.Enabled());
+    TypeEveryKey("the client database's client page", Client(), {ui::FindForm("frmMain")});
+
+    EXPECT_THAT(outcomes,
+                ::testing::IsSupersetOf({
+                    "the action picker, Alt+O: presses &OK",
+                    "the action picker, Alt+C: presses &Cancel",
+                    "the action picker, Alt+L: does nothing", // the client database's Client Details
+                    "the debtor lists, Alt+M: moves the focus between &Merge This Action and &Merge "
+                    "All Actions",
+                    "the debtor lists, Alt+O: opens the menu &Options",
+                    "the graphs, Alt+C: presses &Close",
+                    "the explorer, Alt+C: presses &Clients to Contact",
+                    "the import window, Alt+O: presses &Options",
+                    "the client database's debt page, Alt+E: presses D&elete",
+                    "the client database's debt page, Alt+D: presses &Debt Details",
+                    "the client database's debt page, Alt+L: presses C&lient Details",
+                    "the client database's client page, Alt+D: moves the focus between &Debt Details "
+                    "and &Delete",
+                }))
+        << outcomes.join("\n").toStdString();
+}
+
+// The dialogs with buttons that carry access keys, and the tour, which has no menus of its own.
+TEST_F(AccessKeyTable, TheDialogsAndTheTour) {
+    script.expectModal("frmOptions", [&](ui::Form& options) {
+        TypeEveryKey("Options", options);
+        options.Unload();
+    });
+    Frame().mnuOptionsOptions.DoClick();
+    script.expectModal("frmTemplateSetup", [&](ui::Form& setup) {
+        TypeEveryKey("Template Setup", setup);
+        setup.Unload();
+    });
+    Frame().mnuOptionsTemplates.DoClick();
+    script.verify();
+    Frame().mnuHelpTour.DoClick();
+    ui::Form* tour = ui::FindForm("frmTour");
+    ASSERT_TRUE(tour);
+    TypeEveryKey("the tour", *tour, {ui::FindForm("frmMain")});
+
+    EXPECT_THAT(outcomes, ::testing::IsSupersetOf({
+                              "Options, Alt+D: presses &Display Options",
+                              "Options, Alt+O: moves the focus between Debtor &Options and &OK",
+                              "the tour, Alt+N: presses &Next >>",
+                              "the tour, Alt+C: presses &Close",
+                          }))
+        << outcomes.join("\n").toStdString();
+}
+
+} // namespace
