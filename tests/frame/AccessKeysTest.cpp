@@ -69,11 +69,12 @@ bool Owner::On() const {
     return o && o->Value();
 }
 
-// The controls of the window that show each access key, as the user can see and use them.
-std::map<Qt::Key, std::vector<Owner>> OwnersIn(const ui::Form& window) {
+// The controls of the window that show each access key, as the user can see and use them; with
+// `allOfThem`, also those hidden (on a hidden page) or disabled.
+std::map<Qt::Key, std::vector<Owner>> OwnersIn(const ui::Form& window, bool allOfThem = false) {
     std::map<Qt::Key, std::vector<Owner>> owners;
     for (ui::Control* c : ui::ControlsIn(&window)) {
-        if (!c->widget()->isVisible() || !c->widget()->isEnabled())
+        if (!allOfThem && (!c->widget()->isVisible() || !c->widget()->isEnabled()))
             continue;
         if (auto* strip = dynamic_cast<ui::TabStrip*>(c)) {
             for (const auto& tab : strip->Tabs())
@@ -206,8 +207,10 @@ protected:
             keys.insert(key);
         for (const auto& [key, _] : menus)
             keys.insert(key);
+        for (const auto& [key, _] : OwnersIn(window, true)) // a hidden or disabled control's own none
+            keys.insert(key);
         for (const ui::Form* other : behind)
-            for (const auto& [key, _] : OwnersIn(*other))
+            for (const auto& [key, _] : OwnersIn(*other, true))
                 keys.insert(key);
         for (const Qt::Key key : keys) {
             SCOPED_TRACE(KeyName(key).toStdString());
@@ -273,7 +276,8 @@ private:
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
     }
 
-    // A letter that only a window behind shows: nothing is pressed, no menu opens.
+    // A letter that only a window behind, or a hidden or disabled control, shows: nothing is pressed, no
+    // menu opens.
     void DoesNothing(Qt::Key key) {
         outcome_ = "does nothing";
         QWidget* before = QApplication::focusWidget();
@@ -337,6 +341,7 @@ TEST_F(AccessKeyTable, EveryChildWindow) {
                     "the debtor lists, Alt+M: moves the focus between &Merge This Action and &Merge "
                     "All Actions",
                     "the debtor lists, Alt+O: opens the menu &Options",
+                    "the debtor lists, Alt+P: does nothing", // its Setup is hidden
                     "the graphs, Alt+C: presses &Close",
                     "the explorer, Alt+C: presses &Clients to Contact",
                     "the import window, Alt+O: presses &Options",

@@ -45,7 +45,7 @@ void InEveryWindowWithButtons(EveryDialogTest& test, const ButtonsAct& act) {
         if (!form.IsLoaded())
             continue;
         form.Show();
-        QApplication::setActiveWindow(form.Outer()->window());
+        ASSERT_TRUE(testsupport::MakeActive(*form.Outer()->window()));
         QApplication::processEvents();
         const std::vector<ui::CommandButton*> buttons = ButtonsShownIn(form);
         QStringList pressed;

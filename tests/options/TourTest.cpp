@@ -4,8 +4,10 @@
 #include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
 #include "tracker/frmSelectTemplates.h"
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -159,7 +161,17 @@ protected:
         SeedBook();
         SeedAction(); // the debt tracker's screens open without a question
         StartWith("frmMain");
+        focusWatch_ =
+            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [this] { ++focusChanges_; });
         OpenTour();
+    }
+
+    int focusChanges_ = 0;
+    QMetaObject::Connection focusWatch_;
+
+    void TearDown() override {
+        QObject::disconnect(focusWatch_);
+        TourTest::TearDown();
     }
 
     static bool OnDisplay() {
@@ -189,6 +201,24 @@ public:
         if (!has)
             return ::testing::AssertionFailure() << "the focus is on " << testsupport::FocusName();
         return ::testing::AssertionSuccess();
+    }
+
+    // How often the window with the keys changed since the last call; -1 when it still changes once the
+    // window manager has dealt with everything asked of it so far (a window that takes the keys back each
+    // time it loses them would go on forever).
+    int FocusChanges() {
+        const auto caughtUp = [this] {
+            if (OnDisplay() && !testsupport::WindowManagerCaughtUp(*Frame().MainWindow()))
+                return false;
+            ui::DoEvents();
+            return true;
+        };
+        if (!caughtUp())
+            return -1;
+        const int settled = std::exchange(focusChanges_, 0);
+        if (!caughtUp() || focusChanges_ != 0)
+            return -1;
+        return settled;
     }
 
     // Types the key (by its name on the display, and as the toolkit names it) to whatever has the keys.
@@ -232,8 +262,13 @@ TEST_F(TourKeysTest, EnterAndSpaceMoveOneStageAsAClickDoesAndTheTourKeepsTheKeys
     };
     for (const KeyStep& step : steps) {
         SCOPED_TRACE(step.what);
+        FocusChanges();
         step.press(*this);
         ASSERT_TRUE(HasTheKeysOn(step.focus, step.stage));
+        // The stage's window may take the keys on its way (a maximised child activates the frame), and the
+        // tour takes them back, once.
+        const int changes = FocusChanges();
+        EXPECT_TRUE(changes >= 0 && changes <= 2) << changes << " changes of the window with the keys";
     }
     for (const char* gone : {"frmMain", "frmClient", "frmExplorerStyle", "frmGraphs", "frmDebtors"})
         EXPECT_FALSE(Loaded(gone)) << gone;
