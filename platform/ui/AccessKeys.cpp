@@ -1,11 +1,11 @@
 #include "platform/ui/AccessKeys.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Mdi.h"
+#include "platform/ui/ProgramWatch.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTabBar>
 #include <vector>
 
@@ -112,11 +112,7 @@ protected:
 } // namespace
 
 void WatchAccessKeys() {
-    static QPointer<AccessKeys> watch;
-    if (watch || !qApp)
-        return;
-    watch = new AccessKeys(qApp);
-    qApp->installEventFilter(watch);
+    WatchProgram<AccessKeys>();
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ProgramWatch.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -52,11 +53,7 @@ protected:
 } // namespace
 
 void WatchMenuKeys() {
-    static QPointer<MenuKeys> watch;
-    if (watch || !qApp)
-        return;
-    watch = new MenuKeys(qApp);
-    qApp->installEventFilter(watch);
+    WatchProgram<MenuKeys>();
 }
 
 } // namespace ui

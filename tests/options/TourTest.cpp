@@ -190,7 +190,7 @@ public:
             return ::testing::AssertionFailure()
                    << (tour ? "the tour shows stage " + std::to_string(tour->TheStage)
                             : "the tour has ended");
-        if (OnDisplay() && !testsupport::WindowManagerCaughtUp(*tour))
+        if (OnDisplay() && !testsupport::WindowManagerCaughtUp())
             return ::testing::AssertionFailure() << "the window manager did not answer";
         const bool has = Eventually([&] {
             return tour && QApplication::activeWindow() == tour &&
@@ -208,7 +208,7 @@ public:
     // time it loses them would go on forever).
     int FocusChanges() {
         const auto caughtUp = [this] {
-            if (OnDisplay() && !testsupport::WindowManagerCaughtUp(*Frame().MainWindow()))
+            if (OnDisplay() && !testsupport::WindowManagerCaughtUp())
                 return false;
             ui::DoEvents();
             return true;

@@ -1,10 +1,12 @@
 #include "tests/support/WindowManager.h"
+#include "tests/support/UserInput.h"
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
 #include <array>
 #include <cstring>
+#include <vector>
 #ifdef SOLVANTO_TEST_XCB
 #include <xcb/xcb.h>
 #endif
@@ -36,14 +38,23 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return found;
 }
 
+// A window's property of this type as 32-bit values, at most `count` of them; none when it has none.
+std::vector<uint32_t> propertyValues(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                     xcb_atom_t type, uint32_t count = 1) {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, type, 0, count);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    std::vector<uint32_t> values;
+    if (reply) {
+        const auto* first = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(first, first + xcb_get_property_value_length(reply) / int(sizeof(uint32_t)));
+    }
+    std::free(reply);
+    return values;
+}
+
 // A window manager that follows the desktop's conventions names its own window on the root window.
 bool managed(xcb_connection_t* c) {
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, root(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    const bool found = reply && xcb_get_property_value_length(reply) == sizeof(xcb_window_t);
-    std::free(reply);
-    return found;
+    return propertyValues(c, root(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).size() == 1;
 }
 
 // A request about a window, sent to the root window for the window manager, as the desktop's tools send it.
@@ -66,13 +77,8 @@ void ask(const QWidget& window, const char* request, std::array<uint32_t, 5> dat
 
 // The first 32-bit value of a window's property of this type, 0 when it has none.
 uint32_t firstValue(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, type, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    uint32_t value = 0;
-    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(uint32_t)))
-        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return value;
+    const std::vector<uint32_t> values = propertyValues(c, window, property, type);
+    return values.empty() ? 0 : values.front();
 }
 
 // The window's WM_STATE, which the window manager sets once it has shown (1) or minimised (3) it; 0 when
@@ -139,9 +145,9 @@ void AskToActivate(const QWidget& window) {
 // The program's requests and this one travel on the same connection, so the window manager receives them
 // in that order. It answers a request for the frame extents of a window it does not manage (a new one,
 // never shown) by setting them on it.
-bool WindowManagerCaughtUp(const QWidget& window) {
+bool WindowManagerCaughtUp() {
     xcb_connection_t* c = connection();
-    if (!c || !window.window()->internalWinId() || !managed(c))
+    if (!c || !managed(c))
         return true;
     const xcb_window_t probe = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root(c), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -149,15 +155,7 @@ bool WindowManagerCaughtUp(const QWidget& window) {
     ask(c, probe, "_NET_REQUEST_FRAME_EXTENTS", {0, 0, 0, 0, 0});
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     const bool answered = QTest::qWaitFor(
-        [&] {
-            const xcb_get_property_cookie_t cookie =
-                xcb_get_property(c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4);
-            xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-            const bool set = reply && xcb_get_property_value_length(reply) > 0;
-            std::free(reply);
-            return set;
-        },
-        30000);
+        [&] { return !propertyValues(c, probe, extents, XCB_ATOM_CARDINAL, 4).empty(); }, Patience);
     xcb_destroy_window(c, probe);
     xcb_flush(c);
     return answered;
@@ -185,7 +183,7 @@ bool ManagedActive(const QWidget&) {
 bool HasDisplayFocus(const QWidget&) {
     return false;
 }
-bool WindowManagerCaughtUp(const QWidget&) {
+bool WindowManagerCaughtUp() {
     return true;
 }
 

@@ -29,9 +29,9 @@ bool ManagedActive(const QWidget& window);
 // Whether the display sends the keys typed to the window: it has the display's input focus.
 bool HasDisplayFocus(const QWidget& window);
 // Waits until the window manager has dealt with every request the program has made of it so far (a
-// window it was asked to activate is active by then): it answers a request for the window's frame extents,
-// sent after them, in turn. True at once where none runs.
-bool WindowManagerCaughtUp(const QWidget& window);
+// window it was asked to activate is active by then): it answers a request sent after them in turn. True
+// at once where none runs.
+bool WindowManagerCaughtUp();
 // Types keys (in xdotool's names: "ctrl+m") through the display, to whatever window has its input focus, as
 // the user's keyboard does.
 void TypeOnDisplay(const char* keys);
