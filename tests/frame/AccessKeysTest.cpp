@@ -286,14 +286,31 @@ private:
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
     }
 
-    // The first press opens the menu; Esc closes it and leaves the window open.
+    // The first press opens the menu. Esc closes it and leaves its title lit in the menu bar, which a second
+    // Esc leaves: the keys are back in the window, and neither Esc pressed its Cancel.
     void OpensTheMenu(Qt::Key key, QMenu& menu, const ui::Form& window) {
         outcome_ = "opens the menu " + menu.title();
         TypeAlt(key);
         EXPECT_TRUE(Eventually([&] { return QApplication::activePopupWidget() == &menu; })) << "not opened";
         if (QApplication::activePopupWidget())
             testsupport::TypeAtFocus(Qt::Key_Escape);
-        EXPECT_TRUE(Eventually([] { return !QApplication::activePopupWidget(); })) << "not closed";
+        // The window system hands the keys back from the menu's window in its own time.
+        EXPECT_TRUE(Eventually([&] {
+            return !QApplication::activePopupWidget() &&
+                   QApplication::activeWindow() == window.Outer()->window();
+        })) << "not closed";
+        if (qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+            testsupport::TypeAtFocus(Qt::Key_Escape);
+        // The menu's window gave the display's keys back to the frame; on a busy machine the news of it may
+        // still be on its way, and the next key must not cross it.
+        EXPECT_TRUE(testsupport::WindowManagerCaughtUp());
+        ui::DoEvents();
+        EXPECT_TRUE(Eventually([&] {
+            const QWidget* focus = QApplication::focusWidget();
+            return QApplication::activeWindow() == window.Outer()->window() && focus &&
+                   window.isAncestorOf(focus);
+        })) << "the focus is on "
+            << testsupport::FocusName();
         EXPECT_TRUE(window.IsLoaded()) << "Esc closed the window";
     }
 };

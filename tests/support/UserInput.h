@@ -39,7 +39,8 @@ inline std::string FocusName() {
     const QWidget* focus = QApplication::focusWidget();
     if (!focus) {
         const QWidget* active = QApplication::activeWindow();
-        return "nothing, in " + (active ? "the active window \"" + active->windowTitle().toStdString() + "\""
+        return "nothing, in " + (active ? std::string("the active ") + active->metaObject()->className() +
+                                              " \"" + active->windowTitle().toStdString() + "\""
                                         : std::string("no active window"));
     }
     const ui::Control* control = ui::ControlOf(focus);
