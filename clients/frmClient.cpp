@@ -191,6 +191,7 @@ void frmClient::wire() {
     for (int i = 0; i < 2; ++i) {
         Option1(i).Click = [this, i] { Option1_Click(i); };
         Option1(i).MouseMove = [this, i](int, int, float, float) { Option1_MouseMove(i); };
+        Option1(i).BeforeClick = [this, i] { Option1_BeforeClick(i); };
         Picture1(i).MouseMove = [](int, int, float, float) { Solvanto_Source::SetStatusText(QString()); };
         cmdCancel(i).Click = [this, i] { cmdCancel_Click(i); };
         cmdChangeDate(i).Click = [this, i] { cmdChangeDate_Click(i); };
@@ -330,6 +331,17 @@ void frmClient::Option1_Click(int Index) {
 void frmClient::Option1_MouseMove(int Index) {
     Solvanto_Source::SetStatusText(Option1(Index).ToolTipText());
     ui::DoEvents();
+    saveBeforeSwitching();
+}
+
+// The switch reloads the page, which would drop its edits; the mouse on its way to the button has saved them,
+// and a press by the keys (or a click that came without that move) saves them as it does.
+void frmClient::Option1_BeforeClick(int Index) {
+    (void)Index;
+    saveBeforeSwitching();
+}
+
+void frmClient::saveBeforeSwitching() {
     if (cboClient(1).ListIndex() != -1)
         AskSaveChanges(false, true);
 }

@@ -110,6 +110,7 @@ public:
     void ShowTotalOwed(db::Database& Database, int32_t Who);
     void Option1_Click(int Index);
     void Option1_MouseMove(int Index);
+    void Option1_BeforeClick(int Index);
     void TabStrip1_BeforeClick(int& Cancel);
 
     // ---- client lists and loading a client ----
@@ -208,6 +209,8 @@ private:
     void DeleteClientRows(int32_t who, const QString& name);
     void StampNotes();
     void OfferAutoComplete(ui::ComboBox& combo, bool select);
+    // Saves the edits silently before the user switches pages.
+    void saveBeforeSwitching();
 
     int16_t inSavePrompt_ = 0;
     QString refusedSilentSave_; // the boxes' texts when a silent save was last refused; null: none

@@ -41,6 +41,11 @@ OptionButton::OptionButton(QWidget* parent, const QString& caption, int style)
     button()->setAutoExclusive(false);
     if (parent)
         groupOf(parent)->addButton(button());
+    // Every way the user presses the button (the mouse, Space, its access key) goes down first.
+    connect(button(), &QAbstractButton::pressed, this, [this] {
+        if (!Value() && BeforeClick)
+            userEvent(BeforeClick);
+    });
     connect(button(), &QAbstractButton::toggled, this, [this](bool on) {
         if (on && !byCode_ && Click)
             userEvent(Click);

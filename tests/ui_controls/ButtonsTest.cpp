@@ -66,6 +66,42 @@ TEST_F(ButtonsTest, OptionButtonsOfAContainerAreExclusive) {
     }
 }
 
+// Every way the user presses an option that is off raises BeforeClick first, while the option that is on
+// is still on; code that sets Value, and a press of the option already on, raise none.
+TEST_F(ButtonsTest, TheUsersPressOfAnOptionRaisesBeforeClickFirst) {
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        ui::OptionButton a(&window, "&Debts", style), b(&window, "&Clients", style);
+        QStringList log;
+        b.BeforeClick = [&] { log << QString("before b, a %1").arg(a.Value() ? "on" : "off"); };
+        a.BeforeClick = [&] { log << "before a"; };
+        b.Click = [&] { log << "b"; };
+        auto* button = static_cast<QAbstractButton*>(b.widget());
+        const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"a click", [&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }},
+            {"Space",
+             [&] {
+                 focus(button);
+                 QTest::keyClick(button, Qt::Key_Space);
+             }},
+            {"the access key", [&] { button->animateClick(); }},
+        };
+        for (const auto& [way, press] : ways) {
+            SCOPED_TRACE(way);
+            log.clear();
+            a.SetValue(true);
+            press();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return b.Value(); }));
+            EXPECT_EQ(log, QStringList({"before b, a on", "b"}));
+            log.clear();
+            static_cast<QAbstractButton*>(a.widget())->click();
+            b.SetValue(true);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); // on already
+            EXPECT_EQ(log, QStringList({"before a", "b"}));
+        }
+    }
+}
+
 TEST_F(ButtonsTest, CodePressesAButtonAsTheUserDoes) {
     ui::CommandButton cmd(&window, "&OK");
     int clicks = 0;
