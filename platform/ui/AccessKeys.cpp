@@ -1,5 +1,6 @@
 #include "platform/ui/AccessKeys.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Mdi.h"
 #include "platform/ui/ProgramWatch.h"
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QTabBar>
+#include <set>
 #include <vector>
 
 namespace ui {
@@ -21,7 +23,7 @@ struct Owner {
 
 // Alt with a key that types a character, and no other modifier: how the toolkit names an underlined letter.
 bool isAccessKey(const QKeyEvent& key) {
-    return key.modifiers() == Qt::AltModifier && key.key() > 0 && key.key() < Qt::Key_Escape;
+    return key.modifiers() == Qt::AltModifier && IsAltCharacter(key);
 }
 
 // The window the keys are typed in: the program's active window, or the frame's active child. The toolkit
@@ -82,31 +84,52 @@ void focusNext(const std::vector<Owner>& owners) {
 }
 
 // The key is claimed before the toolkit looks for shortcuts (which would hand an ambiguous letter to a
-// button and the menu bar in turn), and acted on when it is pressed; a held key presses once.
+// button and the menu bar in turn), and acted on when it is pressed; a held key presses once. A letter that
+// no control claims is left to the toolkit's shortcuts: the frame's menu titles, and the buttons and labels
+// of its own dialogs (the file dialog's, a message box's). One that none of them takes either reaches a
+// box, which would type it: it does nothing there, and neither does its release.
 class AccessKeys : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease)
+            return swallowedRelease(*static_cast<QKeyEvent*>(e));
         if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(e);
         // An open menu takes its letters itself, and so does a menu bar that the keyboard is moving in.
-        if (!isAccessKey(*key) || QApplication::activePopupWidget() ||
+        if (!IsAltCharacter(*key) || QApplication::activePopupWidget() ||
             qobject_cast<QMenuBar*>(QApplication::focusWidget()))
             return false;
-        const Form* window = keyWindow();
-        if (!window)
-            return false;
-        const std::vector<Owner> owners = ownersIn(*window, QKeySequence(key->keyCombination()));
-        if (owners.empty())
-            return false; // the menu bar's, where it has a title with the letter
+        const std::vector<Owner> owners = ownersOf(*key);
+        if (owners.empty() && e->type() == QEvent::ShortcutOverride)
+            return false; // a menu title's, or a toolkit dialog's own
         e->accept();
-        if (e->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        if (owners.empty())
+            swallowed_.insert(key->key());
+        else if (e->type() == QEvent::KeyPress && !key->isAutoRepeat())
             Guard([&] { owners.size() == 1 ? press(owners.front()) : focusNext(owners); });
         return true;
     }
+
+private:
+    static std::vector<Owner> ownersOf(const QKeyEvent& key) {
+        const Form* window = keyWindow();
+        if (!window || !isAccessKey(key))
+            return {};
+        return ownersIn(*window, QKeySequence(key.keyCombination()));
+    }
+
+    bool swallowedRelease(QKeyEvent& key) {
+        if (key.isAutoRepeat() || swallowed_.erase(key.key()) == 0)
+            return false;
+        key.accept();
+        return true;
+    }
+
+    std::set<int> swallowed_; // the keys whose press typed nothing, until they are let go
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/AccessKeys.h"
+#include "platform/ui/HeldKeys.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Mdi.h"
@@ -907,6 +908,7 @@ void adopt(std::type_index type, Form* form) {
     followWindowSystem();
     followFocus();
     WatchAccessKeys();
+    WatchHeldKeys();
     registry().push_back({type, form});
     FormAccess::setLoaded(*form, true);
     try {

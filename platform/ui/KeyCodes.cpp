@@ -150,6 +150,13 @@ int ShiftOf(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
+bool IsAltCharacter(const QKeyEvent& e) {
+    const Qt::KeyboardModifiers m = e.modifiers();
+    return (m & Qt::AltModifier) &&
+           !(m & (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier)) && e.key() > 0 &&
+           e.key() < Qt::Key_Escape;
+}
+
 int ButtonsOf(Qt::MouseButtons buttons) {
     int b = 0;
     if (buttons & Qt::LeftButton)

@@ -45,6 +45,10 @@ int KeyCodeOf(const QKeyEvent& e);
 int KeyAsciiOf(const QKeyEvent& e);
 // The shift state: vbShiftMask | vbCtrlMask | vbAltMask.
 int ShiftOf(Qt::KeyboardModifiers modifiers);
+// Alt held with a key that types a character (a letter, a digit), Shift or not: an access key, or a letter
+// that nothing owns. A character typed with AltGr (the toolkit's group switch, or Ctrl with Alt where a
+// keyboard sends that) is none.
+bool IsAltCharacter(const QKeyEvent& e);
 // Mouse buttons as the old button mask.
 int ButtonsOf(Qt::MouseButtons buttons);
 

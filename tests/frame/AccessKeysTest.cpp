@@ -6,8 +6,11 @@
 // windows behind own no letter.
 #include "options/frmOptions.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/TreeView.h"
+#include "tests/frame/EveryWindow.h"
 #include "tests/frame/FrameFixture.h"
 #include "tests/support/UserInput.h"
 #include "tests/support/WindowManager.h"
@@ -97,6 +100,45 @@ std::map<Qt::Key, QMenu*> MenuTitles(QMenuBar& bar) {
     return titles;
 }
 
+// The controls of the window that take typed keys (boxes and lists of every kind) and that the user can
+// see and use.
+std::vector<ui::Control*> BoxesIn(const ui::Form& window) {
+    std::vector<ui::Control*> boxes;
+    for (ui::Control* c : ui::ControlsIn(&window))
+        if ((dynamic_cast<ui::TextBox*>(c) || dynamic_cast<ui::ComboBox*>(c) ||
+             dynamic_cast<ui::ListBox*>(c) || dynamic_cast<ui::ListView*>(c) ||
+             dynamic_cast<ui::TreeView*>(c)) &&
+            c->widget()->isVisible() && c->widget()->isEnabled())
+            boxes.push_back(c);
+    return boxes;
+}
+
+// What a box shows and which of its entries is chosen: what a typed letter would change.
+QString StateOf(const ui::Control& box) {
+    if (const auto* text = dynamic_cast<const ui::TextBox*>(&box))
+        return text->Text();
+    if (const auto* combo = dynamic_cast<const ui::ComboBox*>(&box))
+        return combo->Text() + " #" + QString::number(combo->ListIndex());
+    if (const auto* list = dynamic_cast<const ui::ListBox*>(&box))
+        return list->Text() + " #" + QString::number(list->ListIndex());
+    if (const auto* view = dynamic_cast<const ui::ListView*>(&box))
+        return view->SelectedItem() ? view->SelectedItem()->Text() : QString();
+    if (const auto* tree = dynamic_cast<const ui::TreeView*>(&box))
+        return tree->SelectedItem() ? tree->SelectedItem()->Text() : QString();
+    return QString();
+}
+
+// The letters and digits that no control the user can see and use in the window shows, nor a menu title
+// of the frame where the window stands in it.
+std::vector<Qt::Key> UnownedKeysOf(const ui::Form& window, const std::map<Qt::Key, QMenu*>& menus) {
+    const auto owners = OwnersIn(window);
+    std::vector<Qt::Key> keys;
+    for (int k = Qt::Key_0; k <= Qt::Key_Z; ++k)
+        if ((k <= Qt::Key_9 || k >= Qt::Key_A) && !owners.count(Qt::Key(k)) && !menus.count(Qt::Key(k)))
+            keys.push_back(Qt::Key(k));
+    return keys;
+}
+
 // While it lives, every Click of the windows' buttons, options, check boxes and tab strips only notes the
 // caption of what was pressed, so that a press opens and closes nothing; the windows' own are put back at
 // its end.
@@ -175,12 +217,7 @@ class AccessKeyTable : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        if (testsupport::WindowManagerWanted() && !testsupport::WindowManagerRuns())
-            FAIL() << "no window manager manages the display";
-        SeedBook();
-        SeedAction();
-        Registry::SaveSetting("Sample", "False");
-        StartWith("frmMain");
+        StartOverTheBook();
     }
 
     static void TypeAlt(Qt::Key key) {
@@ -314,6 +351,52 @@ private:
         EXPECT_TRUE(window.IsLoaded()) << "Esc closed the window";
     }
 };
+
+// In every window, an Alt+letter or Alt+digit that no control the user can see and use shows (nor a menu
+// title of the frame, where the window stands in it) does nothing in any box or list with the focus: no text,
+// no entry chosen, nothing pressed, no message.
+TEST_F(AccessKeyTable, AnUnownedLetterDoesNothingInAnyBox) {
+    ExpectImportOpening(2); // the two imports
+    int boxes = 0;
+    for (const Window& each : EveryWindow()) {
+        SCOPED_TRACE(each.name);
+        ui::Form* opened = OpenActive(each);
+        if (!opened)
+            continue;
+        ui::Form& window = *opened;
+        const auto menus =
+            window.MDIChild() ? MenuTitles(*Frame().MainWindow()->menuBar()) : std::map<Qt::Key, QMenu*>();
+        const std::vector<Qt::Key> keys = UnownedKeysOf(window, menus);
+        PressNotes notes({&window});
+        const std::vector<ui::Control*> shown = BoxesIn(window);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            ui::Control* box = shown[i];
+            SCOPED_TRACE(QString("%1 (box %2, a %3)")
+                             .arg(box->Name())
+                             .arg(i + 1)
+                             .arg(box->widget()->metaObject()->className())
+                             .toStdString());
+            box->widget()->setFocus(Qt::TabFocusReason);
+            ui::DoEvents();
+            const QWidget* focus = QApplication::focusWidget();
+            if (!focus || (focus != box->widget() && !box->widget()->isAncestorOf(focus)))
+                continue; // it takes no focus (a list with nothing in it)
+            ++boxes;
+            const QString before = StateOf(*box);
+            for (const Qt::Key key : keys) {
+                TypeAlt(key);
+                EXPECT_EQ(StateOf(*box).toStdString(), before.toStdString()) << KeyName(key).toStdString();
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << KeyName(key).toStdString();
+            }
+            EXPECT_TRUE(testsupport::PressesLanded());
+            EXPECT_EQ(notes.pressed.join(", ").toStdString(), "") << "something was pressed";
+            if (HasFatalFailure())
+                return;
+        }
+        window.Unload();
+    }
+    EXPECT_GT(boxes, 40);
+}
 
 // The children of the frame, each over the client database (which owns letters of its own), and the
 // client database's two pages over the start window.

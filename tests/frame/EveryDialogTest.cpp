@@ -41,12 +41,10 @@ using ButtonsAct = std::function<void(const std::vector<ui::CommandButton*>& but
 void InEveryWindowWithButtons(EveryDialogTest& test, const ButtonsAct& act) {
     for (const Window& window : EveryWindow()) {
         SCOPED_TRACE(window.name);
-        ui::Form& form = window.open();
-        if (!form.IsLoaded())
+        ui::Form* shown = OpenActive(window);
+        if (!shown)
             continue;
-        form.Show();
-        ASSERT_TRUE(testsupport::MakeActive(*form.Outer()->window()));
-        QApplication::processEvents();
+        ui::Form& form = *shown;
         const std::vector<ui::CommandButton*> buttons = ButtonsShownIn(form);
         QStringList pressed;
         std::vector<std::function<void()>> clicks;

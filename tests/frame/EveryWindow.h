@@ -29,8 +29,10 @@
 #include "templates/frmIDTemplates.h"
 #include "templates/frmTemplateSetup.h"
 #include "templates/frmWordWarning.h"
+#include "tests/support/UserInput.h"
 #include "tracker/frmDebtors.h"
 #include "tracker/frmSelectTemplates.h"
+#include <QApplication>
 #include <functional>
 #include <vector>
 
@@ -78,4 +80,16 @@ inline std::vector<Window> EveryWindow() {
         {"frmDebtors", OpenWindow<frmDebtors>},
         {"frmSelectTemplates", OpenWindow<frmSelectTemplates>},
     };
+}
+
+// The window opened as its first use opens it, shown modeless and made the active one, as the user finds
+// it; nullptr where it unloaded itself as it opened.
+inline ui::Form* OpenActive(const Window& window) {
+    ui::Form& form = window.open();
+    if (!form.IsLoaded())
+        return nullptr;
+    form.Show();
+    EXPECT_TRUE(testsupport::MakeActive(*form.Outer()->window())) << window.name << " never became active";
+    QApplication::processEvents();
+    return &form;
 }

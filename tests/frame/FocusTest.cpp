@@ -72,7 +72,7 @@ TEST_F(FrameTest, FocusEventsReachEveryWindowAfterChildrenOpenedMaximised) {
     struct Way {
         const char* name;
         void (*into)(ui::Control&);
-        const char* before, *typed, *due, *after;
+        const char *before, *typed, *due, *after;
     };
     for (const Way& way : {Way{"tab", TabInto, "0.00", "12", "£288.00", "£12.00"},
                            Way{"click", ClickInto, "12.00", "15", "£285.00", "£15.00"}}) {

@@ -5,6 +5,8 @@
 #include "platform/ui/Pointer.h"
 #include "templates/frmTemplateSetup.h"
 #include "tests/startup/ProgramFixture.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/WindowManager.h"
 #include "tracker/frmSelectTemplates.h"
 #include <QApplication>
 #include <QDir>
@@ -82,6 +84,17 @@ protected:
         StartWith();
         script.expectMessage("No Templates Have Been Created for This Group!");
         return ui::Get<frmTemplateSetup>();
+    }
+
+    // Starts the program on its start window over the book and an action, offering no sample data. A run that
+    // wants a window manager fails here where none manages the display.
+    void StartOverTheBook() {
+        if (testsupport::WindowManagerWanted() && !testsupport::WindowManagerRuns())
+            FAIL() << "no window manager manages the display";
+        SeedBook();
+        SeedAction();
+        Registry::SaveSetting("Sample", "False");
+        StartWith("frmMain");
     }
 
     // Starts the program with this start window and no question on the way.

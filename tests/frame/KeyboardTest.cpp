@@ -53,10 +53,7 @@ public:
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        SeedBook();
-        SeedAction();
-        Registry::SaveSetting("Sample", "False");
-        StartWith("frmMain");
+        StartOverTheBook();
         ASSERT_TRUE(MakeActive(*Frame().MainWindow()));
     }
 

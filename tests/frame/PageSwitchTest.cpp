@@ -1,7 +1,6 @@
 // The client database's two pages switched as the user switches them, by a click, the page button's access
 // key, or Space or Enter on the page button: the edits of the page being left are stored as the mouse passing
 // over that button stores them, and nothing else is; the client page's Cancel still drops its edits.
-#include "platform/runtime/Runtime.h"
 #include "tests/frame/FrameFixture.h"
 #include "tests/support/UserInput.h"
 #include <QTest>
@@ -35,14 +34,7 @@ protected:
         ui::DoEvents();
     }
 
-    QString Stored(const QString& sql) {
-        auto database = db::DBEngine::OpenDatabase(UserDb());
-        auto rows = database->OpenRecordset(sql);
-        const QString text = rows->EOF_() || rows->Field(0).isNull() ? QString() : vb::CStr(rows->Field(0));
-        rows.reset();
-        database->Close();
-        return text;
-    }
+    QString Stored(const QString& sql) { return Scalar(UserDb(), sql); }
 };
 
 // How the user switches to a page. Enter on a page button switches nothing: the window has no default

@@ -7,6 +7,7 @@
 #include "frame/MDI.h"
 #include "platform/db/Db.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Runtime.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TestEnv.h"
 #include <QImage>
@@ -64,6 +65,15 @@ protected:
     static long Count(const QString& path, const QString& sql) {
         auto database = db::DBEngine::OpenDatabase(path);
         return database->OpenRecordset(sql)->Field(0).toLong();
+    }
+    // The first column of the first row as the program reads it as text ("" for Null or no row).
+    static QString Scalar(const QString& path, const QString& sql) {
+        auto database = db::DBEngine::OpenDatabase(path);
+        auto rows = database->OpenRecordset(sql);
+        const QString text = rows->EOF_() || rows->Field(0).isNull() ? QString() : vb::CStr(rows->Field(0));
+        rows.reset();
+        database->Close();
+        return text;
     }
 
     testsupport::DialogScript script;

@@ -1,6 +1,7 @@
 #include "tests/support/DialogScript.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -143,9 +144,11 @@ std::optional<ui::FileChoice> DialogScript::ChooseFile(const ui::FileRequest& re
 
 void DialogScript::ModalForm(ui::Form& form) {
     const Expected* e = take({Kind::ModalForm, form.Name(), form.Caption(), 0, {}, {}});
+    // A window the user closed with a key in the answer goes once that key's handler is through.
+    const QPointer<ui::Form> alive(&form);
     if (e && e->act)
         e->act(form);
-    if (form.Visible()) {
+    if (alive && form.Visible()) {
         if (e)
             ADD_FAILURE() << "The scripted answer left the modal window " << form.Name().toStdString()
                           << " open";

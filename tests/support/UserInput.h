@@ -8,8 +8,11 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace testsupport {
 
@@ -21,6 +24,34 @@ constexpr int Patience = 30000;
 // windows in its own time.
 inline bool Eventually(const std::function<bool()>& happened) {
     return happened() || QTest::qWaitFor(happened, Patience);
+}
+
+// How long the toolkit shows a button pressed by its access key down before it clicks it.
+constexpr int ClickDelay = 100;
+
+// Waits until the click delay has passed, and the program has dealt with what came by then: a timer started
+// now, with that delay, runs after the click of a button pressed before.
+inline bool ClickDelayPassed() {
+    bool passed = false;
+    const QObject waiting;
+    QTimer::singleShot(ClickDelay, &waiting, [&passed] { passed = true; });
+    const bool landed = Eventually([&] { return passed; });
+    QApplication::processEvents();
+    return landed;
+}
+
+// Waits until a press that a key may have started has landed: the click delay has passed, and no button
+// is still down.
+inline bool PressesLanded() {
+    const auto anyDown = [] {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) {
+            const auto* button = qobject_cast<QAbstractButton*>(w);
+            return button && button->isDown();
+        });
+    };
+    return ClickDelayPassed() && Eventually([&] { return !anyDown(); }) &&
+           (QApplication::processEvents(), true);
 }
 
 // The window is the active one, as the user's click on it makes it: a window system activates it in its
@@ -74,21 +105,71 @@ inline void TypeAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QTest::keyClick(focus, key, modifiers);
 }
 
-// Holds a key down while the keyboard repeats it `repeats` times, then lets it go. Each repeat goes where
-// the focus is by then, as the window system sends it: to another window, once the first press has opened
-// one or closed its own.
-inline void HoldAtFocus(Qt::Key key, int repeats) {
-    const QString text = QString(QChar::fromLatin1(QTest::keyToAscii(key)));
-    const auto send = [&](bool press, bool repeat) {
-        if (QWidget* at = KeysGoTo())
-            QTest::simulateEvent(at, press, key, Qt::NoModifier, text, repeat);
-    };
-    send(true, false);
-    for (int i = 0; i < repeats; ++i) {
-        send(false, true);
-        send(true, true);
+// How the window system hands a held key's repeats to the program: marked as repeats, or, as a busy
+// display may, unmarked, as the key let go and pressed again at one and the same moment.
+enum class Repeats { Marked, Unmarked };
+inline void PrintTo(Repeats how, std::ostream* os) {
+    *os << (how == Repeats::Marked ? "marked" : "unmarked");
+}
+
+// A key held down where the focus is: pressed as it is made, repeated by Repeat, let go as it goes. Each
+// press goes where the focus is by then, as the window system sends it: to another window, once the first
+// press has opened one or closed its own. The keys carry the times of a display's clock: the first repeat
+// after the keyboard's delay, the others at its rate; the program goes on between them.
+class HeldAtFocus {
+public:
+    explicit HeldAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                         Repeats how = Repeats::Marked)
+        : key_(key), modifiers_(modifiers), how_(how), text_(QChar::fromLatin1(QTest::keyToAscii(key))) {
+        send(true, false);
+        // The keyboard waits longer before its first repeat than a button pressed by a key takes to click.
+        ClickDelayPassed();
+        time_ += 600;
     }
-    send(false, false);
+    ~HeldAtFocus() { send(false, false); }
+    HeldAtFocus(const HeldAtFocus&) = delete;
+    HeldAtFocus& operator=(const HeldAtFocus&) = delete;
+
+    // Lets Alt (or another modifier held with the key) go first, as fingers often do; the key repeats on.
+    void LetGoOfModifiers() {
+        if (QWidget* at = KeysGoTo()) {
+            QKeyEvent event(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+            event.setTimestamp(time_);
+            QApplication::instance()->notify(at, &event);
+        }
+        modifiers_ = Qt::NoModifier;
+    }
+
+    void Repeat(int times) {
+        for (int i = 0; i < times; ++i, time_ += 40) {
+            send(false, how_ == Repeats::Marked);
+            send(true, how_ == Repeats::Marked);
+            QApplication::processEvents();
+        }
+    }
+
+private:
+    void send(bool press, bool repeat) {
+        QWidget* at = KeysGoTo();
+        if (!at || (press && qt_sendShortcutOverrideEvent(at, time_, key_, modifiers_, text_, repeat)))
+            return;
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key_, modifiers_, text_, repeat);
+        event.setTimestamp(time_);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(at, &event);
+    }
+
+    Qt::Key key_;
+    Qt::KeyboardModifiers modifiers_;
+    Repeats how_;
+    QString text_;
+    ulong time_ = 1000;
+};
+
+// Holds a key down while the keyboard repeats it `repeats` times, then lets it go.
+inline void HoldAtFocus(Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                        Repeats how = Repeats::Marked) {
+    HeldAtFocus(key, modifiers, how).Repeat(repeats);
 }
 
 } // namespace testsupport

@@ -1,0 +1,12 @@
+#pragma once
+// A key that presses, closes or opens something (Alt and a letter, Esc, Enter, Space) acts once however
+// long it is held: the keyboard's repeats of it act nowhere, neither in the window of the first press nor in
+// the one that takes the keys once that press has closed or opened a window. Only a box that took the first
+// press of Enter or Space takes their repeats, as any box does, and so does every other key.
+
+namespace ui {
+
+// Puts the watch on the program's keys in place (once); every window asks for it.
+void WatchHeldKeys();
+
+} // namespace ui
