@@ -221,7 +221,7 @@ protected:
     }
 
     static void TypeAlt(Qt::Key key) {
-        testsupport::TypeAtFocus(key, Qt::AltModifier);
+        testsupport::TypeWhereKeysGo(key, Qt::AltModifier);
         ui::DoEvents();
     }
 
@@ -254,13 +254,15 @@ protected:
             notes.pressed.clear();
             const auto owned = owners.find(key);
             if (owned == owners.end() && menus.count(key))
-                OpensTheMenu(key, *menus.at(key), window);
+                OpensTheMenu(key, *menus.at(key), window, notes);
             else if (owned == owners.end())
                 DoesNothing(key);
             else if (owned->second.size() == 1)
                 PressesIt(key, owned->second.front(), notes);
             else
                 MovesTheFocusBetween(key, owned->second);
+            // A press that a key started lands a moment later: it is told under its own key.
+            EXPECT_TRUE(testsupport::PressesLanded()) << "a button stays down";
             EXPECT_THAT(notes.pressed, ::testing::IsEmpty()) << "something else was pressed";
             ASSERT_TRUE(window.IsLoaded());
             outcomes << what + ", " + KeyName(key) + ": " + outcome_;
@@ -280,10 +282,7 @@ private:
             const PutBack putBack(owner);
             const bool runs = !owner.On();
             TypeAlt(key);
-            auto* button = qobject_cast<QAbstractButton*>(owner.widget());
-            EXPECT_TRUE(Eventually([&] {
-                return (!button || !button->isDown()) && notes.pressed.size() >= (runs ? 1 : 0);
-            })) << "not pressed";
+            EXPECT_TRUE(testsupport::PressesLanded()) << "a button stays down";
             const bool chosen = owner.tab || dynamic_cast<ui::OptionButton*>(owner.control);
             EXPECT_TRUE(!chosen || owner.On()) << "not chosen";
             EXPECT_EQ(notes.pressed, runs ? QStringList{owner.Caption()} : QStringList());
@@ -319,35 +318,47 @@ private:
         outcome_ = "does nothing";
         QWidget* before = QApplication::focusWidget();
         TypeAlt(key);
+        EXPECT_TRUE(testsupport::PressesLanded()) << "a button stays down";
         EXPECT_EQ(QApplication::focusWidget(), before) << "the focus is on " << testsupport::FocusName();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
     }
 
     // The first press opens the menu. Esc closes it and leaves its title lit in the menu bar, which a second
     // Esc leaves: the keys are back in the window, and neither Esc pressed its Cancel.
-    void OpensTheMenu(Qt::Key key, QMenu& menu, const ui::Form& window) {
+    void OpensTheMenu(Qt::Key key, QMenu& menu, const ui::Form& window, const PressNotes& notes) {
         outcome_ = "opens the menu " + menu.title();
+        // Something pressed, another menu, or the window gone: that fails at once.
+        const auto goneWrong = [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            return !notes.pressed.isEmpty() || (popup && popup != &menu) || !window.IsLoaded();
+        };
         TypeAlt(key);
-        EXPECT_TRUE(Eventually([&] { return QApplication::activePopupWidget() == &menu; })) << "not opened";
+        EXPECT_TRUE(Eventually([&] { return QApplication::activePopupWidget() == &menu; }, goneWrong))
+            << "not opened";
         if (QApplication::activePopupWidget())
-            testsupport::TypeAtFocus(Qt::Key_Escape);
+            testsupport::TypeWhereKeysGo(Qt::Key_Escape);
         // The window system hands the keys back from the menu's window in its own time.
-        EXPECT_TRUE(Eventually([&] {
-            return !QApplication::activePopupWidget() &&
-                   QApplication::activeWindow() == window.Outer()->window();
-        })) << "not closed";
+        EXPECT_TRUE(Eventually(
+            [&] {
+                return !QApplication::activePopupWidget() &&
+                       QApplication::activeWindow() == window.Outer()->window();
+            },
+            [&] { return !notes.pressed.isEmpty() || !window.IsLoaded(); }))
+            << "not closed";
         if (qobject_cast<QMenuBar*>(QApplication::focusWidget()))
             testsupport::TypeAtFocus(Qt::Key_Escape);
         // The menu's window gave the display's keys back to the frame; on a busy machine the news of it may
         // still be on its way, and the next key must not cross it.
         EXPECT_TRUE(testsupport::WindowManagerCaughtUp());
         ui::DoEvents();
-        EXPECT_TRUE(Eventually([&] {
-            const QWidget* focus = QApplication::focusWidget();
-            return QApplication::activeWindow() == window.Outer()->window() && focus &&
-                   window.isAncestorOf(focus);
-        })) << "the focus is on "
-            << testsupport::FocusName();
+        EXPECT_TRUE(Eventually(
+            [&] {
+                const QWidget* focus = QApplication::focusWidget();
+                return QApplication::activeWindow() == window.Outer()->window() && focus &&
+                       window.isAncestorOf(focus);
+            },
+            [&] { return !window.IsLoaded(); }))
+            << "the focus is on " << testsupport::FocusName();
         EXPECT_TRUE(window.IsLoaded()) << "Esc closed the window";
     }
 };
@@ -466,6 +477,12 @@ TEST_F(AccessKeyTable, TheDialogsAndTheTour) {
         setup.Unload();
     });
     Frame().mnuOptionsTemplates.DoClick();
+    script.expectModal("frmTip", [&](ui::Form& tip) {
+        TypeEveryKey("Tip of the Day", tip);
+        tip.Unload();
+    });
+    Registry::SaveSetting("Tips", "True");
+    ui::Get<frmTip>().Show(ui::vbModal);
     script.verify();
     Frame().mnuHelpTour.DoClick();
     ui::Form* tour = ui::FindForm("frmTour");
@@ -475,6 +492,7 @@ TEST_F(AccessKeyTable, TheDialogsAndTheTour) {
     EXPECT_THAT(outcomes, ::testing::IsSupersetOf({
                               "Options, Alt+D: presses &Display Options",
                               "Options, Alt+O: moves the focus between Debtor &Options and &OK",
+                              "Tip of the Day, Alt+S: presses &Show Tips at Startup",
                               "the tour, Alt+N: presses &Next >>",
                               "the tour, Alt+C: presses &Close",
                           }))

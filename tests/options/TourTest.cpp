@@ -226,7 +226,7 @@ public:
         if (OnDisplay())
             testsupport::TypeOnDisplay(onDisplay);
         else
-            testsupport::TypeAtFocus(key, modifiers);
+            testsupport::TypeWhereKeysGo(key, modifiers);
     }
 };
 

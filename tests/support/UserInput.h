@@ -26,6 +26,13 @@ inline bool Eventually(const std::function<bool()>& happened) {
     return happened() || QTest::qWaitFor(happened, Patience);
 }
 
+// The same, but a case that has clearly gone wrong meanwhile (`goneWrong` says so) fails at once rather
+// than waiting out the patience.
+inline bool Eventually(const std::function<bool()>& happened, const std::function<bool()>& goneWrong) {
+    Eventually([&] { return happened() || goneWrong(); });
+    return happened();
+}
+
 // How long the toolkit shows a button pressed by its access key down before it clicks it.
 constexpr int ClickDelay = 100;
 
@@ -98,11 +105,19 @@ inline QWidget* KeysGoTo() {
     return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
 }
 
-// Types a key where the focus is.
+// Types a key where the focus is; nothing with the focus fails the test.
 inline void TypeAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* focus = KeysGoTo();
-    ASSERT_NE(focus, nullptr) << "no window has the keys";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the focus, in " << FocusName();
     QTest::keyClick(focus, key, modifiers);
+}
+
+// Types a key where the window system sends it: to the control with the focus, else to the active window
+// itself, whose keys (its access keys, its menu titles) work also with no control focused.
+inline void TypeWhereKeysGo(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* at = KeysGoTo();
+    ASSERT_NE(at, nullptr) << "no window has the keys";
+    QTest::keyClick(at, key, modifiers);
 }
 
 // How the window system hands a held key's repeats to the program: marked as repeats, or, as a busy
