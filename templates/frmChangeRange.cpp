@@ -16,16 +16,20 @@ constexpr int kHighestMinimum = 99999997; // two below the open end
 constexpr int kHighestMaximum = 99999998; // one below the open end
 constexpr int kLeastDifference = 10;
 
-// The box's number as the spinner takes it when the box is left: its top at or above it, the number
-// rounded inside the range, its bottom below it.
-void clampIntoSpinner(ui::TextBox& box, ui::UpDown& spinner) {
-    const double value = vb::Val(box.Text());
+// A box's number as its spinner takes it: the spinner's top at or above it, the number rounded inside
+// the range, its bottom below it.
+int spinnerValueOf(const QString& text, const ui::UpDown& spinner) {
+    const double value = vb::Val(text);
     if (value >= spinner.Max())
-        spinner.SetValue(spinner.Max());
-    else if (value > spinner.Min())
-        spinner.SetValue(int(std::nearbyint(value)));
-    else
-        spinner.SetValue(spinner.Min());
+        return spinner.Max();
+    if (value > spinner.Min())
+        return int(std::nearbyint(value));
+    return spinner.Min();
+}
+
+// Leaving a box puts its number into the spinner and shows the number the spinner took.
+void clampIntoSpinner(ui::TextBox& box, ui::UpDown& spinner) {
+    spinner.SetValue(spinnerValueOf(box.Text(), spinner));
     box.SetText(QString::number(spinner.Value()));
 }
 
@@ -66,8 +70,15 @@ void frmChangeRange::Form_Load() {
         const core::UserDb database;
         auto settings = database->OpenRecordset(core::table::Settings);
         if (!settings->EOF_()) {
-            txtMin.SetText(settings->Field(core::col::TemplateDayMin).toString());
-            txtMax.SetText(settings->Field(core::col::TemplateDayMax).toString());
+            const QString minimum = settings->Field(core::col::TemplateDayMin).toString();
+            const QString maximum = settings->Field(core::col::TemplateDayMax).toString();
+            // The spinners start from the stored numbers, so that a minimum typed below the maximum
+            // leaves the maximum alone; the minimum's spinner sets the bottom of the maximum's first.
+            // A spinner shows its value in its box: the boxes take the stored texts after them.
+            UpDown1.SetValue(spinnerValueOf(minimum, UpDown1));
+            UpDown2.SetValue(spinnerValueOf(maximum, UpDown2));
+            txtMin.SetText(minimum);
+            txtMax.SetText(maximum);
         }
         settings->Close();
     });

@@ -169,6 +169,58 @@ TEST_F(DayRangesTest, TheRangeDialogKeepsTenDaysBetweenItsLimits) {
               QStringList({"-5.0-100.0"}));
 }
 
+// The spinners start from the stored limits, which the boxes show as stored: a minimum typed and left
+// moves the maximum only once it passes the stored maximum (rounded as leaving its box rounds it), and OK
+// saves or refuses what the boxes then hold. Minimums just below, at and just above the maximum, a
+// maximum stored below the minimum, and stored limits with fractions.
+TEST_F(DayRangesTest, ATypedMinimumMovesTheStoredMaximumOnlyOnceItPassesIt) {
+    struct Case {
+        const char* minimum; // as stored
+        const char* maximum;
+        const char* typed; // into the minimum's box, which is then left
+        const char* shown; // the maximum's box then
+        const char* saved; // by OK; "" when OK refuses, and the stored limits stay
+    };
+    const Case cases[] = {
+        {"0", "200", "7", "200", "7.0-200.0"},
+        {"0", "200", "190", "200", "190.0-200.0"},
+        {"0", "200", "191", "200", ""},
+        {"0", "200", "199", "200", ""},
+        {"0", "200", "200", "200", ""},
+        {"0", "200", "201", "201", ""},
+        {"50", "20", "5", "20", "5.0-20.0"},
+        {"50", "20", "60", "60", ""},
+        {"0.4", "200.6", "190", "200.6", "190.0-200.6"},
+        {"0.4", "200.6", "201", "200.6", ""},
+        {"0.4", "200.6", "202", "202", ""},
+        {"0.4", "200.4", "200", "200.4", ""},
+        {"0.4", "200.4", "201", "201", ""},
+    };
+    const QString limits = "SELECT TemplateDayMin || '-' || TemplateDayMax FROM Settings";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 to %2, %3 typed").arg(c.minimum, c.maximum, c.typed).toStdString());
+        Sql(QString("UPDATE Settings SET TemplateDayMin = %1, TemplateDayMax = %2")
+                .arg(c.minimum, c.maximum));
+        const QStringList stored = Column(limits);
+        frmChangeRange& d = ui::Get<frmChangeRange>();
+        EXPECT_EQ(d.txtMin.Text(), QString(c.minimum));
+        EXPECT_EQ(d.txtMax.Text(), QString(c.maximum));
+        d.txtMin.SetText(c.typed);
+        d.txtMin_LostFocus();
+        EXPECT_EQ(d.txtMin.Text(), QString(c.typed));
+        EXPECT_EQ(d.txtMax.Text(), QString(c.shown));
+        const bool refused = QString(c.saved).isEmpty();
+        if (refused)
+            script.expectMessage("Minimum Cannot be Greater than Maximum!");
+        d.cmdOK.SetValue(true);
+        script.verify();
+        EXPECT_EQ(Column(limits), refused ? stored : QStringList{c.saved});
+        EXPECT_EQ(ui::IsLoaded<frmChangeRange>(), refused);
+        if (ui::IsLoaded<frmChangeRange>())
+            d.cmdCancel.SetValue(true);
+    }
+}
+
 TEST_F(DayRangesTest, TheRangeDialogAddsTheRowOfAnEmptySettingsTable) {
     Sql("DELETE FROM Settings");
     frmChangeRange& d = ui::Get<frmChangeRange>();
