@@ -100,11 +100,15 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    // What the file dialog gave: nothing to bind, a file chosen, or Cancel over the file bound before.
+    enum class SourceChoice { Nothing, NewFile, SameFile };
+
     void layOut();
     void Picture1_Resize();
-    bool chooseFile();
+    SourceChoice chooseFile();
     void bindTemplate();
     void replayMatchedRows();
+    void clickRow(ui::ListItem& row);
     QString bindConnect();
     void applyChosenDefinition();
     void unmatchAll();

@@ -104,8 +104,8 @@ QString frmImport::GetConnectType() {
     return connect;
 }
 
-// The file dialog; true with a file to bind (the chosen one, or the previous source after a Cancel).
-bool frmImport::chooseFile() {
+// The file dialog: the file to bind is the chosen one, or after a Cancel the source bound before.
+frmImport::SourceChoice frmImport::chooseFile() {
     ui::CommonDialog& dialog = Solvanto_Source::FrameFileDialog();
     dialog.CancelError = true;
     dialog.DialogTitle = QStringLiteral("Select Import File");
@@ -119,29 +119,37 @@ bool frmImport::chooseFile() {
     dialog.Flags = SelectFileFlags;
     try {
         dialog.ShowOpen();
-        return true;
+        return SourceChoice::NewFile;
     } catch (const platform::Error& e) {
         if (e.number != err::DialogCancelled) {
             msg::ReportError(e);
-            return false;
+            return SourceChoice::Nothing;
         }
     }
     // Cancelled: the window closes unless the source it had can be bound again.
     if (SourceFile().isEmpty() || SourceFile() != dialog.FileName) {
         Unload();
-        return false;
+        return SourceChoice::Nothing;
     }
-    return true;
+    return SourceChoice::SameFile;
 }
 
 void frmImport::cmdStart_Click() {
+    const ui::ListItem* selected = lstMatch.SelectedItem();
+    const int row = selected ? selected->Index() : 0;
     bindTemplate();
-    if (!chooseFile())
+    const SourceChoice choice = chooseFile();
+    if (choice == SourceChoice::Nothing)
         return;
     UseNewFile(Solvanto_Source::FrameFileDialog().FileName);
     lstMatch.SetEnabled(true);
     cboView.SetEnabled(true);
     cmdStart.SetCaption(QStringLiteral("C&hange File"));
+    // Binding the source again empties the column list and its choice and enables Start, and only the
+    // matched rows are shown again: after a Cancel the window goes back to the row the user was on, as a
+    // click on it does, which shows its column and sample again and sets Start by the matches.
+    if (choice == SourceChoice::SameFile && row > 0)
+        clickRow(lstMatch.ListItems()(row));
     ThreeD::DefaultPointer();
 }
 
@@ -190,13 +198,16 @@ void frmImport::UseNewFile(const QString& TheFile) {
 void frmImport::replayMatchedRows() {
     for (int i = 1; i <= lstMatch.ListItems().Count(); ++i) {
         ui::ListItem& row = lstMatch.ListItems()(i);
-        if (row.Icon().IsEmpty())
-            continue;
-        Step([&] {
-            lstMatch.SetSelectedItem(&row);
-            lstMatch_ItemClick(&row);
-        });
+        if (!row.Icon().IsEmpty())
+            clickRow(row);
     }
+}
+
+void frmImport::clickRow(ui::ListItem& row) {
+    Step([&] {
+        lstMatch.SetSelectedItem(&row);
+        lstMatch_ItemClick(&row);
+    });
 }
 
 QString frmImport::SelectSourceTable(const QString& path) {
