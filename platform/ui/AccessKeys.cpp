@@ -99,6 +99,8 @@ protected:
         if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(e);
+        if (!key->isAutoRepeat())
+            swallowed_.erase(key->key()); // pressed again: a release that never came here is forgotten
         // An open menu takes its letters itself, and so does a menu bar that the keyboard is moving in.
         if (!IsAltCharacter(*key) || QApplication::activePopupWidget() ||
             qobject_cast<QMenuBar*>(QApplication::focusWidget()))

@@ -123,6 +123,7 @@ TEST_F(ImportChangeFileTest, ChangeFileCancelledByEscInTheRealDialogLeavesTheWin
         {"two matches, on a row not matched",
          {{"CompanyName", "City"}, {"WorkPhone", "Phone"}, {"Description", ""}}},
         {"nothing matched, on a row", {{"Description", ""}}},
+        {"nothing clicked since the file was chosen", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
