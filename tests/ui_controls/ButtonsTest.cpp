@@ -4,6 +4,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/HeldKeys.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/TextBox.h"
 #include "tests/support/Errors.h"
@@ -99,6 +100,47 @@ TEST_F(ButtonsTest, TheUsersPressOfAnOptionRaisesBeforeClickFirst) {
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); // on already
             EXPECT_EQ(log, QStringList({"before a", "b"}));
         }
+    }
+}
+
+// A key held down presses its button once. Its repeats come marked, or, from a busy display, unmarked: the
+// key let go and pressed again at the same moment of the display's clock. One millisecond apart, that is
+// the user pressing it again.
+TEST_F(ButtonsTest, ARepeatOfEscPressesNothingButAPressAMomentLaterDoes) {
+    ui::WatchHeldKeys();
+    ui::TextBox txt(&window);
+    ui::CommandButton cancel(&window, "&Cancel");
+    cancel.SetCancel(true);
+    int presses = 0;
+    cancel.Click = [&] { ++presses; };
+    focus(txt.widget());
+    const auto send = [&](QEvent::Type type, ulong time, bool marked) {
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(txt.widget(), time, Qt::Key_Escape,
+                                                                     Qt::NoModifier, QString(), marked))
+            return;
+        QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier, QString(), marked);
+        key.setTimestamp(time);
+        QApplication::instance()->notify(txt.widget(), &key);
+    };
+    struct Case {
+        const char* label;
+        ulong again; // when the key goes down again after it went up at 1600
+        bool marked;
+        int presses;
+    };
+    const Case cases[] = {
+        {"a marked repeat", 1600, true, 1},
+        {"an unmarked repeat", 1600, false, 1},
+        {"pressed again a moment later", 1601, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        presses = 0;
+        send(QEvent::KeyPress, 1000, false);
+        send(QEvent::KeyRelease, 1600, c.marked);
+        send(QEvent::KeyPress, c.again, c.marked);
+        send(QEvent::KeyRelease, 1700, false);
+        EXPECT_EQ(presses, c.presses);
     }
 }
 
