@@ -63,10 +63,8 @@ protected:
     }
 
     // Clicks into the box, at the end of its text.
-    static void ClickInto(ui::TextBox& box) {
-        QTest::mouseClick(box.widget(), Qt::LeftButton, {}, box.widget()->rect().center());
-        ui::DoEvents();
-        ASSERT_TRUE(box.widget()->hasFocus()) << "the focus is on " << testsupport::FocusName();
+    static void ClickToTheEnd(ui::TextBox& box) {
+        testsupport::ClickInto(box);
         QTest::keyClick(box.widget(), Qt::Key_End, Qt::ControlModifier);
     }
 
@@ -111,7 +109,7 @@ TEST_F(AltLettersTest, TheClientDatabaseStoresWhatWasTypedWithoutTheLettersNothi
         w.cboClient(0).SetListIndex(-1);
         w.cboClient(0).SetListIndex(0);
         ui::DoEvents();
-        ClickInto(c.box);
+        ClickToTheEnd(c.box);
         c.box.SetSelStart(0);
         c.box.SetSelLength(int(c.box.Text().size())); // typed over
         Type(c.keys);

@@ -4,6 +4,7 @@
 #include "platform/ui/TextBox.h"
 #include "templates/frmTemplateSetup.h"
 #include "tests/frame/FrameFixture.h"
+#include "tests/support/UserInput.h"
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
@@ -23,14 +24,6 @@ void ClickFirst(ui::ListView& list) {
     const QRect rect = list.tree()->visualItemRect(list.ListItems()(1).item());
     ASSERT_TRUE(rect.isValid());
     QTest::mouseClick(list.tree()->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-// Clicks into a box, as the user does, in the window that is the active one.
-void ClickInto(ui::Control& box) {
-    QApplication::setActiveWindow(box.widget()->window());
-    QTest::mouseClick(box.widget(), Qt::LeftButton, {}, box.widget()->rect().center());
-    QApplication::processEvents();
-    ASSERT_TRUE(box.widget()->hasFocus());
 }
 
 void TabOutOf(ui::TextBox& box) {
@@ -75,7 +68,7 @@ TEST_F(FrameTest, FocusEventsReachEveryWindowAfterChildrenOpenedMaximised) {
         const char *before, *typed, *due, *after;
     };
     for (const Way& way : {Way{"tab", TabInto, "0.00", "12", "£288.00", "£12.00"},
-                           Way{"click", ClickInto, "12.00", "15", "£285.00", "£15.00"}}) {
+                           Way{"click", testsupport::ClickInto, "12.00", "15", "£285.00", "£15.00"}}) {
         SCOPED_TRACE(way.name);
         way.into(w.txtPaid);
         EXPECT_EQ(w.txtPaid.Text(), way.before);

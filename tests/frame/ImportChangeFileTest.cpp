@@ -6,19 +6,17 @@
 #include "core/Startup.h"
 #include "import/frmImport.h"
 #include "tests/frame/FrameFixture.h"
+#include "tests/support/RealAnswers.h"
 #include "tests/support/WindowManager.h"
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Far longer than a window manager takes to hand a dialog the keys, also on a busy machine.
-constexpr int Patience = 60000;
+using testsupport::Eventually;
 
 class ImportChangeFileTest : public FrameTest {
 protected:
@@ -61,44 +59,26 @@ protected:
     void ChangeFileCancelledByEsc(frmImport& w, const QString& typed) {
         testsupport::RealDialogs shown;
         const bool onDisplay = testsupport::WindowManagerRuns();
-        bool answered = false;
-        QElapsedTimer waited;
-        waited.start();
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
-            const bool takesKeys = QApplication::activeWindow() == dialog && box && box->hasFocus() &&
-                                   (!onDisplay || testsupport::HasDisplayFocus(*dialog));
-            if (!takesKeys) {
-                if (waited.elapsed() > Patience) {
-                    driver.stop();
-                    ADD_FAILURE() << "the file dialog never took the keys";
-                    dialog->reject();
-                } else if (QApplication::activeWindow() != dialog) {
-                    dialog->activateWindow(); // the user clicks it
-                }
-                return;
-            }
-            driver.stop();
-            answered = true;
-            if (onDisplay)
-                for (const QChar letter : typed)
-                    testsupport::TypeOnDisplay(QByteArray(1, letter.toLatin1()).constData());
-            else
-                QTest::keyClicks(box, typed);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == typed; }, Patience))
-                << "the box holds \"" << box->text().toStdString() << "\"";
-            if (onDisplay)
-                testsupport::TypeOnDisplay("Escape");
-            else
-                QTest::keyClick(box, Qt::Key_Escape);
-        });
-        driver.start(20);
-        w.cmdStart.Press();
-        EXPECT_TRUE(answered) << "no file dialog was answered";
+        {
+            const testsupport::RealAnswers answers({[&](QWidget& dialog) {
+                ASSERT_TRUE(qobject_cast<QFileDialog*>(&dialog));
+                auto* box = dialog.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_TRUE(box && Eventually([box] { return box->hasFocus(); }))
+                    << "the file dialog's box never took the keys";
+                if (onDisplay)
+                    for (const QChar letter : typed)
+                        testsupport::TypeOnDisplay(QByteArray(1, letter.toLatin1()).constData());
+                else
+                    QTest::keyClicks(box, typed);
+                EXPECT_TRUE(Eventually([&] { return box->text() == typed; }))
+                    << "the box holds \"" << box->text().toStdString() << "\"";
+                if (onDisplay)
+                    testsupport::TypeOnDisplay("Escape");
+                else
+                    QTest::keyClick(box, Qt::Key_Escape);
+            }});
+            w.cmdStart.Press();
+        }
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the file dialog is still up";
     }
 };

@@ -26,9 +26,7 @@ protected:
 
     // Types into the box as the user does: a click into it, then the keys at its end.
     static void TypeInto(ui::TextBox& box, const QString& text) {
-        QTest::mouseClick(box.widget(), Qt::LeftButton, {}, box.widget()->rect().center());
-        ui::DoEvents();
-        ASSERT_TRUE(box.widget()->hasFocus()) << "the focus is on " << testsupport::FocusName();
+        testsupport::ClickInto(box);
         QTest::keyClick(box.widget(), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(box.widget(), text);
         ui::DoEvents();

@@ -57,8 +57,9 @@ inline bool PressesLanded() {
             return button && button->isDown();
         });
     };
-    return ClickDelayPassed() && Eventually([&] { return !anyDown(); }) &&
-           (QApplication::processEvents(), true);
+    const bool landed = ClickDelayPassed() && Eventually([&] { return !anyDown(); });
+    QApplication::processEvents();
+    return landed;
 }
 
 // The window is the active one, as the user's click on it makes it: a window system activates it in its
@@ -98,6 +99,15 @@ inline std::string FocusName() {
 inline void ClickButton(ui::CommandButton& button) {
     QApplication::setActiveWindow(button.widget()->window());
     QTest::mouseClick(button.widget(), Qt::LeftButton);
+}
+
+// Clicks into the control in its window, made the active one (as the click would make it): the control
+// takes the focus.
+inline void ClickInto(ui::Control& control) {
+    QApplication::setActiveWindow(control.widget()->window());
+    QTest::mouseClick(control.widget(), Qt::LeftButton, {}, control.widget()->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(control.widget()->hasFocus()) << "the focus is on " << FocusName();
 }
 
 // Where the keys go: the control with the focus, else the active window itself.
